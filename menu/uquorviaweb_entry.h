@@ -1,0 +1,3 @@
+#pragma once
+// Shows the main menu window and returns when it has unloaded.
+void UQUORVIAWEB_Display();

@@ -1,0 +1,95 @@
+#include "platform/ini/ini_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace kzplat {
+namespace {
+
+QStringList readLines(const QString& file, bool* ok) {
+    QFile f(file);
+    *ok = f.open(QIODevice::ReadOnly);
+    if (!*ok) return {};
+    QString text = QString::fromUtf8(f.readAll());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text.split(QLatin1Char('\n'));
+}
+
+bool isSection(const QString& line, QString* name) {
+    const QString t = line.trimmed();
+    if (t.size() < 2 || !t.startsWith(QLatin1Char('[')) || !t.endsWith(QLatin1Char(']'))) return false;
+    *name = t.mid(1, t.size() - 2).trimmed();
+    return true;
+}
+
+bool isKey(const QString& line, const QString& key, QString* value) {
+    const QString t = line.trimmed();
+    if (t.startsWith(QLatin1Char(';'))) return false;
+    const int eq = t.indexOf(QLatin1Char('='));
+    if (eq < 0) return false;
+    if (t.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0) return false;
+    *value = t.mid(eq + 1).trimmed();
+    return true;
+}
+
+}  // namespace
+
+QString readIniString(const QString& file, const QString& section, const QString& key,
+                      const QString& defaultValue, int maxChars) {
+    bool ok = false;
+    const QStringList lines = readLines(file, &ok);
+    if (!ok) return defaultValue.left(maxChars);
+    bool inSection = false;
+    for (const QString& line : lines) {
+        QString name, value;
+        if (isSection(line, &name)) {
+            inSection = name.compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (inSection && isKey(line, key, &value)) {
+            // A value written between double quotes is read without them.
+            if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+                value = value.mid(1, value.size() - 2);
+            return value.left(maxChars);
+        }
+    }
+    return defaultValue.left(maxChars);
+}
+
+bool writeIniString(const QString& file, const QString& section, const QString& key, const QString& value) {
+    bool ok = false;
+    QStringList lines = readLines(file, &ok);
+    if (!ok) lines.clear();
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+    int sectionStart = -1, sectionEnd = lines.size();
+    for (int i = 0; i < lines.size(); ++i) {
+        QString name;
+        if (isSection(lines[i], &name)) {
+            if (sectionStart >= 0) { sectionEnd = i; break; }
+            if (name.compare(section, Qt::CaseInsensitive) == 0) sectionStart = i;
+        }
+    }
+    const QString entry = key + QLatin1Char('=') + value;
+    if (sectionStart < 0) {
+        if (!lines.isEmpty()) lines << QString();
+        lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
+    } else {
+        bool replaced = false;
+        for (int i = sectionStart + 1; i < sectionEnd; ++i) {
+            QString v;
+            if (isKey(lines[i], key, &v)) { lines[i] = entry; replaced = true; break; }
+        }
+        if (!replaced) {
+            int at = sectionEnd;
+            while (at > sectionStart + 1 && lines[at - 1].trimmed().isEmpty()) --at;
+            lines.insert(at, entry);
+        }
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    out.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    return out.commit();
+}
+
+}  // namespace kzplat

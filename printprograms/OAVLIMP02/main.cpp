@@ -1,0 +1,6 @@
+// Print program OAVLIMP02.
+#include "printprograms/common/print_main.h"
+
+int main(int argc, char** argv) {
+    return kzprint::runPrintProgram(argc, argv, QStringLiteral("OAVLIMP02"), [] {});
+}

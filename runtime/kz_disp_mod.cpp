@@ -1,0 +1,71 @@
+#include "runtime/kz_disp_mod.h"
+
+#include "runtime/kz_axfun.h"
+#include "runtime/kz_seams.h"
+#include "runtime/kz_stdfu_mod.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace KZ_DISP_MOD {
+
+int16_t OpenObjectCount = 0;
+
+EndHooks& hooks() {
+    static EndHooks h;
+    return h;
+}
+
+void FinalWait() {
+    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    do {
+        kz_stdfu_mod::Pause(800);
+        QCoreApplication::processEvents();
+    } while (hooks().openPreviews && hooks().openPreviews() > 0);
+}
+
+void CountOpenObject(int16_t delta) {
+    OpenObjectCount = static_cast<int16_t>(OpenObjectCount + delta);
+    if (OpenObjectCount != 0) return;
+    if (hooks().closeScratchDatabase) hooks().closeScratchDatabase();
+    if (hooks().endDatabaseLibrary) hooks().endDatabaseLibrary();
+    FinalWait();
+    kz::seams::endProgram(0);
+}
+
+void CallObjectByName(const QString& name) {
+    KZ_AXFUN::SetMousePointer(KZ_AXFUN::Hourglass);
+    if (const auto* fn = CallableObjects::find(name)) {
+        (*fn)();
+        return;
+    }
+    KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer);
+    kz::seams::messageBox(QStringLiteral(" Error Calling ") + name, QString(), kz::mb::OkOnly);
+}
+
+void CloseOrHelp(int16_t code) {
+    if (code == 0) {
+        if (hooks().closeFrameWindow) hooks().closeFrameWindow();
+    } else if (code > 49) {
+        if (QWidget* w = QApplication::activeWindow()) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+            QCoreApplication::sendEvent(w->focusWidget() ? w->focusWidget() : w, &press);
+            QCoreApplication::sendEvent(w->focusWidget() ? w->focusWidget() : w, &release);
+        }
+    }
+}
+
+void Main(const MainObjectFn& mainObject) {
+    kz_stdfu_mod::GraphPath = kz_stdfu_mod::ReadIniValue(kz_stdfu_mod::ProgramFolder(), QStringLiteral("GraphPath"));
+    KZ_AXFUN::ReadSystemMetrics();
+    KZ_AXFUN::SavedMousePointer = KZ_AXFUN::GetMousePointer();
+    KZ_AXFUN::SetMousePointer(KZ_AXFUN::Hourglass);
+    if (hooks().initDatabaseLibrary) hooks().initDatabaseLibrary();
+    CountOpenObject(1);
+    mainObject();
+    CountOpenObject(-1);
+}
+
+}  // namespace KZ_DISP_MOD

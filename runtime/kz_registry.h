@@ -1,0 +1,39 @@
+#pragma once
+// Objects that are reached by name (the call by name, the main menu's targets) register here when
+// their subsystem is linked in, so a caller finds them without a compile-time dependency.
+// Each kind of call has its own signature and so its own registry.
+#include <QHash>
+#include <QString>
+#include <functional>
+
+namespace kz {
+
+template <typename Signature>
+class NamedRegistry {
+public:
+    using Fn = std::function<Signature>;
+    static void add(const QString& name, Fn fn) { table().insert(name, std::move(fn)); }
+    static void remove(const QString& name) { table().remove(name); }
+    static const Fn* find(const QString& name) {
+        auto it = table().constFind(name);
+        return it == table().constEnd() ? nullptr : &it.value();
+    }
+
+private:
+    static QHash<QString, Fn>& table() {
+        static QHash<QString, Fn> t;
+        return t;
+    }
+};
+
+// Registers at static-initialisation time: KZ_REGISTER(Registry, "NAME", fn).
+struct Registrar {
+    template <typename R, typename F>
+    Registrar(R*, const QString& name, F fn) { R::add(name, std::move(fn)); }
+};
+#define KZ_REG_CAT2(a, b) a##b
+#define KZ_REG_CAT(a, b) KZ_REG_CAT2(a, b)
+#define KZ_REGISTER(Registry, name, fn) \
+    static ::kz::Registrar KZ_REG_CAT(kzRegistrar_, __LINE__)(static_cast<Registry*>(nullptr), name, fn)
+
+}  // namespace kz

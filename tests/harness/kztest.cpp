@@ -1,0 +1,235 @@
+#include "tests/harness/kztest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <cstdlib>
+#include <libpq-fe.h>
+#include <memory>
+#include <unistd.h>
+
+namespace kztest {
+
+// ---- message boxes -------------------------------------------------------------------------
+QStringList MessageBoxes::texts() const {
+    QStringList out;
+    for (const auto& b : m_boxes) out << b.text;
+    return out;
+}
+void MessageBoxes::clear() {
+    m_boxes.clear();
+    m_answers.clear();
+    m_fn = nullptr;
+}
+int MessageBoxes::handle(const kz::MessageBoxRequest& r) {
+    RecordedBox rec{r.text, r.title, r.style, 0};
+    if (!m_answers.empty()) {
+        rec.answer = m_answers.front();
+        m_answers.pop_front();
+    } else if (m_fn) {
+        rec.answer = m_fn(r);
+    } else {
+        static const int firsts[] = {kz::mb::Ok, kz::mb::Ok, kz::mb::Abort, kz::mb::Yes, kz::mb::Yes, kz::mb::Retry};
+        static const int seconds[] = {kz::mb::Ok, kz::mb::Cancel, kz::mb::Retry, kz::mb::No, kz::mb::No, kz::mb::Cancel};
+        const int b = std::min(kz::mb::buttons(r.style), 5);
+        const int d = kz::mb::defaultButton(r.style);
+        rec.answer = d == 0 ? firsts[b] : d == 1 ? seconds[b] : (b == 2 ? kz::mb::Ignore : kz::mb::Cancel);
+    }
+    m_boxes.push_back(rec);
+    return rec.answer;
+}
+MessageBoxes& boxes() {
+    static MessageBoxes b;
+    return b;
+}
+
+// ---- clock -----------------------------------------------------------------------------------
+namespace {
+QDateTime& fixedNow() {
+    static QDateTime t;
+    return t;
+}
+}  // namespace
+void setNow(const QDateTime& now) { fixedNow() = now; }
+void resetClock() { fixedNow() = QDateTime(); }
+
+// ---- programs ------------------------------------------------------------------------------
+int ProgramRecorder::start(const QString& program, const QStringList& args, bool wait) {
+    started.push_back({program, args, wait});
+    if (onStart) onStart(started.back());
+    return result;
+}
+namespace {
+std::shared_ptr<ProgramRecorder>& recorderPtr() {
+    static auto r = std::make_shared<ProgramRecorder>();
+    return r;
+}
+}  // namespace
+ProgramRecorder& programs() { return *recorderPtr(); }
+void useRealPrograms() { kz::seams::setProgramLauncher(nullptr); }
+QList<QUrl>& openedUrls() {
+    static QList<QUrl> urls;
+    return urls;
+}
+
+void resetSeams() {
+    boxes().clear();
+    kz::seams::setMessageBox([](const kz::MessageBoxRequest& r) { return boxes().handle(r); });
+    resetClock();
+    kz::seams::setClock([] { return fixedNow().isValid() ? fixedNow() : QDateTime::currentDateTime(); });
+    recorderPtr() = std::make_shared<ProgramRecorder>();
+    kz::seams::setProgramLauncher(recorderPtr());
+    openedUrls().clear();
+    kz::seams::setUrlOpener([](const QUrl& u) {
+        openedUrls().append(u);
+        return true;
+    });
+    kz::seams::setProgramEnd([](int code) { throw kz::ProgramEnded{code}; });
+}
+
+// ---- database --------------------------------------------------------------------------------
+namespace {
+QString g_dbName;
+
+struct PgConn {
+    PGconn* c = nullptr;
+    explicit PgConn(const QString& db) {
+        const QByteArray info = QStringLiteral("dbname=%1").arg(db).toUtf8();
+        c = PQconnectdb(info.constData());
+    }
+    ~PgConn() { if (c) PQfinish(c); }
+    bool ok() const { return c && PQstatus(c) == CONNECTION_OK; }
+    QString error() const { return QString::fromUtf8(PQerrorMessage(c)); }
+};
+
+void runOrFail(PGconn* c, const QString& sql) {
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    const auto st = PQresultStatus(r);
+    const QString err = QString::fromUtf8(PQresultErrorMessage(r));
+    PQclear(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+        throw std::runtime_error(("SQL failed: " + err + "\n" + sql.left(400)).toStdString());
+}
+
+void dropDatabase() {
+    if (g_dbName.isEmpty()) return;
+    PgConn admin(QStringLiteral("postgres"));
+    if (admin.ok()) {
+        PGresult* r = PQexec(admin.c, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(g_dbName).toUtf8());
+        PQclear(r);
+    }
+}
+
+std::unique_ptr<PgConn>& checkConn() {
+    static std::unique_ptr<PgConn> c;
+    return c;
+}
+}  // namespace
+
+QString freshDatabase() {
+    if (!g_dbName.isEmpty()) return g_dbName;
+    PgConn admin(QStringLiteral("postgres"));
+    if (!admin.ok())
+        throw std::runtime_error(("no test database server (start it with the README's test command): " +
+                                  admin.error()).toStdString());
+    const QString name = QStringLiteral("kzt_%1_%2").arg(::getpid()).arg(QDateTime::currentMSecsSinceEpoch() % 100000000);
+    runOrFail(admin.c, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'").arg(name));
+    g_dbName = name;
+    std::atexit(dropDatabase);
+    PgConn db(name);
+    if (!db.ok()) throw std::runtime_error(db.error().toStdString());
+    QDir dir(QStringLiteral(KZ_SOURCE_DIR "/db/schema"));
+    const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString& f : files) {
+        QFile file(dir.filePath(f));
+        if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(("cannot read " + f).toStdString());
+        runOrFail(db.c, QString::fromUtf8(file.readAll()));
+    }
+    qputenv("PGDATABASE", name.toUtf8());
+    return name;
+}
+
+static PGconn* checker() {
+    freshDatabase();
+    if (!checkConn() || !checkConn()->ok()) checkConn() = std::make_unique<PgConn>(g_dbName);
+    return checkConn()->c;
+}
+
+void exec(const QString& sql) { runOrFail(checker(), sql); }
+
+QString queryValue(const QString& sql) {
+    PGresult* r = PQexec(checker(), sql.toUtf8().constData());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const QString err = QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        throw std::runtime_error(("query failed: " + err).toStdString());
+    }
+    QString v = PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+    PQclear(r);
+    return v;
+}
+
+int queryCount(const QString& sql) { return queryValue(sql).toInt(); }
+
+void truncateAll() {
+    const QString tables = queryValue(QStringLiteral(
+        "SELECT string_agg(quote_ident(tablename), ',') FROM pg_tables WHERE schemaname = 'public'"));
+    if (!tables.isEmpty()) exec(QStringLiteral("TRUNCATE ") + tables);
+}
+
+void DbTest::SetUp() {
+    freshDatabase();
+    truncateAll();
+}
+
+// ---- widgets -----------------------------------------------------------------------------------
+QWidget* topLevel(const QString& objectName) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == objectName && w->isVisible()) return w;
+    return nullptr;
+}
+
+void focus(QWidget* w) {
+    if (QWidget* win = w->window()) {
+        win->activateWindow();
+        QApplication::setActiveWindow(win);
+    }
+    w->setFocus(Qt::OtherFocusReason);
+    settle(1);
+}
+
+void typeInto(QWidget* w, const QString& text, bool clearFirst) {
+    focus(w);
+    if (clearFirst) {
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Delete);
+    }
+    QTest::keyClicks(w, text);
+    settle(1);
+}
+
+void pressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods) {
+    QTest::keyClick(w, key, mods);
+    settle(1);
+}
+
+void click(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    settle(1);
+}
+
+void settle(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+void whenIdle(std::function<void()> fn, int delayMs) {
+    QTimer::singleShot(delayMs, qApp, [fn = std::move(fn)] { fn(); });
+}
+
+}  // namespace kztest

@@ -1,0 +1,117 @@
+#pragma once
+// The test harness: scripted seams (message boxes, clock, started programs, web pages, program
+// end), a fresh central database per test program, and helpers that drive real widgets offscreen.
+#include "runtime/kz_error.h"
+#include "runtime/kz_seams.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace kztest {
+
+// ---- message boxes -------------------------------------------------------------------------
+struct RecordedBox {
+    QString text;
+    QString title;
+    int style = 0;
+    int answer = 0;
+    int buttons() const { return kz::mb::buttons(style); }
+    int icon() const { return kz::mb::icon(style); }
+};
+
+// Records every box and answers it: with the next scripted answer, or else with a callback, or
+// else with the box's default button.
+class MessageBoxes {
+public:
+    void answer(int answer) { m_answers.push_back(answer); }
+    void answerWith(std::function<int(const kz::MessageBoxRequest&)> fn) { m_fn = std::move(fn); }
+    const std::vector<RecordedBox>& boxes() const { return m_boxes; }
+    QStringList texts() const;
+    const RecordedBox& last() const { return m_boxes.back(); }
+    void clear();
+    int handle(const kz::MessageBoxRequest& r);
+
+private:
+    std::vector<RecordedBox> m_boxes;
+    std::deque<int> m_answers;
+    std::function<int(const kz::MessageBoxRequest&)> m_fn;
+};
+MessageBoxes& boxes();
+
+// ---- clock -----------------------------------------------------------------------------------
+void setNow(const QDateTime& now);
+void resetClock();
+
+// ---- started programs and opened pages -----------------------------------------------------
+struct StartedProgram {
+    QString program;
+    QStringList args;
+    bool wait = false;
+};
+class ProgramRecorder : public kz::ProgramLauncher {
+public:
+    int start(const QString& program, const QStringList& args, bool wait) override;
+    std::vector<StartedProgram> started;
+    int result = 0;  // what start answers
+    std::function<void(const StartedProgram&)> onStart;
+};
+ProgramRecorder& programs();
+// Lets programs really start (for tests of the process hand-off) until the next test.
+void useRealPrograms();
+QList<QUrl>& openedUrls();
+
+// ---- program end -----------------------------------------------------------------------------
+// The end seam throws kz::ProgramEnded; these expect or refuse it.
+#define EXPECT_PROGRAM_ENDS(statement) EXPECT_THROW(statement, ::kz::ProgramEnded)
+#define EXPECT_PROGRAM_GOES_ON(statement) EXPECT_NO_THROW(statement)
+
+// ---- central database ------------------------------------------------------------------------
+// Creates (once per test program) a fresh database from db/schema/*.sql, points the standard
+// PG environment at it and returns its name. Fails the test when no server is reachable.
+QString freshDatabase();
+// Runs SQL on the test database outside the program's connection (setup and checks).
+void exec(const QString& sql);
+// The first column of the first row of a query, as text ("" when no row).
+QString queryValue(const QString& sql);
+int queryCount(const QString& sql);
+
+// A gtest fixture for tests that use the central database: a fresh database for the program,
+// and every table emptied before each test.
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+};
+// Empties every table of the test database.
+void truncateAll();
+
+// ---- widgets -----------------------------------------------------------------------------------
+template <typename T = QWidget>
+T* find(QWidget* root, const QString& objectName) {
+    T* w = root->findChild<T*>(objectName);
+    if (!w && root->objectName() == objectName) w = qobject_cast<T*>(root);
+    return w;
+}
+// The top-level window with that object name, if one is visible.
+QWidget* topLevel(const QString& objectName);
+// Focuses the widget, replaces its text by typing it.
+void typeInto(QWidget* w, const QString& text, bool clearFirst = true);
+void pressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+void click(QWidget* w);
+void focus(QWidget* w);
+// Processes pending events (posted events, deferred deletes, zero timers).
+void settle(int rounds = 3);
+// Runs fn as soon as the event loop is running again (inside a modal wait), e.g. to close or
+// drive a modal window that the code under test opens.
+void whenIdle(std::function<void()> fn, int delayMs = 0);
+
+// Resets every seam to its scripted state; the test main calls it before each test.
+void resetSeams();
+
+}  // namespace kztest

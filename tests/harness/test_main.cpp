@@ -1,0 +1,21 @@
+// The main of every test program: an offscreen application, scripted seams before each test.
+#include "platform/qt/app_setup.h"
+#include "tests/harness/kztest.h"
+
+#include <QApplication>
+
+namespace {
+class SeamReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { kztest::resetSeams(); }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    kzplat::setupApplication(app, QStringLiteral("KZTEST"));
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SeamReset);
+    kztest::resetSeams();
+    return RUN_ALL_TESTS();
+}
