@@ -333,6 +333,8 @@ QVariant KzGridModel::data(const QModelIndex& idx, int role) const {
         return text(row, col);
     case Qt::ForegroundRole:
     case Qt::BackgroundRole:
+    case Qt::DecorationRole:
+    case Qt::TextAlignmentRole:
     case Qt::FontRole: {
         QString name = cellStyle(isAddRow(row) ? NoBookmark : bookmark(row), col);
         if (name.isEmpty()) name = m_columns[col].styleSet;
@@ -340,6 +342,12 @@ QVariant KzGridModel::data(const QModelIndex& idx, int role) const {
         if (!s) return {};
         if (role == Qt::ForegroundRole) return s->foreColor.isValid() ? QVariant(s->foreColor) : QVariant();
         if (role == Qt::BackgroundRole) return s->backColor.isValid() ? QVariant(s->backColor) : QVariant();
+        if (role == Qt::DecorationRole) return s->picture.isNull() ? QVariant() : QVariant(s->picture);
+        if (role == Qt::TextAlignmentRole) {
+            if (s->alignment == 1) return QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+            if (s->alignment == 2) return QVariant(int(Qt::AlignCenter));
+            return s->alignment == 0 ? QVariant(int(Qt::AlignLeft | Qt::AlignVCenter)) : QVariant();
+        }
         return s->hasFont ? QVariant(s->font) : QVariant();
     }
     default:
@@ -726,7 +734,10 @@ void KzDataGrid::Scroll(int rows) {
 
 bool KzDataGrid::AddStyleSet(const QString& name) {
     if (m_model->styleSet(name)) return false;
-    m_model->styleSets().append(GridStyleSet{name, {}, {}, false, font()});
+    GridStyleSet s;
+    s.name = name;
+    s.font = font();
+    m_model->styleSets().append(s);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -38,6 +39,8 @@ struct GridStyleSet {
     QColor foreColor, backColor;
     bool hasFont = false;
     QFont font;
+    QPixmap picture;     // shown in the cell (none when null)
+    int alignment = -1;  // 0 left, 1 right, 2 centre; -1 the column's own
 };
 
 class KzGridModel : public QAbstractTableModel {
