@@ -3,6 +3,7 @@
 #include "runtime/kz_axfun.h"
 #include "runtime/kz_grid.h"
 #include "tests/harness/kztest.h"
+#include "tests/runtime/qt_print.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -3,6 +3,7 @@
 #include "runtime/kz_grid.h"
 #include "runtime/kz_grids.h"
 #include "tests/harness/kztest.h"
+#include "tests/runtime/qt_print.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
