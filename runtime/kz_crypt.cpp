@@ -126,10 +126,12 @@ void RequireKeys() {
         if (!kzcrypto::parseHexKey(found[i])) bad << names[i];
     }
     if (!bad.isEmpty()) {
+        const QString what = bad.size() == 1 ? QStringLiteral("the encryption key %1 is").arg(bad.first())
+                                              : QStringLiteral("the encryption keys %1 are").arg(bad.join(QStringLiteral(" and ")));
         kz::seams::messageBox(
-            QStringLiteral("The program cannot start: the encryption key %1 is missing or invalid in section [%2] "
-                           "of %3. Each key must be 32 hexadecimal characters, the same in every program.")
-                .arg(bad.join(QStringLiteral(" and ")), section, ini),
+            QStringLiteral("The program cannot start: %1 missing or invalid in section [%2] of %3. Each key must be "
+                           "32 hexadecimal characters, the same in every program.")
+                .arg(what, section, ini),
             QString(), kz::mb::OkOnly | kz::mb::Critical);
         kz::seams::endProgram(1);
     }
