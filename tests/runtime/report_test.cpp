@@ -211,6 +211,15 @@ TEST_F(Reports, PageSizesComeBackInUnits) {
     EXPECT_EQ(x, 1056);
     EXPECT_EQ(y, 816);
     KZRView::KZEndPrinter();
+    // A paper given by length (11 inches) and width (14 inches), "portrait" as the deadline note asks.
+    KZRView::KZPrintInit(1, x, y, "KZPRN.INI", "", "", 2, 1, 256, 15840, 20160, 0, 1, 1, 0, 1, 1);
+    EXPECT_EQ(x, 1344);
+    EXPECT_EQ(y, 1056);
+    KZRView::KZEndPrinter();
+    KZRView::KZPrintInit(1, x, y, "KZPRN.INI", "", "", 2, 2, 256, 15840, 20160, 0, 1, 1, 0, 1, 1);
+    EXPECT_EQ(x, 1056);
+    EXPECT_EQ(y, 1344);
+    KZRView::KZEndPrinter();
     // A text-mode document: paper of 14 by 11 inches, 51 lines of 17 units.
     KZRView::KZPrintTextInit(1, x, y, "KZPRN.INI", "", "", 2, 15840, 20160, 8, 17, 51);
     EXPECT_EQ(x, 1344);
@@ -292,6 +301,9 @@ TEST_F(Reports, AReportPrintedToAPdfPrinterReadsBack) {
     EXPECT_EQ(KZRView::KZEndPrinter(), 1);
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_EQ(pdfPages(pdf), 3);
+    // "Courier New" is drawn in its metric twin.
+    const QString fonts = run("pdffonts", {pdf});
+    EXPECT_TRUE(fonts.contains("LiberationMono-Bold") && fonts.contains("LiberationMono ")) << fonts.toStdString();
     EXPECT_TRUE(pdfPageSize(pdf).startsWith("595")) << pdfPageSize(pdf).toStdString();
     for (int p = 1; p <= 3; ++p) {
         const QString text = pdfText(pdf, p);
