@@ -1,6 +1,7 @@
 #include "runtime/kz_disp_mod.h"
 
 #include "runtime/kz_axfun.h"
+#include "runtime/kz_db.h"
 #include "runtime/kz_seams.h"
 #include "runtime/kz_stdfu_mod.h"
 
@@ -18,7 +19,9 @@ EndHooks& hooks() {
 }
 
 void FinalWait() {
-    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    // Report previews stay on the screen: the wait below is for the user to close them.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->property("kzReportPreview").toBool()) w->hide();
     do {
         kz_stdfu_mod::Pause(800);
         QCoreApplication::processEvents();
@@ -62,7 +65,7 @@ void Main(const MainObjectFn& mainObject) {
     KZ_AXFUN::ReadSystemMetrics();
     KZ_AXFUN::SavedMousePointer = KZ_AXFUN::GetMousePointer();
     KZ_AXFUN::SetMousePointer(KZ_AXFUN::Hourglass);
-    if (hooks().initDatabaseLibrary) hooks().initDatabaseLibrary();
+    kzcsgral_MOD::InitDatabaseLibrary();
     CountOpenObject(1);
     mainObject();
     CountOpenObject(-1);
