@@ -289,7 +289,7 @@ int16_t ClampInteger(const QString& text, int n, int) { return limitedInteger<in
 int32_t ClampLong(const QString& text, int n, int) { return limitedInteger<int32_t>(text, n, 9); }
 
 kz::Money ClampCurrency(QString& text, int p, int d) {
-    // The fields' "." convention is the system's here, so the text needs no conversion.
+    text = kz_stdfu_mod::ConvertSeparators(QStringLiteral("."), QStringLiteral("W"), text);
     const auto v = kz::Money::fromText(text);
     if (!v) return {};
     const int a = integerDigits(p, d);
@@ -654,11 +654,7 @@ uint32_t SystemColor(int index) {
     }
 }
 
-QString FileNameIfExists(const QString& path) {
-    const QFileInfo fi(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
-    const QStringList found = QDir(fi.path()).entryList({fi.fileName()}, QDir::Files | QDir::Hidden, QDir::Name);
-    return found.isEmpty() ? QString() : found.first();
-}
+QString FileNameIfExists(const QString& path) { return kz_stdfu_mod::DirName(path); }
 
 void DoNothing() {}
 

@@ -49,17 +49,6 @@ private:
     QMenuBar* m_bar;
 };
 
-// Until the standard functions land: the picture folder lookup of the toolbar.
-QString resolvePicturePath(const QString& name) {
-    const QString n = name.trimmed();
-    if (n.isEmpty()) return QString();
-    QString path = n;
-    if (!n.contains(QLatin1String(":\\")) && !n.contains(QLatin1String("\\\\")) && !n.startsWith(QLatin1Char('/')))
-        path = kz_stdfu_mod::GraphPath + n;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QFileInfo(path).isFile() ? path : QString();
-}
-
 bool isMdiFrame(const QWidget* w) {
     auto* main = qobject_cast<const QMainWindow*>(w);
     return main && qobject_cast<QMdiArea*>(main->centralWidget());
@@ -372,7 +361,7 @@ void KZToolBar::AddBtn(int, const QString& key, const QString& toolTip, const QS
         return;
     }
     QString file = picture;
-    const QString found = resolvePicturePath(picture);
+    const QString found = kz_stdfu_mod::ResolvePicturePath(picture);
     if (!found.isEmpty()) file = found;
     if (!preloaded && m_images && !file.isEmpty()) {
         QString path = QString(file).replace(QLatin1Char('\\'), QLatin1Char('/'));
