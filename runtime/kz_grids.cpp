@@ -1,53 +1,12 @@
 #include "runtime/kz_grids.h"
 
 #include "runtime/kz_error.h"
+#include "runtime/kz_scratch.h"
+#include "runtime/kz_stdfu_mod.h"
 
 #include <QLineEdit>
-#include <sqlite3.h>
 
 namespace {
-
-QString quoted(const QString& identifier) {
-    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
-void run(sqlite3* db, const QString& sql) {
-    char* msg = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(msg ? msg : "");
-        sqlite3_free(msg);
-        kz::raiseError(3000 + sqlite3_errcode(db), text);
-    }
-}
-
-struct TableInfo {
-    QStringList names, types;
-};
-
-TableInfo tableInfo(sqlite3* db, const QString& table) {
-    TableInfo info;
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)).toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) return info;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        info.names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        info.types << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))).toUpper();
-    }
-    sqlite3_finalize(st);
-    return info;
-}
-
-bool hasRows(sqlite3* db, const QString& table) {
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sql = QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(quoted(table)).toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(sqlite3_errmsg(db));
-        kz::raiseError(3000 + sqlite3_errcode(db), text);
-    }
-    const bool any = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
-    return any;
-}
 
 bool editable(kz::KzDataGrid& g, int c) {
     auto col = g.Columns(c);
@@ -87,20 +46,28 @@ int16_t KZSUBOR::Reorder(int column, std::optional<int> order) {
         else if (*order == 1) m_descending[column] = true;
         else kz::raiseError(5, QStringLiteral("Invalid procedure call or argument"));
     }
-    if (!m_db || m_table.isEmpty() || !hasRows(m_db, m_table)) return 0;
-    const TableInfo info = tableInfo(m_db, m_table);
-    if (column + 1 >= info.names.size()) kz::raiseError(9, QStringLiteral("Subscript out of range"));
+    if (!m_db || !m_db->isOpen() || m_table.isEmpty()) return 0;
+    const QString table = kz::ScratchDb::quote(m_table);
+    {
+        kz::ScratchStatement any = m_db->prepare(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table));
+        if (!any.next()) return 0;
+    }
+    QStringList names;
+    {
+        kz::ScratchStatement info = m_db->prepare(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        while (info.next()) names << info.text(1);
+    }
+    if (column + 1 >= names.size()) kz::raiseError(9, QStringLiteral("Subscript out of range"));
+    const QString fieldName = names[column + 1];
     // A memo is never a sort key.
-    if (info.types[column + 1].contains(QLatin1String("MEMO"))) return 0;
+    const kz::TableDef* def = m_db->tableDef(m_table);
+    const kz::FieldDef* fieldDef = def ? def->field(fieldName) : nullptr;
+    if (fieldDef && fieldDef->Type == kz::fld::Memo) return 0;
 
     NoRedraw noRedraw(m_grid);
-    const QString table = quoted(m_table);
-    const QString field = quoted(info.names[column + 1]);
-    const QString line = quoted(info.names[0]);
     if (!m_indexed[column]) {
-        // Index names are per database in SQLite, so the table's name is part of it.
-        run(m_db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                      .arg(quoted(m_table + QLatin1Char(' ') + info.names[column + 1]), table, field));
+        // An index named after the field, on that field alone.
+        kz_stdfu_mod::AddIndex(*m_db, m_table, fieldName, fieldName, 0, 0);
         m_indexed[column] = true;
     }
     const bool descending = m_descending[column];
@@ -108,16 +75,11 @@ int16_t KZSUBOR::Reorder(int column, std::optional<int> order) {
     // Walk the records in the column's order (ties in the order they were added) and number
     // them from 0; descending walks the same order from the last record to the first.
     const QString dir = descending ? QStringLiteral("DESC") : QStringLiteral("ASC");
-    run(m_db, QStringLiteral("SAVEPOINT kzsubor"));
-    try {
-        run(m_db, QStringLiteral("UPDATE %1 SET %2 = o.n FROM (SELECT rowid AS r, row_number() OVER "
+    kz::ScratchDb::Transaction unit(*m_db);
+    m_db->execute(QStringLiteral("UPDATE %1 SET %2 = o.n FROM (SELECT rowid AS r, row_number() OVER "
                                  "(ORDER BY %3 %4, rowid %4) - 1 AS n FROM %1) AS o WHERE %1.rowid = o.r")
-                      .arg(table, line, field, dir));
-        run(m_db, QStringLiteral("RELEASE kzsubor"));
-    } catch (...) {
-        sqlite3_exec(m_db, "ROLLBACK TO kzsubor; RELEASE kzsubor", nullptr, nullptr, nullptr);
-        throw;
-    }
+                      .arg(table, kz::ScratchDb::quote(names[0]), kz::ScratchDb::quote(fieldName), dir));
+    unit.commit();
     return 0;
 }
 

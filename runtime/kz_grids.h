@@ -11,7 +11,9 @@
 
 class QLineEdit;
 class QWidget;
-struct sqlite3;
+namespace kz {
+class ScratchDb;
+}
 
 // Sorts the lines of a grid's scratch table by the column whose heading was clicked: the first
 // click on a column ascending, the next descending, and so on, each column with its own state;
@@ -22,7 +24,7 @@ public:
     // The grid whose headings are clicked; sizes the per-column flags to its columns.
     void SubControl(kz::KzDataGrid* grid);
     // The scratch database and the table in it.
-    void SubBase(sqlite3* db) { m_db = db; }
+    void SubBase(kz::ScratchDb* db) { m_db = db; }
     void SubTName(const QString& table) { m_table = table; }
 
     // Renumbers the table's lines in the order of the column (field column + 1). With an order,
@@ -35,7 +37,7 @@ public:
 
 private:
     QPointer<kz::KzDataGrid> m_grid;
-    sqlite3* m_db = nullptr;
+    kz::ScratchDb* m_db = nullptr;
     QString m_table;
     QVector<bool> m_indexed, m_descending;
 };
