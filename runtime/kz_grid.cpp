@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <sqlite3.h>
 
 namespace kz {
 
@@ -32,6 +33,8 @@ void KzGridModel::finalize() { m_rowStmt.reset(); }
 void KzGridModel::setTable(ScratchDb* db, const QString& table, RowOrder order) {
     beginResetModel();
     finalize();
+    m_adopted.clear();
+    m_adoptedAt = -1;
     m_db = db && db->isOpen() ? db : nullptr;
     m_table = m_db ? table : QString();
     m_orderKind = order;
@@ -50,10 +53,8 @@ void KzGridModel::setTable(ScratchDb* db, const QString& table, RowOrder order) 
     }
     m_order.clear();
     m_rowOf.clear();
-    if (hasTable()) {
-        m_order = readOrder(0, 0, false);
-        for (int i = 0; i < m_order.size(); ++i) m_rowOf.insert(m_order[i], i);
-    }
+    m_rowOfValid = false;
+    if (hasTable()) m_order = readOrder(0, 0, false);
     endResetModel();
 }
 
@@ -104,16 +105,26 @@ QVector<Bookmark> KzGridModel::readOrder(qint64 afterLine, Bookmark afterRowid, 
     return out;
 }
 
+void KzGridModel::adoptOrder(QVector<Bookmark> order) {
+    if (!hasTable()) return;
+    m_adopted = std::move(order);
+    m_adoptedAt = sqlite3_total_changes64(m_db->sqlite().handle());
+}
+
 void KzGridModel::reread() {
     beginResetModel();
     m_cache.clear();
     m_editRow = -1;
     m_changed = false;
     m_edit.clear();
-    m_order = readOrder(0, 0, false);
+    if (hasTable() && m_adoptedAt >= 0 && sqlite3_total_changes64(m_db->sqlite().handle()) == m_adoptedAt)
+        m_order = std::move(m_adopted);
+    else
+        m_order = readOrder(0, 0, false);
+    m_adopted.clear();
+    m_adoptedAt = -1;
     m_rowOf.clear();
-    m_rowOf.reserve(m_order.size());
-    for (int i = 0; i < m_order.size(); ++i) m_rowOf.insert(m_order[i], i);
+    m_rowOfValid = false;
     endResetModel();
 }
 
@@ -124,7 +135,7 @@ void KzGridModel::appendNewRows() {
         if (all.isEmpty()) return;
         beginInsertRows({}, 0, static_cast<int>(all.size()) - 1);
         m_order = all;
-        for (int i = 0; i < m_order.size(); ++i) m_rowOf.insert(m_order[i], i);
+        m_rowOfValid = false;
         endInsertRows();
         return;
     }
@@ -136,7 +147,7 @@ void KzGridModel::appendNewRows() {
     const int first = dataRowCount();
     beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
     for (Bookmark bm : more) {
-        m_rowOf.insert(bm, static_cast<int>(m_order.size()));
+        if (m_rowOfValid) m_rowOf.insert(bm, static_cast<int>(m_order.size()));
         m_order.append(bm);
     }
     endInsertRows();
@@ -146,7 +157,7 @@ void KzGridModel::appendBookmark(Bookmark bm) {
     const int row = dataRowCount();
     beginInsertRows({}, row, row);
     m_order.append(bm);
-    m_rowOf.insert(bm, row);
+    if (m_rowOfValid) m_rowOf.insert(bm, row);
     endInsertRows();
 }
 
@@ -158,7 +169,7 @@ void KzGridModel::removeBookmark(Bookmark bm) {
     m_order.remove(row);
     m_cache.remove(bm);
     m_rowOf.clear();
-    for (int i = 0; i < m_order.size(); ++i) m_rowOf.insert(m_order[i], i);
+    m_rowOfValid = false;
     if (m_editRow > row) --m_editRow;
     endRemoveRows();
 }
@@ -173,7 +184,15 @@ Bookmark KzGridModel::bookmark(int row) const {
     return row >= 0 && row < m_order.size() ? m_order[row] : NoBookmark;
 }
 
-int KzGridModel::rowOf(Bookmark bm) const { return m_rowOf.value(bm, -1); }
+int KzGridModel::rowOf(Bookmark bm) const {
+    if (!m_rowOfValid) {
+        m_rowOf.clear();
+        m_rowOf.reserve(m_order.size());
+        for (int i = 0; i < m_order.size(); ++i) m_rowOf.insert(m_order[i], i);
+        m_rowOfValid = true;
+    }
+    return m_rowOf.value(bm, -1);
+}
 
 const QVector<QVariant>* KzGridModel::fetch(Bookmark bm) const {
     auto it = m_cache.constFind(bm);

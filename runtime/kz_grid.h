@@ -69,6 +69,9 @@ public:
 
     // Re-reads the table: the rows' order and count; cached rows are dropped.
     void reread();
+    // The rows' order as whoever just wrote the line numbers knows it: the next reread takes it
+    // instead of reading the table, unless the database changed meanwhile.
+    void adoptOrder(QVector<Bookmark> order);
     // Shows rows that were added to the table after the rows already shown, without a reset (a
     // page loaded as the grid scrolls). With line-number order, new lines sort after the old.
     void appendNewRows();
@@ -174,7 +177,10 @@ private:
     QVector<int16_t> m_types;
     QVector<Column> m_columns;
     QVector<Bookmark> m_order;
-    QHash<Bookmark, int> m_rowOf;
+    QVector<Bookmark> m_adopted;
+    qint64 m_adoptedAt = -1;  // the database's change count when the order was adopted
+    mutable QHash<Bookmark, int> m_rowOf;  // built when first asked
+    mutable bool m_rowOfValid = false;
     mutable QHash<Bookmark, QVector<QVariant>> m_cache;
     mutable std::unique_ptr<ScratchStatement> m_rowStmt;
     mutable qint64 m_fetched = 0;

@@ -4,9 +4,31 @@
 #include "runtime/kz_scratch.h"
 #include "runtime/kz_stdfu_mod.h"
 
+#include <QCoreApplication>
+#include <QHash>
+#include <QTimer>
 #include <QLineEdit>
+#include <sqlite3.h>
+#include <vector>
 
 namespace {
+
+// The new line number of each record, by its rowid: what the renumbering writes.
+struct LineNumbers {
+    std::vector<int64_t> dense;  // by rowid, -1 for none (rowids are nearly always dense)
+    QHash<int64_t, int64_t> sparse;
+    int64_t of(int64_t rowid) const {
+        if (rowid >= 0 && rowid < static_cast<int64_t>(dense.size())) return dense[static_cast<size_t>(rowid)];
+        return sparse.value(rowid, -1);
+    }
+};
+
+void lineNumberOf(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto* numbers = static_cast<const LineNumbers*>(sqlite3_user_data(ctx));
+    const int64_t n = numbers->of(sqlite3_value_int64(argv[0]));
+    if (n < 0) sqlite3_result_null(ctx);
+    else sqlite3_result_int64(ctx, n);
+}
 
 bool editable(kz::KzDataGrid& g, int c) {
     auto col = g.Columns(c);
@@ -35,7 +57,7 @@ struct NoRedraw {
 void KZSUBOR::SubControl(kz::KzDataGrid* grid) {
     m_grid = grid;
     const int n = grid ? grid->Cols() : 0;
-    m_indexed = QVector<bool>(n + 1, false);
+    m_state->indexed = QVector<bool>(n + 1, false);
     m_descending = QVector<bool>(n + 1, false);
 }
 
@@ -65,21 +87,71 @@ int16_t KZSUBOR::Reorder(int column, std::optional<int> order) {
     if (fieldDef && fieldDef->Type == kz::fld::Memo) return 0;
 
     NoRedraw noRedraw(m_grid);
-    if (!m_indexed[column]) {
-        // An index named after the field, on that field alone.
-        kz_stdfu_mod::AddIndex(*m_db, m_table, fieldName, fieldName, 0, 0);
-        m_indexed[column] = true;
+    if (!m_state->indexed[column]) {
+        // An index named after the field, on that field alone, built once the program is idle:
+        // this sort reads the column in order as fast without it.
+        std::weak_ptr<State> state = m_state;
+        kz::ScratchDb* db = m_db;
+        const QString table = m_table;
+        QTimer::singleShot(0, QCoreApplication::instance(), [state, db, table, fieldName, column] {
+            const auto s = state.lock();
+            if (!s || column >= s->indexed.size() || s->indexed[column] || !db->isOpen()) return;
+            try {
+                if (!db->tableExists(table)) return;
+                kz_stdfu_mod::AddIndex(*db, table, fieldName, fieldName, 0, 0);
+                s->indexed[column] = true;
+            } catch (const kz::KzError&) {
+                // the table changed meanwhile: the next sort reads without the index
+            }
+        });
     }
     const bool descending = m_descending[column];
     m_descending[column] = !descending;
-    // Walk the records in the column's order (ties in the order they were added) and number
-    // them from 0; descending walks the same order from the last record to the first.
-    const QString dir = descending ? QStringLiteral("DESC") : QStringLiteral("ASC");
+
+    // The records in the column's order, ties in the order they were added; descending walks
+    // the same order from the last record to the first. Each gets its place as line number.
+    QVector<kz::Bookmark> rowids;
+    kz::Bookmark maxRowid = 0;
+    {
+        kz::ScratchStatement walk = m_db->prepare(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2, rowid")
+                                                      .arg(table, kz::ScratchDb::quote(fieldName)));
+        while (walk.next()) {
+            rowids.append(walk.int64(0));
+            maxRowid = std::max(maxRowid, rowids.last());
+        }
+    }
+    const int64_t count = rowids.size();
+    LineNumbers numbers;
+    const bool dense = maxRowid <= 4 * count + 1024;
+    if (dense) numbers.dense.assign(static_cast<size_t>(maxRowid + 1), -1);
+    for (int64_t i = 0; i < count; ++i) {
+        const int64_t line = descending ? count - 1 - i : i;
+        if (dense) numbers.dense[static_cast<size_t>(rowids[i])] = line;
+        else numbers.sparse.insert(rowids[i], line);
+    }
+
+    // One pass over the table in its own order writes the numbers; the line index is rebuilt
+    // afterwards, which costs less than keeping it up to date row by row.
+    sqlite3* handle = m_db->sqlite().handle();
+    sqlite3_create_function(handle, "kz_line_number", 1, SQLITE_UTF8, &numbers, &lineNumberOf, nullptr, nullptr);
     kz::ScratchDb::Transaction unit(*m_db);
-    m_db->execute(QStringLiteral("UPDATE %1 SET %2 = o.n FROM (SELECT rowid AS r, row_number() OVER "
-                                 "(ORDER BY %3 %4, rowid %4) - 1 AS n FROM %1) AS o WHERE %1.rowid = o.r")
-                      .arg(table, kz::ScratchDb::quote(names[0]), kz::ScratchDb::quote(fieldName), dir));
+    const bool lineIndex = m_db->indexExists(m_table, QStringLiteral("KZ KEY"));
+    try {
+        if (lineIndex) m_db->dropIndex(m_table, QStringLiteral("KZ KEY"));
+        m_db->execute(QStringLiteral("UPDATE %1 SET %2 = kz_line_number(rowid)").arg(table, kz::ScratchDb::quote(names[0])));
+    } catch (...) {
+        sqlite3_create_function(handle, "kz_line_number", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+        if (lineIndex) kz_stdfu_mod::AddIndex(*m_db, m_table, QStringLiteral("KZ KEY"), names[0], 0, 0);
+        throw;
+    }
+    sqlite3_create_function(handle, "kz_line_number", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    if (lineIndex) kz_stdfu_mod::AddIndex(*m_db, m_table, QStringLiteral("KZ KEY"), names[0], 0, 0);
     unit.commit();
+    // The grid's next reading of the rows finds them in this order.
+    if (m_grid && m_grid->gridModel()->database() == m_db && m_grid->gridModel()->table() == m_table) {
+        if (descending) std::reverse(rowids.begin(), rowids.end());
+        m_grid->gridModel()->adoptOrder(rowids);
+    }
     return 0;
 }
 

@@ -100,6 +100,22 @@ TEST(Subor, SortsByAColumnAlternatingAndRenumbersFromZero) {
     grid.ReBind();
     EXPECT_EQ(gridColumn(grid, 0), (QStringList{"A", "B", "C"}));
 
+    // The sorted columns got their indexes once the program was idle.
+    EXPECT_FALSE(sub.indexed(1));
+    kztest::settle();
+    EXPECT_TRUE(sub.indexed(0));
+    EXPECT_TRUE(sub.indexed(1));
+    EXPECT_TRUE(t.db()->indexExists(t.name(), "name"));
+    sub.Reorder(1);  // descending, through the index
+    grid.ReBind();
+    EXPECT_EQ(gridColumn(grid, 1), (QStringList{"gamma", "beta", "alpha"}));
+
+    // A row written between the sort and the grid's reading is not lost.
+    sub.Reorder(0);
+    t.exec("INSERT INTO {t} VALUES (3, 'D', 'delta', 'w')");
+    grid.ReBind();
+    EXPECT_EQ(gridColumn(grid, 0), (QStringList{"C", "B", "A", "D"}));
+
     // A memo column is no sort key.
     const QStringList before = t.column("code");
     EXPECT_EQ(sub.Reorder(2), 0);
