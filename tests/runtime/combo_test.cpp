@@ -8,6 +8,7 @@
 #include "tests/runtime/scratch_grid.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 
 using kztest::boxes;
@@ -155,6 +156,19 @@ TEST(FixedList, AGridColumnShowsCaptionsAndReadsKeysBack) {
         EXPECT_EQ(grid.Columns(0).Text(), "");
         EXPECT_FALSE(list.Value().isValid());
         EXPECT_FALSE(list.InSet);
+
+        // Editing the cell offers the list in a combo box; the chosen caption reads back as its key.
+        grid.resize(400, 200);
+        grid.show();
+        kztest::focus(&grid);
+        kztest::pressKey(&grid, Qt::Key_F2);
+        auto* editor = grid.viewport()->findChild<QComboBox*>();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(items(*editor), (QStringList{"-*-", "Há retenção na fonte"}));
+        editor->setCurrentIndex(1);
+        kztest::pressKey(grid.ActiveCell(), Qt::Key_Return);
+        EXPECT_EQ(grid.Columns(0).Text(), "Há retenção na fonte");
+        EXPECT_EQ(list.Value().toString(), "H");
     }
 }
 
