@@ -1,6 +1,8 @@
 #include "runtime/kz_disp_mod.h"
 
 #include "runtime/kz_axfun.h"
+#include "runtime/kz_crypt.h"
+#include "runtime/kz_db.h"
 #include "runtime/kz_seams.h"
 #include "runtime/kz_stdfu_mod.h"
 
@@ -18,7 +20,9 @@ EndHooks& hooks() {
 }
 
 void FinalWait() {
-    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    // Report previews stay on the screen: the wait below is for the user to close them.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->property("kzReportPreview").toBool()) w->hide();
     do {
         kz_stdfu_mod::Pause(800);
         QCoreApplication::processEvents();
@@ -58,11 +62,13 @@ void CloseOrHelp(int16_t code) {
 }
 
 void Main(const MainObjectFn& mainObject) {
+    // Without its keys a program could neither hand values over nor read them: stop at once.
+    KZCryptS::RequireKeys();
     kz_stdfu_mod::GraphPath = kz_stdfu_mod::ReadIniValue(kz_stdfu_mod::ProgramFolder(), QStringLiteral("GraphPath"));
     KZ_AXFUN::ReadSystemMetrics();
     KZ_AXFUN::SavedMousePointer = KZ_AXFUN::GetMousePointer();
     KZ_AXFUN::SetMousePointer(KZ_AXFUN::Hourglass);
-    if (hooks().initDatabaseLibrary) hooks().initDatabaseLibrary();
+    kzcsgral_MOD::InitDatabaseLibrary();
     CountOpenObject(1);
     mainObject();
     CountOpenObject(-1);

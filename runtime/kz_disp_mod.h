@@ -30,7 +30,6 @@ void Main(const MainObjectFn& mainObject);
 
 // What the end sequence calls of other modules; each sets its hook when it comes into use.
 struct EndHooks {
-    std::function<void()> initDatabaseLibrary;    // initialise the central database library
     std::function<void()> closeScratchDatabase;   // close and delete the scratch database
     std::function<void()> endDatabaseLibrary;     // end the central database library
     std::function<int()> openPreviews;            // number of report previews still open

@@ -110,7 +110,7 @@ void runOrFail(PGconn* c, const QString& sql) {
     const auto st = PQresultStatus(r);
     const QString err = QString::fromUtf8(PQresultErrorMessage(r));
     PQclear(r);
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY)
         throw std::runtime_error(("SQL failed: " + err + "\n" + sql.left(400)).toStdString());
 }
 

@@ -1,0 +1,100 @@
+#pragma once
+// Our database-access library over libpq: one connection "Default", statements declared once per
+// run under a cursor id and prepared once on the server, parameters sent as text, result sets read
+// whole and walked row by row. Calls return 16-bit codes: 0 success, 100 no (more) rows, 1 an error
+// whose text is read with KZ_DB_GetFirstConnError.
+//
+// Connection settings follow libpq's conventions: a conninfo text (set with KZ_DB_ConnSetConnData,
+// from the program's INI), with every setting that a PG* environment variable gives taken from the
+// environment instead; the password comes from libpq's password file or PGPASSWORD.
+#include <QString>
+#include <cstdint>
+
+namespace kzdata {
+
+constexpr int16_t RC_OK = 0;
+constexpr int16_t RC_NO_DATA = 100;
+constexpr int16_t RC_ERROR = 1;
+// Native code of a server or connection failure (the mapping reads the text for the kind).
+constexpr int32_t NATIVE_FAILURE = -1;
+
+int16_t KZ_DB_Init(int16_t& mode);
+void KZ_DB_End();
+
+int16_t KZ_DB_Declare_Conn(const QString& name, int16_t kind);
+int16_t KZ_DB_ConnSetDriverName(const QString& name, const QString& driver);
+int16_t KZ_DB_ConnSetPrompt(const QString& name, int16_t mode);
+int16_t KZ_DB_ConnSetIsolation(const QString& name, int16_t level);
+int16_t KZ_DB_ConnSetConnData(const QString& name, const QString& conninfo);
+int16_t KZ_DB_ConnSetTrnInt(const QString& name, int16_t integrity);
+int16_t KZ_DB_ConnSetUserId(const QString& name, const QString& user);
+int16_t KZ_DB_ConnSetPassword(const QString& name, const QString& password);
+int16_t KZ_DB_Connect(const QString& name, int16_t& connectionId);
+int16_t KZ_DB_Disconnect(int16_t connectionId);
+int16_t KZ_DB_ConnCommit(int16_t connectionId);
+// The first error of the connection since the last successful call: message, SQL state and
+// native code. Returns 0 when there is one.
+int16_t KZ_DB_GetFirstConnError(int16_t connectionId, QString& message, QString& state, int32_t& nativeCode);
+QString KZ_DB_ConnUser(int16_t connectionId);
+
+int16_t KZ_DB_StmtIsDef(int16_t connectionId, const QString& cursorId, int16_t& statement);
+int16_t KZ_DB_Declare_StmtEx(int16_t connectionId, const QString& owner, const QString& cursorId,
+                             const QString& unused, int16_t writeFlag, int16_t& statement);
+int16_t KZ_DB_Set_StmtCmdText(int16_t statement, const QString& sql);
+int16_t KZ_DB_StmtIsBound(int16_t statement);
+
+// Bindings record the declared types; values travel as text whatever the type.
+int16_t KZ_DB_BindParmCharEx(int16_t statement, int16_t param, int16_t a, int16_t b, int16_t c, int16_t d, int32_t length, int16_t e);
+int16_t KZ_DB_BindParmShort(int16_t statement, int16_t param, int16_t a, int16_t b, int16_t digits, int16_t c, int16_t d, int16_t e);
+int16_t KZ_DB_BindParmLong(int16_t statement, int16_t param, int16_t a, int16_t b, int16_t digits, int16_t c, int16_t d, int16_t e);
+int16_t KZ_DB_BindParmDouble(int16_t statement, int16_t param, int16_t a, int16_t b, int16_t digits, int16_t decimals, int16_t c, int16_t d, int16_t e);
+int16_t KZ_DB_BindParmDate(int16_t statement, int16_t param, int16_t a, int16_t b, int16_t c, int16_t d, int16_t e);
+int16_t KZ_DB_BindColCharEx(int16_t statement, int16_t column, int16_t a, int32_t length, int16_t b);
+int16_t KZ_DB_BindColShort(int16_t statement, int16_t column, int16_t a);
+int16_t KZ_DB_BindColLong(int16_t statement, int16_t column, int16_t a);
+int16_t KZ_DB_BindColDouble(int16_t statement, int16_t column, int16_t a);
+int16_t KZ_DB_BindColDate(int16_t statement, int16_t column, int16_t a);
+int16_t KZ_DB_BindColDateTime(int16_t statement, int16_t column, int16_t a);
+
+int16_t KZ_DB_SetStr(int16_t statement, int16_t param, const QString& value, int32_t length, int16_t unused);
+int16_t KZ_DB_SetInt(int16_t statement, int16_t param, int16_t value, int16_t unused);
+int16_t KZ_DB_SetLong(int16_t statement, int16_t param, int32_t value, int16_t unused);
+int16_t KZ_DB_SetDouble(int16_t statement, int16_t param, double value, int16_t unused);
+// An exact decimal ("-1234.5678"), for money and other decimals.
+int16_t KZ_DB_SetDecimal(int16_t statement, int16_t param, const QString& decimalText, int16_t unused);
+int16_t KZ_DB_SetNull(int16_t statement, int16_t param);
+
+int16_t KZ_DB_StmtFetchFirst(int16_t statement);
+int16_t KZ_DB_StmtFetchNext(int16_t statement);
+int16_t KZ_DB_StmtExecute(int16_t statement);
+// Rows the last execution changed.
+int32_t KZ_DB_StmtRowCount(int16_t statement);
+
+// Columns of the current row (1-based); the indicator is -1 for NULL, else 0. A text column is
+// cut at the bound length (when one was bound) or at maxChars (when > 0).
+int16_t KZ_DB_GetColStr(int16_t statement, int16_t column, QString& value, int32_t maxChars, int16_t& indicator);
+int16_t KZ_DB_GetColInt(int16_t statement, int16_t column, int16_t& value, int16_t& indicator);
+int16_t KZ_DB_GetColLong(int16_t statement, int16_t column, int32_t& value, int16_t& indicator);
+int16_t KZ_DB_GetColDouble(int16_t statement, int16_t column, double& value, int16_t& indicator);
+// The column's exact text as the server sent it ("" for NULL).
+int16_t KZ_DB_GetColRaw(int16_t statement, int16_t column, QString& value, int16_t& indicator);
+// The column's text as the server sent it, valid until the next fetch (null for NULL).
+int16_t KZ_DB_GetColChars(int16_t statement, int16_t column, const char*& value, int16_t& indicator);
+int16_t KZ_DB_ColCount(int16_t statement);
+
+int16_t KZ_DB_SetClosable(int16_t statement);
+int16_t KZ_DB_StmtClose(int16_t statement);
+
+// Rewrites "?" placeholders as $1..$n, leaving quoted literals and identifiers alone.
+QString rewritePlaceholders(const QString& sql, int* count = nullptr);
+
+// For tests and benchmarks: how many times SQL text was handed to the server for preparing, and
+// how many connections were made in this run.
+struct Counters {
+    int prepares = 0;
+    int connects = 0;
+    int declarations = 0;
+};
+Counters& counters();
+
+}  // namespace kzdata
