@@ -78,6 +78,7 @@ public:
     ScratchStatement& bind(int index, int64_t value);
     ScratchStatement& bind(int index, double value);
     ScratchStatement& bind(int index, const QString& value);
+    ScratchStatement& bind(int index, const char* utf8) { return bind(index, QString::fromUtf8(utf8)); }
     ScratchStatement& bind(int index, Money value);
     ScratchStatement& bind(int index, const Date& value);
     ScratchStatement& bind(int index, const QVariant& value);  // by the variant's type; invalid or null: NULL
