@@ -252,3 +252,34 @@ TEST(Placeholders, QuestionMarksOutsideQuotesBecomeNumberedParameters) {
 }
 
 }  // namespace
+
+#include "runtime/kz_db_mod.h"
+
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+namespace {
+
+TEST(LocalDatabase, OpensOnceReadOnlyRefusesWritesAndCloseEmpties) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("local.db");
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "CREATE TABLE t (a INTEGER)", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    std::unique_ptr<kzplat::SqliteDb> db;
+    kz_db_mod::OpenLocalDatabase(db, "  " + file + "  ", false, true);
+    ASSERT_TRUE(db && db->isOpen());
+    auto* first = db.get();
+    kz_db_mod::OpenLocalDatabase(db, file, false, false);  // already holds one: unchanged
+    EXPECT_EQ(db.get(), first);
+    EXPECT_NE(db->exec("INSERT INTO t VALUES (1)"), 0);
+    kz_db_mod::CloseLocalDatabase(db);
+    EXPECT_EQ(db, nullptr);
+    EXPECT_THROW(kz_db_mod::OpenLocalDatabase(db, dir.filePath("missing.db"), false, false), kz::KzError);
+    EXPECT_EQ(db, nullptr);
+}
+
+}  // namespace
