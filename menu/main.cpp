@@ -1,6 +1,7 @@
 // The main program: the application object, then the runtime's entry with the main menu window.
 #include "menu/uquorviaweb_entry.h"
 #include "platform/qt/app_setup.h"
+#include "runtime/wkzabout.h"
 #include "runtime/kz_disp_mod.h"
 #include "runtime/kz_error.h"
 
@@ -10,6 +11,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     kzplat::setupApplication(app, QStringLiteral("UQUORVIAWEB"));
+    WKZABOUT::Register();  // reachable by the call by name
     try {
         KZ_DISP_MOD::Main([] { UQUORVIAWEB_Display(); });
     } catch (const kz::KzError& e) {
