@@ -2,12 +2,20 @@
 #include "menu/uquorviaweb_entry.h"
 #include "platform/qt/app_setup.h"
 #include "runtime/kz_disp_mod.h"
+#include "runtime/kz_error.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     kzplat::setupApplication(app, QStringLiteral("UQUORVIAWEB"));
-    KZ_DISP_MOD::Main([] { UQUORVIAWEB_Display(); });
+    try {
+        KZ_DISP_MOD::Main([] { UQUORVIAWEB_Display(); });
+    } catch (const kz::KzError& e) {
+        // Only a failure before the first window (the database library's set-up) gets here.
+        std::fprintf(stderr, "UQUORVIAWEB: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }

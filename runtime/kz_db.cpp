@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <cmath>
+#include <cstdlib>
 
 using namespace kzdata;
 
@@ -55,26 +56,32 @@ int16_t SetDateTimeParameter(int16_t statement, int16_t param, const QDateTime& 
 }
 
 int16_t GetColumnCurrency(int16_t statement, int16_t column, int64_t& scaled, int16_t& indicator) {
-    QString raw;
-    const int16_t rc = KZ_DB_GetColRaw(statement, column, raw, indicator);
-    if (rc != RC_OK || indicator == -1) return rc;
-    // Exact decimal text to ten-thousandths, rounding half away from zero past the 4th decimal.
-    QString t = raw.trimmed();
-    const bool neg = t.startsWith(QLatin1Char('-'));
-    if (neg || t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
-    const int dot = t.indexOf(QLatin1Char('.'));
-    const QString whole = dot < 0 ? t : t.left(dot);
-    QString frac = dot < 0 ? QString() : t.mid(dot + 1);
-    if (t.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
-        const double d = raw.toDouble();
-        scaled = static_cast<int64_t>(std::llround(d * 10000.0));
+    const char* v = nullptr;
+    const int16_t rc = KZ_DB_GetColChars(statement, column, v, indicator);
+    if (rc != RC_OK || !v) return rc;
+    // Exact decimal text to ten-thousandths, half a ten-thousandth rounding away from zero.
+    const char* p = v;
+    while (*p == ' ') ++p;
+    const bool neg = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    int64_t whole = 0, frac = 0;
+    int fracDigits = 0;
+    bool roundUp = false;
+    for (; *p >= '0' && *p <= '9'; ++p) whole = whole * 10 + (*p - '0');
+    if (*p == '.') {
+        for (++p; *p >= '0' && *p <= '9'; ++p) {
+            if (fracDigits < 4) frac = frac * 10 + (*p - '0');
+            else if (fracDigits == 4) roundUp = *p >= '5';
+            ++fracDigits;
+        }
+    }
+    if (*p == 'e' || *p == 'E') {  // only a float column sends an exponent
+        scaled = static_cast<int64_t>(std::llround(std::strtod(v, nullptr) * 10000.0));
         return rc;
     }
-    bool roundUp = frac.size() > 4 && frac[4] >= QLatin1Char('5');
-    frac = frac.left(4).leftJustified(4, QLatin1Char('0'));
-    int64_t v = whole.toLongLong() * 10000 + frac.toLongLong();
-    if (roundUp) ++v;
-    scaled = neg ? -v : v;
+    for (int i = std::min(fracDigits, 4); i < 4; ++i) frac *= 10;
+    const int64_t abs = whole * 10000 + frac + (roundUp ? 1 : 0);
+    scaled = neg ? -abs : abs;
     return rc;
 }
 
@@ -107,7 +114,11 @@ int16_t MapCallStatus(int16_t rc, int16_t connectionId, const QString& cursorFla
     CallStatus = 0;
     NativeError = 0;
     ErrorAction = 0;
-    DbErrorText.clear();
+    if (!DbErrorText.isEmpty()) DbErrorText.clear();
+    if (rc == 0 && dbms == 7 && cursorIndex < 0) {  // the common case, kept cheap for fetch loops
+        LastStatus = 0;
+        return 0;
+    }
     int32_t code = rc;
     if (rc == RC_ERROR) {
         QString message, state;

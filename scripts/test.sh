@@ -5,16 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
-. scripts/pg.sh
-
-tmp=$(mktemp -d /tmp/kzpg.XXXXXX)
-chmod 755 "$tmp"
-cleanup() { pg_cluster_stop "$tmp/data"; rm -rf "$tmp"; }
-trap cleanup EXIT
-pg_cluster_init "$tmp/data" "$tmp/sock"
-pg_cluster_start "$tmp/data" "$tmp/sock" "$tmp/pg.log" -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200
-
-export PGHOST="$tmp/sock" PGUSER=postgres
-unset PGDATABASE PGPASSWORD
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build -j"$(nproc)" --output-on-failure "$@"
+exec scripts/with-pg.sh ctest --test-dir build -j"$(nproc)" --output-on-failure "$@"

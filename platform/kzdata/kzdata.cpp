@@ -32,6 +32,8 @@ struct Statement {
     bool bound = false;
     PGresult* result = nullptr;
     int row = -1;
+    int ntuples = 0;  // of result, kept to spare a library call per cell
+    int nfields = 0;
     int32_t rowCount = 0;
     ~Statement() { if (result) PQclear(result); }
 };
@@ -62,7 +64,10 @@ Statement* stmt(int16_t h) {
     return s.statements[h - 1].get();
 }
 
-void clearError() { st().error = ConnError{}; }
+void clearError() {
+    auto& e = st().error;
+    if (e.present) e = ConnError{};
+}
 
 int16_t fail(const QString& message, const QString& state, int32_t native = NATIVE_FAILURE) {
     auto& e = st().error;
@@ -186,8 +191,7 @@ int16_t setValue(int16_t h, int16_t param, std::string value, bool isNull = fals
 const char* cell(int16_t h, int16_t column, int16_t& indicator, int16_t* rc) {
     Statement* s = stmt(h);
     indicator = 0;
-    if (!s || !s->result || s->row < 0 || s->row >= PQntuples(s->result) || column < 1 ||
-        column > PQnfields(s->result)) {
+    if (!s || !s->result || s->row < 0 || s->row >= s->ntuples || column < 1 || column > s->nfields) {
         *rc = RC_NO_DATA;
         indicator = -1;
         return nullptr;
@@ -408,11 +412,14 @@ int16_t KZ_DB_StmtFetchFirst(int16_t h) {
         s->result = nullptr;
     }
     s->row = -1;
+    s->ntuples = s->nfields = 0;
     PGresult* r = run(s);
     if (!r) return RC_ERROR;
     s->result = r;
     s->row = 0;
-    return PQntuples(r) > 0 ? RC_OK : RC_NO_DATA;
+    s->ntuples = PQntuples(r);
+    s->nfields = PQnfields(r);
+    return s->ntuples > 0 ? RC_OK : RC_NO_DATA;
 }
 
 int16_t KZ_DB_StmtFetchNext(int16_t h) {
@@ -420,8 +427,8 @@ int16_t KZ_DB_StmtFetchNext(int16_t h) {
     Statement* s = stmt(h);
     if (!s) return fail(QStringLiteral("invalid statement handle"), QStringLiteral("HY000"), 0);
     if (!s->result) return RC_NO_DATA;
-    if (s->row < PQntuples(s->result)) ++s->row;
-    return s->row < PQntuples(s->result) ? RC_OK : RC_NO_DATA;
+    if (s->row < s->ntuples) ++s->row;
+    return s->row < s->ntuples ? RC_OK : RC_NO_DATA;
 }
 
 int16_t KZ_DB_StmtExecute(int16_t h) {
@@ -435,6 +442,8 @@ int16_t KZ_DB_StmtExecute(int16_t h) {
     if (s->result) PQclear(s->result);
     s->result = r;
     s->row = 0;
+    s->ntuples = PQntuples(r);
+    s->nfields = PQnfields(r);
     return RC_OK;
 }
 
@@ -447,6 +456,7 @@ int16_t KZ_DB_GetColStr(int16_t h, int16_t column, QString& value, int32_t maxCh
     int16_t rc = RC_OK;
     const char* v = cell(h, column, indicator, &rc);
     value = v ? QString::fromUtf8(v) : QString();
+    if (!v) return rc;
     Statement* s = stmt(h);
     int32_t limit = maxChars;
     if (limit <= 0 && s && column >= 1 && column <= int(s->colLength.size())) limit = s->colLength[column - 1];
@@ -458,6 +468,12 @@ int16_t KZ_DB_GetColRaw(int16_t h, int16_t column, QString& value, int16_t& indi
     int16_t rc = RC_OK;
     const char* v = cell(h, column, indicator, &rc);
     value = v ? QString::fromUtf8(v) : QString();
+    return rc;
+}
+
+int16_t KZ_DB_GetColChars(int16_t h, int16_t column, const char*& value, int16_t& indicator) {
+    int16_t rc = RC_OK;
+    value = cell(h, column, indicator, &rc);
     return rc;
 }
 
@@ -495,6 +511,7 @@ int16_t KZ_DB_SetClosable(int16_t h) {
         s->result = nullptr;
     }
     s->row = -1;
+    s->ntuples = s->nfields = 0;
     return RC_OK;
 }
 

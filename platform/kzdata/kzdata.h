@@ -78,6 +78,8 @@ int16_t KZ_DB_GetColLong(int16_t statement, int16_t column, int32_t& value, int1
 int16_t KZ_DB_GetColDouble(int16_t statement, int16_t column, double& value, int16_t& indicator);
 // The column's exact text as the server sent it ("" for NULL).
 int16_t KZ_DB_GetColRaw(int16_t statement, int16_t column, QString& value, int16_t& indicator);
+// The column's text as the server sent it, valid until the next fetch (null for NULL).
+int16_t KZ_DB_GetColChars(int16_t statement, int16_t column, const char*& value, int16_t& indicator);
 int16_t KZ_DB_ColCount(int16_t statement);
 
 int16_t KZ_DB_SetClosable(int16_t statement);

@@ -1,0 +1,129 @@
+// Our database layer against raw libpq on the same server, in one run:
+//  (a) single-row prepared selects by key; (b) one select of many rows walked by fetch-next.
+// Each side reads the same columns into the same kinds of values; best of several rounds.
+// Uses the PG* environment (PGDATABASE defaults to "postgres"). --smoke runs a tiny size.
+#include "runtime/kz_db.h"
+#include "runtime/kz_stmt.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+PGconn* rawConnect() {
+    PGconn* c = PQconnectdb("");
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::fprintf(stderr, "raw connect failed: %s\n", PQerrorMessage(c));
+        std::exit(2);
+    }
+    return c;
+}
+
+void rawExec(PGconn* c, const std::string& sql) {
+    PGresult* r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql.c_str(), PQresultErrorMessage(r));
+        std::exit(2);
+    }
+    PQclear(r);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const int selects = smoke ? 200 : 10000;
+    const int rows = smoke ? 2000 : 100000;
+    const int rounds = smoke ? 1 : 5;
+    if (qgetenv("PGDATABASE").isEmpty()) qputenv("PGDATABASE", "postgres");
+
+    PGconn* raw = rawConnect();
+    const std::string table = "kzbench_" + std::to_string(::getpid());
+    rawExec(raw, "CREATE TABLE " + table + " (cod integer PRIMARY KEY, nom varchar(60), val numeric(15,4))");
+    rawExec(raw, "INSERT INTO " + table + " SELECT g, 'nome ' || g, g * 1.25 FROM generate_series(1," +
+                     std::to_string(rows) + ") g");
+    rawExec(raw, "ANALYZE " + table);
+    rawExec(raw, "BEGIN");
+
+    const std::string one = "SELECT cod, nom, val FROM " + table + " WHERE cod = $1";
+    const std::string all = "SELECT cod, nom, val FROM " + table + " ORDER BY cod";
+    rawExec(raw, "PREPARE raw_one AS " + one);  // warm the plan cache alike on both sides
+    PGresult* p1 = PQprepare(raw, "r1", one.c_str(), 0, nullptr);
+    PQclear(p1);
+    PGresult* p2 = PQprepare(raw, "r2", all.c_str(), 0, nullptr);
+    PQclear(p2);
+
+    kz::Stmt sOne("BENCH", "B001");
+    sOne.declare(false, QString::fromStdString("SELECT cod, nom, val FROM " + table + " WHERE cod = ?"));
+    kz::Stmt sAll("BENCH", "B002");
+    sAll.declare(false, QString::fromStdString("SELECT cod, nom, val FROM " + table + " ORDER BY cod"));
+
+    long long sink = 0;
+    qint64 bestRawA = -1, bestOurA = -1, bestRawB = -1, bestOurB = -1;
+    const auto best = [](qint64& b, qint64 v) { if (b < 0 || v < b) b = v; };
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer t;
+        // (a) raw
+        t.start();
+        for (int i = 0; i < selects; ++i) {
+            const std::string key = std::to_string(i % rows + 1);
+            const char* vals[1] = {key.c_str()};
+            PGresult* r = PQexecPrepared(raw, "r1", 1, vals, nullptr, nullptr, 0);
+            if (PQntuples(r) > 0) {
+                sink += std::atol(PQgetvalue(r, 0, 0));
+                sink += QString::fromUtf8(PQgetvalue(r, 0, 1)).size();
+                sink += std::string(PQgetvalue(r, 0, 2)).size();
+            }
+            PQclear(r);
+        }
+        best(bestRawA, t.nsecsElapsed());
+        // (a) ours
+        t.start();
+        for (int i = 0; i < selects; ++i) {
+            sOne.setLong(1, i % rows + 1);
+            if (sOne.fetchFirst() == 0) {
+                sink += sOne.longValue(1);
+                sink += sOne.text(2).size();
+                sink += sOne.currency(3) != 0;
+            }
+        }
+        best(bestOurA, t.nsecsElapsed());
+        // (b) raw
+        t.start();
+        {
+            PGresult* r = PQexecPrepared(raw, "r2", 0, nullptr, nullptr, nullptr, 0);
+            const int n = PQntuples(r);
+            for (int i = 0; i < n; ++i) {
+                sink += std::atol(PQgetvalue(r, i, 0));
+                sink += QString::fromUtf8(PQgetvalue(r, i, 1)).size();
+                sink += std::string(PQgetvalue(r, i, 2)).size();
+            }
+            PQclear(r);
+        }
+        best(bestRawB, t.nsecsElapsed());
+        // (b) ours
+        t.start();
+        for (int16_t st = sAll.fetchFirst(); st == 0; st = sAll.fetchNext()) {
+            sink += sAll.longValue(1);
+            sink += sAll.text(2).size();
+            sink += sAll.currency(3) != 0;
+        }
+        best(bestOurB, t.nsecsElapsed());
+    }
+    rawExec(raw, "COMMIT");
+    kzdatadc_mod::EndDatabaseLibrary();
+    rawExec(raw, "DROP TABLE " + table);
+    PQfinish(raw);
+
+    std::printf("(a) %d single-row prepared selects: raw libpq %.1f ms, our layer %.1f ms, ratio %.3f\n", selects,
+                bestRawA / 1e6, bestOurA / 1e6, double(bestOurA) / double(bestRawA));
+    std::printf("(b) select of %d rows walked by fetch-next: raw libpq %.1f ms, our layer %.1f ms, ratio %.3f\n", rows,
+                bestRawB / 1e6, bestOurB / 1e6, double(bestOurB) / double(bestRawB));
+    std::printf("target: ratio at most 1.15 in both (checksum %lld)\n", sink);
+    return 0;
+}

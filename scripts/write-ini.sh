@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Writes the programs' INI files into build/bin from the local settings in var/settings.env,
+# which the first run creates with random keys (mode 0600). Usage: write-ini.sh CONNINFO
+set -euo pipefail
+cd "$(dirname "$0")/.."
+conninfo=$1
+mkdir -p var
+settings=var/settings.env
+if [ ! -f "$settings" ]; then
+  umask 077
+  {
+    echo "VALUE_STORE_KEY=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n' | tr a-f A-F)"
+    echo "CLASS_KEY=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n' | tr a-f A-F)"
+    echo "MASTER_CODE=$(od -An -N4 -tu4 /dev/urandom | tr -d ' \n' | cut -c1-8)"
+  } > "$settings"
+fi
+chmod 600 "$settings"
+. "$settings"
+for prog in UQUORVIAWEB OAVLIMP01 OAVLIMP02 OAVLIMP03 OFRMIMP01 OFRMIMP02 OFRMIMP03 OFRMIMP09; do
+  ini="build/bin/$prog.INI"
+  umask 077
+  {
+    echo "[KZFiles]"
+    # Picture names such as "imagens/barra.gif" are looked up under this folder.
+    echo "GraphPath=$PWD/resources/"
+    echo
+    echo "[Database]"
+    echo "ConnInfo=$conninfo"
+    echo
+    echo "[KZCrypt]"
+    echo "ValueStoreKey=$VALUE_STORE_KEY"
+    echo "ClassKey=$CLASS_KEY"
+    if [ "$prog" = UQUORVIAWEB ]; then
+      echo
+      echo "[Access]"
+      echo "MasterCode=$MASTER_CODE"
+    fi
+  } > "$ini"
+done
