@@ -19,7 +19,9 @@ EndHooks& hooks() {
 }
 
 void FinalWait() {
-    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    // Report previews stay on the screen: the wait below is for the user to close them.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->property("kzReportPreview").toBool()) w->hide();
     do {
         kz_stdfu_mod::Pause(800);
         QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -62,18 +63,24 @@ int defaultMessageBox(const MessageBoxRequest& r) {
     return list.back().answer;
 }
 
-// Starts a program as a separate process; a waiting start keeps the windows alive.
+// Starts a program as a separate process; a waiting start keeps the windows alive. The program
+// comes as a full path; it is never looked up on PATH. The codes are the classic ones the callers
+// know: 2 the file is not there, 5 it may not be run.
 class ProcessLauncher : public ProgramLauncher {
 public:
+    static constexpr int FileNotFound = 2;
+    static constexpr int AccessDenied = 5;
+
     int start(const QString& program, const QStringList& args, bool wait) override {
-        if (!wait) {
-            qint64 pid = 0;
-            return QProcess::startDetached(program, args, QString(), &pid) ? 0 : 2;
-        }
+        const QFileInfo file(program);
+        if (program.isEmpty() || !file.isAbsolute() || !file.exists() || file.isDir()) return FileNotFound;
+        if (!file.isExecutable()) return AccessDenied;
+        if (!wait) return QProcess::startDetached(program, args, QString()) ? 0 : FileNotFound;
         QProcess proc;
         proc.setProcessChannelMode(QProcess::ForwardedChannels);
+        proc.setInputChannelMode(QProcess::ForwardedInputChannel);
         proc.start(program, args);
-        if (!proc.waitForStarted(-1)) return 2;
+        if (!proc.waitForStarted(-1)) return proc.error() == QProcess::FailedToStart ? AccessDenied : FileNotFound;
         kz_stdfu_mod::WaitForHandle([&proc] { return proc.state() == QProcess::NotRunning; },
                                     [&proc](QEventLoop& loop) {
                                         QObject::connect(&proc, &QProcess::finished, &loop, &QEventLoop::quit);

@@ -1,0 +1,72 @@
+#include "platform/report/report_output.h"
+
+#include "platform/report/report_painter.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace kzreport {
+
+bool printerAvailable(const QString& printer, QString* error) {
+    if (!pdfPathOf(printer).isEmpty()) return true;
+    const QString name = printer.trimmed();
+    const QPrinterInfo info = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
+    if (!info.isNull()) return true;
+    if (error)
+        *error = name.isEmpty() ? QStringLiteral("No printer is installed.")
+                                : QStringLiteral("Printer not available: %1").arg(name);
+    return false;
+}
+
+void setUpPrinter(QPrinter& printer, const Document& doc) {
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(doc.pageSize, doc.orientation, QMarginsF(0, 0, 0, 0)));
+    printer.setCopyCount(std::max(1, doc.printer.copies));
+    printer.setColorMode(doc.printer.color == 2 ? QPrinter::Color : QPrinter::GrayScale);
+    printer.setDuplex(doc.printer.duplex == 2   ? QPrinter::DuplexLongSide
+                      : doc.printer.duplex == 3 ? QPrinter::DuplexShortSide
+                                                : QPrinter::DuplexNone);
+    printer.setDocName(doc.title);
+    printer.setCreator(QCoreApplication::applicationName());
+}
+
+bool paintDocument(const Document& doc, QPrinter& printer) {
+    if (doc.pages.empty()) return false;
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    PagePainter pages(painter, doc);
+    for (int i = 0; i < int(doc.pages.size()); ++i) {
+        if (i > 0 && !printer.newPage()) return false;
+        pages.paint(i);
+    }
+    return painter.end();
+}
+
+bool writePdf(const Document& doc, const QString& path, QString* error) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    setUpPrinter(printer, doc);
+    if (paintDocument(doc, printer)) return true;
+    if (error) *error = doc.pages.empty() ? QStringLiteral("The document has no page.")
+                                          : QStringLiteral("The file cannot be written: %1").arg(path);
+    return false;
+}
+
+bool printDocument(const Document& doc, QString* error) {
+    const QString pdf = pdfPathOf(doc.printer.printer);
+    if (!pdf.isEmpty()) return writePdf(doc, pdf, error);
+    if (!printerAvailable(doc.printer.printer, error)) return false;
+    const QString name = doc.printer.printer.trimmed();
+    QPrinter printer(name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name),
+                     QPrinter::HighResolution);
+    setUpPrinter(printer, doc);
+    if (paintDocument(doc, printer)) return true;
+    if (error) *error = doc.pages.empty() ? QStringLiteral("The document has no page.")
+                                          : QStringLiteral("The printer cannot print: %1").arg(printer.printerName());
+    return false;
+}
+
+}  // namespace kzreport
