@@ -54,28 +54,6 @@ QString MaskCnpjCpf(const QString& text) {
     return r.mid(0, 3) + "." + r.mid(3, 3) + "." + r.mid(6, 3) + "-" + r.mid(9, 2);
 }
 
-static QHash<QString, QString>& store() {
-    static QHash<QString, QString> s;
-    return s;
-}
-void VarPut(const QString& name, const QString& value) { store()[name.toUpper()] = value.trimmed(); }
-void VarGet(const QString& name, QString& value) {
-    auto it = store().constFind(name.toUpper());
-    if (it != store().constEnd() && !it->isEmpty()) value = *it;
-}
-
-void ShellApp(const QString& target, const QString& modal) {
-    if (target.left(4).toUpper() == QLatin1String("HTTP")) {
-        kz::seams::openUrl(QUrl(target));
-        return;
-    }
-    QString name = target;
-    if (name.endsWith(QLatin1String(".EXE"), Qt::CaseInsensitive)) name.chop(4);
-    kz::seams::startProgram(kz_stdfu_mod::ProgramFolder() + "/" + name, {}, modal.toInt() != 0);
-}
-
-void PrinterSetup() {}
-
 QString ResolvePicturePath(const QString& name) {
     if (name.trimmed().isEmpty()) return {};
     QString n = name.trimmed();

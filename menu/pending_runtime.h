@@ -8,9 +8,5 @@ QString FormatNumber(double value, const QString& picture);
 int32_t ClampLong(const QString& text, int digits);
 QString StrZero(int64_t n, int length);
 QString MaskCnpjCpf(const QString& text);
-void VarPut(const QString& name, const QString& value);
-void VarGet(const QString& name, QString& value);
-void ShellApp(const QString& target, const QString& modal);
-void PrinterSetup();
 QString ResolvePicturePath(const QString& name);
 }  // namespace pending

@@ -6,6 +6,8 @@
 #include "menu/pending_runtime.h"
 #include "menu/uquorviaweb_entry.h"
 #include "menu/wwkp00web.h"
+#include "runtime/kz_pp_var.h"
+#include "runtime/kz_rview.h"
 #include "runtime/kz_seams.h"
 #include "runtime/kz_stmt.h"
 
@@ -215,6 +217,7 @@ void UQUORVIAWEB::kz_Init_all() {
     m_testProgram.clear();
     m_printerReady = 0;
     m_access.clear();
+    m_shell = clsKZShell();
 }
 
 void UQUORVIAWEB::StartEvent() {
@@ -243,10 +246,10 @@ void UQUORVIAWEB::StartEvent() {
         return;
     }
 
-    CallProcedure([this] { pending::VarPut(QStringLiteral("sysOwn"), m_firmName); });
-    CallProcedure([this] { pending::VarPut(QStringLiteral("sysApl"), m_appName); });
-    CallProcedure([this] { pending::VarPut(QStringLiteral("sysVer"), m_version); });
-    CallProcedure([this] { pending::VarPut(QStringLiteral("sysDat"), m_releaseDate); });
+    CallProcedure([this] { PP_VARPUT()(QStringLiteral("sysOwn"), m_firmName); });
+    CallProcedure([this] { PP_VARPUT()(QStringLiteral("sysApl"), m_appName); });
+    CallProcedure([this] { PP_VARPUT()(QStringLiteral("sysVer"), m_version); });
+    CallProcedure([this] { PP_VARPUT()(QStringLiteral("sysDat"), m_releaseDate); });
 
     LoginStep();
     if (m_quit) return;
@@ -264,7 +267,7 @@ void UQUORVIAWEB::LoginStep() {
             {"sysCNPJ", m_prfCod},
         };
         for (const auto& [name, value] : values)
-            CallProcedure([&] { pending::VarPut(QString::fromLatin1(name), value); });
+            CallProcedure([&] { PP_VARPUT()(QString::fromLatin1(name), value); });
         m_prf->setText(m_prfNom);
         DisplayValues();
     } else {
@@ -368,7 +371,7 @@ void UQUORVIAWEB::KZMb_Id_entidades() {
 }
 
 void UQUORVIAWEB::KZMb_Id_kzsetfrm() {
-    pending::PrinterSetup();
+    KZ_RPRIN_MOD::LoadPrinterSetup();
     TakeFocusBack();
     DisplayValues();
 }
@@ -379,19 +382,19 @@ void UQUORVIAWEB::KZMb_Id_testeimpressaonf() {
                                              kz::mb::YesNo | kz::mb::Question);
     m_printerReady = answer == kz::mb::Yes ? -1 : 0;
     if (m_printerReady) {
-        CallProcedure([this] { pending::VarPut(QStringLiteral("sysPCod"), m_prfCod); });
-        CallProcedure([this] { pending::VarPut(QStringLiteral("sysImpTipo"), QStringLiteral("1")); });
+        CallProcedure([this] { PP_VARPUT()(QStringLiteral("sysPCod"), m_prfCod); });
+        CallProcedure([this] { PP_VARPUT()(QStringLiteral("sysImpTipo"), QStringLiteral("1")); });
         CallProcedure([this] { PADMPRC11()(m_prfCod, m_printModel); });
         // Only the three print models have a form print program; another model starts nothing.
         if (m_printModel >= 1 && m_printModel <= 3) {
             m_testProgram = QStringLiteral("OFRMIMP0%1.EXE").arg(m_printModel);
-            pending::ShellApp(m_testProgram, QStringLiteral("0"));
+            m_shell.KZShellApp(m_testProgram, QStringLiteral("0"), 0);
         }
     }
     DisplayValues();
 }
 
 void UQUORVIAWEB::OpenLink(const QString& url) {
-    pending::ShellApp(url, QStringLiteral("0"));
+    m_shell.KZShellApp(url, QStringLiteral("0"), 0);
     DisplayValues();
 }

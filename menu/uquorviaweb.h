@@ -3,6 +3,7 @@
 // database requires, records the program's identity in the value store, runs the login, shows
 // the municipality and its oldest open competence, and then runs the commands of its menu and
 // links until the user leaves.
+#include "runtime/kz_shell.h"
 #include "runtime/kz_workpanel.h"
 
 #include <QString>
@@ -71,6 +72,7 @@ private:
     QString m_testProgram;
     int16_t m_printerReady = 0;
     QString m_access;
+    clsKZShell m_shell;
 
     QLabel* m_prf = nullptr;
     QLineEdit* m_edtMes = nullptr;

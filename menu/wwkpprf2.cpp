@@ -5,6 +5,7 @@
 #include "menu/menu_proc.h"
 #include "menu/pending_runtime.h"
 #include "menu/pp_inicializa.h"
+#include "runtime/kz_pp_var.h"
 #include "runtime/kz_seams.h"
 #include "runtime/kz_stmt.h"
 
@@ -145,7 +146,7 @@ void WWKPPRF2::ConstantsStep() { m_programLabel = QStringLiteral("WWkpPrf2"); }
 void WWKPPRF2::StartEvent() {
     m_frFound = 0;
     // The list opens on the municipality of the last successful login or test print.
-    pending::VarGet(QStringLiteral("sysPCod"), m_code);
+    PP_VARGET()(QStringLiteral("sysPCod"), m_code);
     TakeFocusBack();
     m_pgm->setText(m_programLabel);
     DisplayValues();
