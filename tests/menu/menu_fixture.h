@@ -6,6 +6,7 @@
 #include "runtime/kz_stdfu_mod.h"
 #include "platform/ini/ini_file.h"
 #include "tests/harness/kztest.h"
+#include "tests/harness/panels.h"
 
 #include <QFile>
 
@@ -54,6 +55,3 @@ protected:
 };
 
 }  // namespace menutest
-
-// Readable QStrings in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
