@@ -4,6 +4,7 @@
 #include "runtime/kz_workpanel.h"
 #include "tests/harness/kztest.h"
 
+#include <QLineEdit>
 #include <QTimer>
 #include <ostream>
 
@@ -11,6 +12,15 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace kztest {
+
+// Focuses a text field and replaces its whole text by typing, key by key.
+inline void retype(QWidget* field, const QString& text) {
+    focus(field);
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    settle(1);
+}
 
 // Runs fn as soon as the panel of that object name is shown (checked from the event loop).
 inline void whenShown(const QString& panel, std::function<void()> fn, int triesLeft = 5000) {
