@@ -282,8 +282,8 @@ void WorkPanel::StandardAction(const QString& id) { Q_UNUSED(id); }
 // ---- fields ---------------------------------------------------------------------------------------
 
 void WorkPanel::AddField(const Field& field) {
+    // The panel's application-wide filter sees the field's focus events.
     m_fields.push_back(field);
-    if (field.control) field.control->installEventFilter(this);
 }
 
 WorkPanel::Field* WorkPanel::FieldOf(QObject* control) {
