@@ -1,6 +1,7 @@
 #include "runtime/kz_disp_mod.h"
 
 #include "runtime/kz_axfun.h"
+#include "runtime/kz_crypt.h"
 #include "runtime/kz_db.h"
 #include "runtime/kz_seams.h"
 #include "runtime/kz_stdfu_mod.h"
@@ -61,6 +62,8 @@ void CloseOrHelp(int16_t code) {
 }
 
 void Main(const MainObjectFn& mainObject) {
+    // Without its keys a program could neither hand values over nor read them: stop at once.
+    KZCryptS::RequireKeys();
     kz_stdfu_mod::GraphPath = kz_stdfu_mod::ReadIniValue(kz_stdfu_mod::ProgramFolder(), QStringLiteral("GraphPath"));
     KZ_AXFUN::ReadSystemMetrics();
     KZ_AXFUN::SavedMousePointer = KZ_AXFUN::GetMousePointer();

@@ -20,6 +20,8 @@ void PP_VARPUTN6::kz_Init_all() { Output = QStringLiteral("SCR"); }
 
 void PP_VARPUTN6::operator()(const QString& name, int32_t value) {
     kz_Init_all();
+    // The whole decimal text: a fixed width of ten would turn numbers below -999999999 into
+    // asterisks, and the reader would get a different number than was written.
     kz::valuestore::write(name, QString::number(value));
     endProcedure();
 }

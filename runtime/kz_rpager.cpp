@@ -63,16 +63,6 @@ QRect box(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return QRect(left, top, right - left, bottom - top).normalized();
 }
 
-// Pictures named by reports lie under the picture folder unless the name is absolute.
-QString resolvePicture(const QString& name) {
-    QString n = name.trimmed();
-    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (n.isEmpty()) return {};
-    const bool absolute = n.startsWith(QLatin1Char('/')) || (n.size() > 2 && n.at(1) == QLatin1Char(':'));
-    const QString path = absolute ? n : kz_stdfu_mod::GraphPath + n;
-    return QFileInfo(path).isFile() ? path : QString();
-}
-
 void pageFromTwips(int32_t length, int32_t width, Document& doc) {
     const double w = width / 1440.0, h = length / 1440.0;
     doc.pageSize = QPageSize(QSizeF(std::min(w, h), std::max(w, h)), QPageSize::Inch, QString(), QPageSize::ExactMatch);
@@ -124,12 +114,17 @@ int32_t KzPrInit(int32_t& handle, int32_t destination, int32_t& x, int32_t& y, i
                  int32_t paperLength, int32_t paperWidth, int32_t, int32_t copies, int32_t, int32_t, int32_t color,
                  int32_t duplex) {
     const int32_t ok = openJob(handle, destination, settingsFile, printerName, [&](Document& doc) {
+        // A paper given by its length and width is oriented as given; "landscape" turns it.
+        bool given = false;
         if (const QPageSize size = kzreport::pageSizeForCode(paperSize); size.isValid()) {
             doc.pageSize = size;
         } else if (paperLength > 0 && paperWidth > 0) {
             pageFromTwips(paperLength, paperWidth, doc);
+            given = true;
         }
-        if (orientation == 1 || orientation == 2)
+        if (given && orientation == 2)
+            doc.orientation = doc.orientation == QPageLayout::Landscape ? QPageLayout::Portrait : QPageLayout::Landscape;
+        else if (!given && (orientation == 1 || orientation == 2))
             doc.orientation = orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
         if (copies > 0) doc.printer.copies = copies;
         if (color == 1 || color == 2) doc.printer.color = color;
@@ -230,7 +225,7 @@ int32_t KzDwLine(int32_t handle, int32_t left, int32_t top, int32_t right, int32
 int32_t KzDwBMap(int32_t handle, const QString& file, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     Job* j = drawingJob(handle);
     if (!j) return 0;
-    const QString path = resolvePicture(file);
+    const QString path = kz_stdfu_mod::ResolvePicturePath(file);
     if (path.isEmpty()) return 0;
     auto it = j->pictures.find(path);
     if (it == j->pictures.end()) it = j->pictures.insert(path, QImageReader(path).read());

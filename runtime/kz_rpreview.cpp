@@ -244,7 +244,7 @@ bool KzPreview::saveAsPdf(const QString& path) {
 
 void KzPreview::chooseAndSave() {
     QString name = m_doc->title.trimmed();
-    name.replace(QRegularExpression(QStringLiteral("[^\\w\\- ]+")), QStringLiteral("_"));
+    name.replace(QRegularExpression(QStringLiteral("[^\\w\\- ]+"), QRegularExpression::UseUnicodePropertiesOption), QStringLiteral("_"));
     const QString suggested = QDir::current().absoluteFilePath((name.isEmpty() ? QStringLiteral("relatorio") : name) + ".pdf");
     const QString path = chooser() ? chooser()(this, suggested)
                                    : QFileDialog::getSaveFileName(this, tr2("Salvar PDF", "Save PDF"), suggested,

@@ -34,3 +34,8 @@ void WaitForHandle(const std::function<bool()>& isSignalled,
 void Pause(int ms);
 
 }  // namespace kz_stdfu_mod
+
+// The rest of the standard functions, so that this header gives the whole module.
+#include "runtime/kz_stdfu_dates.h"
+#include "runtime/kz_stdfu_format.h"
+#include "runtime/kz_stdfu_misc.h"

@@ -66,29 +66,17 @@ Stmt& Stmt::setDate(int n, const QDate& date) {
     return *this;
 }
 
-int16_t Stmt::fetchFirst() {
+int16_t Stmt::call(int16_t (*libraryCall)(int16_t)) {
     int16_t status;
     do {
-        status = check(KZ_DB_StmtFetchFirst(m_handle), true);
+        status = check(libraryCall(m_handle), true);
     } while (kzdatadc_mod::ErrorAction == kzdatadc_mod::ACT_REPEAT);
     return status;
 }
 
-int16_t Stmt::fetchNext() {
-    int16_t status;
-    do {
-        status = check(KZ_DB_StmtFetchNext(m_handle), true);
-    } while (kzdatadc_mod::ErrorAction == kzdatadc_mod::ACT_REPEAT);
-    return status;
-}
-
-int16_t Stmt::execute() {
-    int16_t status;
-    do {
-        status = check(KZ_DB_StmtExecute(m_handle), true);
-    } while (kzdatadc_mod::ErrorAction == kzdatadc_mod::ACT_REPEAT);
-    return status;
-}
+int16_t Stmt::fetchFirst() { return call(KZ_DB_StmtFetchFirst); }
+int16_t Stmt::fetchNext() { return call(KZ_DB_StmtFetchNext); }
+int16_t Stmt::execute() { return call(KZ_DB_StmtExecute); }
 
 int32_t Stmt::rowCount() const { return KZ_DB_StmtRowCount(m_handle); }
 

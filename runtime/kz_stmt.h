@@ -61,6 +61,8 @@ public:
 
 private:
     int16_t check(int16_t rc, bool retry);
+    // Runs a library call on the statement, checked, repeated while the error action asks.
+    int16_t call(int16_t (*libraryCall)(int16_t));
     QString m_owner;
     QString m_cursor;
     int16_t m_handle = -1;

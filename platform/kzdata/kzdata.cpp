@@ -35,7 +35,20 @@ struct Statement {
     int ntuples = 0;  // of result, kept to spare a library call per cell
     int nfields = 0;
     int32_t rowCount = 0;
-    ~Statement() { if (result) PQclear(result); }
+    ~Statement() { dropResult(); }
+    void dropResult() {
+        if (result) PQclear(result);
+        result = nullptr;
+        row = -1;
+        ntuples = nfields = 0;
+    }
+    void takeResult(PGresult* r) {
+        dropResult();
+        result = r;
+        row = 0;
+        ntuples = PQntuples(r);
+        nfields = PQnfields(r);
+    }
 };
 
 struct State {
@@ -407,18 +420,10 @@ int16_t KZ_DB_StmtFetchFirst(int16_t h) {
     clearError();
     Statement* s = stmt(h);
     if (!s) return fail(QStringLiteral("invalid statement handle"), QStringLiteral("HY000"), 0);
-    if (s->result) {
-        PQclear(s->result);
-        s->result = nullptr;
-    }
-    s->row = -1;
-    s->ntuples = s->nfields = 0;
+    s->dropResult();
     PGresult* r = run(s);
     if (!r) return RC_ERROR;
-    s->result = r;
-    s->row = 0;
-    s->ntuples = PQntuples(r);
-    s->nfields = PQnfields(r);
+    s->takeResult(r);
     return s->ntuples > 0 ? RC_OK : RC_NO_DATA;
 }
 
@@ -439,11 +444,7 @@ int16_t KZ_DB_StmtExecute(int16_t h) {
     if (!r) return RC_ERROR;
     const char* n = PQcmdTuples(r);
     s->rowCount = (n && *n) ? std::atoi(n) : 0;
-    if (s->result) PQclear(s->result);
-    s->result = r;
-    s->row = 0;
-    s->ntuples = PQntuples(r);
-    s->nfields = PQnfields(r);
+    s->takeResult(r);
     return RC_OK;
 }
 
@@ -506,12 +507,7 @@ int16_t KZ_DB_ColCount(int16_t h) {
 int16_t KZ_DB_SetClosable(int16_t h) {
     Statement* s = stmt(h);
     if (!s) return fail(QStringLiteral("invalid statement handle"), QStringLiteral("HY000"), 0);
-    if (s->result) {
-        PQclear(s->result);
-        s->result = nullptr;
-    }
-    s->row = -1;
-    s->ntuples = s->nfields = 0;
+    s->dropResult();
     return RC_OK;
 }
 

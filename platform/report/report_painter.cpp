@@ -156,9 +156,15 @@ void PagePainter::drawBars(const TextOp& t, const TextStyle& s) {
     else if (t.flags & align::Center) x = t.box.left() + (t.box.width() - width) / 2.0;
     const double h = t.box.height() > 0 ? std::min(heightUnits, double(t.box.height())) : heightUnits;
     const QColor color = QColor::fromRgb(s.fore);
+    const bool clip = !(t.flags & align::NoClip);
+    if (clip) {
+        m_p.save();
+        m_p.setClipRect(map(t.box), Qt::IntersectClip);
+    }
     for (const auto& b : bars.bars)
         m_p.fillRect(QRectF((x + b.x * module) * m_scale, t.box.top() * m_scale, b.width * module * m_scale, h * m_scale),
                      color);
+    if (clip) m_p.restore();
 }
 
 void PagePainter::drawLine(const LineOp& l) {

@@ -62,7 +62,9 @@ TEST_F(ValueStore, EncipherRoundTripsEveryTextAndNeverRepeatsItself) {
         ASSERT_TRUE(raw);
         EXPECT_EQ(raw.decoded.size() % 16, 0);
         EXPECT_GE(raw.decoded.size(), 32);
-        if (t.size() >= 6) EXPECT_FALSE(c.contains(t));
+        if (t.size() >= 6) {
+            EXPECT_FALSE(c.contains(t));
+        }
         int16_t status = 9;
         EXPECT_EQ(KZCryptS::DecryptWithKey(c, StoreKey, &status), t);
         EXPECT_EQ(status, 0);
