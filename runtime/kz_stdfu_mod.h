@@ -38,4 +38,5 @@ void Pause(int ms);
 // The rest of the standard functions, so that this header gives the whole module.
 #include "runtime/kz_stdfu_dates.h"
 #include "runtime/kz_stdfu_format.h"
+#include "runtime/kz_scratch.h"
 #include "runtime/kz_stdfu_misc.h"
