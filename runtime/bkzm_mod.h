@@ -1,0 +1,61 @@
+#pragma once
+// The standard menu (file, edit, view, actions, window and help), the standard toolbar (cut,
+// copy, paste, refresh, help) and the routine that carries out their commands on the active
+// window.
+#include <QString>
+#include <cstdint>
+
+class KZImageList;
+class KZMenuBar;
+class KZToolBar;
+class QToolBar;
+class QWidget;
+
+namespace kz {
+
+// A window that answers the standard navigation commands: index 0 previous, 1 next, 2 first,
+// 3 last, 4 refresh, 5 select, 6 delete, 7 Enter; each window decides what an index does.
+class MoveMenuTarget {
+public:
+    virtual ~MoveMenuTarget() = default;
+    virtual void KZMoveMnu(int16_t index) = 0;
+};
+
+// A window with menu commands of its own. It may hand back another menu bar object.
+class MenuCommandTarget {
+public:
+    virtual ~MenuCommandTarget() = default;
+    virtual void KZDspMnu(QWidget* window, KZMenuBar*& menuBar, const QString& id) = 0;
+};
+
+// The error a command raises when the window does not have the method it needs.
+constexpr int NotSupported = 438;
+
+}  // namespace kz
+
+namespace BKZM_MOD {
+
+// Sizes the menu bar object to 32 + ownEntries entries (fixed total 32), binds the window and
+// adds the standard entries 1 to 31; the window's own entries follow from 33.
+void BuildStandardMenu(KZMenuBar& menuBar, QWidget* window, int ownEntries);
+
+// Binds the toolbar control and its image list and adds the standard buttons.
+void BuildStandardToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images);
+
+// Carries out a standard command on the active window. The navigation commands raise error 438
+// when the active window is no MoveMenuTarget.
+void ExecuteStandardAction(QWidget* window, KZMenuBar* menuBar, const QString& id);
+
+// The key hook of the standard menu, called from every window's key-down handler: no standard
+// command has a key of its own, so it does nothing.
+void HandleMenuKey(int key, int shift, QWidget* window, KZMenuBar* menuBar);
+
+// "Não disponível".
+void ShowNotAvailable();
+
+// The click of a menu entry or toolbar button of a window: an id beginning "KZ" (in any case)
+// goes to the standard commands, any other to the target window's KZDspMnu. A window without the
+// method needed shows the not-available notice; any other error of the command is passed over.
+void DispatchCommand(QWidget* target, KZMenuBar*& menuBar, const QString& id);
+
+}  // namespace BKZM_MOD
