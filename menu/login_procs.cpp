@@ -14,7 +14,8 @@ const QString kTo = QStringLiteral("WJ@j#-RzoqK8nbm$NXT1ieAZVQEg4clwUIx.+FMOpHr6
 const QString& PP_CODIFICASENHA::FromAlphabet() { return kFrom; }
 const QString& PP_CODIFICASENHA::ToAlphabet() { return kTo; }
 
-void PP_CODIFICASENHA::operator()(QString& AV8Senha) {
+PP_CODIFICASENHA::PP_CODIFICASENHA(QString& AV8Senha) {
+    kz_Init_all();
     // The count comes from the trimmed password, the characters from the untrimmed one: leading
     // blanks take the places of the last characters.
     const qsizetype n = AV8Senha.trimmed().size();
@@ -25,21 +26,20 @@ void PP_CODIFICASENHA::operator()(QString& AV8Senha) {
         if (p >= 0) result += kTo.at(p);
     }
     AV8Senha = result;
-    menuproc::EndProcedure();
+    EndCall();
 }
 
-PADMPRC00CW::PADMPRC00CW()
+PADMPRC00CW::PADMPRC00CW(int32_t AV9Usrw_co, QString& AV10Usrw_n, const QString& AV11Usrw_s, QString& AV8Prf_cod,
+                         QString& AV12Prf_no, int16_t& AV13Bfind)
     : m_user(QStringLiteral("PADMPRC00CW"), QStringLiteral("P00062")),
-      m_municipality(QStringLiteral("PADMPRC00CW"), QStringLiteral("P00063")) {}
-
-void PADMPRC00CW::operator()(int32_t AV9Usrw_co, QString& AV10Usrw_n, QString AV11Usrw_s, QString& AV8Prf_cod,
-                             QString& AV12Prf_no, int16_t& AV13Bfind) {
+      m_municipality(QStringLiteral("PADMPRC00CW"), QStringLiteral("P00063")) {
+    kz_Init_all();
     AV10Usrw_n.clear();
     AV8Prf_cod.clear();
     AV12Prf_no.clear();
     AV13Bfind = 0;
     QString encoded = AV11Usrw_s;
-    PP_CODIFICASENHA()(encoded);
+    PP_CODIFICASENHA{encoded};
 
     m_user.declare(false, [] {
         return QStringLiteral(" SELECT usrw_snh, usrw_prf, usrw_nom, usrw_cod FROM WEBUSR WHERE usrw_cod = ? AND "
@@ -61,15 +61,16 @@ void PADMPRC00CW::operator()(int32_t AV9Usrw_co, QString& AV10Usrw_n, QString AV
         if (m_municipality.fetchFirst() == 0) AV12Prf_no = m_municipality.trimmed(1, 60);
         m_municipality.release();
     }
-    menuproc::EndProcedure();
+    EndCall();
 }
 
-void PADMPRC00B::operator()(QString& AV8Passwor) {
+PADMPRC00B::PADMPRC00B(QString& AV8Passwor) {
+    kz_Init_all();
     // A built-in code would be the same for every installation: it is a setting of each one.
     AV8Passwor = kzplat::readIniString(kz_stdfu_mod::ProgramIniFile(), QStringLiteral("Access"),
                                        QStringLiteral("MasterCode"), QString())
                      .trimmed();
-    menuproc::EndProcedure();
+    EndCall();
 }
 
 bool IsMasterAccessCode(const QString& typed, const QString& masterCode) {

@@ -13,8 +13,6 @@ const QString kOwner = QStringLiteral("PP_INICIALIZA");
 const QString kAllZeroCode = QStringLiteral("00.000.000/0000-00");
 }  // namespace
 
-PP_INICIALIZA::PP_INICIALIZA(QString settingsFile) : m_settingsFile(std::move(settingsFile)) {}
-
 QString PP_INICIALIZA::DefaultSettingsFile() {
     return kz_stdfu_mod::ProgramFolder() + QStringLiteral("/PRFCONEX.CSV");
 }
@@ -37,14 +35,15 @@ QVector<PP_INICIALIZA::ConnectionRow> PP_INICIALIZA::LoadSettings(const QString&
     return rows;
 }
 
-void PP_INICIALIZA::operator()(const QString& AV8Prf_cod) {
+PP_INICIALIZA::PP_INICIALIZA(const QString& AV8Prf_cod, const QString& settingsFile) {
+    kz_Init_all();
     const QString code = AV8Prf_cod;
     // A CPF, an empty code and the all-zero code are no municipality: nothing is touched.
     if (code.trimmed().size() == 18 && RTrim(code) != kAllZeroCode) {
         repairFlag(QStringLiteral("rec_canc"), QStringLiteral("P03242"), QStringLiteral("P03243"));
         repairFlag(QStringLiteral("rec_dva"), QStringLiteral("P03244"), QStringLiteral("P03245"));
 
-        const QVector<ConnectionRow> table = LoadSettings(m_settingsFile);
+        const QVector<ConnectionRow> table = LoadSettings(settingsFile);
         for (int i = 0; i < table.size(); ++i) {
             if (RTrim(code) == RTrim(table.at(i).key)) {
                 applyConnectionRow(i + 1, table.at(i), code);
@@ -53,7 +52,7 @@ void PP_INICIALIZA::operator()(const QString& AV8Prf_cod) {
         }
         kz::CommitWork();
     }
-    menuproc::EndProcedure();
+    EndCall();
 }
 
 void PP_INICIALIZA::repairFlag(const QString& column, const QString& selectId, const QString& updateId) {

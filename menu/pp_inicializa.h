@@ -3,13 +3,15 @@
 // payment documents (all municipalities) become "NAO", and a municipality listed in the table of
 // connection settings gets that row's values in its record's connection columns. One commit at
 // the end covers all of it.
+#include "runtime/kz_procedure.h"
 #include "runtime/kz_stmt.h"
 
 #include <QString>
 #include <QVector>
 #include <cstdint>
 
-class PP_INICIALIZA {
+// A procedure object: creating it is the call (PP_INICIALIZA{code};).
+class PP_INICIALIZA : public kz::Procedure {
 public:
     // One row of the table of connection settings: a municipality code (masked CNPJ) and the six
     // values of the record's connection columns.
@@ -19,9 +21,7 @@ public:
     };
 
     // The table is deployment data, read from a file beside the program; tests may name another.
-    explicit PP_INICIALIZA(QString settingsFile = DefaultSettingsFile());
-
-    void operator()(const QString& AV8Prf_cod);
+    explicit PP_INICIALIZA(const QString& AV8Prf_cod, const QString& settingsFile = DefaultSettingsFile());
 
     // The file beside the program.
     static QString DefaultSettingsFile();
@@ -33,5 +33,4 @@ public:
 private:
     void repairFlag(const QString& column, const QString& selectId, const QString& updateId);
     void applyConnectionRow(int rowNumber, const ConnectionRow& row, const QString& code);
-    QString m_settingsFile;
 };

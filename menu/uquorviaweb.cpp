@@ -3,13 +3,15 @@
 #include "menu/adm_lookups.h"
 #include "menu/menu_proc.h"
 #include "menu/menu_targets.h"
-#include "menu/pending_runtime.h"
 #include "menu/uquorviaweb_entry.h"
 #include "menu/wwkp00web.h"
+#include "runtime/bmbr01web_mod.h"
 #include "runtime/kz_pp_var.h"
 #include "runtime/kz_rview.h"
 #include "runtime/kz_seams.h"
+#include "runtime/kz_stdfu_format.h"
 #include "runtime/kz_stmt.h"
+#include "runtime/pp_textdate.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -253,14 +255,14 @@ void UQUORVIAWEB::StartEvent() {
 
     LoginStep();
     if (m_quit) return;
-    CallProcedure([this] { PDECPRC22()(m_prfCod, m_cptAno, m_cptMes); });
+    CallProcedure([this] { PDECPRC22(m_prfCod, m_cptAno, m_cptMes); });
     DisplayValues();
 }
 
 void UQUORVIAWEB::LoginStep() {
     CallWindow([this] { WWKP00WEB::KZObjDsp(m_userCode, m_userName, m_prfCod, m_prfNom, m_found); });
     if (m_found) {
-        m_userCodeText = pending::StrZero(m_userCode, 6);
+        PP_STRZERO(m_userCode, 6, m_userCodeText);
         const std::pair<const char*, QString> values[] = {
             {"sysPCod", m_prfCod},  {"sysPNom", m_prfNom}, {"sysFCod", m_userCodeText},
             {"sysFNom", m_userName}, {"tipoacc", QStringLiteral("ADM")}, {"sysCli", m_prfNom},
@@ -282,8 +284,8 @@ void UQUORVIAWEB::DisplayValues() {
     ShowControl([this] { m_edtDate->setText(RTrim(m_releaseDate)); });
     ShowControl([this] { m_edtVersion->setText(RTrim(m_version)); });
     ShowControl([this] { m_edtUser->setText(m_userName.toUpper()); });
-    ShowControl([this] { m_edtMes->setText(pending::FormatNumber(m_cptMes, QStringLiteral("00;-0"))); });
-    ShowControl([this] { m_edtAno->setText(pending::FormatNumber(m_cptAno, QStringLiteral("0000;-000"))); });
+    ShowControl([this] { m_edtMes->setText(kz_stdfu_mod::FormatNumber(m_cptMes, QStringLiteral("00;-0"))); });
+    ShowControl([this] { m_edtAno->setText(kz_stdfu_mod::FormatNumber(m_cptAno, QStringLiteral("0000;-000"))); });
 }
 
 void UQUORVIAWEB::Exit() {
@@ -306,19 +308,27 @@ bool UQUORVIAWEB::KeyDown(QKeyEvent* event) {
 }
 
 void UQUORVIAWEB::MenuKeyHook(int key, Qt::KeyboardModifiers modifiers) {
-    Q_UNUSED(key);
-    Q_UNUSED(modifiers);
-    // The main menu defines no shortcut keys: the id of any key is empty.
-    KZDspMnu(QString());
+    // The main menu defines no shortcut keys: any key reaches the commands with an empty id.
+    KZMenuBar* bar = MenuBarObject();
+    BMBR01WEB_MOD::HandleMenuKey(key, ShiftBits(modifiers), this, bar);
 }
 
-void UQUORVIAWEB::BuildMenu() {}
-void UQUORVIAWEB::BuildToolbar() {}
-void UQUORVIAWEB::ReleaseMenu() {}
+bool UQUORVIAWEB::BuildMenu(KZMenuBar& menuBar) {
+    // The main program's menu, with room for one entry of the window's own: "Sair" under the
+    // actions popup, when the menu has one.
+    BMBR01WEB_MOD::BuildMainMenu(menuBar, this, 1);
+    if (const int actions = menuBar.GetLevel(QStringLiteral("Kz_actions")); actions > 0)
+        menuBar.AddMnu(actions, menuBar.ItemTotal() + 1, QStringLiteral("Sai&r"), QStringLiteral("Sair"));
+    return true;
+}
+
+void UQUORVIAWEB::BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images) {
+    BMBR01WEB_MOD::BuildMainToolbar(toolbar, control, images);
+}
 
 // ---- commands ----------------------------------------------------------------------------------------
 
-void UQUORVIAWEB::KZDspMnu(const QString& id) {
+void UQUORVIAWEB::MenuCommand(const QString& id) {
     if (id == QLatin1String("Id_tdectrn07")) KZMb_Id_tdectrn07();
     else if (id == QLatin1String("Id_wfrmwkp04")) KZMb_Id_wfrmwkp04();
     else if (id == QLatin1String("Id_wfrmwkp11a")) KZMb_Id_wfrmwkp11a();
@@ -326,7 +336,7 @@ void UQUORVIAWEB::KZDspMnu(const QString& id) {
     else if (id == QLatin1String("Id_entidades")) KZMb_Id_entidades();
     else if (id == QLatin1String("Id_kzsetfrm")) KZMb_Id_kzsetfrm();
     else if (id == QLatin1String("Sair")) Exit();
-    UnloadIfClosing();
+    else BMBR01WEB_MOD::ExecuteMenuEntry(this, MenuBarObject(), id);
 }
 
 void UQUORVIAWEB::KZMb_Id_tdectrn07() {
@@ -384,7 +394,7 @@ void UQUORVIAWEB::KZMb_Id_testeimpressaonf() {
     if (m_printerReady) {
         CallProcedure([this] { PP_VARPUT()(QStringLiteral("sysPCod"), m_prfCod); });
         CallProcedure([this] { PP_VARPUT()(QStringLiteral("sysImpTipo"), QStringLiteral("1")); });
-        CallProcedure([this] { PADMPRC11()(m_prfCod, m_printModel); });
+        CallProcedure([this] { PADMPRC11(m_prfCod, m_printModel); });
         // Only the three print models have a form print program; another model starts nothing.
         if (m_printModel >= 1 && m_printModel <= 3) {
             m_testProgram = QStringLiteral("OFRMIMP0%1.EXE").arg(m_printModel);

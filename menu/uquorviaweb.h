@@ -26,8 +26,6 @@ public:
 
     UQUORVIAWEB();
 
-    void KZDspMnu(const QString& id) override;
-
     // The web addresses of the public query pages and of the page that publishes new versions.
     static const QString& UpdateSiteUrl();
     static const QString& SintegraUrl();
@@ -41,9 +39,10 @@ protected:
     void DisplayValues() override;  // DSV232
     bool KeyDown(QKeyEvent* event) override;
     void MenuKeyHook(int key, Qt::KeyboardModifiers modifiers) override;
-    void BuildMenu() override;
-    void BuildToolbar() override;
-    void ReleaseMenu() override;
+    bool BuildMenu(KZMenuBar& menuBar) override;
+    void BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images) override;
+    // The commands of the menu ids; ids it does not know go to the main program's fallback.
+    void MenuCommand(const QString& id) override;
 
 private:
     void LoginStep();  // U14V232
@@ -80,5 +79,4 @@ private:
     QLineEdit* m_edtUser = nullptr;
     QLineEdit* m_edtVersion = nullptr;
     QLineEdit* m_edtDate = nullptr;
-    class KZMenuBar* m_menuBar = nullptr;
 };

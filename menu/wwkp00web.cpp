@@ -2,9 +2,11 @@
 
 #include "menu/login_procs.h"
 #include "menu/menu_proc.h"
-#include "menu/pending_runtime.h"
 #include "menu/wwkpprf2.h"
+#include "runtime/kz_axfun.h"
+#include "runtime/kz_calc.h"
 #include "runtime/kz_seams.h"
+#include "runtime/kz_stdfu_format.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -108,7 +110,7 @@ WWKP00WEB::WWKP00WEB() {
     setTabOrder(m_btnRefresh, m_btnCancel);
 
     AddField({1, m_edtUser, [this] { ReadUserCode(); },
-              [this] { m_edtUser->setText(pending::FormatNumber(m_userCode, kUserPicture)); },
+              [this] { m_edtUser->setText(kz_stdfu_mod::FormatNumber(m_userCode, kUserPicture)); },
               [this] { QTimer::singleShot(0, m_edtUser, &QLineEdit::selectAll); }, {}});
     AddField({2, m_edtPassword, [this] { ReadPassword(); }, [this] { m_edtPassword->setText(RTrim(m_password)); },
               {}, {}});
@@ -139,13 +141,13 @@ void WWKP00WEB::StartEvent() {
 }
 
 void WWKP00WEB::DisplayValues() {
-    ShowControl([this] { m_edtUser->setText(pending::FormatNumber(m_userCode, kUserPicture)); });
+    ShowControl([this] { m_edtUser->setText(kz_stdfu_mod::FormatNumber(m_userCode, kUserPicture)); });
     ShowControl([this] { m_edtPassword->setText(RTrim(m_password)); });
 }
 
-void WWKP00WEB::ReadUserCode() {
-    m_userCode = pending::ClampLong(m_edtUser->text(), 6);
-    m_edtUser->setText(pending::FormatNumber(m_userCode, kUserPicture));
+void WWKP00WEB::ReadUserCode(const QString* text) {
+    m_userCode = KZ_AXFUN::ClampLong(text ? *text : m_edtUser->text(), 6, 0);
+    m_edtUser->setText(kz_stdfu_mod::FormatNumber(m_userCode, kUserPicture));
 }
 
 void WWKP00WEB::ReadPassword() {
@@ -156,10 +158,8 @@ void WWKP00WEB::ReadPassword() {
 void WWKP00WEB::EnterEvent() {
     ReadCurrentField();
     m_frUsrwCo = m_userCode;
-    CallProcedure([this] {
-        PADMPRC00CW()(m_userCode, m_frUsrwNome, m_password, m_frPrfCod, m_frPrfNom, m_frFound);
-    });
-    CallProcedure([this] { PADMPRC00B()(m_masterCode); });
+    CallProcedure([this] { PADMPRC00CW(m_userCode, m_frUsrwNome, m_password, m_frPrfCod, m_frPrfNom, m_frFound); });
+    CallProcedure([this] { PADMPRC00B{m_masterCode}; });
     if (IsMasterAccessCode(m_password, m_masterCode)) {
         // The activation's result replaces the lookup's; the user name stays the lookup's.
         CallWindow([this] { WWKPPRF2::KZObjDsp(m_frPrfCod, m_frPrfNom, m_frFound); });
@@ -171,13 +171,41 @@ void WWKP00WEB::EnterEvent() {
     AskClose();
 }
 
-void WWKP00WEB::OpenCalculator() {}
+void WWKP00WEB::OpenCalculator() {
+    // The calculator starts on the field's value; its result is read like a typed one (and so
+    // limited to six digits, with a beep).
+    SetCalculatorOpen(true);
+    Event([this] {
+        const double result = KZCALC_MOD::ShowCalculator(QStringLiteral("0") + m_edtUser->text(), m_edtUser);
+        const QString text = QString::number(result, 'f', 0);
+        m_edtUser->setText(text);
+        ReadUserCode(&text);
+        m_edtUser->setFocus();
+    });
+    SetCalculatorOpen(false);
+}
 
-void WWKP00WEB::BuildMenu() {}
-void WWKP00WEB::BuildToolbar() {}
-void WWKP00WEB::ReleaseMenu() {}
+bool WWKP00WEB::BuildMenu(KZMenuBar& menuBar) {
+    BKZM_MOD::BuildStandardMenu(menuBar, this, 0);
+    return true;
+}
+
+void WWKP00WEB::BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images) {
+    BKZM_MOD::BuildStandardToolbar(toolbar, control, images);
+}
+
+void WWKP00WEB::MenuCommand(const QString& id) {
+    // The login has no commands of its own: every id is a standard action.
+    BKZM_MOD::ExecuteStandardAction(this, MenuBarObject(), id);
+}
 
 bool WWKP00WEB::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_edtUser && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && !isCalculatorOpen()) {
+        OpenCalculator();
+        return true;
+    }
+    if (watched == m_edtUser && event->type() == QEvent::ContextMenu) return true;
     if (watched == m_edtUser && event->type() == QEvent::KeyPress) {
         // The user-code field takes digits, the number signs and control keys only.
         const QString text = static_cast<QKeyEvent*>(event)->text();

@@ -27,13 +27,15 @@ protected:
     void StartEvent() override;     // U12V4G2
     void DisplayValues() override;  // DSV4G2
     void EnterEvent() override;     // U11V4G2
-    void BuildMenu() override;
-    void BuildToolbar() override;
-    void ReleaseMenu() override;
+    bool BuildMenu(KZMenuBar& menuBar) override;
+    void BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images) override;
+    void MenuCommand(const QString& id) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ReadUserCode();
+    // Reads a user code (the field's text unless another is given) limited to six digits and
+    // shows it with its picture.
+    void ReadUserCode(const QString* text = nullptr);
     void ReadPassword();
     void OpenCalculator();
 
@@ -55,6 +57,4 @@ private:
     QPushButton* m_btnEnter = nullptr;
     QPushButton* m_btnRefresh = nullptr;
     QPushButton* m_btnCancel = nullptr;
-    class KZMenuBar* m_menuBar = nullptr;
-    class KZToolBar* m_toolBar = nullptr;
 };

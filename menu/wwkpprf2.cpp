@@ -3,11 +3,11 @@
 #include "menu/adm_lookups.h"
 #include "menu/login_procs.h"
 #include "menu/menu_proc.h"
-#include "menu/pending_runtime.h"
 #include "menu/pp_inicializa.h"
 #include "runtime/kz_pp_var.h"
 #include "runtime/kz_seams.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/kz_db.h"
+#include "runtime/pp_cnpjcpf.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -106,7 +106,7 @@ WWKPPRF2::WWKPPRF2() {
               [this] { Refresh(); }});
     // A choice of the user (not one the window makes itself) is the list's click.
     connect(m_list, &QComboBox::activated, this, [this] {
-        if (isClosing()) return;
+        if (isClosing() || (m_listData && m_listData->InSet)) return;
         Event([this] {
             SetCurrentField(1);
             ReadList();
@@ -129,17 +129,24 @@ void WWKPPRF2::kz_Init_all() {
 }
 
 void WWKPPRF2::FillList() {
-    // The municipalities by name; each entry keeps its code.
-    m_list->clear();
-    kz::Stmt list(QStringLiteral("WWKPPRF2"), QStringLiteral("DC168Prf_codx"));
-    list.declare(false, [] { return QStringLiteral(" SELECT prf_cod, prf_nom FROM ADMTRN01 ORDER BY prf_nom "); });
-    for (int16_t st = list.fetchFirst(); st == 0; st = list.fetchNext())
-        m_list->addItem(list.trimmed(2, 60), list.trimmed(1, 20));
-    list.release();
-    m_list->setCurrentIndex(-1);
+    m_listData = std::make_unique<KZDCCS>();
+    KZDCCS& d = *m_listData;
+    d.SourceControl(m_list);
+    d.DBMS(7);
+    d.ConnId(kzmdlcon_MOD::ConnectionId);
+    d.SourceTbl(QStringLiteral("ADMTRN01"));
+    d.CursorId(QStringLiteral("DC168Prf_codx"));
+    d.KeyName(QStringLiteral("prf_cod"));
+    d.KeyType(9);
+    d.KeySize(20);
+    d.FldName(QStringLiteral("prf_nom"));
+    d.FldType(9);
+    d.FldSize(60);
+    d.Sorted(true);
+    d.FillControl();
 }
 
-void WWKPPRF2::PanelUnload() { m_list->clear(); }
+void WWKPPRF2::PanelUnload() { m_listData.reset(); }
 
 void WWKPPRF2::ConstantsStep() { m_programLabel = QStringLiteral("WWkpPrf2"); }
 
@@ -153,13 +160,12 @@ void WWKPPRF2::StartEvent() {
 }
 
 void WWKPPRF2::SelectCode() {
-    const int i = m_code.isEmpty() ? -1 : m_list->findData(m_code);
-    m_list->setCurrentIndex(i);
+    if (m_listData) m_listData->SetIdx(m_code);
 }
 
 void WWKPPRF2::ReadList() {
-    const int i = m_list->currentIndex();
-    const QString key = i >= 0 ? m_list->itemData(i).toString() : QString();
+    const QVariant value = m_listData ? m_listData->Value() : QVariant();
+    const QString key = value.isNull() ? QString() : RTrim(value.toString());
     if (key != m_code) RequestRefresh(Request::Field);
     m_code = key;
     SelectCode();
@@ -176,8 +182,10 @@ void WWKPPRF2::MunicipalityChange() {
     ReadCurrentField();
     const QString code = RTrim(m_code);
     if (!code.isEmpty() && code != QLatin1String("0")) {
-        m_code = pending::MaskCnpjCpf(m_code);
-        CallProcedure([this] { PADMPRC03()(m_code, m_name, m_storedPassword, m_found); });
+        QString masked;
+        CallProcedure([&] { PP_MASKCNPJCPF(m_code, masked); });
+        m_code = masked;
+        CallProcedure([this] { PADMPRC03(m_code, m_name, m_storedPassword, m_found); });
         if (m_found == 0) {
             DisplayValues();
             kz::seams::messageBox(QStringLiteral("Prefeitura não cadastrada!"), QString(),
@@ -200,7 +208,7 @@ void WWKPPRF2::EnterEvent() {
         m_password = m_password.toLower();
         m_edtPassword->setText(RTrim(m_password));
         QString master;
-        CallProcedure([&] { PADMPRC00B()(master); });
+        CallProcedure([&] { PADMPRC00B{master}; });
         const bool accepted = RTrim(m_storedPassword) == RTrim(m_password) || IsMasterAccessCode(m_password, master);
         if (!accepted) {
             DisplayValues();
@@ -209,7 +217,7 @@ void WWKPPRF2::EnterEvent() {
             m_frPrfCod = m_code;
             m_frPrfNom = m_name;
             m_frFound = 1;
-            CallProcedure([this] { PP_INICIALIZA()(m_frPrfCod); });
+            CallProcedure([this] { PP_INICIALIZA{m_frPrfCod}; });
             TakeFocusBack();
         }
     }

@@ -2,10 +2,12 @@
 // The activation of a municipality: the user picks one of the municipalities of the central
 // database and types its password (or the master access code); an accepted password runs the
 // start-up data fix-up for it. One try.
+#include "runtime/kz_dccombo.h"
 #include "runtime/kz_workpanel.h"
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -43,6 +45,7 @@ private:
 
     QLabel* m_pgm = nullptr;
     QComboBox* m_list = nullptr;
+    std::unique_ptr<KZDCCS> m_listData;  // the municipalities by name, keyed by their codes
     QLineEdit* m_edtName = nullptr;
     QLineEdit* m_edtPassword = nullptr;
 };

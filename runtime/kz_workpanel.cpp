@@ -1,6 +1,7 @@
 #include "runtime/kz_workpanel.h"
 
 #include "runtime/kz_axfun.h"
+#include "runtime/kz_stdfu_misc.h"
 #include "runtime/kz_error.h"
 #include "runtime/kz_locfu_mod.h"
 #include "runtime/kz_seams.h"
@@ -89,7 +90,18 @@ bool WorkPanel::Display(const std::function<void()>& copyIn) {
     m_loadedOnce = false;
     kz_Init_all();
     // Load: the menu is built and the window counts itself.
-    BuildMenu();
+    if (!m_menuBar) {
+        m_menuBar = new KZMenuBar(this);
+        connect(m_menuBar, &KZMenuBar::itemClicked, this,
+                [this](int element) { MenuClicked(m_menuBar->KZMnuId(element)); });
+    }
+    if (!BuildMenu(*m_menuBar)) {
+        delete m_menuBar;
+        m_menuBar = nullptr;
+    } else {
+        // Entries of the panel's own beyond the fixed ones are removed before it starts.
+        m_menuBar->ClearOptions();
+    }
     load();
     QCoreApplication::processEvents();
     if (copyIn) copyIn();
@@ -97,23 +109,19 @@ bool WorkPanel::Display(const std::function<void()>& copyIn) {
     for (const Picture& p : m_pictures) {
         if (!p.image) continue;
         p.image->clear();
-        QString name = p.name;
-        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const QString path = QFileInfo(name).isAbsolute() ? name : kz_stdfu_mod::GraphPath + name;
+        const QString path = kz_stdfu_mod::ResolvePicturePath(p.name);
         QPixmap pix;
-        if (QFileInfo(path).isFile() && pix.load(path)) p.image->setPixmap(pix);
+        if (!path.isEmpty() && pix.load(path)) p.image->setPixmap(pix);
     }
     if (m_toolbar) {
-        BuildToolbar();
+        delete m_toolBarObject;
+        m_toolBarObject = new KZToolBar(this);
+        connect(m_toolBarObject, &KZToolBar::buttonClicked, this, [this](const QString& key) { MenuClicked(key); });
+        BuildToolbar(*m_toolBarObject, m_toolbar, &m_images);
         m_toolbar->hide();
     }
     adjustSize();
-    if (m_centred) {
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-        }
-    }
+    if (m_centred) KZ_AXFUN::CenterForm(this);
     displayModal([this] {
         repaint();
         Start();
@@ -199,10 +207,11 @@ void WorkPanel::RequestClose() {
 void WorkPanel::onUnload() {
     m_shown = false;
     shownPanels().remove(objectName());
-    if (m_toolbar) m_toolbar->clear();
+    delete m_toolBarObject;
+    m_toolBarObject = nullptr;
     if (m_statusBar) m_statusBar->clearMessage();
     PanelUnload();
-    ReleaseMenu();
+    if (m_menuBar) m_menuBar->ClearMenu(true);
 }
 
 // ---- events and commands --------------------------------------------------------------------------
@@ -256,28 +265,45 @@ void WorkPanel::KZMoveMnu(int16_t index) {
     }
 }
 
-void WorkPanel::KZDspMnu(const QString& id) {
-    Q_UNUSED(id);
+void WorkPanel::KZDspMnu(QWidget* window, KZMenuBar*& menuBar, const QString& id) {
+    Q_UNUSED(window);
+    Q_UNUSED(menuBar);
+    bool notThere = false;
+    kz::trap([&] {
+        try {
+            MenuCommand(id);
+        } catch (const KzError& e) {
+            if (e.number() != NotSupported) throw;
+            notThere = true;
+        }
+    });
+    if (notThere) raiseError(NotSupported, QStringLiteral("Object doesn't support this property or method"));
     UnloadIfClosing();
+}
+
+void WorkPanel::MenuCommand(const QString& id) { Q_UNUSED(id); }
+
+bool WorkPanel::BuildMenu(KZMenuBar& menuBar) {
+    Q_UNUSED(menuBar);
+    return false;
+}
+
+void WorkPanel::BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images) {
+    Q_UNUSED(toolbar);
+    Q_UNUSED(control);
+    Q_UNUSED(images);
+}
+
+int WorkPanel::ShiftBits(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
 void WorkPanel::MenuClicked(const QString& id) {
-    bool notAvailable = false;
-    kz::trap([&] {
-        try {
-            if (id.left(2).toUpper() == QLatin1String("KZ")) StandardAction(id);
-            else KZDspMnu(id);
-        } catch (const KzError& e) {
-            // The command reached no window that has it.
-            if (e.number() != err::NoSuchMethod) throw;
-            notAvailable = true;
-        }
-    });
-    if (notAvailable) seams::messageBox(QStringLiteral("Não disponível"), QString(), mb::OkOnly);
+    KZMenuBar* bar = m_menuBar;
+    BKZM_MOD::DispatchCommand(this, bar, id);
     UnloadIfClosing();
 }
-
-void WorkPanel::StandardAction(const QString& id) { Q_UNUSED(id); }
 
 // ---- fields ---------------------------------------------------------------------------------------
 
@@ -371,8 +397,7 @@ bool WorkPanel::KeyDown(QKeyEvent* event) {
 }
 
 void WorkPanel::MenuKeyHook(int key, Qt::KeyboardModifiers modifiers) {
-    Q_UNUSED(key);
-    Q_UNUSED(modifiers);
+    BKZM_MOD::HandleMenuKey(key, ShiftBits(modifiers), this, m_menuBar);
 }
 
 bool WorkPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -10,6 +10,8 @@
 // ConstantsStep, StartEvent, RefreshEvent, DisplayValues and, for panels with a confirm button,
 // EnterEvent. Its display entry calls Display with the copying-in of its parameters and copies
 // the results back when Display returns.
+#include "runtime/bkzm_mod.h"
+#include "runtime/kz_menubar.h"
 #include "runtime/kz_window.h"
 
 #include <QLabel>
@@ -27,7 +29,7 @@ class QVBoxLayout;
 
 namespace kz {
 
-class WorkPanel : public KzWindow {
+class WorkPanel : public KzWindow, public MoveMenuTarget, public MenuCommandTarget {
     Q_OBJECT
 public:
     ~WorkPanel() override;
@@ -46,13 +48,16 @@ public:
     // The Enter action: the panel's Enter event, then the unload when it asked to close.
     void Kz_Enter_exec();
     // Command by index from the standard menu and toolbar: 4 refresh, 7 Enter action.
-    void KZMoveMnu(int16_t index);
-    // Command by menu id; the frame hands ids it does not know to the standard actions.
-    virtual void KZDspMnu(const QString& id);
+    void KZMoveMnu(int16_t index) override;
+    // Command by menu id: the panel's MenuCommand under the window's error trap (a target that
+    // is not there, error 438, goes on to the caller, who shows the not-available notice), then
+    // the unload when the panel asked to close.
+    void KZDspMnu(QWidget* window, KZMenuBar*& menuBar, const QString& id) override;
 
     // A click on a menu entry or toolbar button: ids starting with "KZ" go to the standard
     // actions, others to KZDspMnu. A command that reached no window shows the not-available notice.
     void MenuClicked(const QString& id);
+    KZMenuBar* MenuBarObject() const { return m_menuBar; }
 
     // Asks the panel to close as a window event would (title bar, key, unload).
     void RequestClose();
@@ -145,12 +150,14 @@ protected:
     // Panels that centre themselves on the screen when they open.
     void SetCentred(bool centred) { m_centred = centred; }
 
-    // Loads the window's menu (called once at load) and builds its toolbar (when opening).
-    virtual void BuildMenu() {}
-    // The standard actions of the runtime's standard menu (ids starting with "KZ").
-    virtual void StandardAction(const QString& id);
-    virtual void BuildToolbar() {}
-    virtual void ReleaseMenu() {}
+    // The panel's commands by menu id (ids not starting with "KZ"); none by default.
+    virtual void MenuCommand(const QString& id);
+    // Builds the window's menu on the panel's menu bar object when it loads; no menu by default.
+    virtual bool BuildMenu(KZMenuBar& menuBar);
+    // Fills the panel's toolbar object when it opens (panels with a toolbar).
+    virtual void BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images);
+    // VB's shift bits (1 Shift, 2 Ctrl, 4 Alt) of the modifiers.
+    static int ShiftBits(Qt::KeyboardModifiers modifiers);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -168,6 +175,9 @@ private:
     QWidget* m_content = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QToolBar* m_toolbar = nullptr;
+    KZMenuBar* m_menuBar = nullptr;
+    KZToolBar* m_toolBarObject = nullptr;
+    KZImageList m_images;
     QPointer<QPushButton> m_confirm, m_refresh, m_close;
     QVector<Field> m_fields;
     struct Picture {

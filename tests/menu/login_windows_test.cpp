@@ -18,6 +18,8 @@ using kztest::boxes;
 namespace {
 
 const QString kMaster = "KZMAST";
+const QString kVale = "Prefeitura de Vale Verde";
+const QString kSerra = "Prefeitura de Serra Azul";
 
 class LoginWindows : public MenuDb {
 protected:
@@ -57,12 +59,13 @@ protected:
             kztest::click(control("WWKP00WEB", "Btn_enter"));
         });
     }
-    // Chooses the municipality in the activation window, types the password and confirms.
-    static void activate(const QString& code, const QString& password, std::function<void()> then = {}) {
+    // Chooses the municipality (by its name, as the list shows it) in the activation window,
+    // types the password and confirms.
+    static void activate(const QString& name, const QString& password, std::function<void()> then = {}) {
         kztest::whenShown("WWKPPRF2", [=] {
             auto* list = control<QComboBox>("WWKPPRF2", "dynKZVPrf_codx");
             kztest::focus(list);
-            list->setCurrentIndex(list->findData(code));
+            list->setCurrentIndex(list->findText(name));
             emit list->activated(list->currentIndex());
             kztest::retype(control("WWKPPRF2", "edtKZVPrf_snhx"), password);
             if (then) then();
@@ -151,9 +154,30 @@ TEST_F(LoginWindows, TheUserCodeFieldTakesSixDigitsAndShowsThemWithLeadingZeros)
     EXPECT_EQ(shown, (QStringList{"123456", "000123", "000007", "-00005"}));
 }
 
+TEST_F(LoginWindows, ARightClickOpensTheCalculatorWhoseResultIsLimitedToSixDigits) {
+    QString shown;
+    bool calculatorSeen = false;
+    kztest::whenShown("WWKP00WEB", [&] {
+        auto* code = control<QLineEdit>("WWKP00WEB", "edtKZVV1");
+        kztest::whenIdle([&] {
+            QWidget* calc = kztest::topLevel("Calc");
+            calculatorSeen = calc != nullptr;
+            if (!calc) return;
+            QTest::keyClicks(calc, "1234567");
+            kztest::click(kztest::find(calc, "Select"));
+        });
+        QTest::mouseClick(code, Qt::RightButton);
+        shown = code->text();
+        kztest::click(control("WWKP00WEB", "Btn_cancel"));
+    });
+    login();
+    EXPECT_TRUE(calculatorSeen);
+    EXPECT_EQ(shown, "999999");
+}
+
 TEST_F(LoginWindows, TheMasterCodeOpensTheActivationWhoseMunicipalityLogsIn) {
     // In lower case and followed by blanks; no user has it as password with code 7.
-    activate(kPrf, "valeverde");
+    activate(kVale, "valeverde");
     typeLogin("7", "kzmast  ");
     const Result r = login();
     EXPECT_EQ(r.found, 1);
@@ -166,7 +190,7 @@ TEST_F(LoginWindows, TheMasterCodeOpensTheActivationWhoseMunicipalityLogsIn) {
     // User 8's stored password is the master code: the activation still decides (here the
     // master code opens a municipality other than the user's), and the name is the one the
     // lookup found.
-    activate(kPrf, kMaster);
+    activate(kVale, kMaster);
     typeLogin("8", kMaster);
     const Result m = login();
     EXPECT_EQ(m.found, 1);
@@ -176,7 +200,7 @@ TEST_F(LoginWindows, TheMasterCodeOpensTheActivationWhoseMunicipalityLogsIn) {
 }
 
 TEST_F(LoginWindows, AFailedActivationFailsTheLogin) {
-    activate(kPrf, "errada");
+    activate(kVale, "errada");
     typeLogin("8", kMaster);
     const Result r = login();
     EXPECT_EQ(r.found, 0);
@@ -215,7 +239,7 @@ TEST_F(LoginWindows, ActivationPasswordsCompareInLowerCaseOrAsTheMasterCode) {
     for (const auto& c : cases) {
         boxes().clear();
         Activation a;
-        activate(c.code, c.password);
+        activate(c.code == kPrf ? kVale : kSerra, c.password);
         a.run();
         EXPECT_EQ(a.flag, c.accepted ? 1 : 0) << c.code.toStdString() << "/" << c.password.toStdString();
         EXPECT_EQ(a.prf, c.accepted ? c.code : QString("in-prf"));
@@ -224,7 +248,7 @@ TEST_F(LoginWindows, ActivationPasswordsCompareInLowerCaseOrAsTheMasterCode) {
     // Typed in upper case, the password matches the stored lower-case one.
     kztest::exec("UPDATE admtrn01 SET prf_snh = 'valeverde' WHERE prf_cod = '" + kPrf + "'");
     Activation a;
-    activate(kPrf, "VALEverde");
+    activate(kVale, "VALEverde");
     a.run();
     EXPECT_EQ(a.flag, 1);
     EXPECT_EQ(a.name, "Prefeitura de Vale Verde");
@@ -236,7 +260,7 @@ TEST_F(LoginWindows, AfterAWrongPasswordTheFieldShowsItInLowerCase) {
         shownDuringMessage = control<QLineEdit>("WWKPPRF2", "edtKZVPrf_snhx")->text();
         return kz::mb::Ok;
     });
-    activate(kPrf, "ERRADA");
+    activate(kVale, "ERRADA");
     Activation().run();
     EXPECT_EQ(shownDuringMessage, "errada");
 }
@@ -244,7 +268,7 @@ TEST_F(LoginWindows, AfterAWrongPasswordTheFieldShowsItInLowerCase) {
 TEST_F(LoginWindows, AnAcceptedActivationRunsTheStartupFixup) {
     kztest::exec("INSERT INTO rectrn01 (prf_cod, rec_doc, rec_canc, rec_dva) VALUES ('" + kPrf2 + "', '1', '', '')");
     Activation a;
-    activate(kPrf, "valeverde");
+    activate(kVale, "valeverde");
     a.run();
     EXPECT_EQ(a.flag, 1);
     EXPECT_EQ(kztest::queryValue("SELECT rec_canc || rec_dva FROM rectrn01"), "NAONAO");
@@ -255,7 +279,7 @@ TEST_F(LoginWindows, TheListOpensOnTheMunicipalityOfTheValueStore) {
     QString selected, name;
     kztest::whenShown("WWKPPRF2", [&] {
         auto* list = control<QComboBox>("WWKPPRF2", "dynKZVPrf_codx");
-        selected = list->currentData().toString();
+        selected = list->currentText();
         EXPECT_EQ(list->count(), 2);
         EXPECT_EQ(list->itemText(0), "Prefeitura de Serra Azul");  // by name
         // Leaving the list looks the municipality up.
@@ -266,7 +290,7 @@ TEST_F(LoginWindows, TheListOpensOnTheMunicipalityOfTheValueStore) {
     });
     Activation a;
     a.run();
-    EXPECT_EQ(selected, kPrf2);
+    EXPECT_EQ(selected, kSerra);
     EXPECT_EQ(name, "PREFEITURA DE SERRA AZUL");
     EXPECT_EQ(a.flag, 0);  // closed: set to 0 when the window started
     EXPECT_EQ(a.prf, "in-prf");
@@ -275,7 +299,7 @@ TEST_F(LoginWindows, TheListOpensOnTheMunicipalityOfTheValueStore) {
 TEST_F(LoginWindows, ACodeStoredInAnotherLayoutIsNoMunicipality) {
     addMunicipality("55555555000155", "Cadastrada sem mascara", "", 1);
     Activation a;
-    activate("55555555000155", "");
+    activate("Cadastrada sem mascara", "");
     a.run();
     // Laid out with the mask the code has no record and no entry of the list: the list is left
     // without a choice, and the confirmation activates nothing.

@@ -4,10 +4,14 @@
 #include "menu/uquorviaweb_entry.h"
 #include "runtime/kz_crypt.h"
 #include "runtime/kz_disp_mod.h"
+#include "runtime/kz_menubar.h"
 #include "runtime/kz_pp_var.h"
 #include "tests/menu/menu_fixture.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,6 +231,30 @@ TEST_F(MainMenu, TheLinksOpenThePublicQueryPages) {
     EXPECT_EQ(kztest::openedUrls()[2].toString(), UQUORVIAWEB::CnpjUrl());
 }
 
+TEST_F(MainMenu, TheMenuBarHasTheAccessOptionsAndItsEntriesRunTheCommands) {
+    kztest::exec("DELETE FROM admtrn00");
+    QStringList captions;
+    withMenu([&](UQUORVIAWEB* w) {
+        KZMenuBar* bar = w->MenuBarObject();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(bar->menuBar(), nullptr);
+        for (QAction* top : bar->menuBar()->actions()) {
+            if (top->text().isEmpty()) continue;
+            captions << top->text();
+            if (top->menu())
+                for (QAction* a : top->menu()->actions()) captions << "  " + a->text();
+        }
+        EXPECT_EQ(bar->GetLevel("Sair"), 0);  // the main program's menu has no actions popup
+        // A click on an entry reaches the command: the test print asks its question.
+        boxes().answer(kz::mb::No);
+        bar->action("Id_testeimpressaonf")->trigger();
+        EXPECT_EQ(boxes().texts(), (QStringList{"A impressora está pronta ???"}));
+    });
+    EXPECT_EQ(captions, (QStringList{"Opções de Acesso", "  Emissão de NF Avulsa", "  Consulta de NF Avulsa",
+                                     "  Impressão de Notas Fiscais", "  Impressão de Mensagem de Prorrogação de Entrega",
+                                     "  Teste de Impressão da NF"}));
+}
+
 TEST_F(MainMenu, CommandsWhoseWindowsAreNotThereSayNotAvailable) {
     kztest::exec("DELETE FROM admtrn00");
     withMenu([&](UQUORVIAWEB* w) {
@@ -306,6 +334,7 @@ TEST_F(MainMenu, FormWindowsGetTheMunicipalityAndTheSixDigitUserCode) {
 TEST_F(MainMenu, EscClosesTheMenuAndTheProgramEndsWithItsLastWindow) {
     kztest::exec("DELETE FROM admtrn00");
     KZ_DISP_MOD::OpenObjectCount = 0;  // Main holds its own count
+    setCipherKeys("00112233445566778899aabbccddeeff", "FFEEDDCCBBAA99887766554433221100");
     typeLogin("7", "Segredo1");
     bool enterKeptItOpen = false;
     kztest::whenShown("UQUORVIAWEB", [&] {

@@ -18,7 +18,7 @@ inline const QString kPrf2 = QStringLiteral("98.765.432/0001-98");
 // The encoded form of a password, as the users' rows store it.
 inline QString encoded(const QString& password) {
     QString s = password;
-    PP_CODIFICASENHA()(s);
+    PP_CODIFICASENHA{s};
     return s;
 }
 
@@ -42,11 +42,16 @@ inline void addMonth(const QString& prf, int year, int month, const QString& clo
                      .arg(closed.isNull() ? QStringLiteral("NULL") : "'" + closed + "'"));
 }
 
-// The master access code in the program's settings; an empty code removes the setting.
+// The master access code in the program's settings ("" for none).
 inline void setMasterCode(const QString& code) {
+    kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), QStringLiteral("Access"), QStringLiteral("MasterCode"), code);
+}
+
+// The cipher keys in the program's settings, as the run command writes them.
+inline void setCipherKeys(const QString& valueStoreKey, const QString& classKey) {
     const QString ini = kz_stdfu_mod::ProgramIniFile();
-    QFile::remove(ini);
-    if (!code.isEmpty()) kzplat::writeIniString(ini, QStringLiteral("Access"), QStringLiteral("MasterCode"), code);
+    kzplat::writeIniString(ini, QStringLiteral("KZCrypt"), QStringLiteral("ValueStoreKey"), valueStoreKey);
+    kzplat::writeIniString(ini, QStringLiteral("KZCrypt"), QStringLiteral("ClassKey"), classKey);
 }
 
 class MenuDb : public kztest::DbTest {

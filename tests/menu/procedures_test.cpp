@@ -67,10 +67,10 @@ TEST(MasterAccessCode, MatchesInAnyCaseWithTrailingBlanksAndNeverWhenUnset) {
 TEST(MasterAccessCode, ComesFromTheProgramsSettings) {
     setMasterCode("QWERTY");
     QString code = "old";
-    PADMPRC00B()(code);
+    PADMPRC00B{code};
     EXPECT_EQ(code, "QWERTY");
     setMasterCode("");
-    PADMPRC00B()(code);
+    PADMPRC00B{code};
     EXPECT_EQ(code, "");
 }
 
@@ -103,7 +103,7 @@ TEST_F(UserLookup, FindsTheUserByCodeAndEncodedPassword) {
     for (const auto& c : cases) {
         QString name = "x", prf = "x", prfName = "x";
         int16_t found = 5;
-        PADMPRC00CW()(c.code, name, c.password, prf, prfName, found);
+        PADMPRC00CW(c.code, name, c.password, prf, prfName, found);
         EXPECT_EQ(found, c.found) << c.code << " " << c.password.toStdString();
         EXPECT_EQ(name, c.name);
         EXPECT_EQ(prf, c.prf);
@@ -114,7 +114,7 @@ TEST_F(UserLookup, FindsTheUserByCodeAndEncodedPassword) {
 TEST_F(UserLookup, AQuoteInThePasswordIsOnlyAValue) {
     QString name, prf, prfName;
     int16_t found = 0;
-    PADMPRC00CW()(7, name, "' OR '1'='1", prf, prfName, found);
+    PADMPRC00CW(7, name, "' OR '1'='1", prf, prfName, found);
     EXPECT_EQ(found, 0);
 }
 
@@ -124,24 +124,24 @@ TEST_F(Lookups, MunicipalityNamePasswordAndPrintModel) {
     addMunicipality(kPrf, "PREFEITURA DE TESTE", "Senha", 2);
     QString name = "x", password = "x";
     int16_t found = 0;
-    PADMPRC03()(kPrf, name, password, found);
+    PADMPRC03(kPrf, name, password, found);
     EXPECT_EQ(found, 1);
     EXPECT_EQ(name, "PREFEITURA DE TESTE");
     EXPECT_EQ(password, "Senha");
     // The code compares exactly: digits only find nothing.
-    PADMPRC03()("12345678000195", name, password, found);
+    PADMPRC03("12345678000195", name, password, found);
     EXPECT_EQ(found, 0);
     EXPECT_EQ(name, "");
     EXPECT_EQ(password, "");
 
     int16_t model = 0;
-    PADMPRC11()(kPrf, model);
+    PADMPRC11(kPrf, model);
     EXPECT_EQ(model, 2);
     model = 2;
-    PADMPRC11()(kPrf2, model);  // no record: the model stays as passed
+    PADMPRC11(kPrf2, model);  // no record: the model stays as passed
     EXPECT_EQ(model, 2);
     model = 3;
-    PADMPRC11()("", model);
+    PADMPRC11("", model);
     EXPECT_EQ(model, 3);
 }
 
@@ -155,12 +155,12 @@ TEST_F(Lookups, OldestOpenCompetenceSkipsClosedAndBlankMonths) {
     addMonth(kPrf, 2014, 3, "NAO");
     addMonth(kPrf, 2015, 1, "NAO");
     int16_t year = 9, month = 9;
-    PDECPRC22()(kPrf, year, month);
+    PDECPRC22(kPrf, year, month);
     EXPECT_EQ(year, 2014);
     EXPECT_EQ(month, 3);
 
     kztest::exec("UPDATE dectrn05 SET cpt_fech = 'SIM' WHERE prf_cod = '" + kPrf + "'");
-    PDECPRC22()(kPrf, year, month);
+    PDECPRC22(kPrf, year, month);
     EXPECT_EQ(year, 0);
     EXPECT_EQ(month, 0);
 }

@@ -33,7 +33,7 @@ protected:
                      "('" + kPrf2 + "', '1', 'SIM', ''), ('" + kPrf2 + "', '2', NULL, 'NAO'), "
                      "('" + kPrf2 + "', '3', 'NAO', ' ')");
     }
-    void run(const QString& code) { PP_INICIALIZA{settings}(code); }
+    void run(const QString& code) { PP_INICIALIZA(code, settings); }
     // The committed flags, as another client sees them.
     QString flags() {
         return kztest::queryValue("SELECT string_agg(prf_cod || '/' || rec_doc || ':' || coalesce(rec_canc, 'null') || ','"

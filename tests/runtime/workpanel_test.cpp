@@ -53,7 +53,7 @@ public:
         if (onEnter) onEnter();
         if (closeOnEnter) AskClose();
     }
-    void KZDspMnu(const QString& id) override {
+    void MenuCommand(const QString& id) override {
         log << "menu:" + id;
         if (id == "Id_missing") kz::raiseError(kz::err::NoSuchMethod, "no such method");
         if (id == "Id_db") kz::raiseError(kz::err::InvalidPropertyValue, "bad value");
