@@ -9,6 +9,7 @@
 #include "tests/menu/menu_fixture.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -253,6 +254,23 @@ TEST_F(MainMenu, TheMenuBarHasTheAccessOptionsAndItsEntriesRunTheCommands) {
     EXPECT_EQ(captions, (QStringList{"Opções de Acesso", "  Emissão de NF Avulsa", "  Consulta de NF Avulsa",
                                      "  Impressão de Notas Fiscais", "  Impressão de Mensagem de Prorrogação de Entrega",
                                      "  Teste de Impressão da NF"}));
+}
+
+TEST_F(MainMenu, ThePrinterSetupCommandOpensThePrinterSetup) {
+    kztest::exec("DELETE FROM admtrn00");
+    bool setupShown = false;
+    withMenu([&](UQUORVIAWEB* w) {
+        kztest::whenIdle([&] {
+            if (auto* d = qobject_cast<QDialog*>(kztest::topLevel("KzPrinterSetup"))) {
+                setupShown = true;
+                d->reject();
+            }
+        });
+        w->MenuClicked("Id_kzsetfrm");
+        EXPECT_TRUE(w->isEnabled());
+    });
+    EXPECT_TRUE(setupShown);
+    EXPECT_TRUE(boxes().boxes().empty());
 }
 
 TEST_F(MainMenu, CommandsWhoseWindowsAreNotThereSayNotAvailable) {
