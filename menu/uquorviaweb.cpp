@@ -314,12 +314,15 @@ void UQUORVIAWEB::MenuKeyHook(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool UQUORVIAWEB::BuildMenu(KZMenuBar& menuBar) {
-    // The main program's menu, with room for one entry of the window's own: "Sair" under the
-    // actions popup, when the menu has one.
+    // The main program's menu, with room for one entry of the window's own.
     BMBR01WEB_MOD::BuildMainMenu(menuBar, this, 1);
+    return true;
+}
+
+void UQUORVIAWEB::AddMenuEntries(KZMenuBar& menuBar) {
+    // "Sair" goes under the actions popup, when the menu has one.
     if (const int actions = menuBar.GetLevel(QStringLiteral("Kz_actions")); actions > 0)
         menuBar.AddMnu(actions, menuBar.ItemTotal() + 1, QStringLiteral("Sai&r"), QStringLiteral("Sair"));
-    return true;
 }
 
 void UQUORVIAWEB::BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images) {

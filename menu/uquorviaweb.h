@@ -40,6 +40,7 @@ protected:
     bool KeyDown(QKeyEvent* event) override;
     void MenuKeyHook(int key, Qt::KeyboardModifiers modifiers) override;
     bool BuildMenu(KZMenuBar& menuBar) override;
+    void AddMenuEntries(KZMenuBar& menuBar) override;
     void BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images) override;
     // The commands of the menu ids; ids it does not know go to the main program's fallback.
     void MenuCommand(const QString& id) override;

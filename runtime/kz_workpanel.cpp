@@ -99,8 +99,9 @@ bool WorkPanel::Display(const std::function<void()>& copyIn) {
         delete m_menuBar;
         m_menuBar = nullptr;
     } else {
-        // Entries of the panel's own beyond the fixed ones are removed before it starts.
+        // Entries of the panel's own beyond the fixed ones are laid anew each time it opens.
         m_menuBar->ClearOptions();
+        AddMenuEntries(*m_menuBar);
     }
     load();
     QCoreApplication::processEvents();
@@ -287,6 +288,8 @@ bool WorkPanel::BuildMenu(KZMenuBar& menuBar) {
     Q_UNUSED(menuBar);
     return false;
 }
+
+void WorkPanel::AddMenuEntries(KZMenuBar& menuBar) { Q_UNUSED(menuBar); }
 
 void WorkPanel::BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images) {
     Q_UNUSED(toolbar);

@@ -154,6 +154,8 @@ protected:
     virtual void MenuCommand(const QString& id);
     // Builds the window's menu on the panel's menu bar object when it loads; no menu by default.
     virtual bool BuildMenu(KZMenuBar& menuBar);
+    // Adds the panel's own entries after the fixed ones; none by default.
+    virtual void AddMenuEntries(KZMenuBar& menuBar);
     // Fills the panel's toolbar object when it opens (panels with a toolbar).
     virtual void BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images);
     // VB's shift bits (1 Shift, 2 Ctrl, 4 Alt) of the modifiers.
