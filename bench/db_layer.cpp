@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
             if (sOne.fetchFirst() == 0) {
                 sink += sOne.longValue(1);
                 sink += sOne.text(2).size();
-                sink += sOne.currency(3) != 0;
+                sink += sOne.currency(3).raw() != 0;
             }
         }
         best(bestOurA, t.nsecsElapsed());
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
         for (int16_t st = sAll.fetchFirst(); st == 0; st = sAll.fetchNext()) {
             sink += sAll.longValue(1);
             sink += sAll.text(2).size();
-            sink += sAll.currency(3) != 0;
+            sink += sAll.currency(3).raw() != 0;
         }
         best(bestOurB, t.nsecsElapsed());
     }

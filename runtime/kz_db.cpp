@@ -22,8 +22,6 @@ int16_t ErrorAction = 0;
 int16_t LastStatus = 0;
 int16_t CursorStatus[400] = {};
 
-QDate EmptyDate() { return QDate(100, 1, 1); }
-
 int16_t IsStatementDeclared(int16_t connectionId, const QString& cursorId, int16_t& statement) {
     return KZ_DB_StmtIsDef(connectionId, cursorId, statement) != 0 ? -1 : 0;
 }
@@ -40,22 +38,19 @@ void RaiseOnCallError(int16_t code, const QString& module) {
     kz::raiseError(kz::err::Database, QStringLiteral("CS / Error # %1 Module %2").arg(code).arg(module));
 }
 
-int16_t SetDateParameter(int16_t statement, int16_t param, const QDate& date, int16_t last) {
-    const QString text = (!date.isValid() || date == EmptyDate()) ? QString::fromLatin1(EmptyDateText())
-                                                                 : date.toString(QStringLiteral("yyyy-MM-dd"));
-    return KZ_DB_SetStr(statement, param, text, 10, last);
+int16_t SetDateParameter(int16_t statement, int16_t param, const kz::Date& date, int16_t last) {
+    return KZ_DB_SetStr(statement, param, date.dateOnly().toDbText(), 10, last);
 }
 
-int16_t SetDateTimeParameter(int16_t statement, int16_t param, const QDateTime& value, int16_t last) {
-    const QDate d = value.date();
-    const QString time = value.time().isValid() ? value.time().toString(QStringLiteral("HH:mm:ss")) : QStringLiteral("00:00:00");
-    QString text;
-    if (!d.isValid() || d == EmptyDate() || d < QDate(1899, 12, 30)) text = QStringLiteral("0001-01-01 ") + time;
-    else text = d.toString(QStringLiteral("yyyy-MM-dd ")) + time;
-    return KZ_DB_SetStr(statement, param, text, 19, last);
+int16_t SetDateTimeParameter(int16_t statement, int16_t param, const kz::Date& value, int16_t last) {
+    const QString time = value.time().toString(QStringLiteral("HH:mm:ss"));
+    const QString day = (value.isEmpty() || value.dateOnly().isEmpty() || value.date() < QDate(1899, 12, 30))
+                            ? QString::fromLatin1(EmptyDateText())
+                            : value.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return KZ_DB_SetStr(statement, param, day + QLatin1Char(' ') + time, 19, last);
 }
 
-int16_t GetColumnCurrency(int16_t statement, int16_t column, int64_t& scaled, int16_t& indicator) {
+int16_t GetColumnCurrency(int16_t statement, int16_t column, kz::Money& value, int16_t& indicator) {
     const char* v = nullptr;
     const int16_t rc = KZ_DB_GetColChars(statement, column, v, indicator);
     if (rc != RC_OK || !v) return rc;
@@ -76,12 +71,12 @@ int16_t GetColumnCurrency(int16_t statement, int16_t column, int64_t& scaled, in
         }
     }
     if (*p == 'e' || *p == 'E') {  // only a float column sends an exponent
-        scaled = static_cast<int64_t>(std::llround(std::strtod(v, nullptr) * 10000.0));
+        value = kz::Money::fromRaw(static_cast<int64_t>(std::llround(std::strtod(v, nullptr) * 10000.0)));
         return rc;
     }
     for (int i = std::min(fracDigits, 4); i < 4; ++i) frac *= 10;
     const int64_t abs = whole * 10000 + frac + (roundUp ? 1 : 0);
-    scaled = neg ? -abs : abs;
+    value = kz::Money::fromRaw(neg ? -abs : abs);
     return rc;
 }
 

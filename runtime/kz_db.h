@@ -3,6 +3,8 @@
 // (0 success, 101 no row, 103 row in use, 999 error) with its error action, and the helpers every
 // object uses to declare, bind, run and read its statements. The library calls are kzdata::KZ_DB_*.
 #include "platform/kzdata/kzdata.h"
+#include "runtime/kz_date.h"
+#include "runtime/kz_money.h"
 
 #include <QDate>
 #include <QString>
@@ -30,20 +32,20 @@ constexpr int16_t ACT_NONE = 0, ACT_REPEAT = 1, ACT_ENDED = 2, ACT_PENDING = 3;
 int16_t IsStatementDeclared(int16_t connectionId, const QString& cursorId, int16_t& statement);
 // For a non-zero code: ends the library and raises 1060 "CS / Error # <code> Module <module>".
 void RaiseOnCallError(int16_t code, const QString& module);
-// Sends a date as "yyyy-mm-dd"; the empty date (0100-01-01, or a null date) as "0001-01-01".
-int16_t SetDateParameter(int16_t statement, int16_t param, const QDate& date, int16_t last);
+// Sends a date as "yyyy-mm-dd"; the empty date (0100-01-01) as "0001-01-01".
+int16_t SetDateParameter(int16_t statement, int16_t param, const kz::Date& date, int16_t last);
 // Sends a date and time as "yyyy-mm-dd hh:nn:ss"; the empty date, or one before 1899-12-30, as
 // "0001-01-01" with the time.
-int16_t SetDateTimeParameter(int16_t statement, int16_t param, const QDateTime& value, int16_t last);
-// Reads a numeric column into a currency amount, 4 decimals, as a count of ten-thousandths.
-int16_t GetColumnCurrency(int16_t statement, int16_t column, int64_t& scaled, int16_t& indicator);
+int16_t SetDateTimeParameter(int16_t statement, int16_t param, const kz::Date& value, int16_t last);
+// Reads a numeric column exactly into a currency amount (4 decimals; half a ten-thousandth
+// rounds away from zero).
+int16_t GetColumnCurrency(int16_t statement, int16_t column, kz::Money& value, int16_t& indicator);
 int16_t GetColumnSingle(int16_t statement, int16_t column, float& value, int16_t& indicator);
 int16_t IsStatementBound(int16_t statement);
 void EndDatabaseLibrary();
 void CloseConnection();
 
-// The empty date of the system, and the text that stands for it in the database.
-QDate EmptyDate();
+// The text that stands for the empty date in the database.
 inline const char* EmptyDateText() { return "0001-01-01"; }
 
 }  // namespace kzdatadc_mod

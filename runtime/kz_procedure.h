@@ -7,10 +7,13 @@
 //
 //     PP_STRZERO(number, 6, text);
 //
-// Results come back through reference arguments. The call runs the class's kz_Init_all first
-// (the object kind becomes "SCR", the procedure's own texts "", numbers 0, dates the empty date;
-// what the procedure needs is created; an empty hook runs last), then does its work, and ends
-// with EndCall, which sets the mouse pointer back to the one the program started with.
+// (A procedure of one argument is called with braces, PP_X{arg};, since PP_X(arg); would
+// declare a variable named arg.) Results come back through reference arguments.
+//
+// The call runs the class's kz_Init_all first (the object kind becomes "SCR", the procedure's
+// own texts "", numbers 0, dates the empty date; what the procedure needs is created; an empty
+// hook runs last), then does its work, and ends with EndCall, which sets the mouse pointer back
+// to the one the program started with.
 // A procedure has no error trap of its own: an error goes on to the trap of the window that
 // called it, and the end of the call does not run.
 #include <QString>

@@ -78,6 +78,7 @@ public:
     ScratchStatement& bind(int index, int64_t value);
     ScratchStatement& bind(int index, double value);
     ScratchStatement& bind(int index, const QString& value);
+    ScratchStatement& bind(int index, const char* utf8) { return bind(index, QString::fromUtf8(utf8)); }
     ScratchStatement& bind(int index, Money value);
     ScratchStatement& bind(int index, const Date& value);
     ScratchStatement& bind(int index, const QVariant& value);  // by the variant's type; invalid or null: NULL
@@ -129,8 +130,10 @@ public:
     bool tableExists(const QString& name) const;
     // The definition the table was appended with; nullptr for an unknown table.
     const TableDef* tableDef(const QString& name) const;
+    // Drops the table. Every statement of the database is reset first (a statement part-way
+    // through a table would keep it from going): read a result to its end before the next event.
     void dropTable(const QString& name);
-    // Deletes every row of the table.
+    // Deletes every row of the table (statements reset as for dropTable).
     void clearTable(const QString& name);
     int64_t rowCount(const QString& name);
 

@@ -1,5 +1,7 @@
 #include "runtime/kz_stdfu_misc.h"
 
+#include "runtime/kz_shell.h"
+
 #include "platform/files/exclusive_file.h"
 #include "runtime/kz_date.h"
 #include "runtime/kz_seams.h"
@@ -137,7 +139,8 @@ QString WriteTempTextFile(const QString& text, const QString& folder) {
 }
 
 int ShellAndWait(const QString& program, const QString& arguments) {
-    kz::seams::startProgram(program, QProcess::splitCommand(arguments), true);
+    // Programs of the system are found beside the running one, like every other start.
+    kz::seams::startProgram(clsKZShell::ResolveProgram(program), QProcess::splitCommand(arguments), true);
     return 0;
 }
 

@@ -52,16 +52,8 @@ Stmt& Stmt::setDecimal(int n, const QString& exactDecimal) {
     KZ_DB_SetDecimal(m_handle, int16_t(n), exactDecimal, 0);
     return *this;
 }
-Stmt& Stmt::setCurrency(int n, int64_t scaled) {
-    const bool neg = scaled < 0;
-    const uint64_t a = neg ? uint64_t(-(scaled + 1)) + 1 : uint64_t(scaled);
-    const QString text = QStringLiteral("%1%2.%3")
-                             .arg(neg ? QStringLiteral("-") : QString())
-                             .arg(a / 10000)
-                             .arg(a % 10000, 4, 10, QLatin1Char('0'));
-    return setDecimal(n, text);
-}
-Stmt& Stmt::setDate(int n, const QDate& date) {
+Stmt& Stmt::setCurrency(int n, const kz::Money& value) { return setDecimal(n, value.toFixedText()); }
+Stmt& Stmt::setDate(int n, const kz::Date& date) {
     kzdatadc_mod::SetDateParameter(m_handle, int16_t(n), date, 0);
     return *this;
 }
@@ -112,19 +104,18 @@ double Stmt::doubleValue(int col) const {
     KZ_DB_GetColDouble(m_handle, int16_t(col), v, ind);
     return v;
 }
-int64_t Stmt::currency(int col) const {
-    int64_t v = 0;
+kz::Money Stmt::currency(int col) const {
+    kz::Money v;
     int16_t ind = 0;
     kzdatadc_mod::GetColumnCurrency(m_handle, int16_t(col), v, ind);
     return v;
 }
-QDate Stmt::date(int col) const {
+kz::Date Stmt::date(int col) const {
     QString v;
     int16_t ind = 0;
     KZ_DB_GetColRaw(m_handle, int16_t(col), v, ind);
-    if (ind == -1 || v.isEmpty() || v.startsWith(QLatin1String("0001-01-01"))) return kzdatadc_mod::EmptyDate();
-    const QDate d = QDate::fromString(v.left(10), QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? d : kzdatadc_mod::EmptyDate();
+    if (ind == -1 || v.startsWith(QLatin1String(kzdatadc_mod::EmptyDateText()))) return kz::Date();
+    return kz::Date::fromIsoText(v.left(10)).value_or(kz::Date());
 }
 bool Stmt::isNull(int col) const {
     QString v;

@@ -33,9 +33,8 @@ public:
     Stmt& setLong(int n, int32_t value);
     Stmt& setDouble(int n, double value);
     Stmt& setDecimal(int n, const QString& exactDecimal);
-    // A currency amount given as ten-thousandths.
-    Stmt& setCurrency(int n, int64_t scaled);
-    Stmt& setDate(int n, const QDate& date);
+    Stmt& setCurrency(int n, const kz::Money& value);
+    Stmt& setDate(int n, const kz::Date& date);
 
     // Status 0 (a row) or 101 (none); failures end in error 1060.
     int16_t fetchFirst();
@@ -51,9 +50,9 @@ public:
     int16_t shortValue(int col) const;
     int32_t longValue(int col) const;
     double doubleValue(int col) const;
-    int64_t currency(int col) const;
+    kz::Money currency(int col) const;
     // A date column; NULL and "0001-01-01" give the empty date.
-    QDate date(int col) const;
+    kz::Date date(int col) const;
     bool isNull(int col) const;
 
     // Releases the cursor after use (only while connected); the declaration stays for the run.

@@ -1,5 +1,6 @@
 // The main of every test program: an offscreen application, scripted seams before each test.
 #include "platform/qt/app_setup.h"
+#include "runtime/kz_scratch.h"
 #include "tests/harness/kztest.h"
 
 #include <QApplication>
@@ -17,5 +18,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SeamReset);
     kztest::resetSeams();
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A test program leaves no scratch database behind in the temporary folder.
+    kz_stdfu_mod::OpenScratchDatabase(0);
+    return result;
 }

@@ -96,17 +96,29 @@ TEST_F(Database, TextIsOnlyEverAParameter) {
 TEST_F(Database, DatesTravelAsIsoTextAndTheEmptyDateAsYearOne) {
     kz::Stmt s("TEST", cursorId("D1"));
     s.declare(false, "SELECT ?::text, ?::date");
-    struct Case { QDate date; const char* text; };
-    const Case cases[] = {{kzdatadc_mod::EmptyDate(), "0001-01-01"},
-                          {QDate(), "0001-01-01"},
-                          {QDate(2014, 8, 19), "2014-08-19"},
-                          {QDate(2000, 2, 29), "2000-02-29"}};
+    struct Case { kz::Date date; const char* text; };
+    const Case cases[] = {{kz::Date(), "0001-01-01"},
+                          {*kz::Date::fromYmd(2014, 8, 19), "2014-08-19"},
+                          {*kz::Date::fromYmd(2014, 8, 19, 13, 45), "2014-08-19"},  // a date parameter drops the time
+                          {*kz::Date::fromYmd(2000, 2, 29), "2000-02-29"},
+                          {*kz::Date::fromYmd(999, 12, 31), "0999-12-31"}};
     for (const auto& c : cases) {
         s.setDate(1, c.date).setDate(2, c.date);
         ASSERT_EQ(s.fetchFirst(), 0);
         EXPECT_EQ(s.text(1), c.text);
         // Read back, the year-one date is the empty date again.
-        EXPECT_EQ(s.date(2), c.date.isValid() ? c.date : kzdatadc_mod::EmptyDate());
+        EXPECT_EQ(s.date(2), c.date.dateOnly());
+    }
+    kz::Stmt t("TEST", cursorId("D2"));
+    t.declare(false, "SELECT ?::text");
+    struct DtCase { kz::Date value; const char* text; };
+    const DtCase dts[] = {{*kz::Date::fromYmd(2014, 8, 19, 7, 5, 9), "2014-08-19 07:05:09"},
+                          {kz::Date(), "0001-01-01 00:00:00"},
+                          {*kz::Date::fromYmd(1899, 12, 29, 10, 0, 0), "0001-01-01 10:00:00"}};
+    for (const auto& c : dts) {
+        kzdatadc_mod::SetDateTimeParameter(t.handle(), 1, c.value, 0);
+        ASSERT_EQ(t.fetchFirst(), 0);
+        EXPECT_EQ(t.text(1), c.text);
     }
 }
 
@@ -118,12 +130,12 @@ TEST_F(Database, CurrencyColumnsAreExactToTheTenThousandth) {
     for (int cod = 1; cod <= 5; ++cod) {
         s.setDecimal(1, "0.00005").setLong(2, cod);
         ASSERT_EQ(s.fetchFirst(), 0);
-        EXPECT_EQ(s.currency(1), expected[cod - 1]) << cod;
-        EXPECT_EQ(s.currency(2), 1);  // half a ten-thousandth rounds up
+        EXPECT_EQ(s.currency(1).raw(), expected[cod - 1]) << cod;
+        EXPECT_EQ(s.currency(2).raw(), 1);  // half a ten-thousandth rounds up
     }
     kz::Stmt w("TEST", cursorId("C2"));
     w.declare(true, "UPDATE kzt_item SET val = ? WHERE cod = 3");
-    w.setCurrency(1, -123456789);
+    w.setCurrency(1, kz::Money::fromRaw(-123456789));
     w.execute();
     EXPECT_EQ(w.rowCount(), 1);
     kz::CommitWork();
@@ -237,6 +249,37 @@ TEST(Placeholders, QuestionMarksOutsideQuotesBecomeNumberedParameters) {
     EXPECT_TRUE(kz::isWriteStatement(" insert into x values (?)"));
     EXPECT_TRUE(kz::isWriteStatement("SELECT a FROM t WHERE k = ?  FOR UPDATE OF t "));
     EXPECT_FALSE(kz::isWriteStatement("SELECT a FROM t"));
+}
+
+}  // namespace
+
+#include "runtime/kz_db_mod.h"
+
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+namespace {
+
+TEST(LocalDatabase, OpensOnceReadOnlyRefusesWritesAndCloseEmpties) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("local.db");
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "CREATE TABLE t (a INTEGER)", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    std::unique_ptr<kzplat::SqliteDb> db;
+    kz_db_mod::OpenLocalDatabase(db, "  " + file + "  ", false, true);
+    ASSERT_TRUE(db && db->isOpen());
+    auto* first = db.get();
+    kz_db_mod::OpenLocalDatabase(db, file, false, false);  // already holds one: unchanged
+    EXPECT_EQ(db.get(), first);
+    EXPECT_NE(db->exec("INSERT INTO t VALUES (1)"), 0);
+    kz_db_mod::CloseLocalDatabase(db);
+    EXPECT_EQ(db, nullptr);
+    EXPECT_THROW(kz_db_mod::OpenLocalDatabase(db, dir.filePath("missing.db"), false, false), kz::KzError);
+    EXPECT_EQ(db, nullptr);
 }
 
 }  // namespace

@@ -157,9 +157,10 @@ TEST(StandardFiles, ListsOfValuesThroughAFile) {
 }
 
 TEST(StandardMisc, ProgramsWaitsAndNames) {
-    EXPECT_EQ(ShellAndWait(QStringLiteral("/opt/app/OFRMIMP01"), QStringLiteral("-a \"b c\"")), 0);
+    // A program of the system is found beside the running program, whatever folder the name gives.
+    EXPECT_EQ(ShellAndWait(QStringLiteral("/opt/app/OFRMIMP01.EXE"), QStringLiteral("-a \"b c\"")), 0);
     ASSERT_EQ(kztest::programs().started.size(), 1u);
-    EXPECT_EQ(kztest::programs().started.at(0).program, "/opt/app/OFRMIMP01");
+    EXPECT_EQ(kztest::programs().started.at(0).program, QCoreApplication::applicationDirPath() + "/OFRMIMP01");
     EXPECT_EQ(kztest::programs().started.at(0).args, (QStringList{QStringLiteral("-a"), QStringLiteral("b c")}));
     EXPECT_TRUE(kztest::programs().started.at(0).wait);
 

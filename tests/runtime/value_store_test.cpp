@@ -37,7 +37,7 @@ protected:
     }
     static QString get(const QString& name, const QString& start = QStringLiteral("kept")) {
         QString v = start;
-        PP_VARGET()(name, v);
+        PP_VARGET(name, v);
         return v;
     }
     static void writeFile(const QString& name, const QByteArray& body) {
@@ -166,7 +166,7 @@ TEST_F(ValueStore, MissingOrMalformedKeysStopTheProgramWithAClearMessage) {
     // A first use without keys checks them too.
     KZCryptS::ClearKeys();
     QFile::remove(ini);
-    EXPECT_PROGRAM_ENDS(PP_VARPUT()("sysPCod", "x"));
+    EXPECT_PROGRAM_ENDS(PP_VARPUT("sysPCod", "x"));
 
     writeFile(ini, ("[KZCrypt]\nValueStoreKey = " + StoreKey + "\nClassKey=" + ClassKey + "\n").toUtf8());
     boxes().clear();
@@ -199,7 +199,7 @@ TEST_F(ValueStore, FileAndElementNames) {
 }
 
 TEST_F(ValueStore, WrittenFileIsPrivateEncipheredXmlOfOneChild) {
-    PP_VARPUT()("sysPCod", "  12.345.678/0001-90  ");
+    PP_VARPUT("sysPCod", "  12.345.678/0001-90  ");
     const QString file = "VRXSYSPCOD.xml";
     ASSERT_TRUE(QFileInfo::exists(file));
     struct stat st {};
@@ -227,32 +227,32 @@ TEST_F(ValueStore, WrittenFileIsPrivateEncipheredXmlOfOneChild) {
 }
 
 TEST_F(ValueStore, PutAndGetAsTheProgramsUseThem) {
-    PP_VARPUT()("sysImpTipo", " 0 ");
+    PP_VARPUT("sysImpTipo", " 0 ");
     EXPECT_EQ(get("sysImpTipo"), "0");
     EXPECT_EQ(get("SYSIMPTIPO"), "0") << "the name's case does not matter";
 
-    PP_VARPUTN6()("sysCptAno", 2014);
+    PP_VARPUTN6("sysCptAno", 2014);
     EXPECT_EQ(get("sysCptAno"), "2014");
-    PP_VARPUTN6()("sysReImp1", -42);
+    PP_VARPUTN6("sysReImp1", -42);
     EXPECT_EQ(get("sysReImp1"), "-42");
-    PP_VARPUTN6()("sysReImp2", INT32_MIN);
+    PP_VARPUTN6("sysReImp2", INT32_MIN);
     EXPECT_EQ(get("sysReImp2"), "-2147483648");
 
-    PP_VARPUT()("sysPCod", "first");
-    PP_VARPUT()("sysPCod", "second");
+    PP_VARPUT("sysPCod", "first");
+    PP_VARPUT("sysPCod", "second");
     EXPECT_EQ(get("sysPCod"), "second");
 
     // An empty value is a value: the reader gets it.
-    PP_VARPUT()("sysEmpty", "   ");
+    PP_VARPUT("sysEmpty", "   ");
     EXPECT_EQ(get("sysEmpty"), "");
 
-    PP_VARPUT()("sys Imp", "blank in the name");
+    PP_VARPUT("sys Imp", "blank in the name");
     EXPECT_EQ(get("sys Imp"), "blank in the name");
     EXPECT_EQ(get("sys Imp  "), "blank in the name");
 
     // A replaced file stays private even when the old one was not.
     QFile::setPermissions("VRXSYSPCOD.xml", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
-    PP_VARPUT()("sysPCod", "third");
+    PP_VARPUT("sysPCod", "third");
     EXPECT_EQ(QFile::permissions("VRXSYSPCOD.xml") & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
 }
 
@@ -292,7 +292,7 @@ TEST_F(ValueStore, AWorkingFolderThatIsGoneIsAnErrorOnWriteAndNoValueOnRead) {
     ASSERT_TRUE(QDir::setCurrent(gone.path()));
     ASSERT_TRUE(gone.remove());
     try {
-        PP_VARPUT()("sysPCod", "x");
+        PP_VARPUT("sysPCod", "x");
         FAIL() << "a write that did not happen must not pass for one";
     } catch (const kz::KzError& e) {
         EXPECT_EQ(e.number(), 75);
@@ -300,7 +300,7 @@ TEST_F(ValueStore, AWorkingFolderThatIsGoneIsAnErrorOnWriteAndNoValueOnRead) {
     }
     EXPECT_EQ(get("sysPCod"), "kept");
     // Through a window's trap the error is shown, not passed over as a missing path is.
-    EXPECT_EQ(kz::trap([] { PP_VARPUT()("sysPCod", "x"); }), 75);
+    EXPECT_EQ(kz::trap([] { PP_VARPUT("sysPCod", "x"); }), 75);
     ASSERT_EQ(boxes().boxes().size(), 1u);
     EXPECT_TRUE(boxes().last().text.contains("VRXSYSPCOD.xml"));
     ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
@@ -318,7 +318,7 @@ TEST_F(ValueStore, AValueCrossesToAnotherProgramAndBack) {
     ASSERT_TRUE(kzplat::writeIniString(childIni, "KZCrypt", "ValueStoreKey", StoreKey));
     ASSERT_TRUE(kzplat::writeIniString(childIni, "KZCrypt", "ClassKey", ClassKey));
 
-    PP_VARPUT()("kzIn", "  Prefeitura de São Tomé — 12.345.678/0001-90  ");
+    PP_VARPUT("kzIn", "  Prefeitura de São Tomé — 12.345.678/0001-90  ");
     EXPECT_EQ(clsKZShell().KZShellModal("kz_value_child.EXE"), 0);
     EXPECT_EQ(get("kzOut"), "echo:Prefeitura de São Tomé — 12.345.678/0001-90");
 

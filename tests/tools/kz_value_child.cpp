@@ -18,11 +18,11 @@ int main(int argc, char** argv) {
     KZCryptS::RequireKeys();
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("put")) {
-        PP_VARPUT()(args[2], args[3]);
+        PP_VARPUT(args[2], args[3]);
         return 0;
     }
     QString value = QStringLiteral("<none>");
-    PP_VARGET()(QStringLiteral("kzIn"), value);
-    PP_VARPUT()(QStringLiteral("kzOut"), QStringLiteral("echo:") + value);
+    PP_VARGET(QStringLiteral("kzIn"), value);
+    PP_VARPUT(QStringLiteral("kzOut"), QStringLiteral("echo:") + value);
     return 0;
 }
