@@ -5,13 +5,13 @@
 #include "runtime/kz_error.h"
 #include "runtime/kz_grid.h"
 #include "runtime/kz_locfu_mod.h"
+#include "runtime/kz_scratch.h"
 #include "runtime/kz_seams.h"
 
 #include <QComboBox>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <optional>
-#include <sqlite3.h>
 
 namespace {
 
@@ -472,42 +472,29 @@ int16_t KZDCCS::FillControl() {
 
 int16_t KZDCJET::FillControl() {
     if (m_kind == NoControl) return 156;
-    if (!m_db) {
-        kz::seams::messageBox(QStringLiteral("Object variable or With block variable not set 91"));
+    try {
+        if (!m_db || !m_db->isOpen()) kz::raiseError(91, QStringLiteral("Object variable or With block variable not set"));
+        QString sql = QStringLiteral("SELECT [%1], [%2] FROM [%3]").arg(m_key, m_field, m_table);
+        if (m_sorted) sql += QStringLiteral(" ORDER BY [%1];").arg(m_field);
+        kz::ScratchStatement st = m_db->prepare(sql);
+        bool row = st.next();
+        if (!row) {
+            m_cleared = true;
+            return 0;
+        }
+        resetLists();
+        while (row && m_count < MaxPairs) {
+            QVariant key = st.value(0);
+            if (key.typeId() == QMetaType::LongLong && key.toLongLong() >= INT32_MIN && key.toLongLong() <= INT32_MAX)
+                key = QVariant::fromValue<int32_t>(static_cast<int32_t>(key.toLongLong()));
+            else if (!key.isValid())
+                key = QString();
+            AddItem(key, st.text(1));
+            row = st.next();
+        }
+    } catch (const kz::KzError& e) {
+        kz::seams::messageBox(e.description() + QStringLiteral(" ") + QString::number(e.number()));
         return 156;
     }
-    QString sql = QStringLiteral("SELECT [%1], [%2] FROM [%3]").arg(m_key, m_field, m_table);
-    if (m_sorted) sql += QStringLiteral(" ORDER BY [%1];").arg(m_field);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-        kz::seams::messageBox(QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(" ") +
-                              QString::number(3000 + sqlite3_errcode(m_db)));
-        return 156;
-    }
-    int rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW) {
-        sqlite3_finalize(st);
-        m_cleared = true;
-        return 0;
-    }
-    resetLists();
-    m_cleared = true;
-    while (rc == SQLITE_ROW && m_count < MaxPairs) {
-        QVariant key;
-        switch (sqlite3_column_type(st, 0)) {
-        case SQLITE_INTEGER: {
-            const qint64 v = sqlite3_column_int64(st, 0);
-            key = v >= INT32_MIN && v <= INT32_MAX ? QVariant::fromValue<int32_t>(static_cast<int32_t>(v)) : QVariant(v);
-            break;
-        }
-        case SQLITE_FLOAT: key = sqlite3_column_double(st, 0); break;
-        case SQLITE_NULL: key = QString(); break;
-        default: key = rtrim(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
-        }
-        const QString caption = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        AddItem(key, caption);
-        rc = sqlite3_step(st);
-    }
-    sqlite3_finalize(st);
     return 0;
 }

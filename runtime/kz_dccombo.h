@@ -16,10 +16,10 @@
 class QComboBox;
 class QListWidget;
 class QWidget;
-struct sqlite3;
 
 namespace kz {
 class KzDataGrid;
+class ScratchDb;
 }
 
 class KZDCBase {
@@ -168,7 +168,8 @@ public:
 
     void SourceField(const QString& field) { m_field = field; }
     void SourceKey(const QString& key) { m_key = key; }
-    void SourceDB(sqlite3* db) { m_db = db; }
+    // The local database: the program's scratch database.
+    void SourceDB(kz::ScratchDb* db) { m_db = db; }
     void SourceTbl(const QString& table) { m_table = table; }
     void Sorted(bool sorted) { m_sorted = sorted; }
 
@@ -176,6 +177,6 @@ protected:
     QVariant outsideRoom() const override { return QString(); }
 
 private:
-    sqlite3* m_db = nullptr;
+    kz::ScratchDb* m_db = nullptr;
     QString m_table, m_key, m_field;
 };

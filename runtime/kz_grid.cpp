@@ -1,6 +1,7 @@
 #include "runtime/kz_grid.h"
 
 #include "runtime/kz_error.h"
+#include "runtime/kz_scratch.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,46 +15,7 @@ namespace kz {
 
 namespace {
 
-QString quoted(const QString& identifier) {
-    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
-QVariant columnValue(sqlite3_stmt* st, int i) {
-    switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
-    case SQLITE_NULL: return QVariant();
-    default:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                          sqlite3_column_bytes(st, i)));
-    }
-}
-
-// A prepared statement that finalizes itself.
-struct Stmt {
-    sqlite3_stmt* st = nullptr;
-    Stmt(sqlite3* db, const QString& sql) {
-        const QByteArray s = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, s.constData(), static_cast<int>(s.size()), &st, nullptr) != SQLITE_OK)
-            raiseError(3000 + sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
-    }
-    ~Stmt() { sqlite3_finalize(st); }
-    Stmt(const Stmt&) = delete;
-    Stmt& operator=(const Stmt&) = delete;
-};
-
-void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
-    if (v.isNull()) {
-        sqlite3_bind_null(st, i);
-    } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-        sqlite3_bind_int64(st, i, v.toLongLong());
-    } else if (v.typeId() == QMetaType::Double) {
-        sqlite3_bind_double(st, i, v.toDouble());
-    } else {
-        const QByteArray b = v.toString().toUtf8();
-        sqlite3_bind_text(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-    }
-}
+QString quoted(const QString& identifier) { return ScratchDb::quote(identifier); }
 
 constexpr int CacheLimit = 4096;
 constexpr int PageRowsAsked = 50;
@@ -66,16 +28,15 @@ KzGridModel::KzGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 KzGridModel::~KzGridModel() { finalize(); }
 
-void KzGridModel::finalize() {
-    if (m_rowStmt) sqlite3_finalize(m_rowStmt);
-    m_rowStmt = nullptr;
-}
+void KzGridModel::finalize() { m_rowStmt.reset(); }
 
-void KzGridModel::setTable(sqlite3* db, const QString& table, RowOrder order) {
+void KzGridModel::setTable(ScratchDb* db, const QString& table, RowOrder order) {
     beginResetModel();
     finalize();
-    m_db = db;
-    m_table = db ? table : QString();
+    m_adopted.clear();
+    m_adoptedAt = -1;
+    m_db = db && db->isOpen() ? db : nullptr;
+    m_table = m_db ? table : QString();
     m_orderKind = order;
     m_cache.clear();
     m_editRow = -1;
@@ -84,13 +45,16 @@ void KzGridModel::setTable(sqlite3* db, const QString& table, RowOrder order) {
     readSchema();
     const int n = std::max(0, static_cast<int>(m_fields.size()) - 1);
     m_columns = QVector<Column>(n);
-    for (int c = 0; c < n; ++c) m_columns[c].caption = m_fields[c + 1];
+    for (int c = 0; c < n; ++c) {
+        m_columns[c].caption = m_fields[c + 1];
+        // Money is kept as ten-thousandths: shown as its number until the window gives a picture.
+        if (m_types[c + 1] == fld::Currency)
+            m_columns[c].display = [](const QVariant& v) { return v.isNull() ? QString() : Money::fromRaw(v.toLongLong()).toText(); };
+    }
     m_order.clear();
     m_rowOf.clear();
-    if (hasTable()) {
-        m_order = readOrder(0, 0, false);
-        for (int i = 0; i < m_order.size(); ++i) m_rowOf.insert(m_order[i], i);
-    }
+    m_rowOfValid = false;
+    if (hasTable()) m_order = readOrder(0, 0, false);
     endResetModel();
 }
 
@@ -98,11 +62,20 @@ void KzGridModel::readSchema() {
     m_fields.clear();
     m_types.clear();
     if (!hasTable()) return;
-    Stmt st(m_db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(m_table)));
-    while (sqlite3_step(st.st) == SQLITE_ROW) {
-        m_fields << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.st, 1)));
-        m_types << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.st, 2))).toUpper();
+    try {
+        ScratchStatement st = m_db->prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(m_table)));
+        const TableDef* def = m_db->tableDef(m_table);
+        while (st.next()) {
+            const QString name = st.text(1);
+            const FieldDef* f = def ? def->field(name) : nullptr;
+            m_fields << name;
+            m_types << (f ? f->Type : int16_t(-1));
+        }
+    } catch (const KzError&) {
+        m_fields.clear();
+        m_types.clear();
     }
+    if (m_fields.isEmpty()) m_table.clear();
 }
 
 QVector<Bookmark> KzGridModel::readOrder(qint64 afterLine, Bookmark afterRowid, bool tail) const {
@@ -117,13 +90,25 @@ QVector<Bookmark> KzGridModel::readOrder(qint64 afterLine, Bookmark afterRowid, 
         sql = QStringLiteral("SELECT rowid FROM %1 %2 ORDER BY %3, rowid")
                   .arg(t, tail ? QStringLiteral("WHERE (%1, rowid) > (?1, ?2)").arg(line) : QString(), line);
     }
-    Stmt st(m_db, sql);
-    if (tail) {
-        if (m_orderKind == RowOrder::LineNumber) sqlite3_bind_int64(st.st, 1, afterLine);
-        sqlite3_bind_int64(st.st, 2, afterRowid);
+    try {
+        ScratchStatement st = m_db->prepare(sql);
+        if (tail) {
+            if (m_orderKind == RowOrder::LineNumber) st.bind(1, static_cast<int64_t>(afterLine));
+            st.bind(2, static_cast<int64_t>(afterRowid));
+        } else {
+            out.reserve(static_cast<qsizetype>(m_db->rowCount(m_table)));
+        }
+        while (st.next()) out.append(st.int64(0));
+    } catch (const KzError&) {
+        // A table that is gone has no rows.
     }
-    while (sqlite3_step(st.st) == SQLITE_ROW) out.append(sqlite3_column_int64(st.st, 0));
     return out;
+}
+
+void KzGridModel::adoptOrder(QVector<Bookmark> order) {
+    if (!hasTable()) return;
+    m_adopted = std::move(order);
+    m_adoptedAt = sqlite3_total_changes64(m_db->sqlite().handle());
 }
 
 void KzGridModel::reread() {
@@ -132,10 +117,14 @@ void KzGridModel::reread() {
     m_editRow = -1;
     m_changed = false;
     m_edit.clear();
-    m_order = readOrder(0, 0, false);
+    if (hasTable() && m_adoptedAt >= 0 && sqlite3_total_changes64(m_db->sqlite().handle()) == m_adoptedAt)
+        m_order = std::move(m_adopted);
+    else
+        m_order = readOrder(0, 0, false);
+    m_adopted.clear();
+    m_adoptedAt = -1;
     m_rowOf.clear();
-    m_rowOf.reserve(m_order.size());
-    for (int i = 0; i < m_order.size(); ++i) m_rowOf.insert(m_order[i], i);
+    m_rowOfValid = false;
     endResetModel();
 }
 
@@ -146,7 +135,7 @@ void KzGridModel::appendNewRows() {
         if (all.isEmpty()) return;
         beginInsertRows({}, 0, static_cast<int>(all.size()) - 1);
         m_order = all;
-        for (int i = 0; i < m_order.size(); ++i) m_rowOf.insert(m_order[i], i);
+        m_rowOfValid = false;
         endInsertRows();
         return;
     }
@@ -158,7 +147,7 @@ void KzGridModel::appendNewRows() {
     const int first = dataRowCount();
     beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
     for (Bookmark bm : more) {
-        m_rowOf.insert(bm, static_cast<int>(m_order.size()));
+        if (m_rowOfValid) m_rowOf.insert(bm, static_cast<int>(m_order.size()));
         m_order.append(bm);
     }
     endInsertRows();
@@ -168,7 +157,7 @@ void KzGridModel::appendBookmark(Bookmark bm) {
     const int row = dataRowCount();
     beginInsertRows({}, row, row);
     m_order.append(bm);
-    m_rowOf.insert(bm, row);
+    if (m_rowOfValid) m_rowOf.insert(bm, row);
     endInsertRows();
 }
 
@@ -180,7 +169,7 @@ void KzGridModel::removeBookmark(Bookmark bm) {
     m_order.remove(row);
     m_cache.remove(bm);
     m_rowOf.clear();
-    for (int i = 0; i < m_order.size(); ++i) m_rowOf.insert(m_order[i], i);
+    m_rowOfValid = false;
     if (m_editRow > row) --m_editRow;
     endRemoveRows();
 }
@@ -195,27 +184,41 @@ Bookmark KzGridModel::bookmark(int row) const {
     return row >= 0 && row < m_order.size() ? m_order[row] : NoBookmark;
 }
 
-int KzGridModel::rowOf(Bookmark bm) const { return m_rowOf.value(bm, -1); }
+int KzGridModel::rowOf(Bookmark bm) const {
+    if (!m_rowOfValid) {
+        m_rowOf.clear();
+        m_rowOf.reserve(m_order.size());
+        for (int i = 0; i < m_order.size(); ++i) m_rowOf.insert(m_order[i], i);
+        m_rowOfValid = true;
+    }
+    return m_rowOf.value(bm, -1);
+}
 
 const QVector<QVariant>* KzGridModel::fetch(Bookmark bm) const {
     auto it = m_cache.constFind(bm);
     if (it != m_cache.constEnd()) return &it.value();
     if (!hasTable() || m_fields.isEmpty()) return nullptr;
-    if (!m_rowStmt) {
-        QStringList cols;
-        for (const QString& f : m_fields) cols << quoted(f);
-        const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QLatin1String(", ")), quoted(m_table)).toUtf8();
-        if (sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &m_rowStmt, nullptr) != SQLITE_OK) {
-            m_rowStmt = nullptr;
+    QVector<QVariant> row(m_fields.size());
+    try {
+        if (!m_rowStmt) {
+            QStringList cols;
+            for (const QString& f : m_fields) cols << quoted(f);
+            m_rowStmt = std::make_unique<ScratchStatement>(m_db->prepare(
+                QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QLatin1String(", ")), quoted(m_table))));
+        }
+        m_rowStmt->reset();
+        m_rowStmt->bind(1, static_cast<int64_t>(bm));
+        if (!m_rowStmt->next()) {
+            m_rowStmt->reset();
             return nullptr;
         }
+        for (int i = 0; i < row.size(); ++i) row[i] = m_rowStmt->value(i);
+        m_rowStmt->reset();
+    } catch (const KzError&) {
+        // A table gone from under the grid reads as no row.
+        m_rowStmt.reset();
+        return nullptr;
     }
-    sqlite3_reset(m_rowStmt);
-    sqlite3_bind_int64(m_rowStmt, 1, bm);
-    if (sqlite3_step(m_rowStmt) != SQLITE_ROW) return nullptr;
-    QVector<QVariant> row(m_fields.size());
-    for (int i = 0; i < row.size(); ++i) row[i] = columnValue(m_rowStmt, i);
-    sqlite3_reset(m_rowStmt);
     ++m_fetched;
     if (m_cache.size() >= CacheLimit) m_cache.clear();
     return &m_cache.insert(bm, row).value();
@@ -382,23 +385,50 @@ bool KzGridModel::writeRow(Bookmark bm, const QVector<QVariant>& buffer) {
     for (int c = 0; c < buffer.size() && c + 1 < m_fields.size(); ++c) {
         if (buffer[c].isNull()) continue;
         sets << quoted(m_fields[c + 1]) + QStringLiteral(" = ?");
-        values << buffer[c];
+        // A typed cell goes into its field as the field keeps it.
+        const QString text = buffer[c].toString();
+        switch (m_types[c + 1]) {
+        case fld::Currency: {
+            const auto money = Money::fromText(text);
+            values << (money ? QVariant::fromValue<qint64>(money->raw()) : QVariant());
+            break;
+        }
+        case fld::Integer:
+        case fld::Long: {
+            bool ok = false;
+            const qint64 n = text.trimmed().toLongLong(&ok);
+            values << (ok ? QVariant::fromValue<qint64>(n) : QVariant());
+            break;
+        }
+        default:
+            values << text;
+        }
     }
     if (sets.isEmpty()) return true;
-    Stmt st(m_db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(m_table), sets.join(QLatin1String(", "))));
-    int i = 1;
-    for (const QVariant& v : values) bindValue(st.st, i++, v);
-    sqlite3_bind_int64(st.st, i, bm);
-    const bool ok = sqlite3_step(st.st) == SQLITE_DONE;
+    try {
+        ScratchStatement st =
+            m_db->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(m_table), sets.join(QLatin1String(", "))));
+        int i = 1;
+        for (const QVariant& v : values) st.bind(i++, v);
+        st.bind(i, static_cast<int64_t>(bm));
+        st.execute();
+    } catch (const KzError&) {
+        m_cache.remove(bm);
+        return false;
+    }
     m_cache.remove(bm);
-    return ok;
+    return true;
 }
 
 bool KzGridModel::recordExists(Bookmark bm) const {
     if (!hasTable()) return false;
-    Stmt st(m_db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(quoted(m_table)));
-    sqlite3_bind_int64(st.st, 1, bm);
-    return sqlite3_step(st.st) == SQLITE_ROW;
+    try {
+        ScratchStatement st = m_db->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(quoted(m_table)));
+        st.bind(1, static_cast<int64_t>(bm));
+        return st.next();
+    } catch (const KzError&) {
+        return false;
+    }
 }
 
 KzGridModel::EditState KzGridModel::editState() const { return {m_editRow, m_changed, m_edit}; }

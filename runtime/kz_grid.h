@@ -23,12 +23,14 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 
-struct sqlite3;
-struct sqlite3_stmt;
 class QLineEdit;
 
 namespace kz {
+
+class ScratchDb;
+class ScratchStatement;
 
 using Bookmark = qint64;
 constexpr Bookmark NoBookmark = -1;
@@ -53,19 +55,23 @@ public:
     explicit KzGridModel(QObject* parent = nullptr);
     ~KzGridModel() override;
 
-    // Binds the scratch table and reads it; a null database or an empty name leaves the grid
-    // without a table (no rows; nothing is read or written). The grid shows one column per field
-    // after the first.
-    void setTable(sqlite3* db, const QString& table, RowOrder order = RowOrder::LineNumber);
-    sqlite3* database() const { return m_db; }
+    // Binds the scratch table and reads it; no database or an empty name leaves the grid without
+    // a table (no rows; nothing is read or written). The grid shows one column per field after
+    // the first. A window binds nothing (setTable(nullptr, {})) before it drops its table.
+    void setTable(ScratchDb* db, const QString& table, RowOrder order = RowOrder::LineNumber);
+    ScratchDb* database() const { return m_db; }
     const QString& table() const { return m_table; }
     bool hasTable() const { return m_db && !m_table.isEmpty(); }
     const QStringList& fields() const { return m_fields; }
-    // The declared type of a field, upper-cased ("INTEGER", "TEXT", "MEMO", ...).
-    QString fieldType(int field) const { return m_types.value(field); }
+    // The field's type (kz::fld::Text, Memo, Currency, ...); -1 when the table's definition is
+    // not known.
+    int16_t fieldType(int field) const { return m_types.value(field, -1); }
 
     // Re-reads the table: the rows' order and count; cached rows are dropped.
     void reread();
+    // The rows' order as whoever just wrote the line numbers knows it: the next reread takes it
+    // instead of reading the table, unless the database changed meanwhile.
+    void adoptOrder(QVector<Bookmark> order);
     // Shows rows that were added to the table after the rows already shown, without a reset (a
     // page loaded as the grid scrolls). With line-number order, new lines sort after the old.
     void appendNewRows();
@@ -164,15 +170,19 @@ private:
     void readSchema();
     QVector<Bookmark> readOrder(qint64 afterLine, Bookmark afterRowid, bool tail) const;
 
-    sqlite3* m_db = nullptr;
+    ScratchDb* m_db = nullptr;
     QString m_table;
     RowOrder m_orderKind = RowOrder::LineNumber;
-    QStringList m_fields, m_types;
+    QStringList m_fields;
+    QVector<int16_t> m_types;
     QVector<Column> m_columns;
     QVector<Bookmark> m_order;
-    QHash<Bookmark, int> m_rowOf;
+    QVector<Bookmark> m_adopted;
+    qint64 m_adoptedAt = -1;  // the database's change count when the order was adopted
+    mutable QHash<Bookmark, int> m_rowOf;  // built when first asked
+    mutable bool m_rowOfValid = false;
     mutable QHash<Bookmark, QVector<QVariant>> m_cache;
-    mutable sqlite3_stmt* m_rowStmt = nullptr;
+    mutable std::unique_ptr<ScratchStatement> m_rowStmt;
     mutable qint64 m_fetched = 0;
     bool m_allowAddNew = false;
     int m_editRow = -1;

@@ -1,52 +1,33 @@
 #include "runtime/kz_grids.h"
 
 #include "runtime/kz_error.h"
+#include "runtime/kz_scratch.h"
+#include "runtime/kz_stdfu_mod.h"
 
+#include <QCoreApplication>
+#include <QHash>
+#include <QTimer>
 #include <QLineEdit>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
-QString quoted(const QString& identifier) {
-    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
-void run(sqlite3* db, const QString& sql) {
-    char* msg = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(msg ? msg : "");
-        sqlite3_free(msg);
-        kz::raiseError(3000 + sqlite3_errcode(db), text);
+// The new line number of each record, by its rowid: what the renumbering writes.
+struct LineNumbers {
+    std::vector<int64_t> dense;  // by rowid, -1 for none (rowids are nearly always dense)
+    QHash<int64_t, int64_t> sparse;
+    int64_t of(int64_t rowid) const {
+        if (rowid >= 0 && rowid < static_cast<int64_t>(dense.size())) return dense[static_cast<size_t>(rowid)];
+        return sparse.value(rowid, -1);
     }
-}
-
-struct TableInfo {
-    QStringList names, types;
 };
 
-TableInfo tableInfo(sqlite3* db, const QString& table) {
-    TableInfo info;
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sql = QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)).toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) return info;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        info.names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        info.types << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))).toUpper();
-    }
-    sqlite3_finalize(st);
-    return info;
-}
-
-bool hasRows(sqlite3* db, const QString& table) {
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sql = QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(quoted(table)).toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(sqlite3_errmsg(db));
-        kz::raiseError(3000 + sqlite3_errcode(db), text);
-    }
-    const bool any = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
-    return any;
+void lineNumberOf(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const auto* numbers = static_cast<const LineNumbers*>(sqlite3_user_data(ctx));
+    const int64_t n = numbers->of(sqlite3_value_int64(argv[0]));
+    if (n < 0) sqlite3_result_null(ctx);
+    else sqlite3_result_int64(ctx, n);
 }
 
 bool editable(kz::KzDataGrid& g, int c) {
@@ -76,7 +57,7 @@ struct NoRedraw {
 void KZSUBOR::SubControl(kz::KzDataGrid* grid) {
     m_grid = grid;
     const int n = grid ? grid->Cols() : 0;
-    m_indexed = QVector<bool>(n + 1, false);
+    m_state->indexed = QVector<bool>(n + 1, false);
     m_descending = QVector<bool>(n + 1, false);
 }
 
@@ -87,36 +68,89 @@ int16_t KZSUBOR::Reorder(int column, std::optional<int> order) {
         else if (*order == 1) m_descending[column] = true;
         else kz::raiseError(5, QStringLiteral("Invalid procedure call or argument"));
     }
-    if (!m_db || m_table.isEmpty() || !hasRows(m_db, m_table)) return 0;
-    const TableInfo info = tableInfo(m_db, m_table);
-    if (column + 1 >= info.names.size()) kz::raiseError(9, QStringLiteral("Subscript out of range"));
+    if (!m_db || !m_db->isOpen() || m_table.isEmpty()) return 0;
+    const QString table = kz::ScratchDb::quote(m_table);
+    {
+        kz::ScratchStatement any = m_db->prepare(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table));
+        if (!any.next()) return 0;
+    }
+    QStringList names;
+    {
+        kz::ScratchStatement info = m_db->prepare(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        while (info.next()) names << info.text(1);
+    }
+    if (column + 1 >= names.size()) kz::raiseError(9, QStringLiteral("Subscript out of range"));
+    const QString fieldName = names[column + 1];
     // A memo is never a sort key.
-    if (info.types[column + 1].contains(QLatin1String("MEMO"))) return 0;
+    const kz::TableDef* def = m_db->tableDef(m_table);
+    const kz::FieldDef* fieldDef = def ? def->field(fieldName) : nullptr;
+    if (fieldDef && fieldDef->Type == kz::fld::Memo) return 0;
 
     NoRedraw noRedraw(m_grid);
-    const QString table = quoted(m_table);
-    const QString field = quoted(info.names[column + 1]);
-    const QString line = quoted(info.names[0]);
-    if (!m_indexed[column]) {
-        // Index names are per database in SQLite, so the table's name is part of it.
-        run(m_db, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                      .arg(quoted(m_table + QLatin1Char(' ') + info.names[column + 1]), table, field));
-        m_indexed[column] = true;
+    if (!m_state->indexed[column]) {
+        // An index named after the field, on that field alone, built once the program is idle:
+        // this sort reads the column in order as fast without it.
+        std::weak_ptr<State> state = m_state;
+        kz::ScratchDb* db = m_db;
+        const QString table = m_table;
+        QTimer::singleShot(0, QCoreApplication::instance(), [state, db, table, fieldName, column] {
+            const auto s = state.lock();
+            if (!s || column >= s->indexed.size() || s->indexed[column] || !db->isOpen()) return;
+            try {
+                if (!db->tableExists(table)) return;
+                kz_stdfu_mod::AddIndex(*db, table, fieldName, fieldName, 0, 0);
+                s->indexed[column] = true;
+            } catch (const kz::KzError&) {
+                // the table changed meanwhile: the next sort reads without the index
+            }
+        });
     }
     const bool descending = m_descending[column];
     m_descending[column] = !descending;
-    // Walk the records in the column's order (ties in the order they were added) and number
-    // them from 0; descending walks the same order from the last record to the first.
-    const QString dir = descending ? QStringLiteral("DESC") : QStringLiteral("ASC");
-    run(m_db, QStringLiteral("SAVEPOINT kzsubor"));
+
+    // The records in the column's order, ties in the order they were added; descending walks
+    // the same order from the last record to the first. Each gets its place as line number.
+    QVector<kz::Bookmark> rowids;
+    kz::Bookmark maxRowid = 0;
+    {
+        kz::ScratchStatement walk = m_db->prepare(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2, rowid")
+                                                      .arg(table, kz::ScratchDb::quote(fieldName)));
+        while (walk.next()) {
+            rowids.append(walk.int64(0));
+            maxRowid = std::max(maxRowid, rowids.last());
+        }
+    }
+    const int64_t count = rowids.size();
+    LineNumbers numbers;
+    const bool dense = maxRowid <= 4 * count + 1024;
+    if (dense) numbers.dense.assign(static_cast<size_t>(maxRowid + 1), -1);
+    for (int64_t i = 0; i < count; ++i) {
+        const int64_t line = descending ? count - 1 - i : i;
+        if (dense) numbers.dense[static_cast<size_t>(rowids[i])] = line;
+        else numbers.sparse.insert(rowids[i], line);
+    }
+
+    // One pass over the table in its own order writes the numbers; the line index is rebuilt
+    // afterwards, which costs less than keeping it up to date row by row.
+    sqlite3* handle = m_db->sqlite().handle();
+    sqlite3_create_function(handle, "kz_line_number", 1, SQLITE_UTF8, &numbers, &lineNumberOf, nullptr, nullptr);
+    kz::ScratchDb::Transaction unit(*m_db);
+    const bool lineIndex = m_db->indexExists(m_table, QStringLiteral("KZ KEY"));
     try {
-        run(m_db, QStringLiteral("UPDATE %1 SET %2 = o.n FROM (SELECT rowid AS r, row_number() OVER "
-                                 "(ORDER BY %3 %4, rowid %4) - 1 AS n FROM %1) AS o WHERE %1.rowid = o.r")
-                      .arg(table, line, field, dir));
-        run(m_db, QStringLiteral("RELEASE kzsubor"));
+        if (lineIndex) m_db->dropIndex(m_table, QStringLiteral("KZ KEY"));
+        m_db->execute(QStringLiteral("UPDATE %1 SET %2 = kz_line_number(rowid)").arg(table, kz::ScratchDb::quote(names[0])));
     } catch (...) {
-        sqlite3_exec(m_db, "ROLLBACK TO kzsubor; RELEASE kzsubor", nullptr, nullptr, nullptr);
+        sqlite3_create_function(handle, "kz_line_number", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+        if (lineIndex) kz_stdfu_mod::AddIndex(*m_db, m_table, QStringLiteral("KZ KEY"), names[0], 0, 0);
         throw;
+    }
+    sqlite3_create_function(handle, "kz_line_number", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+    if (lineIndex) kz_stdfu_mod::AddIndex(*m_db, m_table, QStringLiteral("KZ KEY"), names[0], 0, 0);
+    unit.commit();
+    // The grid's next reading of the rows finds them in this order.
+    if (m_grid && m_grid->gridModel()->database() == m_db && m_grid->gridModel()->table() == m_table) {
+        if (descending) std::reverse(rowids.begin(), rowids.end());
+        m_grid->gridModel()->adoptOrder(rowids);
     }
     return 0;
 }

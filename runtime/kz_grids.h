@@ -7,22 +7,27 @@
 #include <QVariant>
 #include <QVector>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class QLineEdit;
 class QWidget;
-struct sqlite3;
+namespace kz {
+class ScratchDb;
+}
 
 // Sorts the lines of a grid's scratch table by the column whose heading was clicked: the first
 // click on a column ascending, the next descending, and so on, each column with its own state;
 // the lines are renumbered 0, 1, 2, ... in the new order. Line counts are full-width integers, so
-// a table of any size can be sorted.
+// a table of any size can be sorted. Each sorted column gets an index on the table, built as
+// soon as the program is idle after its first sort, so that the next sorts of it read in order
+// instead of sorting again.
 class KZSUBOR {
 public:
     // The grid whose headings are clicked; sizes the per-column flags to its columns.
     void SubControl(kz::KzDataGrid* grid);
     // The scratch database and the table in it.
-    void SubBase(sqlite3* db) { m_db = db; }
+    void SubBase(kz::ScratchDb* db) { m_db = db; }
     void SubTName(const QString& table) { m_table = table; }
 
     // Renumbers the table's lines in the order of the column (field column + 1). With an order,
@@ -32,12 +37,19 @@ public:
 
     // Whether the column's next sort runs descending.
     bool descendingNext(int column) const { return column >= 0 && column < m_descending.size() && m_descending[column]; }
+    // Whether the column has its index on the table yet.
+    bool indexed(int column) const { return column >= 0 && column < m_state->indexed.size() && m_state->indexed[column]; }
 
 private:
+    // What a deferred index build may still find after the object is gone.
+    struct State {
+        QVector<bool> indexed;
+    };
     QPointer<kz::KzDataGrid> m_grid;
-    sqlite3* m_db = nullptr;
+    kz::ScratchDb* m_db = nullptr;
     QString m_table;
-    QVector<bool> m_indexed, m_descending;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+    QVector<bool> m_descending;
 };
 
 namespace KZ_GRIDS {

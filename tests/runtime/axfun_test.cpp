@@ -4,6 +4,7 @@
 #include "runtime/kz_grid.h"
 #include "tests/harness/kztest.h"
 #include "tests/runtime/qt_print.h"
+#include "tests/runtime/scratch_grid.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -12,10 +13,8 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <sqlite3.h>
 
 namespace {
 
@@ -251,14 +250,11 @@ TEST(Axfun, TabsHideAndComeBackWithTheirCaption) {
 }
 
 TEST(GridColumns, EditableColumnWalkers) {
-    QTemporaryDir dir;
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((dir.path() + "/g.db").toUtf8().constData(), &db), SQLITE_OK);
-    sqlite3_exec(db, "CREATE TABLE t (\"KZ SF LINE\" INTEGER, a TEXT, b TEXT, c TEXT, d TEXT);"
-                     "INSERT INTO t VALUES (0,'1','2','3','4'), (1,'5','6','7','8')", nullptr, nullptr, nullptr);
+    kztest::GridTable t({kztest::textField("a"), kztest::textField("b"), kztest::textField("c"), kztest::textField("d")});
+    t.exec("INSERT INTO {t} VALUES (0,'1','2','3','4'), (1,'5','6','7','8')");
     {
         kz::KzDataGrid grid;
-        grid.gridModel()->setTable(db, "t");
+        grid.gridModel()->setTable(t.db(), t.name());
         grid.resize(400, 200);
         grid.show();
         kztest::settle();
@@ -294,7 +290,6 @@ TEST(GridColumns, EditableColumnWalkers) {
         EXPECT_EQ(grid.gridModel()->data(cell, Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
         EXPECT_EQ(grid.gridModel()->data(cell, Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 255));
     }
-    sqlite3_close(db);
 }
 
 }  // namespace

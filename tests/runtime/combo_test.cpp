@@ -5,11 +5,11 @@
 #include "runtime/kz_grid.h"
 #include "tests/harness/kztest.h"
 #include "tests/runtime/qt_print.h"
+#include "tests/runtime/scratch_grid.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
-#include <QTemporaryDir>
-#include <sqlite3.h>
 
 using kztest::boxes;
 
@@ -133,14 +133,11 @@ TEST(FixedList, SelectingByKeyAndReadingTheChoice) {
 }
 
 TEST(FixedList, AGridColumnShowsCaptionsAndReadsKeysBack) {
-    QTemporaryDir dir;
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((dir.path() + "/g.db").toUtf8().constData(), &db), SQLITE_OK);
-    sqlite3_exec(db, "CREATE TABLE t (\"KZ SF LINE\" INTEGER, obs TEXT); INSERT INTO t VALUES (0, ''), (1, 'H')",
-                 nullptr, nullptr, nullptr);
+    kztest::GridTable t({kztest::textField("obs", 40)});
+    t.exec("INSERT INTO {t} VALUES (0, ''), (1, 'H')");
     {
         kz::KzDataGrid grid;
-        grid.gridModel()->setTable(db, "t");
+        grid.gridModel()->setTable(t.db(), t.name());
         KZDCJET list;
         list.SourceControl(&grid, 0);
         list.Clear();
@@ -159,8 +156,44 @@ TEST(FixedList, AGridColumnShowsCaptionsAndReadsKeysBack) {
         EXPECT_EQ(grid.Columns(0).Text(), "");
         EXPECT_FALSE(list.Value().isValid());
         EXPECT_FALSE(list.InSet);
+
+        // Editing the cell offers the list in a combo box; the chosen caption reads back as its key.
+        grid.resize(400, 200);
+        grid.show();
+        kztest::focus(&grid);
+        kztest::pressKey(&grid, Qt::Key_F2);
+        auto* editor = grid.viewport()->findChild<QComboBox*>();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(items(*editor), (QStringList{"-*-", "Há retenção na fonte"}));
+        editor->setCurrentIndex(1);
+        kztest::pressKey(grid.ActiveCell(), Qt::Key_Return);
+        EXPECT_EQ(grid.Columns(0).Text(), "Há retenção na fonte");
+        EXPECT_EQ(list.Value().toString(), "H");
     }
-    sqlite3_close(db);
+}
+
+TEST(FixedList, FillsFromATableOfTheLocalDatabase) {
+    kztest::GridTable t({kztest::textField("cod", 2), kztest::textField("nom", 20)});
+    t.exec("INSERT INTO {t} VALUES (0, 'SP', 'São Paulo'), (1, 'AC', 'Acre'), (2, 'RJ  ', 'Rio de Janeiro')");
+    QComboBox combo;
+    KZDCJET list;
+    list.SourceControl(&combo);
+    list.SourceDB(t.db());
+    list.SourceTbl(t.name());
+    list.SourceKey("cod");
+    list.SourceField("nom");
+    list.Sorted(true);
+    EXPECT_EQ(list.FillControl(), 0);
+    EXPECT_EQ(items(combo), (QStringList{"Acre", "Rio de Janeiro", "São Paulo"}));
+    EXPECT_EQ(list.GetText(QString("RJ")), "Rio de Janeiro");
+    // An empty table changes nothing; a missing one is reported.
+    t.exec("DELETE FROM {t}");
+    EXPECT_EQ(list.FillControl(), 0);
+    EXPECT_EQ(list.Count(), 3);
+    list.SourceTbl("no_such_table");
+    EXPECT_EQ(list.FillControl(), 156);
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_TRUE(boxes().last().text.endsWith(" 3265")) << boxes().last().text.toStdString();
 }
 
 // ---- filled from the central database -----------------------------------------------------------

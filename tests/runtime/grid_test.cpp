@@ -4,56 +4,17 @@
 #include "runtime/kz_grids.h"
 #include "tests/harness/kztest.h"
 #include "tests/runtime/qt_print.h"
+#include "tests/runtime/scratch_grid.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QTemporaryDir>
-#include <sqlite3.h>
 
 namespace {
 
-// A scratch table of a grid: "KZ SF LINE", then the columns, indexed "KZ KEY".
-class ScratchTable {
-public:
-    explicit ScratchTable(const QString& columns) {
-        EXPECT_EQ(sqlite3_open((m_dir.path() + "/s.db").toUtf8().constData(), &m_db), SQLITE_OK);
-        exec(QStringLiteral("CREATE TABLE t (\"KZ SF LINE\" INTEGER, %1)").arg(columns));
-        exec(QStringLiteral("CREATE INDEX \"t KZ KEY\" ON t (\"KZ SF LINE\")"));
-    }
-    ~ScratchTable() { sqlite3_close(m_db); }
-    sqlite3* db() const { return m_db; }
-    void exec(const QString& sql) {
-        char* err = nullptr;
-        ASSERT_EQ(sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    }
-    QString value(const QString& sql) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr);
-        QString v;
-        if (sqlite3_step(st) == SQLITE_ROW) v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        return v;
-    }
-    // Lines in display order, one column joined.
-    QStringList column(const QString& field) {
-        QStringList out;
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(m_db, QStringLiteral("SELECT %1 FROM t ORDER BY \"KZ SF LINE\", rowid").arg(field).toUtf8().constData(), -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        return out;
-    }
-    void fill(int from, int to) {
-        exec("BEGIN");
-        for (int i = from; i < to; ++i)
-            exec(QStringLiteral("INSERT INTO t VALUES (%1, 'K%2', 'name %3')").arg(i).arg(i, 6, 10, QChar('0')).arg(i));
-        exec("COMMIT");
-    }
+using kztest::GridTable;
+using kztest::textField;
 
-private:
-    QTemporaryDir m_dir;
-    sqlite3* m_db = nullptr;
-};
+QList<kz::FieldDef> codeAndName() { return {textField("code", 20), textField("name", 60)}; }
 
 QStringList gridColumn(kz::KzDataGrid& g, int c) {
     QStringList out;
@@ -62,11 +23,11 @@ QStringList gridColumn(kz::KzDataGrid& g, int c) {
 }
 
 TEST(Grid, ReadsALargeTableOnDemandAndShowsItInLineOrder) {
-    ScratchTable t("code TEXT, name TEXT");
+    GridTable t(codeAndName());
     t.fill(0, 100000);
     kz::KzDataGrid grid;
     grid.resize(400, 300);
-    grid.gridModel()->setTable(t.db(), "t");
+    grid.gridModel()->setTable(t.db(), t.name());
     grid.show();
     kztest::settle();
     EXPECT_EQ(grid.Rows(), 100000);
@@ -87,18 +48,18 @@ TEST(Grid, NoTableAndNoRowsAreEmptyGrids) {
     EXPECT_EQ(grid.Row(), -1);
     EXPECT_TRUE(grid.Bookmark().isNull());
     EXPECT_FALSE(grid.Update() == false);
-    ScratchTable t("code TEXT");
-    grid.gridModel()->setTable(t.db(), "t");
+    GridTable t({textField("code", 20)});
+    grid.gridModel()->setTable(t.db(), t.name());
     EXPECT_EQ(grid.Rows(), 0);
     EXPECT_FALSE(grid.MoveLast());
     grid.DeleteSelected();  // nothing to delete, nothing happens
 }
 
 TEST(Grid, HeadingClickReportsTheColumnAndLeavesTheCurrentCell) {
-    ScratchTable t("code TEXT, name TEXT");
+    GridTable t(codeAndName());
     t.fill(0, 5);
     kz::KzDataGrid grid;
-    grid.gridModel()->setTable(t.db(), "t");
+    grid.gridModel()->setTable(t.db(), t.name());
     grid.resize(400, 300);
     grid.show();
     kztest::settle();
@@ -113,14 +74,14 @@ TEST(Grid, HeadingClickReportsTheColumnAndLeavesTheCurrentCell) {
 }
 
 TEST(Subor, SortsByAColumnAlternatingAndRenumbersFromZero) {
-    ScratchTable t("code TEXT, name TEXT, memo MEMO");
-    t.exec("INSERT INTO t VALUES (0, 'B', 'beta', 'x'), (1, 'C', 'gamma', 'y'), (2, 'A', 'alpha', 'z')");
+    GridTable t({textField("code", 20), textField("name", 60), kztest::typedField("memo", kz::fld::Memo)});
+    t.exec("INSERT INTO {t} VALUES (0, 'B', 'beta', 'x'), (1, 'C', 'gamma', 'y'), (2, 'A', 'alpha', 'z')");
     kz::KzDataGrid grid;
-    grid.gridModel()->setTable(t.db(), "t");
+    grid.gridModel()->setTable(t.db(), t.name());
     KZSUBOR sub;
     sub.SubBase(t.db());
     sub.SubControl(&grid);
-    sub.SubTName("t");
+    sub.SubTName(t.name());
 
     EXPECT_EQ(sub.Reorder(0), 0);
     grid.ReBind();
@@ -139,6 +100,22 @@ TEST(Subor, SortsByAColumnAlternatingAndRenumbersFromZero) {
     grid.ReBind();
     EXPECT_EQ(gridColumn(grid, 0), (QStringList{"A", "B", "C"}));
 
+    // The sorted columns got their indexes once the program was idle.
+    EXPECT_FALSE(sub.indexed(1));
+    kztest::settle();
+    EXPECT_TRUE(sub.indexed(0));
+    EXPECT_TRUE(sub.indexed(1));
+    EXPECT_TRUE(t.db()->indexExists(t.name(), "name"));
+    sub.Reorder(1);  // descending, through the index
+    grid.ReBind();
+    EXPECT_EQ(gridColumn(grid, 1), (QStringList{"gamma", "beta", "alpha"}));
+
+    // A row written between the sort and the grid's reading is not lost.
+    sub.Reorder(0);
+    t.exec("INSERT INTO {t} VALUES (3, 'D', 'delta', 'w')");
+    grid.ReBind();
+    EXPECT_EQ(gridColumn(grid, 0), (QStringList{"C", "B", "A", "D"}));
+
     // A memo column is no sort key.
     const QStringList before = t.column("code");
     EXPECT_EQ(sub.Reorder(2), 0);
@@ -147,18 +124,18 @@ TEST(Subor, SortsByAColumnAlternatingAndRenumbersFromZero) {
 }
 
 TEST(Subor, OrderArgumentEmptyTableAndBadOrder) {
-    ScratchTable t("code TEXT");
+    GridTable t({textField("code", 20)});
     kz::KzDataGrid grid;
-    grid.gridModel()->setTable(t.db(), "t");
+    grid.gridModel()->setTable(t.db(), t.name());
     KZSUBOR sub;
     sub.SubBase(t.db());
     sub.SubControl(&grid);
-    sub.SubTName("t");
+    sub.SubTName(t.name());
     // Empty: nothing changes, no index is made.
     EXPECT_EQ(sub.Reorder(0), 0);
-    EXPECT_EQ(t.value("SELECT count(*) FROM sqlite_master WHERE type = 'index'"), "1");
+    EXPECT_EQ(t.value("SELECT count(*) FROM sqlite_master WHERE type = 'index'"), "1");  // "KZ KEY" alone
 
-    t.exec("INSERT INTO t VALUES (0, 'A'), (1, 'C'), (2, 'B')");
+    t.exec("INSERT INTO {t} VALUES (0, 'A'), (1, 'C'), (2, 'B')");
     // Order 1 on a column never clicked sorts descending first; the next click is ascending.
     sub.Reorder(0, 1);
     EXPECT_EQ(t.column("code"), (QStringList{"C", "B", "A"}));
@@ -168,24 +145,24 @@ TEST(Subor, OrderArgumentEmptyTableAndBadOrder) {
 }
 
 TEST(Subor, RenumbersMoreRowsThanASixteenBitCounterHolds) {
-    ScratchTable t("code TEXT, name TEXT");
+    GridTable t(codeAndName());
     t.fill(0, 40000);
     kz::KzDataGrid grid;
-    grid.gridModel()->setTable(t.db(), "t");
+    grid.gridModel()->setTable(t.db(), t.name());
     KZSUBOR sub;
     sub.SubBase(t.db());
     sub.SubControl(&grid);
-    sub.SubTName("t");
+    sub.SubTName(t.name());
     sub.Reorder(0, 1);
     grid.ReBind();
     EXPECT_EQ(grid.gridModel()->text(0, 0), "K039999");
     EXPECT_EQ(grid.gridModel()->text(39999, 0), "K000000");
-    EXPECT_EQ(t.value("SELECT max(\"KZ SF LINE\") FROM t"), "39999");
+    EXPECT_EQ(t.value("SELECT max(\"KZ SF LINE\") FROM {t}"), "39999");
 }
 
 // A list that loads pages of 101 lines as the grid needs them.
 struct PagedList {
-    ScratchTable& t;
+    GridTable& t;
     int total;
     int loaded = 0;
     int loads = 0;
@@ -202,12 +179,12 @@ struct PagedList {
 };
 
 TEST(Grid, PagedListLoadsMoreAtTheEndAndEverythingOnCtrlEnd) {
-    ScratchTable t("code TEXT, name TEXT");
+    GridTable t(codeAndName());
     PagedList list{t, 1000};
     list.loadPage(101);
     kz::KzDataGrid grid;
     grid.resize(300, 200);
-    grid.gridModel()->setTable(t.db(), "t");
+    grid.gridModel()->setTable(t.db(), t.name());
     grid.gridModel()->setPager(list.pager());
     grid.show();
     kztest::settle();
@@ -229,16 +206,16 @@ TEST(Grid, PagedListLoadsMoreAtTheEndAndEverythingOnCtrlEnd) {
 }
 
 TEST(Grid, PagedListSortedAfterTheFirstPageAppendsLaterPagesAfterIt) {
-    ScratchTable t("code TEXT, name TEXT");
+    GridTable t(codeAndName());
     PagedList list{t, 250};
     list.loadPage(101);
     kz::KzDataGrid grid;
-    grid.gridModel()->setTable(t.db(), "t");
+    grid.gridModel()->setTable(t.db(), t.name());
     grid.gridModel()->setPager(list.pager());
     KZSUBOR sub;
     sub.SubBase(t.db());
     sub.SubControl(&grid);
-    sub.SubTName("t");
+    sub.SubTName(t.name());
     sub.Reorder(0, 1);
     grid.ReBind();
     EXPECT_EQ(grid.gridModel()->text(0, 0), "K000100");
@@ -252,15 +229,15 @@ TEST(Grid, PagedListSortedAfterTheFirstPageAppendsLaterPagesAfterIt) {
 // An editable line grid as the record windows run it: the window answers the add, write and
 // delete requests from its scratch table and refuses through the cancel points.
 struct LineGrid {
-    ScratchTable t{"code TEXT, name TEXT"};
+    GridTable t{codeAndName()};
     kz::KzDataGrid grid;
     QStringList log;
     QString refuseCode;      // a code cell with this text is refused
     bool refuseWrite = false;
     bool refusedCell = false;  // the window's cell-refused flag
     LineGrid() {
-        t.exec("INSERT INTO t VALUES (0, 'A1', 'first'), (1, 'A2', 'second')");
-        grid.gridModel()->setTable(t.db(), "t", kz::KzGridModel::RowOrder::Insertion);
+        t.exec("INSERT INTO {t} VALUES (0, 'A1', 'first'), (1, 'A2', 'second')");
+        grid.gridModel()->setTable(t.db(), t.name(), kz::KzGridModel::RowOrder::Insertion);
         grid.AllowAddNew(true);
         grid.resize(400, 300);
         auto& e = grid.events;
@@ -282,8 +259,9 @@ struct LineGrid {
         e.addRequest = [this](const QVector<QVariant>& buf) -> QVariant {
             log << "add " + buf[0].toString() + "|" + buf[1].toString();
             if (refuseWrite) return {};
-            t.exec(QStringLiteral("INSERT INTO t (code, name) VALUES ('%1', '%2')").arg(buf[0].toString(), buf[1].toString()));
-            return QVariant(static_cast<qlonglong>(sqlite3_last_insert_rowid(t.db())));
+            kz::ScratchStatement ins = t.db()->prepare(t.sql("INSERT INTO {t} (code, name) VALUES (?, ?)"));
+            ins.bind(1, buf[0]).bind(2, buf[1]).execute();
+            return QVariant(static_cast<qlonglong>(t.db()->lastInsertRowId()));
         };
         e.writeRequest = [this](const QVector<QVariant>& buf, const QVariant& bm) {
             log << "write " + bm.toString() + " " + buf[1].toString();
@@ -292,7 +270,7 @@ struct LineGrid {
         };
         e.deleteRequest = [this](const QVariant& bm) {
             log << "delete " + bm.toString();
-            t.exec("DELETE FROM t WHERE rowid = " + bm.toString());
+            t.db()->prepare(t.sql("DELETE FROM {t} WHERE rowid = ?")).bind(1, bm).execute();
         };
         grid.show();
         kztest::settle();
@@ -321,7 +299,7 @@ TEST(LineGrid, TypingOnTheAddRowAddsTheRowWhenItIsLeft) {
     EXPECT_EQ(g.log, (QStringList{"cell 0 ->B7", "cell 1 ->xyz", "row", "add B7|xyz"}));
     EXPECT_EQ(g.grid.Rows(), 3);
     EXPECT_EQ(g.grid.Row(), 1);
-    EXPECT_EQ(g.t.value("SELECT name FROM t WHERE code = 'B7'"), "xyz");
+    EXPECT_EQ(g.t.value("SELECT name FROM {t} WHERE code = 'B7'"), "xyz");
     EXPECT_EQ(g.grid.gridModel()->text(2, 0), "B7");
     EXPECT_TRUE(g.grid.gridModel()->isAddRow(3));
 }
@@ -350,11 +328,11 @@ TEST(LineGrid, RefusedAddOrWriteKeepsTheRowInEdit) {
     kztest::pressKey(g.grid.ActiveCell(), Qt::Key_Down);
     EXPECT_EQ(g.grid.Row(), 0);
     EXPECT_TRUE(g.grid.DataChanged());
-    EXPECT_EQ(g.t.value("SELECT name FROM t WHERE code = 'A1'"), "first");
+    EXPECT_EQ(g.t.value("SELECT name FROM {t} WHERE code = 'A1'"), "first");
     g.refuseWrite = false;
     EXPECT_TRUE(g.grid.Update());
     EXPECT_FALSE(g.grid.DataChanged());
-    EXPECT_EQ(g.t.value("SELECT name FROM t WHERE code = 'A1'"), "changed");
+    EXPECT_EQ(g.t.value("SELECT name FROM {t} WHERE code = 'A1'"), "changed");
     EXPECT_EQ(g.log.filter("write").size(), 2);
 
     g.refuseWrite = true;
