@@ -248,10 +248,10 @@ void UQUORVIAWEB::StartEvent() {
         return;
     }
 
-    CallProcedure([this] { PP_VARPUT()(QStringLiteral("sysOwn"), m_firmName); });
-    CallProcedure([this] { PP_VARPUT()(QStringLiteral("sysApl"), m_appName); });
-    CallProcedure([this] { PP_VARPUT()(QStringLiteral("sysVer"), m_version); });
-    CallProcedure([this] { PP_VARPUT()(QStringLiteral("sysDat"), m_releaseDate); });
+    CallProcedure([this] { PP_VARPUT(QStringLiteral("sysOwn"), m_firmName); });
+    CallProcedure([this] { PP_VARPUT(QStringLiteral("sysApl"), m_appName); });
+    CallProcedure([this] { PP_VARPUT(QStringLiteral("sysVer"), m_version); });
+    CallProcedure([this] { PP_VARPUT(QStringLiteral("sysDat"), m_releaseDate); });
 
     LoginStep();
     if (m_quit) return;
@@ -269,7 +269,7 @@ void UQUORVIAWEB::LoginStep() {
             {"sysCNPJ", m_prfCod},
         };
         for (const auto& [name, value] : values)
-            CallProcedure([&] { PP_VARPUT()(QString::fromLatin1(name), value); });
+            CallProcedure([&] { PP_VARPUT(QString::fromLatin1(name), value); });
         m_prf->setText(m_prfNom);
         DisplayValues();
     } else {
@@ -395,8 +395,8 @@ void UQUORVIAWEB::KZMb_Id_testeimpressaonf() {
                                              kz::mb::YesNo | kz::mb::Question);
     m_printerReady = answer == kz::mb::Yes ? -1 : 0;
     if (m_printerReady) {
-        CallProcedure([this] { PP_VARPUT()(QStringLiteral("sysPCod"), m_prfCod); });
-        CallProcedure([this] { PP_VARPUT()(QStringLiteral("sysImpTipo"), QStringLiteral("1")); });
+        CallProcedure([this] { PP_VARPUT(QStringLiteral("sysPCod"), m_prfCod); });
+        CallProcedure([this] { PP_VARPUT(QStringLiteral("sysImpTipo"), QStringLiteral("1")); });
         CallProcedure([this] { PADMPRC11(m_prfCod, m_printModel); });
         // Only the three print models have a form print program; another model starts nothing.
         if (m_printModel >= 1 && m_printModel <= 3) {

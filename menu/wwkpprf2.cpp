@@ -153,7 +153,7 @@ void WWKPPRF2::ConstantsStep() { m_programLabel = QStringLiteral("WWkpPrf2"); }
 void WWKPPRF2::StartEvent() {
     m_frFound = 0;
     // The list opens on the municipality of the last successful login or test print.
-    PP_VARGET()(QStringLiteral("sysPCod"), m_code);
+    PP_VARGET(QStringLiteral("sysPCod"), m_code);
     TakeFocusBack();
     m_pgm->setText(m_programLabel);
     DisplayValues();

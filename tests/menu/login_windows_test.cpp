@@ -275,7 +275,7 @@ TEST_F(LoginWindows, AnAcceptedActivationRunsTheStartupFixup) {
 }
 
 TEST_F(LoginWindows, TheListOpensOnTheMunicipalityOfTheValueStore) {
-    PP_VARPUT()("sysPCod", kPrf2);
+    PP_VARPUT("sysPCod", kPrf2);
     QString selected, name;
     kztest::whenShown("WWKPPRF2", [&] {
         auto* list = control<QComboBox>("WWKPPRF2", "dynKZVPrf_codx");

@@ -103,7 +103,7 @@ protected:
     // The value stored under the name, "<none>" when there is none.
     static QString stored(const QString& name) {
         QString v = "<none>";
-        PP_VARGET()(name, v);
+        PP_VARGET(name, v);
         return v;
     }
 
