@@ -27,6 +27,7 @@ namespace err {
 constexpr int PathNotFound = 76;
 constexpr int InvalidPicture = 481;
 constexpr int InvalidPropertyValue = 381;
+constexpr int NoSuchMethod = 438;  // the called object has no such method: "not available"
 constexpr int RowExists = 1050;
 constexpr int LibraryInit = 1055;
 constexpr int Database = 1060;

@@ -11,7 +11,8 @@ if [ ! -f "$settings" ]; then
   {
     echo "VALUE_STORE_KEY=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n' | tr a-f A-F)"
     echo "CLASS_KEY=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n' | tr a-f A-F)"
-    echo "MASTER_CODE=$(od -An -N4 -tu4 /dev/urandom | tr -d ' \n' | cut -c1-8)"
+    # The master access code of the login: six upper-case letters.
+    echo "MASTER_CODE=$(od -An -N6 -tu1 /dev/urandom | awk '{for (i = 1; i <= NF; i++) printf "%c", 65 + $i % 26}')"
   } > "$settings"
 fi
 chmod 600 "$settings"

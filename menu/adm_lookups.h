@@ -1,0 +1,36 @@
+#pragma once
+// Read-only lookups on the municipality's records: name and activation password, print model,
+// and the oldest open competence month. Each is a procedure object: creating it is the call.
+#include "runtime/kz_procedure.h"
+#include "runtime/kz_stmt.h"
+
+#include <QString>
+#include <cstdint>
+
+// The municipality's name, activation password and whether it has a record (1 found, 0 not).
+class PADMPRC03 : public kz::Procedure {
+public:
+    PADMPRC03(const QString& AV8Prf_cod, QString& AV9Prf_nom, QString& AV10Prf_sn, int16_t& AV11Bfind);
+
+private:
+    kz::Stmt m_stmt;  // P00112
+};
+
+// The municipality's print model (1, 2 or 3); left as passed in when it has no record.
+class PADMPRC11 : public kz::Procedure {
+public:
+    PADMPRC11(const QString& AV9Prf_cod, int16_t& AV8Prf_nfm);
+
+private:
+    kz::Stmt m_stmt;  // P00192
+};
+
+// Year and month of the municipality's oldest open competence ("NAO" in cpt_fech); 0 and 0 when
+// none is open.
+class PDECPRC22 : public kz::Procedure {
+public:
+    PDECPRC22(const QString& AV10Prf_co, int16_t& AV8Cpt_ano, int16_t& AV9Cpt_mes);
+
+private:
+    kz::Stmt m_stmt;  // P01272
+};

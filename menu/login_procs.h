@@ -1,0 +1,44 @@
+#pragma once
+// The procedures behind the login: the password encoding of the users' stored passwords, the
+// user lookup and the master access code. Each is a procedure object: creating it is the call
+// (write the one-argument calls with braces: PP_CODIFICASENHA{password};).
+#include "runtime/kz_procedure.h"
+#include "runtime/kz_stmt.h"
+
+#include <QString>
+#include <cstdint>
+
+// Encodes a typed password, character by character, into the form in which the users' passwords
+// are stored. Characters outside the alphabet (blanks, accented letters) are dropped; trailing
+// blanks are not encoded.
+class PP_CODIFICASENHA : public kz::Procedure {
+public:
+    explicit PP_CODIFICASENHA(QString& AV8Senha);
+    // The two substitution alphabets: where a character stands, and what it becomes.
+    static const QString& FromAlphabet();
+    static const QString& ToAlphabet();
+};
+
+// Looks a user up by code and encoded password; gives the user's name and municipality, and
+// found 1 (else 0 and three empty texts). A user whose municipality has no record gets an empty
+// municipality name.
+class PADMPRC00CW : public kz::Procedure {
+public:
+    PADMPRC00CW(int32_t AV9Usrw_co, QString& AV10Usrw_n, const QString& AV11Usrw_s, QString& AV8Prf_cod,
+                QString& AV12Prf_no, int16_t& AV13Bfind);
+
+private:
+    kz::Stmt m_user;          // P00062
+    kz::Stmt m_municipality;  // P00063
+};
+
+// The master access code, from the main program's settings (section "Access", key "MasterCode").
+// An empty text when it is not set.
+class PADMPRC00B : public kz::Procedure {
+public:
+    explicit PADMPRC00B(QString& AV8Passwor);
+};
+
+// Whether a typed password is the master access code (letter case and trailing blanks do not
+// count). A master code that is not set matches nothing.
+bool IsMasterAccessCode(const QString& typed, const QString& masterCode);

@@ -1,0 +1,221 @@
+#include "menu/wwkp00web.h"
+
+#include "menu/login_procs.h"
+#include "menu/menu_proc.h"
+#include "menu/wwkpprf2.h"
+#include "runtime/kz_axfun.h"
+#include "runtime/kz_calc.h"
+#include "runtime/kz_seams.h"
+#include "runtime/kz_stdfu_format.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+using menuproc::RTrim;
+
+namespace {
+const QString kUserPicture = QStringLiteral("000000;-00000");
+}
+
+int16_t WWKP00WEB::KZObjDsp(int32_t& frAV5Usrw_co, QString& frAV17Usrw_n, QString& frAV15Prf_co,
+                            QString& frAV16Prf_no, int16_t& frAV11Bfind) {
+    if (kz::WorkPanel::IsShown(QStringLiteral("WWKP00WEB"))) return 0;
+    WWKP00WEB w;
+    w.Display([&] {
+        w.m_frUsrwCo = frAV5Usrw_co;
+        w.m_frUsrwNome = frAV17Usrw_n;
+        w.m_frPrfCod = frAV15Prf_co;
+        w.m_frPrfNom = frAV16Prf_no;
+        w.m_frFound = frAV11Bfind;
+    });
+    frAV5Usrw_co = w.m_frUsrwCo;
+    frAV17Usrw_n = w.m_frUsrwNome;
+    frAV15Prf_co = w.m_frPrfCod;
+    frAV16Prf_no = w.m_frPrfNom;
+    frAV11Bfind = w.m_frFound;
+    return 0;
+}
+
+WWKP00WEB::WWKP00WEB() {
+    setObjectName(QStringLiteral("WWKP00WEB"));
+    setWindowTitle(QStringLiteral("Autenticação do usuário"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QWidget* c = Content();
+    SetContentSize(430, 236);
+
+    m_barra = new QLabel(c);
+    m_barra->setObjectName(QStringLiteral("Barra"));
+    m_barra->setGeometry(0, 0, 430, 30);
+    m_barra->setScaledContents(true);
+    AddPicture(m_barra, QStringLiteral(".\\imagens\\barra.gif"));
+
+    auto* title = new QLabel(QStringLiteral("Torvane - Sistema de Gestão de ISSQN - WEB"), c);
+    title->setObjectName(QStringLiteral("lblTitulo"));
+    title->setAlignment(Qt::AlignCenter);
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSize(10);
+    title->setFont(bold);
+    title->setGeometry(0, 40, 430, 22);
+
+    auto* lblUser = new QLabel(QStringLiteral("Código de Acesso"), c);
+    lblUser->setGeometry(50, 80, 120, 21);
+    m_edtUser = new QLineEdit(c);
+    m_edtUser->setObjectName(QStringLiteral("edtKZVV1"));
+    m_edtUser->setMaxLength(6);
+    m_edtUser->setGeometry(180, 78, 70, 22);
+    lblUser->setBuddy(m_edtUser);
+
+    auto* lblPassword = new QLabel(QStringLiteral("Senha de Acesso"), c);
+    lblPassword->setGeometry(50, 112, 120, 21);
+    m_edtPassword = new QLineEdit(c);
+    m_edtPassword->setObjectName(QStringLiteral("edtKZVV2"));
+    m_edtPassword->setMaxLength(40);
+    m_edtPassword->setEchoMode(QLineEdit::Password);
+    m_edtPassword->setGeometry(180, 110, 200, 22);
+    lblPassword->setBuddy(m_edtPassword);
+
+    m_btnEnter = new QPushButton(QStringLiteral("Confirmar"), c);
+    m_btnEnter->setObjectName(QStringLiteral("Btn_enter"));
+    m_btnEnter->setGeometry(60, 156, 95, 28);
+    m_btnRefresh = new QPushButton(QStringLiteral("Renovar"), c);
+    m_btnRefresh->setObjectName(QStringLiteral("Btn_refresh"));
+    m_btnRefresh->setGeometry(168, 156, 95, 28);
+    m_btnCancel = new QPushButton(QStringLiteral("Fechar"), c);
+    m_btnCancel->setObjectName(QStringLiteral("Btn_cancel"));
+    m_btnCancel->setGeometry(276, 156, 95, 28);
+    SetConfirmButton(m_btnEnter);
+    SetRefreshButton(m_btnRefresh);
+    SetCloseButton(m_btnCancel);
+
+    m_barra1 = new QLabel(c);
+    m_barra1->setObjectName(QStringLiteral("Barra1"));
+    m_barra1->setGeometry(0, 206, 430, 30);
+    m_barra1->setScaledContents(true);
+    AddPicture(m_barra1, QStringLiteral(".\\imagens\\barra.gif"));
+    m_pgm = new QLabel(c);
+    m_pgm->setObjectName(QStringLiteral("Pgm"));
+    m_pgm->setGeometry(8, 212, 200, 18);
+    QPalette white = m_pgm->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    m_pgm->setPalette(white);
+
+    setTabOrder(m_edtUser, m_edtPassword);
+    setTabOrder(m_edtPassword, m_btnEnter);
+    setTabOrder(m_btnEnter, m_btnRefresh);
+    setTabOrder(m_btnRefresh, m_btnCancel);
+
+    AddField({1, m_edtUser, [this] { ReadUserCode(); },
+              [this] { m_edtUser->setText(kz_stdfu_mod::FormatNumber(m_userCode, kUserPicture)); },
+              [this] { QTimer::singleShot(0, m_edtUser, &QLineEdit::selectAll); }, {}});
+    AddField({2, m_edtPassword, [this] { ReadPassword(); }, [this] { m_edtPassword->setText(RTrim(m_password)); },
+              {}, {}});
+
+    AddStatusBar();
+    AddToolbar();
+    SetCentred(true);
+}
+
+void WWKP00WEB::kz_Init_all() {
+    m_userCode = 0;
+    m_password.clear();
+    m_masterCode.clear();
+    m_programLabel.clear();
+    m_frUsrwCo = 0;
+    m_frUsrwNome.clear();
+    m_frPrfCod.clear();
+    m_frPrfNom.clear();
+    m_frFound = 0;
+}
+
+void WWKP00WEB::ConstantsStep() { m_programLabel = QStringLiteral("WWkp00web"); }
+
+void WWKP00WEB::StartEvent() {
+    m_pgm->setText(m_programLabel);
+    TakeFocusBack();
+    DisplayValues();
+}
+
+void WWKP00WEB::DisplayValues() {
+    ShowControl([this] { m_edtUser->setText(kz_stdfu_mod::FormatNumber(m_userCode, kUserPicture)); });
+    ShowControl([this] { m_edtPassword->setText(RTrim(m_password)); });
+}
+
+void WWKP00WEB::ReadUserCode(const QString* text) {
+    m_userCode = KZ_AXFUN::ClampLong(text ? *text : m_edtUser->text(), 6, 0);
+    m_edtUser->setText(kz_stdfu_mod::FormatNumber(m_userCode, kUserPicture));
+}
+
+void WWKP00WEB::ReadPassword() {
+    m_password = m_edtPassword->text();
+    m_edtPassword->setText(RTrim(m_password));
+}
+
+void WWKP00WEB::EnterEvent() {
+    ReadCurrentField();
+    m_frUsrwCo = m_userCode;
+    CallProcedure([this] { PADMPRC00CW(m_userCode, m_frUsrwNome, m_password, m_frPrfCod, m_frPrfNom, m_frFound); });
+    CallProcedure([this] { PADMPRC00B{m_masterCode}; });
+    if (IsMasterAccessCode(m_password, m_masterCode)) {
+        // The activation's result replaces the lookup's; the user name stays the lookup's.
+        CallWindow([this] { WWKPPRF2::KZObjDsp(m_frPrfCod, m_frPrfNom, m_frFound); });
+    }
+    if (m_frFound == 0) {
+        DisplayValues();
+        kz::seams::messageBox(QStringLiteral("DADOS INVÁLIDOS***"), QString(), kz::mb::OkOnly | kz::mb::Information);
+    }
+    AskClose();
+}
+
+void WWKP00WEB::OpenCalculator() {
+    // The calculator starts on the field's value; its result is read like a typed one (and so
+    // limited to six digits, with a beep).
+    SetCalculatorOpen(true);
+    Event([this] {
+        const double result = KZCALC_MOD::ShowCalculator(QStringLiteral("0") + m_edtUser->text(), m_edtUser);
+        const QString text = QString::number(result, 'f', 0);
+        m_edtUser->setText(text);
+        ReadUserCode(&text);
+        m_edtUser->setFocus();
+    });
+    SetCalculatorOpen(false);
+}
+
+bool WWKP00WEB::BuildMenu(KZMenuBar& menuBar) {
+    BKZM_MOD::BuildStandardMenu(menuBar, this, 0);
+    return true;
+}
+
+void WWKP00WEB::BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images) {
+    BKZM_MOD::BuildStandardToolbar(toolbar, control, images);
+}
+
+void WWKP00WEB::MenuCommand(const QString& id) {
+    // The login has no commands of its own: every id is a standard action.
+    BKZM_MOD::ExecuteStandardAction(this, MenuBarObject(), id);
+}
+
+bool WWKP00WEB::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_edtUser && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && !isCalculatorOpen()) {
+        OpenCalculator();
+        return true;
+    }
+    if (watched == m_edtUser && event->type() == QEvent::ContextMenu) return true;
+    if (watched == m_edtUser && event->type() == QEvent::KeyPress) {
+        // The user-code field takes digits, the number signs and control keys only.
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!text.isEmpty()) {
+            const QChar ch = text.at(0);
+            const bool control = ch.unicode() < 32;
+            const bool allowed = ch.isDigit() && ch.unicode() < 128;
+            if (!control && !allowed && ch != QLatin1Char('.') && ch != QLatin1Char(',') && ch != QLatin1Char('-'))
+                return true;
+        }
+    }
+    return kz::WorkPanel::eventFilter(watched, event);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Driving work panels: a panel runs its start (and any window it opens there) before it waits,
+// so a test acts on it once it is shown.
+#include "runtime/kz_workpanel.h"
+#include "tests/harness/kztest.h"
+
+#include <QLineEdit>
+#include <QTimer>
+#include <ostream>
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace kztest {
+
+// Focuses a text field and replaces its whole text by typing, key by key.
+inline void retype(QWidget* field, const QString& text) {
+    focus(field);
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    settle(1);
+}
+
+// Runs fn as soon as the panel of that object name is shown (checked from the event loop).
+inline void whenShown(const QString& panel, std::function<void()> fn, int triesLeft = 5000) {
+    QTimer::singleShot(1, qApp, [panel, fn = std::move(fn), triesLeft]() mutable {
+        if (kz::WorkPanel::IsShown(panel) || triesLeft <= 0) {
+            if (triesLeft <= 0) ADD_FAILURE() << "panel never shown: " << panel.toStdString();
+            fn();
+        } else {
+            whenShown(panel, std::move(fn), triesLeft - 1);
+        }
+    });
+}
+
+}  // namespace kztest

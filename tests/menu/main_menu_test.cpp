@@ -1,0 +1,370 @@
+// The main menu window: version check, login, value store, competence, commands, links, exit.
+#include "menu/menu_targets.h"
+#include "menu/uquorviaweb.h"
+#include "menu/uquorviaweb_entry.h"
+#include "runtime/kz_crypt.h"
+#include "runtime/kz_disp_mod.h"
+#include "runtime/kz_menubar.h"
+#include "runtime/kz_pp_var.h"
+#include "tests/menu/menu_fixture.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace menutest;
+using kztest::boxes;
+
+namespace {
+
+TEST(VersionCheck, PartsCompareAsNumbersWhereBothAreDigits) {
+    struct Case {
+        const char* program;
+        const char* required;
+        bool older;
+    };
+    const Case cases[] = {
+        {"2.8.5", "2.8.10", true},  {"2.8.10", "2.8.5", false}, {"2.8.5", "2.9", true},
+        {"2.8.5", "2.8.6", true},   {"2.8.5", "2.8.5   ", false}, {"2.8.5", "2.8", false},
+        {"2.8", "2.8.5", true},     {"2.8.5", "", false},         {"2.8.5", "2.8.05", false},
+        {"2.10.0", "2.9.9", false}, {"2.8.5", "2.8.5a", true},    {"2.8.5b", "2.8.5a", false},
+        {"3", "12", true},          {"2.8.5", "2.8.4", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VersionIsOlder(c.program, c.required), c.older) << c.program << " vs " << c.required;
+}
+
+class MainMenu : public MenuDb {
+protected:
+    void SetUp() override {
+        MenuDb::SetUp();
+        KZ_DISP_MOD::OpenObjectCount = 1;
+        saved = QDir::currentPath();
+        ASSERT_TRUE(work.isValid());
+        QDir::setCurrent(work.path());
+        KZCryptS::SetKeys("00112233445566778899aabbccddeeff", "FFEEDDCCBBAA99887766554433221100");
+        setMasterCode("KZMAST");
+        addMunicipality(kPrf, "Prefeitura de Vale Verde", "valeverde", 2);
+        addUser(7, "Segredo1", kPrf, "Ana Lima");
+        kztest::exec("INSERT INTO admtrn00 (reg_num, reg_versao) VALUES (1, '2.9.0'), (2, '2.8.1')");
+        addMonth(kPrf, 2014, 2, "SIM");
+        addMonth(kPrf, 2014, 3, "");
+        addMonth(kPrf, 2014, 4, "NAO");
+        addMonth(kPrf, 2014, 5, "NAO");
+    }
+    void TearDown() override {
+        for (const char* name : {"PDECPRC31", "TDECTRN07", "WDECWKP02", "WFRMWKP04", "WFRMWKP11A", "TCADTRN04KZ"}) {
+            menutargets::PendingInvoiceLookup::remove(name);
+            menutargets::InvoiceWindow::remove(name);
+            menutargets::CompetencePanel::remove(name);
+            menutargets::FormPrintWindow::remove(name);
+            menutargets::DeadlineNoteWindow::remove(name);
+            menutargets::SupportEntitiesWindow::remove(name);
+        }
+        KZ_DISP_MOD::OpenObjectCount = 0;
+        KZCryptS::ClearKeys();
+        QDir::setCurrent(saved);
+        setMasterCode("");
+        MenuDb::TearDown();
+    }
+
+    static QWidget* menu() { return kztest::topLevel("UQUORVIAWEB"); }
+    static QString text(const char* control) {
+        auto* w = kztest::find<QWidget>(menu(), control);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+        if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+        return "<missing>";
+    }
+    static void typeLogin(const QString& code, const QString& password) {
+        kztest::whenShown("WWKP00WEB", [=] {
+            QWidget* w = kztest::topLevel("WWKP00WEB");
+            kztest::retype(kztest::find(w, "edtKZVV1"), code);
+            kztest::retype(kztest::find(w, "edtKZVV2"), password);
+            kztest::click(kztest::find(w, "Btn_enter"));
+        });
+    }
+    // Logs in, runs then() in the main menu, then leaves it with its exit button.
+    void withMenu(std::function<void(UQUORVIAWEB*)> then) {
+        typeLogin("7", "Segredo1");
+        kztest::whenShown("UQUORVIAWEB", [then] {
+            auto* w = static_cast<UQUORVIAWEB*>(menu());
+            then(w);
+            if (menu()) kztest::click(kztest::find(menu(), "Pbsair"));
+        });
+        UQUORVIAWEB::KZObjDsp();
+    }
+    // The value stored under the name, "<none>" when there is none.
+    static QString stored(const QString& name) {
+        QString v = "<none>";
+        PP_VARGET(name, v);
+        return v;
+    }
+
+    QTemporaryDir work;
+    QString saved;
+};
+
+TEST_F(MainMenu, AnOutdatedProgramSaysSoClosesAndWritesNothing) {
+    kztest::exec("INSERT INTO admtrn00 (reg_num, reg_versao) VALUES (3, '2.8.10'), (4, '2.9')");
+    UQUORVIAWEB::KZObjDsp();  // returns without waiting: no login is shown
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_EQ(boxes().last().text, "Versão desatualizada...FAVOR ATUALIZAR PARA A NOVA VERSÃO DISPONIVEL NO SITE " +
+                                       UQUORVIAWEB::UpdateSiteUrl());
+    EXPECT_EQ(boxes().last().icon(), kz::mb::Information);
+    EXPECT_TRUE(QDir(work.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(menu(), nullptr);
+}
+
+TEST_F(MainMenu, OnlyTheLastVersionRowCountsAndNoRowsMeanNeverOutdated) {
+    // The last row (highest reg_num) requires 2.8.10, which 2.8.5 does not reach ...
+    kztest::exec("INSERT INTO admtrn00 (reg_num, reg_versao) VALUES (3, '2.8.10')");
+    UQUORVIAWEB::KZObjDsp();
+    EXPECT_EQ(boxes().texts().size(), 1);
+    boxes().clear();
+    // ... equal, newer or no row at all go on to the login.
+    for (const char* required : {"2.8.5", "2.8.4", ""}) {
+        kztest::exec("DELETE FROM admtrn00");
+        if (*required) kztest::exec(QString("INSERT INTO admtrn00 VALUES (1, '%1')").arg(required));
+        bool loginShown = false;
+        kztest::whenShown("WWKP00WEB", [&] {
+            loginShown = true;
+            kztest::click(kztest::find(kztest::topLevel("WWKP00WEB"), "Btn_cancel"));
+        });
+        UQUORVIAWEB::KZObjDsp();
+        EXPECT_TRUE(loginShown) << required;
+        EXPECT_TRUE(boxes().boxes().empty());
+        // The identity values were written before the login; a closed login ends the menu.
+        EXPECT_EQ(stored("sysOwn"), "QUORVIA ASSESSORIA E TECNOLOGIA");
+        EXPECT_EQ(stored("sysApl"), "Quorvia");
+        EXPECT_EQ(stored("sysVer"), "2.8.5");
+        EXPECT_EQ(stored("sysDat"), "19/08/2014");
+        EXPECT_EQ(stored("sysPCod"), "<none>");
+        EXPECT_EQ(menu(), nullptr);
+    }
+}
+
+TEST_F(MainMenu, AFailedLoginClosesTheMenuWithoutRecordingAUser) {
+    kztest::exec("DELETE FROM admtrn00");
+    typeLogin("7", "errada");
+    UQUORVIAWEB::KZObjDsp();
+    EXPECT_EQ(boxes().texts(), (QStringList{"DADOS INVÁLIDOS***"}));
+    for (const char* name : {"sysPCod", "sysPNom", "sysFCod", "sysFNom", "tipoacc", "sysCli", "sysCNPJ"})
+        EXPECT_EQ(stored(name), "<none>") << name;
+    EXPECT_EQ(menu(), nullptr);
+}
+
+TEST_F(MainMenu, ALoginRecordsTheUserAndShowsTheMunicipalityAndItsOldestOpenCompetence) {
+    kztest::exec("DELETE FROM admtrn00");
+    QStringList shown;
+    withMenu([&](UQUORVIAWEB*) {
+        for (const char* c : {"Prf", "edtKZVCpt_mes", "edtKZVCpt_ano", "edtKZVSysfnom", "edtKZVSysver", "edtKZVSysdat"})
+            shown << text(c);
+    });
+    EXPECT_EQ(shown, (QStringList{"Prefeitura de Vale Verde", "04", "2014", "ANA LIMA", "2.8.5", "19/08/2014"}));
+    const std::pair<const char*, QString> expected[] = {
+        {"sysPCod", kPrf}, {"sysPNom", "Prefeitura de Vale Verde"}, {"sysFCod", "000007"}, {"sysFNom", "Ana Lima"},
+        {"tipoacc", "ADM"}, {"sysCli", "Prefeitura de Vale Verde"}, {"sysCNPJ", kPrf},
+    };
+    for (const auto& [name, value] : expected) EXPECT_EQ(stored(name), value) << name;
+    EXPECT_TRUE(QFile::exists(work.filePath("VRXSYSPCOD.xml")));
+    EXPECT_TRUE(boxes().boxes().empty());
+}
+
+TEST_F(MainMenu, WithoutAnOpenCompetenceTheMenuShowsZeros) {
+    kztest::exec("DELETE FROM admtrn00");
+    kztest::exec("UPDATE dectrn05 SET cpt_fech = 'SIM'");
+    QStringList shown;
+    withMenu([&](UQUORVIAWEB*) { shown << text("edtKZVCpt_mes") << text("edtKZVCpt_ano"); });
+    EXPECT_EQ(shown, (QStringList{"00", "0000"}));
+}
+
+TEST_F(MainMenu, TheTestPrintWritesTheValuesAndStartsTheFormProgramOfTheModel) {
+    kztest::exec("DELETE FROM admtrn00");
+    struct Case {
+        int model;
+        int answer;
+        QString program;  // "" when nothing starts
+    };
+    const Case cases[] = {{2, kz::mb::Yes, "OFRMIMP02"}, {1, kz::mb::Yes, "OFRMIMP01"}, {3, kz::mb::No, ""},
+                          {7, kz::mb::Yes, ""}};
+    for (const auto& c : cases) {
+        kztest::exec(QString("UPDATE admtrn01 SET prf_nfmodelo = %1").arg(c.model));
+        withMenu([&](UQUORVIAWEB* w) {
+            for (const char* name : {"VRXSYSPCOD.xml", "VRXSYSIMPTIPO.xml"}) QFile::remove(work.filePath(name));
+            kztest::programs().started.clear();
+            boxes().clear();
+            boxes().answer(c.answer);
+            w->MenuClicked("Id_testeimpressaonf");
+            ASSERT_EQ(boxes().boxes().size(), 1u);
+            EXPECT_EQ(boxes().last().text, "A impressora está pronta ???");
+            EXPECT_EQ(boxes().last().buttons(), kz::mb::YesNo);
+            EXPECT_EQ(boxes().last().icon(), kz::mb::Question);
+            const bool yes = c.answer == kz::mb::Yes;
+            EXPECT_EQ(stored("sysImpTipo"), yes ? "1" : "<none>") << c.model;
+            EXPECT_EQ(stored("sysPCod"), yes ? kPrf : "<none>");
+            if (c.program.isEmpty()) {
+                EXPECT_TRUE(kztest::programs().started.empty()) << c.model;
+            } else {
+                ASSERT_EQ(kztest::programs().started.size(), 1u);
+                EXPECT_TRUE(kztest::programs().started[0].program.endsWith("/" + c.program));
+                EXPECT_FALSE(kztest::programs().started[0].wait);
+            }
+        });
+    }
+}
+
+TEST_F(MainMenu, TheLinksOpenThePublicQueryPages) {
+    kztest::exec("DELETE FROM admtrn00");
+    withMenu([&](UQUORVIAWEB* w) {
+        for (const char* name : {"Link_sintegra", "Link_cpf", "Link_cnpj", "Link_alteracoes"})
+            emit kztest::find<QLabel>(w, name)->linkActivated("#");
+    });
+    ASSERT_EQ(kztest::openedUrls().size(), 3);
+    EXPECT_EQ(kztest::openedUrls()[0].toString(), UQUORVIAWEB::SintegraUrl());
+    EXPECT_EQ(kztest::openedUrls()[1].toString(), UQUORVIAWEB::CpfUrl());
+    EXPECT_EQ(kztest::openedUrls()[2].toString(), UQUORVIAWEB::CnpjUrl());
+}
+
+TEST_F(MainMenu, TheMenuBarHasTheAccessOptionsAndItsEntriesRunTheCommands) {
+    kztest::exec("DELETE FROM admtrn00");
+    QStringList captions;
+    withMenu([&](UQUORVIAWEB* w) {
+        KZMenuBar* bar = w->MenuBarObject();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(bar->menuBar(), nullptr);
+        for (QAction* top : bar->menuBar()->actions()) {
+            if (top->text().isEmpty()) continue;
+            captions << top->text();
+            if (top->menu())
+                for (QAction* a : top->menu()->actions()) captions << "  " + a->text();
+        }
+        EXPECT_EQ(bar->GetLevel("Sair"), 0);  // the main program's menu has no actions popup
+        // A click on an entry reaches the command: the test print asks its question.
+        boxes().answer(kz::mb::No);
+        bar->action("Id_testeimpressaonf")->trigger();
+        EXPECT_EQ(boxes().texts(), (QStringList{"A impressora está pronta ???"}));
+    });
+    EXPECT_EQ(captions, (QStringList{"Opções de Acesso", "  Emissão de NF Avulsa", "  Consulta de NF Avulsa",
+                                     "  Impressão de Notas Fiscais", "  Impressão de Mensagem de Prorrogação de Entrega",
+                                     "  Teste de Impressão da NF"}));
+}
+
+TEST_F(MainMenu, ThePrinterSetupCommandOpensThePrinterSetup) {
+    kztest::exec("DELETE FROM admtrn00");
+    bool setupShown = false;
+    withMenu([&](UQUORVIAWEB* w) {
+        kztest::whenIdle([&] {
+            if (auto* d = qobject_cast<QDialog*>(kztest::topLevel("KzPrinterSetup"))) {
+                setupShown = true;
+                d->reject();
+            }
+        });
+        w->MenuClicked("Id_kzsetfrm");
+        EXPECT_TRUE(w->isEnabled());
+    });
+    EXPECT_TRUE(setupShown);
+    EXPECT_TRUE(boxes().boxes().empty());
+}
+
+TEST_F(MainMenu, CommandsWhoseWindowsAreNotThereSayNotAvailable) {
+    kztest::exec("DELETE FROM admtrn00");
+    withMenu([&](UQUORVIAWEB* w) {
+        for (const char* id : {"Id_tdectrn07", "Id_wfrmwkp04", "Id_wfrmwkp11a", "Id_entidades"}) {
+            boxes().clear();
+            w->MenuClicked(id);
+            EXPECT_EQ(boxes().texts(), (QStringList{"Não disponível"})) << id;
+            EXPECT_FALSE(w->isBusy());
+        }
+        boxes().clear();
+        for (const char* id : {"Id_tdectrn07w", "id_tdectrn07", ""}) w->MenuClicked(id);  // the fallback: nothing
+        EXPECT_TRUE(boxes().boxes().empty());
+        EXPECT_TRUE(w->isVisible());
+    });
+}
+
+TEST_F(MainMenu, TheInvoiceCommandOpensThePendingInvoiceOrThePanelForANewOne) {
+    kztest::exec("DELETE FROM admtrn00");
+    QStringList log;
+    int16_t pending = 1;
+    menutargets::PendingInvoiceLookup::add("PDECPRC31", [&](const QString& prf, int16_t& found, QString& usr, int16_t& ano,
+                                                            int16_t& mes, int32_t& ctr) {
+        log << "PDECPRC31 " + prf;
+        found = pending;
+        if (pending) {
+            usr = "111.222.333-96";
+            ano = 2014;
+            mes = 5;
+            ctr = 42;
+        }
+    });
+    bool busyMeanwhile = false;
+    menutargets::InvoiceWindow::add("TDECTRN07", [&](const QString& prf, const QString& usr, int16_t ano, int16_t mes,
+                                                     int32_t ctr, const QString& access) -> int16_t {
+        log << QString("TDECTRN07 %1 %2 %3/%4 %5 %6").arg(prf, usr).arg(ano).arg(mes).arg(ctr).arg(access);
+        return 0;
+    });
+    menutargets::CompetencePanel::add("WDECWKP02", [&](const QString& prf, const QString& nom, int16_t option,
+                                                       const QString& access) -> int16_t {
+        busyMeanwhile = static_cast<UQUORVIAWEB*>(menu())->isBusy();
+        log << QString("WDECWKP02 %1 %2 %3 [%4]").arg(prf, nom).arg(option).arg(access);
+        return 0;
+    });
+    withMenu([&](UQUORVIAWEB* w) {
+        w->MenuClicked("Id_tdectrn07");
+        EXPECT_EQ(boxes().texts(), (QStringList{"HÁ UMA NOTA AVULSA PENDENTE PARA EMISSÃO***"}));
+        pending = 0;
+        w->MenuClicked("Id_tdectrn07");
+    });
+    EXPECT_EQ(log, (QStringList{"PDECPRC31 " + kPrf, "TDECTRN07 " + kPrf + " 111.222.333-96 2014/5 42 ADM",
+                                "PDECPRC31 " + kPrf, "WDECWKP02 " + kPrf + " Prefeitura de Vale Verde 3 []"}));
+    EXPECT_TRUE(busyMeanwhile);
+}
+
+TEST_F(MainMenu, FormWindowsGetTheMunicipalityAndTheSixDigitUserCode) {
+    kztest::exec("DELETE FROM admtrn00");
+    QStringList log;
+    menutargets::FormPrintWindow::add("WFRMWKP04", [&](const QString& prf, const QString& nom, const QString& user) -> int16_t {
+        log << QString("WFRMWKP04 %1 %2 %3").arg(prf, nom, user);
+        return 0;
+    });
+    menutargets::DeadlineNoteWindow::add("WFRMWKP11A", [&](const QString& prf, const QString& nom) -> int16_t {
+        log << QString("WFRMWKP11A %1 %2").arg(prf, nom);
+        return 0;
+    });
+    menutargets::SupportEntitiesWindow::add("TCADTRN04KZ", [&](const QString& prf) -> int16_t {
+        log << "TCADTRN04KZ " + prf;
+        return 0;
+    });
+    withMenu([&](UQUORVIAWEB* w) {
+        for (const char* id : {"Id_wfrmwkp04", "Id_wfrmwkp11a", "Id_entidades"}) w->MenuClicked(id);
+    });
+    EXPECT_EQ(log, (QStringList{"WFRMWKP04 " + kPrf + " Prefeitura de Vale Verde 000007",
+                                "WFRMWKP11A " + kPrf + " Prefeitura de Vale Verde", "TCADTRN04KZ " + kPrf}));
+}
+
+TEST_F(MainMenu, EscClosesTheMenuAndTheProgramEndsWithItsLastWindow) {
+    kztest::exec("DELETE FROM admtrn00");
+    KZ_DISP_MOD::OpenObjectCount = 0;  // Main holds its own count
+    setCipherKeys("00112233445566778899aabbccddeeff", "FFEEDDCCBBAA99887766554433221100");
+    typeLogin("7", "Segredo1");
+    bool enterKeptItOpen = false;
+    kztest::whenShown("UQUORVIAWEB", [&] {
+        QWidget* w = menu();
+        kztest::focus(w);
+        kztest::pressKey(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Return);
+        enterKeptItOpen = menu() != nullptr;
+        kztest::pressKey(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+    });
+    EXPECT_PROGRAM_ENDS(KZ_DISP_MOD::Main([] { UQUORVIAWEB_Display(); }));
+    EXPECT_TRUE(enterKeptItOpen);
+    EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 0);
+}
+
+}  // namespace
