@@ -165,9 +165,8 @@ void ExecuteStandardAction(QWidget*, KZMenuBar* menuBar, const QString& id) {
         return;
     }
     if (id == QLatin1String("Kz_exit")) {
-        QWidget* active = QApplication::activeWindow();
-        if (auto* w = qobject_cast<kz::KzWindow*>(active)) w->unload();
-        else if (active) active->close();
+        // Unloading asks the window first, so a busy window can refuse as it does for its close box.
+        if (QWidget* active = QApplication::activeWindow()) active->close();
     } else if (id == QLatin1String("Kz_close")) {
         MainForm* f = MainForm::instance(false);
         if (f && f->workspace()->activeSubWindow()) f->workspace()->activeSubWindow()->close();

@@ -1,6 +1,8 @@
 #include "tests/harness/kztest.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPointer>
@@ -204,8 +206,14 @@ void focus(QWidget* w) {
 void typeInto(QWidget* w, const QString& text, bool clearFirst) {
     focus(w);
     if (clearFirst) {
-        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(w, Qt::Key_Delete);
+        // Select the whole text the way a user's Ctrl+A would, then erase it; a line edit that
+        // already had the focus does not always take the key combination offscreen.
+        QLineEdit* edit = qobject_cast<QLineEdit*>(w);
+        if (!edit)
+            if (auto* combo = qobject_cast<QComboBox*>(w)) edit = combo->lineEdit();
+        if (edit) edit->selectAll();
+        else QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Backspace);
     }
     QTest::keyClicks(w, text);
     settle(1);

@@ -14,13 +14,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace kztest {
 
 // Focuses a text field and replaces its whole text by typing, key by key.
-inline void retype(QWidget* field, const QString& text) {
-    focus(field);
-    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-    settle(1);
-}
+inline void retype(QWidget* field, const QString& text) { typeInto(field, text, true); }
 
 // Runs fn as soon as the panel of that object name is shown (checked from the event loop).
 inline void whenShown(const QString& panel, std::function<void()> fn, int triesLeft = 5000) {

@@ -313,6 +313,35 @@ TEST(StandardActions, ExitUnloadsTheActiveWindow) {
     KZ_DISP_MOD::OpenObjectCount = 0;
 }
 
+// A window that is waiting for a window it opened refuses to unload, whichever way it is asked.
+class BusyWindow : public CommandWindow {
+public:
+    bool busy = true;
+protected:
+    bool queryUnload() override { return !busy; }
+};
+
+TEST(StandardActions, ExitAsksTheWindowWhichMayRefuse) {
+    KZ_DISP_MOD::OpenObjectCount = 1;
+    auto* w = new BusyWindow;
+    w->load();
+    activate(w);
+    QPointer<BusyWindow> guard(w);
+    KZMenuBar* bar = nullptr;
+    BKZM_MOD::DispatchCommand(w, bar, "Kz_exit");
+    kztest::settle();
+    ASSERT_TRUE(guard);
+    EXPECT_FALSE(guard->isUnloaded());
+    EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 2);
+    guard->busy = false;
+    activate(guard);
+    BKZM_MOD::DispatchCommand(guard, bar, "Kz_exit");
+    kztest::settle();
+    EXPECT_TRUE(!guard || guard->isUnloaded());
+    EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
+    KZ_DISP_MOD::OpenObjectCount = 0;
+}
+
 TEST(About, OpensWithoutWaitingUncountedAndClosesOnEscOrEnter) {
     QApplication::setApplicationVersion("2.8.5");
     kz::seams::setProgramTitle("Quorvia WEB");
