@@ -22,12 +22,20 @@ if ! runuser -u postgres -- "$(pg_bindir)/pg_ctl" -D "$data" status >/dev/null 2
   pg_cluster_start "$data" "$sock" "$root/var/pg/server.log"
 fi
 psql_admin() { psql -X -q -v ON_ERROR_STOP=1 -h "$sock" -U postgres "$@"; }
-if [ "$fresh" = 1 ] || [ "$(psql_admin -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname='quorvia'")" != 1 ]; then
+# The demo database is made anew from db/schema and db/demo whenever those files change (it holds
+# demo rows only); otherwise it is kept between runs.
+stamp=$root/var/pg/demo.sha256
+want=$(cat db/schema/*.sql db/demo/*.sql 2>/dev/null | sha256sum | cut -d' ' -f1)
+have=$(cat "$stamp" 2>/dev/null || true)
+exists=$(psql_admin -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname='quorvia'")
+if [ "$fresh" = 1 ] || [ "$exists" != 1 ] || [ "$want" != "$have" ]; then
   psql_admin -d postgres -c "DO \$\$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname='quorvia') THEN CREATE ROLE quorvia LOGIN; END IF; END\$\$"
+  psql_admin -d postgres -c "DROP DATABASE IF EXISTS quorvia WITH (FORCE)"
   psql_admin -d postgres -c "CREATE DATABASE quorvia OWNER quorvia TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'"
   for f in db/schema/*.sql db/demo/*.sql; do
     [ -f "$f" ] && psql -X -q -v ON_ERROR_STOP=1 -h "$sock" -U quorvia -d quorvia -f "$f"
   done
+  echo "$want" > "$stamp"
 fi
 
 scripts/write-ini.sh "host=$sock dbname=quorvia user=quorvia"
