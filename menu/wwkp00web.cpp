@@ -92,17 +92,7 @@ WWKP00WEB::WWKP00WEB() {
     SetRefreshButton(m_btnRefresh);
     SetCloseButton(m_btnCancel);
 
-    m_barra1 = new QLabel(c);
-    m_barra1->setObjectName(QStringLiteral("Barra1"));
-    m_barra1->setGeometry(0, 206, 430, 30);
-    m_barra1->setScaledContents(true);
-    AddPicture(m_barra1, QStringLiteral(".\\imagens\\barra.gif"));
-    m_pgm = new QLabel(c);
-    m_pgm->setObjectName(QStringLiteral("Pgm"));
-    m_pgm->setGeometry(8, 212, 200, 18);
-    QPalette white = m_pgm->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    m_pgm->setPalette(white);
+    m_pgm = AddProgramBar(206, 430);
 
     setTabOrder(m_edtUser, m_edtPassword);
     setTabOrder(m_edtPassword, m_btnEnter);

@@ -50,7 +50,6 @@ private:
     QString m_programLabel;
 
     QLabel* m_barra = nullptr;
-    QLabel* m_barra1 = nullptr;
     QLabel* m_pgm = nullptr;
     QLineEdit* m_edtUser = nullptr;
     QLineEdit* m_edtPassword = nullptr;

@@ -78,17 +78,7 @@ WWKPPRF2::WWKPPRF2() {
     SetConfirmButton(enter);
     SetCloseButton(cancel);
 
-    auto* barra1 = new QLabel(c);
-    barra1->setObjectName(QStringLiteral("Barra1"));
-    barra1->setGeometry(0, 196, 470, 30);
-    barra1->setScaledContents(true);
-    AddPicture(barra1, QStringLiteral(".\\imagens\\barra.gif"));
-    m_pgm = new QLabel(c);
-    m_pgm->setObjectName(QStringLiteral("Pgm"));
-    m_pgm->setGeometry(8, 202, 200, 18);
-    QPalette white = m_pgm->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    m_pgm->setPalette(white);
+    m_pgm = AddProgramBar(196, 470);
 
     setTabOrder(m_list, m_edtPassword);
     setTabOrder(m_edtPassword, enter);

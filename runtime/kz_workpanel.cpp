@@ -350,6 +350,21 @@ void WorkPanel::FieldLostFocus(Field& f) {
 
 // ---- pictures, buttons ----------------------------------------------------------------------------
 
+QLabel* WorkPanel::AddProgramBar(int y, int width) {
+    auto* bar = new QLabel(m_content);
+    bar->setObjectName(QStringLiteral("Barra1"));
+    bar->setGeometry(0, y, width, 30);
+    bar->setScaledContents(true);
+    AddPicture(bar, QStringLiteral(".\\imagens\\barra.gif"));
+    auto* label = new QLabel(m_content);
+    label->setObjectName(QStringLiteral("Pgm"));
+    label->setGeometry(8, y + 6, 200, 18);
+    QPalette white = label->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(white);
+    return label;
+}
+
 void WorkPanel::AddPicture(QLabel* image, const QString& name) { m_pictures.push_back({image, name}); }
 
 void WorkPanel::SetConfirmButton(QPushButton* b) {

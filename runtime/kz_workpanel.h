@@ -131,6 +131,9 @@ protected:
     // Pictures loaded when the panel opens, looked up under the picture folder; an absolute name
     // is taken as it is. A missing or unreadable picture leaves its image empty.
     void AddPicture(QLabel* image, const QString& name);
+    // The bar along a panel's bottom edge: the picture "barra.gif" ("Barra1") across the width at
+    // y, 30 high, with the program label ("Pgm", white) on it. Returns the label.
+    QLabel* AddProgramBar(int y, int width);
 
     // Buttons: confirm (default, Enter presses it), refresh, close (cancel, Esc presses it).
     void SetConfirmButton(QPushButton* b);
