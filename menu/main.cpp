@@ -11,7 +11,9 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     kzplat::setupApplication(app, QStringLiteral("UQUORVIAWEB"));
-    WKZABOUT::Register();  // reachable by the call by name
+    // Objects the call by name reaches.
+    WKZABOUT::Register();
+    KZ_DISP_MOD::CallableObjects::add(QStringLiteral("UQUORVIAWEB"), [] { UQUORVIAWEB_Display(); });
     try {
         KZ_DISP_MOD::Main([] { UQUORVIAWEB_Display(); });
     } catch (const kz::KzError& e) {
