@@ -1,15 +1,19 @@
 #include "menu/uquorviaweb.h"
 
+#include "platform/ini/ini_file.h"
+
 #include "menu/adm_lookups.h"
 #include "menu/menu_proc.h"
 #include "menu/menu_targets.h"
 #include "menu/uquorviaweb_entry.h"
 #include "menu/wwkp00web.h"
+#include "platform/ini/ini_file.h"
 #include "runtime/bmbr01web_mod.h"
 #include "runtime/kz_pp_var.h"
 #include "runtime/kz_rview.h"
 #include "runtime/kz_seams.h"
 #include "runtime/kz_stdfu_format.h"
+#include "runtime/kz_stdfu_mod.h"
 #include "runtime/kz_stmt.h"
 #include "runtime/pp_textdate.h"
 
@@ -62,9 +66,9 @@ bool VersionIsOlder(const QString& programVersion, const QString& requiredVersio
 
 // ---- the window --------------------------------------------------------------------------------------
 
-const QString& UQUORVIAWEB::UpdateSiteUrl() {
-    static const QString u = QStringLiteral("http://www.quorvia.com.br/atualizacoes");
-    return u;
+QString UQUORVIAWEB::UpdateSiteUrl() {
+    // Where new versions are published is the installation's to say: the INI's [Update] Site.
+    return kzplat::readIniString(kz_stdfu_mod::ProgramIniFile(), QStringLiteral("Update"), QStringLiteral("Site"), QString());
 }
 const QString& UQUORVIAWEB::SintegraUrl() {
     static const QString u = QStringLiteral("http://www.sintegra.gov.br/");

@@ -27,7 +27,7 @@ public:
     UQUORVIAWEB();
 
     // The web addresses of the public query pages and of the page that publishes new versions.
-    static const QString& UpdateSiteUrl();
+    static QString UpdateSiteUrl();
     static const QString& SintegraUrl();
     static const QString& CpfUrl();
     static const QString& CnpjUrl();

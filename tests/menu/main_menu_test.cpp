@@ -2,10 +2,12 @@
 #include "menu/menu_targets.h"
 #include "menu/uquorviaweb.h"
 #include "menu/uquorviaweb_entry.h"
+#include "platform/ini/ini_file.h"
 #include "runtime/kz_crypt.h"
 #include "runtime/kz_disp_mod.h"
 #include "runtime/kz_menubar.h"
 #include "runtime/kz_pp_var.h"
+#include "runtime/kz_stdfu_mod.h"
 #include "tests/menu/menu_fixture.h"
 
 #include <QAction>
@@ -113,10 +115,15 @@ protected:
 
 TEST_F(MainMenu, AnOutdatedProgramSaysSoClosesAndWritesNothing) {
     kztest::exec("INSERT INTO admtrn00 (reg_num, reg_versao) VALUES (3, '2.8.10'), (4, '2.9')");
+    // The address of the update page is the installation's setting.
+    const QString ini = kz_stdfu_mod::ProgramIniFile();
+    kzplat::writeIniString(ini, "Update", "Site", "https://updates.example/quorvia");
     UQUORVIAWEB::KZObjDsp();  // returns without waiting: no login is shown
+    kzplat::writeIniString(ini, "Update", "Site", "");
     ASSERT_EQ(boxes().boxes().size(), 1u);
-    EXPECT_EQ(boxes().last().text, "Versão desatualizada...FAVOR ATUALIZAR PARA A NOVA VERSÃO DISPONIVEL NO SITE " +
-                                       UQUORVIAWEB::UpdateSiteUrl());
+    EXPECT_EQ(boxes().last().text,
+              QStringLiteral("Versão desatualizada...FAVOR ATUALIZAR PARA A NOVA VERSÃO DISPONIVEL NO SITE "
+                             "https://updates.example/quorvia"));
     EXPECT_EQ(boxes().last().icon(), kz::mb::Information);
     EXPECT_TRUE(QDir(work.path()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(menu(), nullptr);
