@@ -37,7 +37,7 @@ for prog in UQUORVIAWEB OAVLIMP01 OAVLIMP02 OAVLIMP03 OFRMIMP01 OFRMIMP02 OFRMIM
       echo "MasterCode=$MASTER_CODE"
       echo
       echo "[Update]"
-      echo "# The page where new versions are published, named by the outdated-version message."
+      echo "; The page where new versions are published, named by the outdated-version message."
       echo "Site=${UPDATE_SITE:-}"
     fi
   } > "$ini"
