@@ -161,7 +161,7 @@ protected:
     virtual void AddMenuEntries(KZMenuBar& menuBar);
     // Fills the panel's toolbar object when it opens (panels with a toolbar).
     virtual void BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images);
-    // VB's shift bits (1 Shift, 2 Ctrl, 4 Alt) of the modifiers.
+    // The classic shift bits (1 Shift, 2 Ctrl, 4 Alt) of the modifiers.
     static int ShiftBits(Qt::KeyboardModifiers modifiers);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
