@@ -200,8 +200,9 @@ QStringList splitSections(const QString& picture) {
     return out;
 }
 
-// True when the picture, outside quotes and escapes, holds a digit placeholder or a point.
-bool isNumberPicture(const QString& picture) {
+// The picture's characters that are no literal: outside double quotes, not escaped by "\\".
+QString bareCharacters(const QString& picture) {
+    QString bare;
     bool quoted = false;
     for (int i = 0; i < picture.size(); ++i) {
         const QChar c = picture.at(i);
@@ -211,29 +212,25 @@ bool isNumberPicture(const QString& picture) {
             quoted = true;
         } else if (c == QLatin1Char('\\')) {
             ++i;
-        } else if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.')) {
-            return true;
+        } else {
+            bare += c;
         }
     }
+    return bare;
+}
+
+// True when the picture, outside quotes and escapes, holds a digit placeholder or a point.
+bool isNumberPicture(const QString& picture) {
+    for (const QChar c : bareCharacters(picture))
+        if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.')) return true;
     return false;
 }
 
 QString applyTextPicture(const QString& text, const QString& picture) {
     QString t = text;
-    bool quoted = false;
-    for (int i = 0; i < picture.size(); ++i) {
-        const QChar c = picture.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"')) quoted = false;
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char('\\')) {
-            ++i;
-        } else if (c == QLatin1Char('>')) {
-            t = text.toUpper();
-        } else if (c == QLatin1Char('<')) {
-            t = text.toLower();
-        }
+    for (const QChar c : bareCharacters(picture)) {
+        if (c == QLatin1Char('>')) t = text.toUpper();
+        else if (c == QLatin1Char('<')) t = text.toLower();
     }
     return t;
 }

@@ -73,15 +73,20 @@ TEST(Grid, HeadingClickReportsTheColumnAndLeavesTheCurrentCell) {
     EXPECT_EQ(grid.Col(), 0);
 }
 
+// The reorder object as a list window sets it up: its scratch database, its grid, its table.
+void bindReorder(KZSUBOR& sub, GridTable& t, kz::KzDataGrid& grid) {
+    sub.SubBase(t.db());
+    sub.SubControl(&grid);
+    sub.SubTName(t.name());
+}
+
 TEST(Subor, SortsByAColumnAlternatingAndRenumbersFromZero) {
     GridTable t({textField("code", 20), textField("name", 60), kztest::typedField("memo", kz::fld::Memo)});
     t.exec("INSERT INTO {t} VALUES (0, 'B', 'beta', 'x'), (1, 'C', 'gamma', 'y'), (2, 'A', 'alpha', 'z')");
     kz::KzDataGrid grid;
     grid.gridModel()->setTable(t.db(), t.name());
     KZSUBOR sub;
-    sub.SubBase(t.db());
-    sub.SubControl(&grid);
-    sub.SubTName(t.name());
+    bindReorder(sub, t, grid);
 
     EXPECT_EQ(sub.Reorder(0), 0);
     grid.ReBind();
@@ -128,9 +133,7 @@ TEST(Subor, OrderArgumentEmptyTableAndBadOrder) {
     kz::KzDataGrid grid;
     grid.gridModel()->setTable(t.db(), t.name());
     KZSUBOR sub;
-    sub.SubBase(t.db());
-    sub.SubControl(&grid);
-    sub.SubTName(t.name());
+    bindReorder(sub, t, grid);
     // Empty: nothing changes, no index is made.
     EXPECT_EQ(sub.Reorder(0), 0);
     EXPECT_EQ(t.value("SELECT count(*) FROM sqlite_master WHERE type = 'index'"), "1");  // "KZ KEY" alone
@@ -150,9 +153,7 @@ TEST(Subor, RenumbersMoreRowsThanASixteenBitCounterHolds) {
     kz::KzDataGrid grid;
     grid.gridModel()->setTable(t.db(), t.name());
     KZSUBOR sub;
-    sub.SubBase(t.db());
-    sub.SubControl(&grid);
-    sub.SubTName(t.name());
+    bindReorder(sub, t, grid);
     sub.Reorder(0, 1);
     grid.ReBind();
     EXPECT_EQ(grid.gridModel()->text(0, 0), "K039999");
@@ -213,9 +214,7 @@ TEST(Grid, PagedListSortedAfterTheFirstPageAppendsLaterPagesAfterIt) {
     grid.gridModel()->setTable(t.db(), t.name());
     grid.gridModel()->setPager(list.pager());
     KZSUBOR sub;
-    sub.SubBase(t.db());
-    sub.SubControl(&grid);
-    sub.SubTName(t.name());
+    bindReorder(sub, t, grid);
     sub.Reorder(0, 1);
     grid.ReBind();
     EXPECT_EQ(grid.gridModel()->text(0, 0), "K000100");
