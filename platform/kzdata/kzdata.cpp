@@ -337,6 +337,7 @@ int16_t KZ_DB_ConnCommit(int16_t) {
     clearError();
     if (!connectionUsable()) return fail(QStringLiteral("no connection to the database server"), QStringLiteral("08003"));
     if (!simple("COMMIT")) return RC_ERROR;
+    ++g_counters.commits;
     if (!simple("BEGIN ISOLATION LEVEL READ COMMITTED")) return RC_ERROR;
     return RC_OK;
 }

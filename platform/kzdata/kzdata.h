@@ -88,12 +88,14 @@ int16_t KZ_DB_StmtClose(int16_t statement);
 // Rewrites "?" placeholders as $1..$n, leaving quoted literals and identifiers alone.
 QString rewritePlaceholders(const QString& sql, int* count = nullptr);
 
-// For tests and benchmarks: how many times SQL text was handed to the server for preparing, and
-// how many connections were made in this run.
+// How many times SQL text was handed to the server for preparing, how many connections were made
+// and how many commits went through in this run (a window that holds a row lock tells by the
+// commit count whether its lock was let go meanwhile).
 struct Counters {
     int prepares = 0;
     int connects = 0;
     int declarations = 0;
+    int commits = 0;
 };
 Counters& counters();
 

@@ -1,0 +1,47 @@
+#pragma once
+// Windows that other windows open by name: the searches and lists that hand a chosen code back,
+// and the registers their "Cadastrar" buttons open. Each registers itself under its object name
+// when its subsystem is linked in, so a caller reaches it without depending on it; a window
+// that is not there answers "Não disponível".
+//
+//   KZ_REGISTER(kzcalls::CodeSearch, "WKZ00F1",
+//               [](const QString& prf, QString& out_cnpj) { WKZ00F1::KZObjDsp(prf, out_cnpj); });
+#include "runtime/bkzm_mod.h"
+#include "runtime/kz_registry.h"
+
+#include <QString>
+#include <cstdint>
+#include <utility>
+
+namespace kzcalls {
+
+// A modal search of a municipality's rows that hands back a text code (a CNPJ or CPF):
+// (municipality code, code by reference). WKZ00F1, WKZ00D1.
+using CodeSearch = kz::NamedRegistry<void(const QString&, QString&)>;
+// The same for a numeric code (an activity code). WKZ00G1.
+using NumberSearch = kz::NamedRegistry<void(const QString&, int32_t&)>;
+// A modal list over a table of all municipalities that hands back a numeric code (a postal code,
+// a city). WKZ00B0, WKZ00J0.
+using NumberList = kz::NamedRegistry<void(int32_t&)>;
+// A register opened with a municipality and an access level. TCADTRN05, TCADTRN06.
+using RegisterWindow = kz::NamedRegistry<int16_t(const QString&, const QString&)>;
+// A register opened with an access level alone. TCADTRN01.
+using AccessWindow = kz::NamedRegistry<int16_t(const QString&)>;
+// The service-taker name dialog: (municipality code, name and postal code by reference).
+// WCADWKP10.
+using NameDialog = kz::NamedRegistry<int16_t(const QString&, QString&, int32_t&)>;
+
+// Calls the window registered under name and returns true; a name nobody registered shows
+// "Não disponível" and returns false.
+template <typename Registry, typename... Args>
+bool call(const QString& name, Args&&... args) {
+    const auto* fn = Registry::find(name);
+    if (!fn) {
+        BKZM_MOD::ShowNotAvailable();
+        return false;
+    }
+    (*fn)(std::forward<Args>(args)...);
+    return true;
+}
+
+}  // namespace kzcalls
