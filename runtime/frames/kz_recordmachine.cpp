@@ -570,21 +570,23 @@ void RecordMachine::setTypedKeyEmpty() {
     for (const QString& k : m_spec.typedKey) setValue(k, emptyValue(valueSpec(k).type));
 }
 
-int16_t RecordMachine::fetchLastKey() {
-    // The last key of the fixed key's rows, read from the end of the key's index rather than by
+int16_t RecordMachine::fetchLastRow() {
+    // The last row of the fixed key's rows, read from the end of the key's index rather than by
     // walking every row from the first.
     StatementSpec last;
     last.cursorId = m_spec.navigation.cursorId + QStringLiteral("L");
     QStringList where, desc;
     for (const QString& k : m_spec.fixedKey) where << k + QStringLiteral(" = ?");
     for (const QString& k : m_spec.typedKey) desc << k + QStringLiteral(" DESC");
-    last.sql = QStringLiteral(" SELECT ") + m_spec.typedKey.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-               m_spec.table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
+    last.sql = QStringLiteral(" SELECT ") + m_spec.navigation.columns.join(QStringLiteral(", ")) +
+               QStringLiteral(" FROM ") + m_spec.table +
+               (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
                QStringLiteral(" ORDER BY ") + desc.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1 ");
     last.params = m_spec.fixedKey;
-    last.columns = m_spec.typedKey;
-    const int16_t status = lookup(last);
+    last.columns = m_spec.navigation.columns;
+    const int16_t status = fetchFirst(last, true);
     statement(last).release();
+    m_status.insert(m_spec.navigation.cursorId, status);
     return status;
 }
 
@@ -609,9 +611,7 @@ int16_t RecordMachine::navigate(int op) {
         break;
     case 4:
         setTypedKeyEmpty();
-        status = fetchLastKey();
-        if (status == ST_OK) status = fetchFirst(nav, true);
-        else m_status.insert(nav.cursorId, status);
+        status = fetchLastRow();
         break;
     case 5: status = fetchFirst(nav, true); break;
     default: return ST_NOT_FOUND;

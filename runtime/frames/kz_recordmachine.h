@@ -168,7 +168,7 @@ protected:
     void setTypedKeyEmpty();
     // The row of the typed key read without a lock (a row in use is still shown).
     void readRowUnlocked();
-    int16_t fetchLastKey();
+    int16_t fetchLastRow();
     bool relockForUpdate();
     bool runFieldCheck(int field);
     QString valueText(const ControlSpec& control) const;
