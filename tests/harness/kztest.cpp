@@ -1,9 +1,9 @@
 #include "tests/harness/kztest.h"
 
+#include "runtime/db/kz_migrate.h"
+
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
-#include <QFile>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -143,13 +143,8 @@ QString freshDatabase() {
     std::atexit(dropDatabase);
     PgConn db(name);
     if (!db.ok()) throw std::runtime_error(db.error().toStdString());
-    QDir dir(QStringLiteral(KZ_SOURCE_DIR "/db/schema"));
-    const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    for (const QString& f : files) {
-        QFile file(dir.filePath(f));
-        if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(("cannot read " + f).toStdString());
-        runOrFail(db.c, QString::fromUtf8(file.readAll()));
-    }
+    // The same migration runner as the run command, without demo rows.
+    kz::migrate::run(db.c, {QStringLiteral(KZ_SOURCE_DIR "/db/schema"), QString()});
     qputenv("PGDATABASE", name.toUtf8());
     return name;
 }
@@ -178,7 +173,8 @@ int queryCount(const QString& sql) { return queryValue(sql).toInt(); }
 
 void truncateAll() {
     const QString tables = queryValue(QStringLiteral(
-        "SELECT string_agg(quote_ident(tablename), ',') FROM pg_tables WHERE schemaname = 'public'"));
+        "SELECT string_agg(quote_ident(tablename), ',') FROM pg_tables WHERE schemaname = 'public'"
+        " AND tablename <> 'kz_migrations'"));
     if (!tables.isEmpty()) exec(QStringLiteral("TRUNCATE ") + tables);
 }
 

@@ -73,8 +73,9 @@ QList<QUrl>& openedUrls();
 #define EXPECT_PROGRAM_GOES_ON(statement) EXPECT_NO_THROW(statement)
 
 // ---- central database ------------------------------------------------------------------------
-// Creates (once per test program) a fresh database from db/schema/*.sql, points the standard
-// PG environment at it and returns its name. Fails the test when no server is reachable.
+// Creates (once per test program) a fresh database with the schema migrations of db/schema (no
+// demo rows), points the standard PG environment at it and returns its name. Fails the test
+// when no server is reachable.
 QString freshDatabase();
 // Runs SQL on the test database outside the program's connection (setup and checks).
 void exec(const QString& sql);
@@ -88,7 +89,7 @@ class DbTest : public ::testing::Test {
 protected:
     void SetUp() override;
 };
-// Empties every table of the test database.
+// Empties every table of the test database (the migrations' record excepted).
 void truncateAll();
 
 // ---- widgets -----------------------------------------------------------------------------------
