@@ -31,7 +31,7 @@ psql_admin() { psql -X -q -v ON_ERROR_STOP=1 -h "$sock" -U postgres "$@"; }
 rm -f "$root/var/pg/demo.sha256"  # the previous run command's marker; the database now keeps a record
 exists=$(psql_admin -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname='quorvia'")
 if [ "$reset" = 1 ] && [ "$exists" = 1 ]; then
-  mkdir -p "$root/var/backups"
+  mkdir -p "$root/var/backups" && chmod 700 "$root/var/backups"  # it holds the users' rows
   backup=$root/var/backups/quorvia-$(date +%Y%m%d-%H%M%S).sql
   "$(pg_bindir)/pg_dump" -h "$sock" -U postgres -d quorvia -f "$backup"
   echo "The demo database was saved to $backup"

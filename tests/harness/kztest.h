@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+struct pg_conn;
+
 namespace kztest {
 
 // ---- message boxes -------------------------------------------------------------------------
@@ -91,6 +93,24 @@ protected:
 };
 // Empties every table of the test database (the migrations' record excepted).
 void truncateAll();
+
+// An empty database of its own (UTF8, C collation), dropped when the object goes: for tests that
+// run the schema migrations themselves. exec and value throw on an SQL error.
+class OwnDatabase {
+public:
+    OwnDatabase();
+    ~OwnDatabase();
+    OwnDatabase(const OwnDatabase&) = delete;
+    OwnDatabase& operator=(const OwnDatabase&) = delete;
+    pg_conn* conn() const { return m_conn; }
+    void exec(const QString& sql);
+    // The first column of the first row ("" when no row).
+    QString value(const QString& sql);
+
+private:
+    QString m_name;
+    pg_conn* m_conn = nullptr;
+};
 
 // ---- widgets -----------------------------------------------------------------------------------
 template <typename T = QWidget>

@@ -4,12 +4,10 @@
 #include "runtime/db/kz_migrate.h"
 #include "tests/harness/kztest.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <libpq-fe.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,53 +23,8 @@ QStringList sqlFiles(const QString& dir) {
 // One empty database per test, dropped after it.
 class Migrations : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static int count = 0;
-        m_name = QStringLiteral("kzmig_%1_%2_%3")
-                     .arg(::getpid())
-                     .arg(QDateTime::currentMSecsSinceEpoch() % 100000000)
-                     .arg(++count);
-        admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
-                  .arg(m_name));
-        m_conn = connect();
-    }
-    void TearDown() override {
-        if (m_conn) PQfinish(m_conn);
-        admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
-    }
-
-    PGconn* connect() {
-        PGconn* c = PQconnectdb(QStringLiteral("dbname=%1").arg(m_name).toUtf8().constData());
-        if (PQstatus(c) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c));
-        return c;
-    }
-    static void admin(const QString& sql) {
-        PGconn* c = PQconnectdb("dbname=postgres");
-        PGresult* r = PQexec(c, sql.toUtf8().constData());
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        const std::string err = PQresultErrorMessage(r);
-        PQclear(r);
-        PQfinish(c);
-        if (!ok) throw std::runtime_error(err);
-    }
-    void exec(const QString& sql) {
-        PGresult* r = PQexec(m_conn, sql.toUtf8().constData());
-        const auto st = PQresultStatus(r);
-        const std::string err = PQresultErrorMessage(r);
-        PQclear(r);
-        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) throw std::runtime_error(err + sql.toStdString());
-    }
-    QString value(const QString& sql) {
-        PGresult* r = PQexec(m_conn, sql.toUtf8().constData());
-        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-            const std::string err = PQresultErrorMessage(r);
-            PQclear(r);
-            throw std::runtime_error(err);
-        }
-        const QString v = PQntuples(r) ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
-        PQclear(r);
-        return v;
-    }
+    void exec(const QString& sql) { m_db.exec(sql); }
+    QString value(const QString& sql) { return m_db.value(sql); }
     bool tableExists(const QString& table) {
         return value(QStringLiteral("SELECT to_regclass('public.%1') IS NOT NULL").arg(table)) == QLatin1String("t");
     }
@@ -107,8 +60,8 @@ protected:
         }
     }
 
-    QString m_name;
-    PGconn* m_conn = nullptr;
+    kztest::OwnDatabase m_db;
+    PGconn* m_conn = m_db.conn();
     QTemporaryDir m_tmp;
 };
 
