@@ -1,8 +1,8 @@
 #pragma once
 // Read-only lookups on the municipality's records: name and activation password, print model,
 // and the oldest open competence month. Each is a procedure object: creating it is the call.
-#include "runtime/kz_procedure.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/core/kz_procedure.h"
+#include "runtime/db/kz_stmt.h"
 
 #include <QString>
 #include <cstdint>

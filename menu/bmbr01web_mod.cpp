@@ -1,8 +1,8 @@
-#include "runtime/bmbr01web_mod.h"
+#include "menu/bmbr01web_mod.h"
 
-#include "runtime/bkzm_mod.h"
-#include "runtime/kz_axfun.h"
-#include "runtime/kz_menubar.h"
+#include "runtime/ui/bkzm_mod.h"
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/ui/kz_menubar.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 #include "menu/login_procs.h"
 
 #include "menu/menu_proc.h"
-#include "runtime/kz_stdfu_mod.h"
 #include "platform/ini/ini_file.h"
+#include "runtime/core/kz_stdfu_mod.h"
 
 namespace {
 // The stored passwords of the users are made with these two alphabets; other systems that write

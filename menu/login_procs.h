@@ -2,8 +2,8 @@
 // The procedures behind the login: the password encoding of the users' stored passwords, the
 // user lookup and the master access code. Each is a procedure object: creating it is the call
 // (write the one-argument calls with braces: PP_CODIFICASENHA{password};).
-#include "runtime/kz_procedure.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/core/kz_procedure.h"
+#include "runtime/db/kz_stmt.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "menu/pp_inicializa.h"
 
 #include "menu/menu_proc.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_stdfu_mod.h"
 
 #include <QFile>
 #include <QTextStream>

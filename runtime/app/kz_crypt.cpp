@@ -1,9 +1,9 @@
-#include "runtime/kz_crypt.h"
+#include "runtime/app/kz_crypt.h"
 
 #include "platform/crypto/aes_cipher.h"
 #include "platform/ini/ini_file.h"
-#include "runtime/kz_seams.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/core/kz_stdfu_mod.h"
 
 #include <QStringList>
 #include <cctype>

@@ -1,10 +1,10 @@
-#include "runtime/kz_disp_mod.h"
+#include "runtime/app/kz_disp_mod.h"
 
-#include "runtime/kz_axfun.h"
-#include "runtime/kz_crypt.h"
-#include "runtime/kz_db.h"
-#include "runtime/kz_seams.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/app/kz_crypt.h"
+#include "runtime/core/kz_axfun_screen.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/db/kz_db.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,26 +14,23 @@ namespace KZ_DISP_MOD {
 
 int16_t OpenObjectCount = 0;
 
-EndHooks& hooks() {
-    static EndHooks h;
-    return h;
-}
-
 void FinalWait() {
     // Report previews stay on the screen: the wait below is for the user to close them.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (!w->property("kzReportPreview").toBool()) w->hide();
+    const auto& hooks = kz::endHooks();
     do {
         kz_stdfu_mod::Pause(800);
         QCoreApplication::processEvents();
-    } while (hooks().openPreviews && hooks().openPreviews() > 0);
+    } while (hooks.openPreviews && hooks.openPreviews() > 0);
 }
 
 void CountOpenObject(int16_t delta) {
     OpenObjectCount = static_cast<int16_t>(OpenObjectCount + delta);
     if (OpenObjectCount != 0) return;
-    if (hooks().closeScratchDatabase) hooks().closeScratchDatabase();
-    if (hooks().endDatabaseLibrary) hooks().endDatabaseLibrary();
+    const auto& hooks = kz::endHooks();
+    if (hooks.closeScratchDatabase) hooks.closeScratchDatabase();
+    if (hooks.endDatabaseLibrary) hooks.endDatabaseLibrary();
     FinalWait();
     kz::seams::endProgram(0);
 }
@@ -50,7 +47,7 @@ void CallObjectByName(const QString& name) {
 
 void CloseOrHelp(int16_t code) {
     if (code == 0) {
-        if (hooks().closeFrameWindow) hooks().closeFrameWindow();
+        if (const auto& close = kz::endHooks().closeFrameWindow) close();
     } else if (code > 49) {
         if (QWidget* w = QApplication::activeWindow()) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);

@@ -1,6 +1,6 @@
 #pragma once
 // Program start-up, the program-wide counter of open objects and the end of the program.
-#include "runtime/kz_registry.h"
+#include "runtime/core/kz_registry.h"
 
 #include <QString>
 #include <cstdint>
@@ -27,15 +27,6 @@ using MainObjectFn = std::function<void()>;
 // The entry of a program: reads the INI, saves the mouse pointer, initialises the database
 // library and runs mainObject. Returns only when the end sequence did not run (it normally does).
 void Main(const MainObjectFn& mainObject);
-
-// What the end sequence calls of other modules; each sets its hook when it comes into use.
-struct EndHooks {
-    std::function<void()> closeScratchDatabase;   // close and delete the scratch database
-    std::function<void()> endDatabaseLibrary;     // end the central database library
-    std::function<int()> openPreviews;            // number of report previews still open
-    std::function<void()> closeFrameWindow;       // unload the frame window (CloseOrHelp 0)
-};
-EndHooks& hooks();
 
 // Objects the call by name knows.
 using CallableObjects = kz::NamedRegistry<void()>;

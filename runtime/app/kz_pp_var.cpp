@@ -1,6 +1,6 @@
-#include "runtime/kz_pp_var.h"
+#include "runtime/app/kz_pp_var.h"
 
-#include "runtime/kz_valuestore.h"
+#include "runtime/app/kz_valuestore.h"
 
 PP_VARPUT::PP_VARPUT(const QString& name, const QString& value) {
     kz_Init_all();

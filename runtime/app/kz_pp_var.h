@@ -3,7 +3,7 @@
 // Procedures of the usual shape: the call creates, runs and releases the object; results come
 // back through the reference arguments. Errors are not caught here: they reach the calling
 // window's trap.
-#include "runtime/kz_procedure.h"
+#include "runtime/core/kz_procedure.h"
 
 #include <QString>
 #include <cstdint>

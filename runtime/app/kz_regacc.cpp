@@ -1,6 +1,6 @@
-#include "runtime/kz_regacc.h"
+#include "runtime/app/kz_regacc.h"
 
-#include "runtime/kz_seams.h"
+#include "runtime/core/kz_seams.h"
 
 #include <QSettings>
 #include <QStandardPaths>

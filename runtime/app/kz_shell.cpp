@@ -1,7 +1,7 @@
-#include "runtime/kz_shell.h"
+#include "runtime/app/kz_shell.h"
 
-#include "runtime/kz_seams.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/core/kz_stdfu_mod.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,18 +29,6 @@ bool isFile(const QString& name) {
 }
 
 }  // namespace
-
-QString clsKZShell::ResolveProgram(const QString& name) {
-    QString file = QFileInfo(slashes(name.trimmed())).fileName();
-    if (file.endsWith(QLatin1String(".EXE"), Qt::CaseInsensitive)) file.chop(4);
-    if (file.isEmpty()) return {};
-    return kz_stdfu_mod::ProgramFolder() + QLatin1Char('/') + file;
-}
-
-bool clsKZShell::ProgramExists(const QString& name) {
-    const QString path = ResolveProgram(name);
-    return !path.isEmpty() && QFileInfo(path).isFile();
-}
 
 int32_t clsKZShell::KZExploreFolder(const QString& folder, intptr_t) {
     kz::seams::openUrl(localFile(folder));
@@ -73,11 +61,12 @@ int32_t clsKZShell::KZShellApp(const QString& commandLine, const QString& modalF
     }
     QStringList words = QProcess::splitCommand(text);
     const QString first = words.isEmpty() ? QString() : words.takeFirst();
+    const QString program = kz_stdfu_mod::ResolveProgram(first);
     const bool namesProgram = first.endsWith(QLatin1String(".EXE"), Qt::CaseInsensitive) ||
-                              (!first.contains(QLatin1Char('/')) && QFileInfo(ResolveProgram(first)).isExecutable() &&
-                               QFileInfo(ResolveProgram(first)).isFile());
+                              (!first.contains(QLatin1Char('/')) && QFileInfo(program).isExecutable() &&
+                               QFileInfo(program).isFile());
     if (namesProgram) {
-        kz::seams::startProgram(ResolveProgram(first), words, false);
+        kz::seams::startProgram(program, words, false);
         return 0;
     }
     if (isFile(text)) kz::seams::openUrl(localFile(text));
@@ -92,7 +81,7 @@ int32_t clsKZShell::KZPrintDoc(const QString& file, intptr_t) {
 int32_t clsKZShell::KZShellModal(const QString& commandLine) {
     QStringList words = QProcess::splitCommand(commandLine.trimmed());
     if (words.isEmpty()) return FileNotFound;
-    const QString program = ResolveProgram(words.takeFirst());
+    const QString program = kz_stdfu_mod::ResolveProgram(words.takeFirst());
     if (program.isEmpty()) return FileNotFound;
     return kz::seams::startProgram(program, words, true);
 }

@@ -24,10 +24,4 @@ public:
     // processing their events, until it has ended: 0. A program that cannot be started returns its
     // error code at once (2 no such file, 5 not allowed to run).
     int32_t KZShellModal(const QString& commandLine);
-
-    // The file that a program name stands for: the running program's folder, the name's file part
-    // with a trailing ".EXE" (any case) dropped. "" for an empty name.
-    static QString ResolveProgram(const QString& name);
-    // Whether that file exists: the existence check the callers make before a start.
-    static bool ProgramExists(const QString& name);
 };

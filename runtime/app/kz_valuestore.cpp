@@ -1,7 +1,7 @@
-#include "runtime/kz_valuestore.h"
+#include "runtime/app/kz_valuestore.h"
 
-#include "runtime/kz_crypt.h"
-#include "runtime/kz_error.h"
+#include "runtime/app/kz_crypt.h"
+#include "runtime/core/kz_error.h"
 
 #include <QFile>
 #include <QXmlStreamReader>

@@ -1,6 +1,6 @@
-#include "runtime/kz_date.h"
+#include "runtime/core/kz_date.h"
 
-#include "runtime/kz_seams.h"
+#include "runtime/core/kz_seams.h"
 
 #include <cmath>
 

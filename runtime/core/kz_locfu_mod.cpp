@@ -1,6 +1,6 @@
-#include "runtime/kz_locfu_mod.h"
+#include "runtime/core/kz_locfu_mod.h"
 
-#include "runtime/kz_seams.h"
+#include "runtime/core/kz_seams.h"
 
 namespace KZ_LOCFU_MOD {
 

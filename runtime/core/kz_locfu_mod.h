@@ -1,6 +1,6 @@
 #pragma once
 // The one object error handler every window trap hands its errors to.
-#include "runtime/kz_error.h"
+#include "runtime/core/kz_error.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "runtime/kz_money.h"
+#include "runtime/core/kz_money.h"
 
 #include <cfenv>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "runtime/kz_procedure.h"
+#include "runtime/core/kz_procedure.h"
 
-#include "runtime/kz_axfun.h"
+#include "runtime/core/kz_axfun_screen.h"
 
 namespace kz {
 

@@ -1,8 +1,8 @@
-#include "runtime/kz_seams.h"
+#include "runtime/core/kz_seams.h"
 
-#include "runtime/kz_error.h"
+#include "runtime/core/kz_error.h"
 
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_stdfu_mod.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -99,6 +99,11 @@ std::shared_ptr<ProgramLauncher>& launcher() {
 }
 
 }  // namespace
+
+EndHooks& endHooks() {
+    static EndHooks h;
+    return h;
+}
 
 namespace seams {
 

@@ -45,6 +45,16 @@ public:
     virtual int start(const QString& program, const QStringList& args, bool wait) = 0;
 };
 
+// What the end sequence (KZ_DISP_MOD::CountOpenObject) runs of the modules that came into use;
+// each sets its hook when it does, so the end reaches down to them without depending on them.
+struct EndHooks {
+    std::function<void()> closeScratchDatabase;   // close and delete the scratch database
+    std::function<void()> endDatabaseLibrary;     // end the central database library
+    std::function<int()> openPreviews;            // number of report previews still open
+    std::function<void()> closeFrameWindow;       // unload the frame window (CloseOrHelp 0)
+};
+EndHooks& endHooks();
+
 namespace seams {
 // Shows a message box and returns the answer (mb::Ok, mb::Yes, ...).
 int messageBox(const QString& text, const QString& title = {}, int style = mb::OkOnly);

@@ -1,4 +1,4 @@
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_stdfu_mod.h"
 
 #include "platform/ini/ini_file.h"
 
@@ -18,6 +18,18 @@ QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
 QString ProgramName() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().trimmed(); }
 
 QString ProgramIniFile() { return ProgramFolder() + QLatin1Char('/') + ProgramName() + QStringLiteral(".INI"); }
+
+QString ResolveProgram(const QString& name) {
+    QString file = QFileInfo(QString(name.trimmed()).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    if (file.endsWith(QLatin1String(".EXE"), Qt::CaseInsensitive)) file.chop(4);
+    if (file.isEmpty()) return {};
+    return ProgramFolder() + QLatin1Char('/') + file;
+}
+
+bool ProgramExists(const QString& name) {
+    const QString path = ResolveProgram(name);
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
 
 QString ReadIniValue(const QString& directory, const QString& key) {
     QString dir = directory;

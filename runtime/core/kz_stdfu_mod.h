@@ -1,7 +1,8 @@
 #pragma once
 // Standard functions of the runtime: INI reading, the program's own folder and name, and the
-// two waits the user interface rests on. The number, text and date functions live beside this
-// header in the kz_stdfu_* files of their own.
+// two waits the user interface rests on. The number, text and date functions are in
+// runtime/text (kz_stdfu_format, kz_stdfu_dates, kz_stdfu_misc), the scratch database's in
+// runtime/db/kz_scratch.h.
 #include <QString>
 #include <functional>
 
@@ -19,6 +20,11 @@ QString ProgramFolder();
 QString ProgramName();
 // The running program's INI file: its folder, "/", its name, ".INI".
 QString ProgramIniFile();
+// The file that a program name of the system ("OFRMIMP02.EXE") stands for: the running program's
+// folder, the name's file part with a trailing ".EXE" (any case) dropped. "" for an empty name.
+QString ResolveProgram(const QString& name);
+// Whether that file exists: the existence check the callers make before a start.
+bool ProgramExists(const QString& name);
 
 // The value of key in section "KZFiles" of the program's INI file in directory; the directory
 // itself when the file, section or key is missing. The result always ends in "/".
@@ -35,8 +41,3 @@ void Pause(int ms);
 
 }  // namespace kz_stdfu_mod
 
-// The rest of the standard functions, so that this header gives the whole module.
-#include "runtime/kz_stdfu_dates.h"
-#include "runtime/kz_stdfu_format.h"
-#include "runtime/kz_scratch.h"
-#include "runtime/kz_stdfu_misc.h"

@@ -1,9 +1,9 @@
-#include "runtime/kz_db.h"
+#include "runtime/db/kz_db.h"
 
 #include "platform/ini/ini_file.h"
-#include "runtime/kz_disp_mod.h"
-#include "runtime/kz_error.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/core/kz_stdfu_mod.h"
 
 #include <QCoreApplication>
 #include <cmath>
@@ -194,7 +194,7 @@ void InitDatabaseLibrary() {
     if (rc != 0) kz::raiseError(kz::err::LibraryInit, QStringLiteral("Unable to initialize C/S DLL"));
     LibraryInitialised = -1;
     LastStatus = 0;
-    auto& hooks = KZ_DISP_MOD::hooks();
+    auto& hooks = kz::endHooks();
     if (!hooks.endDatabaseLibrary) hooks.endDatabaseLibrary = [] { kzdatadc_mod::EndDatabaseLibrary(); };
 }
 

@@ -3,8 +3,8 @@
 // (0 success, 101 no row, 103 row in use, 999 error) with its error action, and the helpers every
 // object uses to declare, bind, run and read its statements. The library calls are kzdata::KZ_DB_*.
 #include "platform/kzdata/kzdata.h"
-#include "runtime/kz_date.h"
-#include "runtime/kz_money.h"
+#include "runtime/core/kz_date.h"
+#include "runtime/core/kz_money.h"
 
 #include <QDate>
 #include <QString>

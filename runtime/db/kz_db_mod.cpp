@@ -1,6 +1,6 @@
-#include "runtime/kz_db_mod.h"
+#include "runtime/db/kz_db_mod.h"
 
-#include "runtime/kz_error.h"
+#include "runtime/core/kz_error.h"
 
 namespace kz_db_mod {
 

@@ -1,10 +1,10 @@
-#include "runtime/kz_scratch.h"
+#include "runtime/db/kz_scratch.h"
 
 #include "platform/files/exclusive_file.h"
-#include "runtime/kz_disp_mod.h"
-#include "runtime/kz_error.h"
-#include "runtime/kz_seams.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/text/kz_stdfu_misc.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -407,7 +407,7 @@ void OpenScratchDatabase(int16_t mode) {
     }
     ScratchFile.Open = -1;
     ScratchFile.Name = path;
-    KZ_DISP_MOD::hooks().closeScratchDatabase = [] { OpenScratchDatabase(0); };
+    kz::endHooks().closeScratchDatabase = [] { OpenScratchDatabase(0); };
 }
 
 QString MakeScratchName() {

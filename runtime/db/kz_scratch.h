@@ -16,8 +16,8 @@
 // 3022 a duplicate in a unique index, 3265 no such table, field or index, 3259 a field type the
 // scratch database does not keep, 3260 the file is locked, 3000 any other failure.
 #include "platform/sqlite/sqlite_db.h"
-#include "runtime/kz_date.h"
-#include "runtime/kz_money.h"
+#include "runtime/core/kz_date.h"
+#include "runtime/core/kz_money.h"
 
 #include <QHash>
 #include <QList>

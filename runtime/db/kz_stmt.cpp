@@ -1,6 +1,6 @@
-#include "runtime/kz_stmt.h"
+#include "runtime/db/kz_stmt.h"
 
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_stdfu_mod.h"
 
 #include <QRegularExpression>
 

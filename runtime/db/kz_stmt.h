@@ -3,7 +3,7 @@
 // its cursor id (the SQL text is handed over only the first time), parameters set before each use,
 // fetched or executed with the status checked after every call, released when the owner unloads.
 // A database failure raises error 1060 through the status check; "no row" is status 101.
-#include "runtime/kz_db.h"
+#include "runtime/db/kz_db.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "runtime/pp_cnpjcpf.h"
+#include "runtime/procs/pp_cnpjcpf.h"
 
-#include "runtime/kz_stdfu_mod.h"
-#include "runtime/pp_textdate.h"
+#include "runtime/procs/pp_textdate.h"
+#include "runtime/text/kz_stdfu_format.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The check and the mask of the Brazilian company (CNPJ, 14 digits) and personal (CPF, 11 digits)
 // numbers. Both take the text as typed, masked or not: it is first stripped to its capital
 // letters and digits.
-#include "runtime/kz_procedure.h"
+#include "runtime/core/kz_procedure.h"
 
 #include <QString>
 #include <cstdint>

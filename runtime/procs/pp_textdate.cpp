@@ -1,8 +1,9 @@
-#include "runtime/pp_textdate.h"
+#include "runtime/procs/pp_textdate.h"
 
-#include "runtime/kz_stdfu_mod.h"
-#include "runtime/kz_strf_mod.h"
-#include "runtime/kzdtfun_mod.h"
+#include "runtime/text/kz_stdfu_dates.h"
+#include "runtime/text/kz_stdfu_format.h"
+#include "runtime/text/kz_strf_mod.h"
+#include "runtime/text/kzdtfun_mod.h"
 
 namespace {
 QString rtrim(const QString& s) {

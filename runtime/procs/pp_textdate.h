@@ -1,9 +1,9 @@
 #pragma once
 // Shared procedures that turn numbers and dates into the texts documents, bar codes and reports
 // need, and strip a text down to letters and digits.
-#include "runtime/kz_date.h"
-#include "runtime/kz_money.h"
-#include "runtime/kz_procedure.h"
+#include "runtime/core/kz_date.h"
+#include "runtime/core/kz_money.h"
+#include "runtime/core/kz_procedure.h"
 
 #include <QString>
 #include <concepts>

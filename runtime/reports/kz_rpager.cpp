@@ -1,12 +1,11 @@
-#include "runtime/kz_rpager.h"
+#include "runtime/reports/kz_rpager.h"
 
 #include "platform/report/report_document.h"
 #include "platform/report/report_output.h"
-#include "runtime/kz_disp_mod.h"
-#include "runtime/kz_prnsetup.h"
-#include "runtime/kz_rpreview.h"
-#include "runtime/kz_seams.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/reports/kz_rpreview.h"
+#include "runtime/text/kz_stdfu_misc.h"
+#include "runtime/ui/kz_prnsetup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,7 +39,7 @@ struct Library {
 Library& lib() {
     static Library* l = [] {
         // From its first use on, the end of the program waits for the previews still open.
-        KZ_DISP_MOD::hooks().openPreviews = [] { return KzPreview::openCount(); };
+        kz::endHooks().openPreviews = [] { return KzPreview::openCount(); };
         return new Library;
     }();
     return *l;

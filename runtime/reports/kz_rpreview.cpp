@@ -1,9 +1,9 @@
-#include "runtime/kz_rpreview.h"
+#include "runtime/reports/kz_rpreview.h"
 
 #include "platform/report/report_document.h"
 #include "platform/report/report_output.h"
 #include "platform/report/report_painter.h"
-#include "runtime/kz_seams.h"
+#include "runtime/core/kz_seams.h"
 
 #include <QAction>
 #include <QComboBox>

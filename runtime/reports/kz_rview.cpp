@@ -1,6 +1,6 @@
-#include "runtime/kz_rview.h"
+#include "runtime/reports/kz_rview.h"
 
-#include "runtime/kz_rpager.h"
+#include "runtime/reports/kz_rpager.h"
 
 namespace KZRView {
 

@@ -1,6 +1,6 @@
-#include "runtime/kz_stdfu_dates.h"
+#include "runtime/text/kz_stdfu_dates.h"
 
-#include "runtime/kz_stdfu_format.h"
+#include "runtime/text/kz_stdfu_format.h"
 
 #include <QDate>
 #include <QRegularExpression>

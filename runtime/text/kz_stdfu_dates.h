@@ -1,6 +1,6 @@
 #pragma once
 // Dates typed into fields, read by the field's picture; month and weekday names by language.
-#include "runtime/kz_date.h"
+#include "runtime/core/kz_date.h"
 
 #include <QString>
 #include <cstdint>

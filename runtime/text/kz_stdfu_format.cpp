@@ -1,6 +1,6 @@
-#include "runtime/kz_stdfu_format.h"
+#include "runtime/text/kz_stdfu_format.h"
 
-#include "runtime/kz_strf_mod.h"
+#include "runtime/text/kz_strf_mod.h"
 
 #include <cmath>
 #include <cstdio>

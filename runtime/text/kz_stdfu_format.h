@@ -15,8 +15,8 @@
 // Date pictures: d dd m mm yy yyyy h hh n nn s ss (m after h is minutes), in either case;
 // "AM/PM" and "A/P" make the hours 12-hour; other characters show as they are. A year shows
 // without leading zeros (0100-01-01 shows its year as 100).
-#include "runtime/kz_date.h"
-#include "runtime/kz_money.h"
+#include "runtime/core/kz_date.h"
+#include "runtime/core/kz_money.h"
 
 #include <QString>
 #include <concepts>

@@ -1,12 +1,11 @@
-#include "runtime/kz_stdfu_misc.h"
+#include "runtime/text/kz_stdfu_misc.h"
 
-#include "runtime/kz_shell.h"
 
 #include "platform/files/exclusive_file.h"
-#include "runtime/kz_date.h"
-#include "runtime/kz_seams.h"
-#include "runtime/kz_stdfu_format.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_date.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/text/kz_stdfu_format.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -140,7 +139,7 @@ QString WriteTempTextFile(const QString& text, const QString& folder) {
 
 int ShellAndWait(const QString& program, const QString& arguments) {
     // Programs of the system are found beside the running one, like every other start.
-    kz::seams::startProgram(clsKZShell::ResolveProgram(program), QProcess::splitCommand(arguments), true);
+    kz::seams::startProgram(kz_stdfu_mod::ResolveProgram(program), QProcess::splitCommand(arguments), true);
     return 0;
 }
 

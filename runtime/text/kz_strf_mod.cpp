@@ -1,4 +1,4 @@
-#include "runtime/kz_strf_mod.h"
+#include "runtime/text/kz_strf_mod.h"
 
 namespace kz_strf_mod {
 

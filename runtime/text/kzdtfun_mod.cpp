@@ -1,8 +1,8 @@
-#include "runtime/kzdtfun_mod.h"
+#include "runtime/text/kzdtfun_mod.h"
 
-#include "runtime/kz_error.h"
-#include "runtime/kz_stdfu_format.h"
-#include "runtime/kz_strf_mod.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/text/kz_stdfu_format.h"
+#include "runtime/text/kz_strf_mod.h"
 
 #include <cmath>
 

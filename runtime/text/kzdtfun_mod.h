@@ -3,7 +3,7 @@
 // dates shown by picture, and date arithmetic. The empty date (0100-01-01) is what a missing
 // date reads as; a text that cannot be read at all gives the date value 0 (1899-12-30), which
 // differs from it.
-#include "runtime/kz_date.h"
+#include "runtime/core/kz_date.h"
 
 #include <QString>
 #include <cstdint>

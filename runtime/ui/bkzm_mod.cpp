@@ -1,12 +1,12 @@
-#include "runtime/bkzm_mod.h"
+#include "runtime/ui/bkzm_mod.h"
 
-#include "runtime/kz_axfun.h"
-#include "runtime/kz_error.h"
-#include "runtime/kz_mainform.h"
-#include "runtime/kz_menubar.h"
-#include "runtime/kz_seams.h"
-#include "runtime/kz_window.h"
-#include "runtime/wkzabout.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/ui/kz_mainform.h"
+#include "runtime/ui/kz_menubar.h"
+#include "runtime/ui/kz_window.h"
+#include "runtime/ui/wkzabout.h"
 
 #include <QApplication>
 #include <QKeyEvent>

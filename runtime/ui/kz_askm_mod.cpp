@@ -1,4 +1,4 @@
-#include "runtime/kz_askm_mod.h"
+#include "runtime/ui/kz_askm_mod.h"
 
 #include <QApplication>
 #include <QComboBox>

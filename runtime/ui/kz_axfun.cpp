@@ -1,8 +1,11 @@
-#include "runtime/kz_axfun.h"
+#include "runtime/ui/kz_axfun.h"
 
-#include "runtime/kz_grid.h"
-#include "runtime/kz_menubar.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_axfun_screen.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/text/kz_stdfu_format.h"
+#include "runtime/text/kz_stdfu_misc.h"
+#include "runtime/ui/kz_grid.h"
+#include "runtime/ui/kz_menubar.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -10,7 +13,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -24,7 +26,6 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolBar>
@@ -34,18 +35,12 @@
 namespace KZ_AXFUN {
 
 KZMenuBar* MenuBar = nullptr;
-int16_t SavedMousePointer = DefaultPointer;
-QString UserName;
 QString MainObjectName;
 bool CloseLock = false;
-int16_t CaptionHeight = 0, BorderWidth = 0, BorderHeight = 0, FrameWidth = 0, FrameHeight = 0,
-        CaptionButtonHeight = 0, DialogFrameWidth = 0, DialogFrameHeight = 0;
-int16_t TwipsPerPixelX = 15, TwipsPerPixelY = 15;
 std::array<int16_t, 7> MenuCounts{};
 QHash<QString, QString> HiddenTabCaptions;
 
 namespace {
-int16_t currentPointer = DefaultPointer;
 int beeps = 0;
 
 bool isGui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
@@ -191,33 +186,6 @@ T limitedReal(const QString& text, int p, int d, bool limit) {
 KZMenuBar* EnsureMenuBar() {
     if (!MenuBar) MenuBar = new KZMenuBar(qApp);
     return MenuBar;
-}
-
-int16_t GetMousePointer() { return currentPointer; }
-
-void SetMousePointer(int16_t pointer) {
-    if (pointer == currentPointer) return;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        currentPointer = pointer;
-        return;
-    }
-    if (currentPointer != DefaultPointer) QGuiApplication::restoreOverrideCursor();
-    currentPointer = pointer;
-    if (pointer == Hourglass) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    else if (pointer != DefaultPointer) QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-}
-
-void ReadSystemMetrics() {
-    const QString login = qEnvironmentVariable("LOGNAME").trimmed();
-    UserName = login.isEmpty() ? QStringLiteral("GUEST") : login;
-    TwipsPerPixelX = TwipsPerPixelY = 15;
-    BorderWidth = BorderHeight = 1;
-    if (!isGui()) return;
-    QStyle* s = QApplication::style();
-    CaptionHeight = static_cast<int16_t>(s->pixelMetric(QStyle::PM_TitleBarHeight));
-    CaptionButtonHeight = static_cast<int16_t>(s->pixelMetric(QStyle::PM_TitleBarButtonSize));
-    FrameWidth = FrameHeight = static_cast<int16_t>(s->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth));
-    DialogFrameWidth = DialogFrameHeight = static_cast<int16_t>(s->pixelMetric(QStyle::PM_DefaultFrameWidth));
 }
 
 void Beep() {

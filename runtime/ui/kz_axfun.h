@@ -1,9 +1,9 @@
 #pragma once
-// Form and control helpers: the module variables the windows and the start-up share, the
-// screen's mouse pointer, focusing a field after a refusal, numeric fields' text to numbers
-// limited to the field's digits (with a beep at the limit), unmasking a masked number, the
-// editable columns of a data grid, and window placement and sizing.
-#include "runtime/kz_money.h"
+// Form and control helpers: the module variables the windows share, focusing a field after a
+// refusal, numeric fields' text to numbers limited to the field's digits (with a beep at the
+// limit), unmasking a masked number, the editable columns of a data grid, and window placement
+// and sizing. The screen's mouse pointer and metrics are in runtime/core/kz_axfun_screen.h.
+#include "runtime/core/kz_money.h"
 
 #include <QColor>
 #include <QHash>
@@ -25,36 +25,17 @@ namespace KZ_AXFUN {
 
 // ---- module variables ----------------------------------------------------------------------
 
-// Mouse pointers by their classic numbers.
-constexpr int16_t DefaultPointer = 0;
-constexpr int16_t Hourglass = 11;
-
 // The menu bar shared by the frame and the windows; created on first use (EnsureMenuBar).
 extern KZMenuBar* MenuBar;
 KZMenuBar* EnsureMenuBar();
-// The screen's mouse pointer as it was when the program started.
-extern int16_t SavedMousePointer;
-// "LOGNAME", trimmed, or "GUEST" (read with the system metrics at start-up).
-extern QString UserName;
 // The object the start routine runs.
 extern QString MainObjectName;
 // Never set by the runtime; close requests may refuse a closing only while it is set.
 extern bool CloseLock;
-// Screen metrics in pixels, read at start-up.
-extern int16_t CaptionHeight, BorderWidth, BorderHeight, FrameWidth, FrameHeight, CaptionButtonHeight,
-    DialogFrameWidth, DialogFrameHeight;
-// Twips per screen pixel (geometry given in twips converts at 15 twips per pixel).
-extern int16_t TwipsPerPixelX, TwipsPerPixelY;
 // Loaded elements of the window menu arrays "KZMnu0" to "KZMnu6".
 extern std::array<int16_t, 7> MenuCounts;
 // Captions of tabs that ShowTab removed, by the tab strip's name followed by the tab's tag.
 extern QHash<QString, QString> HiddenTabCaptions;
-
-int16_t GetMousePointer();
-void SetMousePointer(int16_t pointer);
-
-// Reads the screen metrics and the user's name into the module variables.
-void ReadSystemMetrics();
 
 // The beep at a limit. Counted, so that a caller (or a test) can tell whether one sounded.
 void Beep();

@@ -1,7 +1,7 @@
-#include "runtime/kz_calc.h"
+#include "runtime/ui/kz_calc.h"
 
-#include "runtime/kz_error.h"
-#include "runtime/kz_seams.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_seams.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,12 +1,12 @@
-#include "runtime/kz_dccombo.h"
+#include "runtime/ui/kz_dccombo.h"
 
-#include "runtime/kz_date.h"
-#include "runtime/kz_db.h"
-#include "runtime/kz_error.h"
-#include "runtime/kz_grid.h"
-#include "runtime/kz_locfu_mod.h"
-#include "runtime/kz_scratch.h"
-#include "runtime/kz_seams.h"
+#include "runtime/core/kz_date.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_locfu_mod.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/db/kz_db.h"
+#include "runtime/db/kz_scratch.h"
+#include "runtime/ui/kz_grid.h"
 
 #include <QComboBox>
 #include <QListWidget>

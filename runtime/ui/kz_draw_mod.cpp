@@ -1,9 +1,10 @@
-#include "runtime/kz_draw_mod.h"
+#include "runtime/ui/kz_draw_mod.h"
 
 #include "platform/ini/ini_file.h"
-#include "runtime/kz_axfun.h"
-#include "runtime/kz_error.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_axfun_screen.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/text/kz_stdfu_misc.h"
 
 #include <QFile>
 #include <QFileInfo>

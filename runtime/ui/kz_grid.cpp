@@ -1,7 +1,7 @@
-#include "runtime/kz_grid.h"
+#include "runtime/ui/kz_grid.h"
 
-#include "runtime/kz_error.h"
-#include "runtime/kz_scratch.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/db/kz_scratch.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,7 @@
-#include "runtime/kz_grids.h"
+#include "runtime/ui/kz_grids.h"
 
-#include "runtime/kz_error.h"
-#include "runtime/kz_scratch.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/db/kz_scratch.h"
 
 #include <QCoreApplication>
 #include <QHash>

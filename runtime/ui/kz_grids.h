@@ -1,7 +1,7 @@
 #pragma once
 // Grid helpers of the windows with editable line grids (KZ_GRIDS) and the grid reorder class
 // (KZSUBOR), which sorts a grid's scratch table by a column by renumbering its "KZ SF LINE".
-#include "runtime/kz_grid.h"
+#include "runtime/ui/kz_grid.h"
 
 #include <QPointer>
 #include <QVariant>

@@ -1,9 +1,8 @@
-#include "runtime/kz_mainform.h"
+#include "runtime/ui/kz_mainform.h"
 
-#include "runtime/bkzm_mod.h"
-#include "runtime/kz_axfun.h"
-#include "runtime/kz_disp_mod.h"
-#include "runtime/kz_seams.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/ui/bkzm_mod.h"
+#include "runtime/ui/kz_axfun.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -54,7 +53,7 @@ MainForm::MainForm() {
     KZMenuBar* bar = KZ_AXFUN::EnsureMenuBar();
     connect(bar, &KZMenuBar::itemClicked, this, &MainForm::menuClicked);
 
-    KZ_DISP_MOD::hooks().closeFrameWindow = [] {
+    kz::endHooks().closeFrameWindow = [] {
         if (MainForm* f = MainForm::instance(false)) f->close();
     };
 }
@@ -123,7 +122,7 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
 
 void MainForm::closeEvent(QCloseEvent* event) {
     event->accept();
-    auto& h = KZ_DISP_MOD::hooks();
+    auto& h = kz::endHooks();
     if (h.closeScratchDatabase) h.closeScratchDatabase();
     if (h.endDatabaseLibrary) h.endDatabaseLibrary();
     kz::seams::endProgram(0);

@@ -2,7 +2,7 @@
 // The runtime's multiple-document frame window, with a menu, a dockable toolbar and a status bar.
 // No window of this system is a child of it and nothing shows it; it exists for the standard
 // commands that address it ("Kz_close") and for the frame-window test of the modal display.
-#include "runtime/kz_menubar.h"
+#include "runtime/ui/kz_menubar.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,6 +1,8 @@
-#include "runtime/kz_mcal_mod.h"
+#include "runtime/ui/kz_mcal_mod.h"
 
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/text/kz_stdfu_dates.h"
+#include "runtime/text/kz_stdfu_format.h"
 
 #include <QCalendarWidget>
 #include <QEventLoop>

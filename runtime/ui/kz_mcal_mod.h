@@ -2,7 +2,7 @@
 // The calendar popup that date fields open on a right mouse click: a borderless month view
 // placed at the field's right edge, opening on the field's date (or today), giving back the day
 // the user picks, or the date it opened on when it is closed without a pick.
-#include "runtime/kz_date.h"
+#include "runtime/core/kz_date.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,7 +1,8 @@
-#include "runtime/kz_menubar.h"
+#include "runtime/ui/kz_menubar.h"
 
-#include "runtime/kz_seams.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/text/kz_stdfu_misc.h"
 
 #include <QAction>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "runtime/kz_msgbox.h"
+#include "runtime/ui/kz_msgbox.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

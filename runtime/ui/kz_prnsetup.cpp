@@ -1,6 +1,6 @@
-#include "runtime/kz_prnsetup.h"
+#include "runtime/ui/kz_prnsetup.h"
 
-#include "runtime/kz_seams.h"
+#include "runtime/core/kz_seams.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

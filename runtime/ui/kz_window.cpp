@@ -1,7 +1,7 @@
-#include "runtime/kz_window.h"
+#include "runtime/ui/kz_window.h"
 
-#include "runtime/kz_disp_mod.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/core/kz_stdfu_mod.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "runtime/kz_winf.h"
+#include "runtime/ui/kz_winf.h"
 
 namespace KZ_WINF {
 

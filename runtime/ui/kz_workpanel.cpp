@@ -1,11 +1,11 @@
-#include "runtime/kz_workpanel.h"
+#include "runtime/ui/kz_workpanel.h"
 
-#include "runtime/kz_axfun.h"
-#include "runtime/kz_stdfu_misc.h"
-#include "runtime/kz_error.h"
-#include "runtime/kz_locfu_mod.h"
-#include "runtime/kz_seams.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_axfun_screen.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_locfu_mod.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/text/kz_stdfu_misc.h"
+#include "runtime/ui/kz_axfun.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -10,9 +10,9 @@
 // ConstantsStep, StartEvent, RefreshEvent, DisplayValues and, for panels with a confirm button,
 // EnterEvent. Its display entry calls Display with the copying-in of its parameters and copies
 // the results back when Display returns.
-#include "runtime/bkzm_mod.h"
-#include "runtime/kz_menubar.h"
-#include "runtime/kz_window.h"
+#include "runtime/ui/bkzm_mod.h"
+#include "runtime/ui/kz_menubar.h"
+#include "runtime/ui/kz_window.h"
 
 #include <QLabel>
 #include <QPointer>

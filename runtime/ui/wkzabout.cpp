@@ -1,8 +1,8 @@
-#include "runtime/wkzabout.h"
+#include "runtime/ui/wkzabout.h"
 
-#include "runtime/kz_disp_mod.h"
-#include "runtime/kz_regacc.h"
-#include "runtime/kz_seams.h"
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/app/kz_regacc.h"
+#include "runtime/core/kz_seams.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,6 +1,6 @@
-#include "runtime/kz_seams.h"
-#include "runtime/kz_shell.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/app/kz_shell.h"
+#include "runtime/core/kz_stdfu_mod.h"
 #include "tests/harness/kztest.h"
 
 #include <QDir>
@@ -41,12 +41,12 @@ TEST_F(Shell, ProgramsAreFoundBesideTheRunningProgramWithoutExe) {
         {"", ""},
         {".EXE", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(clsKZShell::ResolveProgram(c.name), c.path) << c.name.toStdString();
-    EXPECT_TRUE(clsKZShell::ProgramExists("OFRMIMP01.EXE"));
-    EXPECT_FALSE(clsKZShell::ProgramExists("OFRMIMP99.EXE"));
+    for (const auto& c : cases) EXPECT_EQ(kz_stdfu_mod::ResolveProgram(c.name), c.path) << c.name.toStdString();
+    EXPECT_TRUE(kz_stdfu_mod::ProgramExists("OFRMIMP01.EXE"));
+    EXPECT_FALSE(kz_stdfu_mod::ProgramExists("OFRMIMP99.EXE"));
     // A file of that name in the working folder is not the program.
     QFile(m_dir.filePath("OFRMIMP99")).open(QIODevice::WriteOnly);
-    EXPECT_FALSE(clsKZShell::ProgramExists("OFRMIMP99.EXE"));
+    EXPECT_FALSE(kz_stdfu_mod::ProgramExists("OFRMIMP99.EXE"));
 }
 
 TEST_F(Shell, ShellAppWaitsOrNotByItsFlagAndOpensAddresses) {

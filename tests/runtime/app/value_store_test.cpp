@@ -1,11 +1,11 @@
 #include "platform/ini/ini_file.h"
-#include "runtime/kz_crypt.h"
-#include "runtime/kz_error.h"
-#include "runtime/kz_locfu_mod.h"
-#include "runtime/kz_pp_var.h"
-#include "runtime/kz_shell.h"
-#include "runtime/kz_stdfu_mod.h"
-#include "runtime/kz_valuestore.h"
+#include "runtime/app/kz_crypt.h"
+#include "runtime/app/kz_pp_var.h"
+#include "runtime/app/kz_shell.h"
+#include "runtime/app/kz_valuestore.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_locfu_mod.h"
+#include "runtime/core/kz_stdfu_mod.h"
 #include "tests/harness/kztest.h"
 
 #include <QDir>
@@ -312,7 +312,7 @@ TEST_F(ValueStore, AWorkingFolderThatIsGoneIsAnErrorOnWriteAndNoValueOnRead) {
 // reads the value in the same working folder and writes one back, which this program reads.
 TEST_F(ValueStore, AValueCrossesToAnotherProgramAndBack) {
     kztest::useRealPrograms();
-    const QString child = clsKZShell::ResolveProgram("kz_value_child.EXE");
+    const QString child = kz_stdfu_mod::ResolveProgram("kz_value_child.EXE");
     ASSERT_TRUE(QFileInfo(child).isExecutable()) << child.toStdString();
     const QString childIni = child + ".INI";
     ASSERT_TRUE(kzplat::writeIniString(childIni, "KZCrypt", "ValueStoreKey", StoreKey));

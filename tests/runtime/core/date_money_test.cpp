@@ -1,7 +1,6 @@
 // The date and money types every module keeps its values in.
-#include "runtime/kz_date.h"
-#include "runtime/kz_money.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_date.h"
+#include "runtime/core/kz_money.h"
 #include "tests/harness/kztest.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/kz_locfu_mod.h"
+#include "runtime/core/kz_locfu_mod.h"
 #include "tests/harness/kztest.h"
 
 using kztest::boxes;

@@ -1,6 +1,6 @@
-#include "runtime/kz_db.h"
-#include "runtime/kz_locfu_mod.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/db/kz_db.h"
+#include "runtime/core/kz_locfu_mod.h"
+#include "runtime/db/kz_stmt.h"
 #include "tests/harness/kztest.h"
 
 using kztest::boxes;
@@ -253,7 +253,7 @@ TEST(Placeholders, QuestionMarksOutsideQuotesBecomeNumberedParameters) {
 
 }  // namespace
 
-#include "runtime/kz_db_mod.h"
+#include "runtime/db/kz_db_mod.h"
 
 #include <QTemporaryDir>
 #include <sqlite3.h>

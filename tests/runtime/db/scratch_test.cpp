@@ -1,7 +1,8 @@
 // The per-run scratch database: where its file is made, that it never takes over a file it did
 // not create, the grid-table recipe, and the builders the windows use.
-#include "runtime/kz_disp_mod.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/db/kz_scratch.h"
+#include "runtime/text/kz_stdfu_misc.h"
 #include "tests/harness/kztest.h"
 
 #include <QDir>
@@ -26,7 +27,7 @@ protected:
         savedDir = QDir::currentPath();
         qputenv("TEMP", temp.path().toUtf8());
         qunsetenv("TMP");
-        savedHooks = KZ_DISP_MOD::hooks();
+        savedHooks = kz::endHooks();
     }
     void TearDown() override {
         OpenScratchDatabase(0);
@@ -34,7 +35,7 @@ protected:
         qputenv("TEMP", savedTemp);
         if (savedTmp.isNull()) qunsetenv("TMP");
         else qputenv("TMP", savedTmp);
-        KZ_DISP_MOD::hooks() = savedHooks;
+        kz::endHooks() = savedHooks;
     }
     static QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files); }
     static void takeEveryName(const QString& dir, const QString& ext) {
@@ -47,11 +48,11 @@ protected:
     QTemporaryDir temp;
     QByteArray savedTemp, savedTmp;
     QString savedDir;
-    KZ_DISP_MOD::EndHooks savedHooks;
+    kz::EndHooks savedHooks;
 };
 
 TEST_F(Scratch, TheFileLiesInTempIsPrivateAndIsCreatedOnce) {
-    KZ_DISP_MOD::hooks().closeScratchDatabase = nullptr;
+    kz::endHooks().closeScratchDatabase = nullptr;
     OpenScratchDatabase(1);
     ASSERT_EQ(ScratchFile.Open, -1);
     const QFileInfo info(ScratchFile.Name);
@@ -64,8 +65,8 @@ TEST_F(Scratch, TheFileLiesInTempIsPrivateAndIsCreatedOnce) {
     EXPECT_EQ(ScratchFile.Name, first);
     EXPECT_EQ(filesIn(temp.path()).size(), 1);
     // the end sequence knows how to close it
-    ASSERT_TRUE(KZ_DISP_MOD::hooks().closeScratchDatabase);
-    KZ_DISP_MOD::hooks().closeScratchDatabase();
+    ASSERT_TRUE(kz::endHooks().closeScratchDatabase);
+    kz::endHooks().closeScratchDatabase();
     EXPECT_EQ(ScratchFile.Open, 0);
     EXPECT_FALSE(QFile::exists(first));
     EXPECT_FALSE(ScratchDatabase.isOpen());

@@ -1,8 +1,8 @@
 // The shared procedures: CNPJ/CPF check and mask, zero padding, date layouts, dates in words and
 // the letters-and-digits filter; and the end every procedure call shares.
-#include "runtime/kz_axfun.h"
-#include "runtime/pp_cnpjcpf.h"
-#include "runtime/pp_textdate.h"
+#include "runtime/core/kz_axfun_screen.h"
+#include "runtime/procs/pp_cnpjcpf.h"
+#include "runtime/procs/pp_textdate.h"
 #include "tests/harness/kztest.h"
 
 namespace {

@@ -2,12 +2,12 @@
 #include "platform/report/i2of5.h"
 #include "platform/report/report_document.h"
 #include "platform/report/report_painter.h"
-#include "runtime/kz_disp_mod.h"
-#include "runtime/kz_rpager.h"
-#include "runtime/kz_rpreview.h"
-#include "runtime/kz_rview.h"
-#include "runtime/kz_prnsetup.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/reports/kz_rpager.h"
+#include "runtime/reports/kz_rpreview.h"
+#include "runtime/reports/kz_rview.h"
+#include "runtime/ui/kz_prnsetup.h"
 #include "tests/harness/kztest.h"
 
 #include <QAction>
@@ -475,8 +475,8 @@ TEST_F(Reports, TheProgramsEndWaitsForOpenPreviews) {
     drawList(1, 2);
     KZRView::KZEndDocument();
     KZRView::KZEndPrinter();
-    ASSERT_TRUE(KZ_DISP_MOD::hooks().openPreviews);
-    EXPECT_EQ(KZ_DISP_MOD::hooks().openPreviews(), 1);
+    ASSERT_TRUE(kz::endHooks().openPreviews);
+    EXPECT_EQ(kz::endHooks().openPreviews(), 1);
     QWidget other;
     other.show();
     bool visibleDuringWait = false;

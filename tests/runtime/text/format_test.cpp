@@ -1,6 +1,6 @@
 // Numbers by picture and by width: every window, report and document shows its amounts, codes
 // and counts through these, so each case is checked to the character.
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/text/kz_stdfu_format.h"
 #include "tests/harness/kztest.h"
 
 using namespace kz_stdfu_mod;

@@ -1,6 +1,7 @@
 // The small standard functions: pictures and other files, tokens and patterns, keys, and the
 // helpers nothing in the system calls yet.
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/text/kz_stdfu_misc.h"
 #include "tests/harness/kztest.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Text functions: wrapping (the reports print their statements in lines of 80 with it), finding,
 // replacing and aligning.
-#include "runtime/kz_strf_mod.h"
+#include "runtime/text/kz_strf_mod.h"
 #include "tests/harness/kztest.h"
 
 using namespace kz_strf_mod;

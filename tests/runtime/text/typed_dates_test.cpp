@@ -1,5 +1,6 @@
 // Dates typed into fields, read by the field's picture, and month and weekday names.
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/text/kz_stdfu_dates.h"
+#include "runtime/text/kz_stdfu_format.h"
 #include "tests/harness/kztest.h"
 
 using namespace kz_stdfu_mod;

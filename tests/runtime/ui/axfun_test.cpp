@@ -1,10 +1,10 @@
 // Form and control helpers: numeric fields' limits with their beep, unmasking, focus after a
 // refusal, editable grid columns, mode captions and window sizing.
-#include "runtime/kz_axfun.h"
-#include "runtime/kz_grid.h"
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/ui/kz_grid.h"
 #include "tests/harness/kztest.h"
-#include "tests/runtime/qt_print.h"
-#include "tests/runtime/scratch_grid.h"
+#include "tests/harness/qt_print.h"
+#include "tests/runtime/ui/scratch_grid.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The calculator: evaluation order, parentheses, memory, percent, the divide-by-zero and level
 // messages, and what "&Select", "OFF", Enter and Esc hand back.
-#include "runtime/kz_calc.h"
-#include "runtime/kz_error.h"
+#include "runtime/ui/kz_calc.h"
+#include "runtime/core/kz_error.h"
 #include "tests/harness/kztest.h"
-#include "tests/runtime/qt_print.h"
+#include "tests/harness/qt_print.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 // Data-bound lists: fixed pairs and lookups by typed key, the control kept in step, and the fill
 // from a table of the central database.
-#include "runtime/kz_db.h"
-#include "runtime/kz_dccombo.h"
-#include "runtime/kz_grid.h"
+#include "runtime/db/kz_db.h"
+#include "runtime/ui/kz_dccombo.h"
+#include "runtime/ui/kz_grid.h"
 #include "tests/harness/kztest.h"
-#include "tests/runtime/qt_print.h"
-#include "tests/runtime/scratch_grid.h"
+#include "tests/harness/qt_print.h"
+#include "tests/runtime/ui/scratch_grid.h"
 
 #include <QComboBox>
 #include <QLineEdit>

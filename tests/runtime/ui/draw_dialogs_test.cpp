@@ -1,13 +1,13 @@
 // The drawing module's HTML output and text fitting, the ask dialog, the two-button message
 // window and the registry-style settings.
-#include "runtime/kz_askm_mod.h"
-#include "runtime/kz_draw_mod.h"
-#include "runtime/kz_error.h"
-#include "runtime/kz_msgbox.h"
-#include "runtime/kz_regacc.h"
-#include "runtime/wkzabout.h"
+#include "runtime/ui/kz_askm_mod.h"
+#include "runtime/app/kz_regacc.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/ui/kz_draw_mod.h"
+#include "runtime/ui/kz_msgbox.h"
+#include "runtime/ui/wkzabout.h"
 #include "tests/harness/kztest.h"
-#include "tests/runtime/qt_print.h"
+#include "tests/harness/qt_print.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The data grid over a scratch table: reading on demand, the three kinds of window it carries
 // (full lists, paged lists, editable line grids) and the sort by a column heading.
-#include "runtime/kz_grid.h"
-#include "runtime/kz_grids.h"
+#include "runtime/ui/kz_grid.h"
+#include "runtime/ui/kz_grids.h"
 #include "tests/harness/kztest.h"
-#include "tests/runtime/qt_print.h"
-#include "tests/runtime/scratch_grid.h"
+#include "tests/harness/qt_print.h"
+#include "tests/runtime/ui/scratch_grid.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

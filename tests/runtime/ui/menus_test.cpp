@@ -1,17 +1,16 @@
 // Menus and toolbars: the menu bar class, the standard menu and toolbar and their commands, the
-// main program's menu, the frame window and the About window.
-#include "runtime/bkzm_mod.h"
-#include "runtime/bmbr01web_mod.h"
-#include "runtime/kz_axfun.h"
-#include "runtime/kz_disp_mod.h"
-#include "runtime/kz_grid.h"
-#include "runtime/kz_mainform.h"
-#include "runtime/kz_menubar.h"
-#include "runtime/kz_stdfu_mod.h"
-#include "runtime/kz_window.h"
-#include "runtime/wkzabout.h"
+// frame window and the About window.
+#include "runtime/ui/bkzm_mod.h"
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/ui/kz_grid.h"
+#include "runtime/ui/kz_mainform.h"
+#include "runtime/ui/kz_menubar.h"
+#include "runtime/ui/kz_window.h"
+#include "runtime/ui/wkzabout.h"
 #include "tests/harness/kztest.h"
-#include "tests/runtime/qt_print.h"
+#include "tests/harness/qt_print.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -378,32 +377,6 @@ TEST(About, OpensWithoutWaitingUncountedAndClosesOnEscOrEnter) {
     kztest::settle();
     EXPECT_FALSE(about);
     QApplication::setApplicationVersion("");
-}
-
-TEST(MainMenu, OnePopupWithFiveEntriesWhoseIdsGoToTheWindow) {
-    CommandWindow w;
-    KZMenuBar bar;
-    BMBR01WEB_MOD::BuildMainMenu(bar, &w, 0);
-    EXPECT_EQ(bar.ItemCount(), 7);
-    EXPECT_EQ(bar.ItemTotal(), 7);
-    EXPECT_EQ(topCaptions(bar.menuBar()), QStringList{"Opções de Acesso"});
-    EXPECT_EQ(itemCaptions(bar.GetHandle("Id_manuteno")),
-              (QStringList{"Emissão de NF Avulsa", "Consulta de NF Avulsa", "Impressão de Notas Fiscais",
-                           "Impressão de Mensagem de Prorrogação de Entrega", "Teste de Impressão da NF"}));
-    EXPECT_FALSE(bar.entry(1).created);
-    const QStringList ids{"Id_tdectrn07", "Id_tdectrn07w", "Id_wfrmwkp04", "Id_wfrmwkp11a", "Id_testeimpressaonf"};
-    activate(&w);
-    KZMenuBar* barPtr = &bar;
-    QObject::connect(&bar, &KZMenuBar::itemClicked,
-                     [&](int el) { BKZM_MOD::DispatchCommand(&w, barPtr, bar.KZMnuId(el)); });
-    for (QAction* a : bar.GetHandle("Id_manuteno")->actions()) a->trigger();
-    EXPECT_EQ(w.ids, ids);
-    // The key hook hands the window an empty id, once per key.
-    w.ids.clear();
-    BMBR01WEB_MOD::HandleMenuKey(Qt::Key_A, 0, &w, barPtr);
-    EXPECT_EQ(w.ids, QStringList{""});
-    BMBR01WEB_MOD::ExecuteMenuEntry(&w, barPtr, "Id_tdectrn07w");  // the fallback: nothing
-    EXPECT_TRUE(boxes().boxes().empty());
 }
 
 TEST(Frame, ToolbarDockingRuleAndCommandsWithoutAChild) {

@@ -2,7 +2,7 @@
 // A grid table of the scratch database made with the windows' own recipe ("KZ SF LINE", the
 // columns, the index "KZ KEY"), dropped with the scratch file at the end of the test. In SQL
 // given to it, {t} stands for the table's quoted name.
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/db/kz_scratch.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

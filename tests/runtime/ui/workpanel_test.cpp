@@ -1,5 +1,5 @@
-#include "runtime/kz_disp_mod.h"
-#include "runtime/kz_workpanel.h"
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/ui/kz_workpanel.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/panels.h"
 
