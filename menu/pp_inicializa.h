@@ -21,7 +21,7 @@ public:
     };
 
     // The table is deployment data, read from a file beside the program; tests may name another.
-    explicit PP_INICIALIZA(const QString& AV8Prf_cod, const QString& settingsFile = DefaultSettingsFile());
+    explicit PP_INICIALIZA(const QString& municipalityCode, const QString& settingsFile = DefaultSettingsFile());
 
     // The file beside the program.
     static QString DefaultSettingsFile();
