@@ -2,7 +2,7 @@
 // code is a valid CNPJ or CPF in its masked form, every reference resolves, stored totals agree
 // with their items, the counters continue after the rows, and each window finds rows to show.
 #include "runtime/db/kz_migrate.h"
-#include "runtime/pp_cnpjcpf.h"
+#include "runtime/procs/pp_cnpjcpf.h"
 #include "tests/harness/kztest.h"
 
 #include <libpq-fe.h>
