@@ -6,8 +6,8 @@
 #include "bench/bench_db.h"
 #include "platform/qt/app_setup.h"
 #include "registers/rcadrpt.h"
-#include "runtime/kz_db.h"
-#include "runtime/kz_rpreview.h"
+#include "runtime/db/kz_db.h"
+#include "runtime/reports/kz_rpreview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

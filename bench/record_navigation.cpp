@@ -6,7 +6,7 @@
 #include "bench/bench_db.h"
 #include "registers/tcadtrn01.h"
 #include "runtime/frames/kz_recordmachine.h"
-#include "runtime/kz_db.h"
+#include "runtime/db/kz_db.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "registers/pcadprc.h"
 
-#include "runtime/kz_disp_mod.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/db/kz_stmt.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Lookups of the registers that other windows call, each created for one call:
 //   PCADPRC16(cep_cod, found);
-#include "runtime/kz_procedure.h"
+#include "runtime/core/kz_procedure.h"
 
 #include <QString>
 #include <cstdint>

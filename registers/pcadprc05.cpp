@@ -1,6 +1,6 @@
 #include "registers/pcadprc05.h"
 
-#include "runtime/kz_stmt.h"
+#include "runtime/db/kz_stmt.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The two procedures that keep a municipality's taxpayers and service takers in step for one
 // code (a masked CNPJ or CPF). Each ends by committing the connection, and with it every pending
 // write of the program. Called by creating them: PCADPRC05(prf_cod, usr_cnpj, found);
-#include "runtime/kz_procedure.h"
+#include "runtime/core/kz_procedure.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "registers/rcadrpt.h"
 
-#include "runtime/kz_disp_mod.h"
+#include "runtime/app/kz_disp_mod.h"
 #include "runtime/reports/kz_reportframe.h"
 
 using namespace kz;

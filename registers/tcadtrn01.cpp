@@ -6,7 +6,7 @@
 #include "runtime/frames/kz_calls.h"
 #include "runtime/frames/kz_recordmachine.h"
 #include "runtime/frames/kz_recordwindow.h"
-#include "runtime/kz_seams.h"
+#include "runtime/core/kz_seams.h"
 
 using namespace kz;
 

@@ -5,8 +5,8 @@
 #include "runtime/frames/kz_calls.h"
 #include "runtime/frames/kz_recordmachine.h"
 #include "runtime/frames/kz_recordwindow.h"
-#include "runtime/kz_seams.h"
-#include "runtime/pp_cnpjcpf.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/procs/pp_cnpjcpf.h"
 
 using namespace kz;
 

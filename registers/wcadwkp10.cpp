@@ -3,11 +3,11 @@
 #include "registers/pcadprc.h"
 #include "registers/tcadtrn01.h"
 #include "runtime/frames/kz_calls.h"
-#include "runtime/kz_axfun.h"
-#include "runtime/kz_calc.h"
-#include "runtime/kz_seams.h"
-#include "runtime/kz_stdfu_format.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/ui/kz_calc.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/text/kz_stdfu_format.h"
+#include "runtime/db/kz_stmt.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

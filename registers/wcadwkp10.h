@@ -2,7 +2,7 @@
 // The service-taker name dialog "Cadastros/Razão Social Tomador": asks the name and the postal
 // code of a service taker that is not registered yet, and can open the postal-code register to
 // add a missing postal code.
-#include "runtime/kz_workpanel.h"
+#include "runtime/ui/kz_workpanel.h"
 
 #include <QString>
 #include <cstdint>

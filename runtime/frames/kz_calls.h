@@ -6,8 +6,8 @@
 //
 //   KZ_REGISTER(kzcalls::CodeSearch, "WKZ00F1",
 //               [](const QString& prf, QString& out_cnpj) { WKZ00F1::KZObjDsp(prf, out_cnpj); });
-#include "runtime/bkzm_mod.h"
-#include "runtime/kz_registry.h"
+#include "runtime/ui/bkzm_mod.h"
+#include "runtime/core/kz_registry.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,13 +1,13 @@
 #include "runtime/frames/kz_recordmachine.h"
 
-#include "runtime/kz_axfun.h"
-#include "runtime/kz_db.h"
-#include "runtime/kz_error.h"
-#include "runtime/kz_locfu_mod.h"
-#include "runtime/kz_seams.h"
-#include "runtime/kz_stdfu_dates.h"
-#include "runtime/kz_stdfu_format.h"
-#include "runtime/kzdtfun_mod.h"
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/db/kz_db.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_locfu_mod.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/text/kz_stdfu_dates.h"
+#include "runtime/text/kz_stdfu_format.h"
+#include "runtime/text/kzdtfun_mod.h"
 
 #include <cmath>
 

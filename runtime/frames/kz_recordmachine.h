@@ -15,7 +15,7 @@
 // delete command and the commit step, which are virtual for that reason.
 #include "runtime/frames/kz_recordspec.h"
 #include "runtime/frames/kz_recordview.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/db/kz_stmt.h"
 
 #include <QHash>
 #include <QString>

@@ -4,8 +4,8 @@
 // converters, its statements with their cursor ids and verbatim SQL texts, its rules, deletion
 // checks and lookups, its form, and the small hooks where a window does something of its own.
 // The record-window machine (kz_recordmachine.h) runs every window from such a spec.
-#include "runtime/kz_date.h"
-#include "runtime/kz_money.h"
+#include "runtime/core/kz_date.h"
+#include "runtime/core/kz_money.h"
 
 #include <QPair>
 #include <QRect>

@@ -1,11 +1,12 @@
 #include "runtime/frames/kz_recordwindow.h"
 
-#include "runtime/kz_axfun.h"
-#include "runtime/kz_calc.h"
-#include "runtime/kz_locfu_mod.h"
-#include "runtime/kz_menubar.h"
-#include "runtime/kz_stdfu_misc.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_axfun_screen.h"
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/ui/kz_calc.h"
+#include "runtime/core/kz_locfu_mod.h"
+#include "runtime/ui/kz_menubar.h"
+#include "runtime/text/kz_stdfu_misc.h"
+#include "runtime/core/kz_stdfu_mod.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,10 +7,10 @@
 //
 // A window class derives from RecordWindow only to give its display method its typed
 // parameters; the spec holds everything else.
-#include "runtime/bkzm_mod.h"
+#include "runtime/ui/bkzm_mod.h"
 #include "runtime/frames/kz_recordmachine.h"
-#include "runtime/kz_dccombo.h"
-#include "runtime/kz_window.h"
+#include "runtime/ui/kz_dccombo.h"
+#include "runtime/ui/kz_window.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "runtime/reports/kz_reportframe.h"
 
-#include "runtime/kz_axfun.h"
-#include "runtime/kz_pp_var.h"
-#include "runtime/kz_rview.h"
-#include "runtime/kz_stdfu_format.h"
-#include "runtime/kzdtfun_mod.h"
+#include "runtime/core/kz_axfun_screen.h"
+#include "runtime/app/kz_pp_var.h"
+#include "runtime/reports/kz_rview.h"
+#include "runtime/text/kz_stdfu_format.h"
+#include "runtime/text/kzdtfun_mod.h"
 
 namespace kz {
 

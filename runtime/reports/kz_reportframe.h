@@ -10,8 +10,8 @@
 // ReportFrame holds the document, the page routine and the standard header and footer; a report
 // supplies its statement, its header below the standard top and its band. ListReport is the
 // whole of a list report given as data (ListReportSpec): statement, column heads, cells.
-#include "runtime/kz_date.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/core/kz_date.h"
+#include "runtime/db/kz_stmt.h"
 
 #include <QString>
 #include <QVariant>

@@ -2,7 +2,7 @@
 // service takers, on a real database.
 #include "registers/pcadprc.h"
 #include "registers/pcadprc05.h"
-#include "runtime/kz_disp_mod.h"
+#include "runtime/app/kz_disp_mod.h"
 #include "tests/registers/registers_fixture.h"
 
 using kztest::exec;

@@ -5,7 +5,7 @@
 #include "registers/tcadtrn06.h"
 #include "registers/wcadwkp10.h"
 #include "runtime/frames/kz_calls.h"
-#include "runtime/kz_axfun.h"
+#include "runtime/ui/kz_axfun.h"
 #include "tests/registers/registers_fixture.h"
 
 using kztest::boxes;

@@ -2,8 +2,8 @@
 // Rows and helpers for the tests of the registers of activity codes, service takers and postal
 // codes: a municipality, cities, postal codes, takers and taxpayers, and the open record windows.
 #include "runtime/frames/kz_recordwindow.h"
-#include "runtime/kz_db.h"
-#include "runtime/kz_disp_mod.h"
+#include "runtime/db/kz_db.h"
+#include "runtime/app/kz_disp_mod.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/panels.h"
 

@@ -1,9 +1,9 @@
 // The list reports of service takers, activity codes and postal codes, rendered to PDF from their
 // preview and read back as text.
 #include "registers/rcadrpt.h"
-#include "runtime/kz_disp_mod.h"
-#include "runtime/kz_rpreview.h"
-#include "runtime/kz_rview.h"
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/reports/kz_rpreview.h"
+#include "runtime/reports/kz_rview.h"
 #include "tests/registers/registers_fixture.h"
 
 #include <QProcess>

@@ -4,7 +4,7 @@
 // database port that runs the real statements but can answer a cursor id with a scripted status
 // and logs what ran.
 #include "runtime/frames/kz_recordmachine.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/db/kz_stmt.h"
 
 #include <QHash>
 #include <QSet>

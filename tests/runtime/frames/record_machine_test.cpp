@@ -2,10 +2,10 @@
 // a real database: modes, the validation chain, navigation, the Confirm order, writing and
 // committing, a row in use and a duplicate key.
 #include "registers/tcadtrn06.h"
-#include "runtime/kz_axfun.h"
-#include "runtime/kz_db.h"
-#include "runtime/kz_seams.h"
-#include "tests/frames/record_double.h"
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/db/kz_db.h"
+#include "runtime/core/kz_seams.h"
+#include "tests/runtime/frames/record_double.h"
 #include "tests/harness/kztest.h"
 
 #include <memory>
