@@ -61,6 +61,7 @@ WCADWKP10::WCADWKP10() {
     lblName->setObjectName(QStringLiteral("lbl7"));
     lblName->setGeometry(px(1350, 990, 3045, 195));
     lblName->setFont(font);
+    lblName->adjustSize();  // the whole caption, whatever the face's width
     m_edtName = new QLineEdit(c);
     m_edtName->setObjectName(QStringLiteral("edtKZVOut_rsocialx"));
     m_edtName->setGeometry(px(1350, 1320, 4650, 285));
@@ -71,6 +72,7 @@ WCADWKP10::WCADWKP10() {
     lblCep->setObjectName(QStringLiteral("lbl8"));
     lblCep->setGeometry(px(1350, 1650, 1920, 195));
     lblCep->setFont(font);
+    lblCep->adjustSize();
     m_edtCep = new QLineEdit(c);
     m_edtCep->setObjectName(QStringLiteral("edtKZVCep_codx"));
     m_edtCep->setGeometry(px(1350, 1980, 960, 285));

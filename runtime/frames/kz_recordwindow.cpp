@@ -133,6 +133,8 @@ QWidget* RecordWindow::buildControl(const ControlSpec& c, QWidget* parent) {
     w->setObjectName(c.name);
     w->setGeometry(px(c.place));
     w->setFont(formFont());
+    // A list as narrow as the form gives it still shows its captions whole beside its arrow.
+    if (auto* combo = qobject_cast<QComboBox*>(w)) combo->resize(std::max(combo->width(), combo->sizeHint().width()), combo->height());
     w->installEventFilter(this);
     if (c.calculator) w->setContextMenuPolicy(Qt::NoContextMenu);
     if (c.alwaysLocked) {
@@ -143,6 +145,7 @@ QWidget* RecordWindow::buildControl(const ControlSpec& c, QWidget* parent) {
     m_widgets.insert(c.name, w);
     if (!c.label.isEmpty()) {
         QLabel* l = addLabel(QString(), c.label, c.labelPlace);
+        l->resize(std::max(l->width(), l->sizeHint().width()), l->height());  // never a cut caption
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setBuddy(w);
     }
