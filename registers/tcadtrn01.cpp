@@ -2,6 +2,7 @@
 
 #include "registers/pcadprc.h"
 #include "registers/rcadrpt.h"
+#include "registers/register_checks.h"
 #include "registers/tcadtrn05.h"
 #include "runtime/frames/kz_calls.h"
 #include "runtime/frames/kz_recordmachine.h"
@@ -15,20 +16,9 @@ namespace {
 const StatementSpec T00133{"T00133", " SELECT cid_nom, cid_uf FROM CADTRN10 WHERE cid_cod = ?  ", {"cid_cod"},
                            {"cid_nom", "cid_uf"}};
 
-ControlSpec field(const char* name, const char* value, ControlKind kind, int maxLength, const char* picture,
-                  const char* label, int top, int width) {
-    ControlSpec c;
-    c.name = name;
-    c.value = value;
-    c.kind = kind;
-    c.maxLength = maxLength;
-    c.picture = picture;
-    c.label = label;
-    c.labelPlace = {900, top, 795, 285};
-    c.place = {1710, top, width, 285};
-    if (kind == ControlKind::Number) c.rightAligned = c.selectAll = c.calculator = true;
-    else c.upperTyping = true;
-    return c;
+// A field of the window, its label at left 900 on its row.
+ControlSpec field(const char* name, const char* value, const char* label, int top, int width) {
+    return ControlSpec(name, value).labelled(label, {900, top, 795, 285}).at({1710, top, width, 285});
 }
 
 // Reads the city of the code into its name and state; an unregistered city leaves them empty.
@@ -48,24 +38,9 @@ bool cityCheck(RecordMachine& m) {
         m.show("cmbKZA185");
         return true;
     }
-    const int answer =
-        m.message(QStringLiteral("Não existe Cadastros/Cidades. DESEJA VISUALIZAR?"), mb::YesNo | mb::Question);
-    if (answer == mb::Yes) {
-        m.view().focusControl("edtKZA183");
-        m.callWindow([&] {
-            int32_t code = m.longValue("cid_cod");
-            kzcalls::call<kzcalls::NumberList>("WKZ00J0", code);
-            m.setValue("cid_cod", code);
-        });
-        m.show("edtKZA183");
-        m.lookup(T00133);
-        m.showMode();
-    }
-    // Even a good city chosen in the search passes only when the field is left again.
-    m.setNextToValidate(2);
-    m.show("edtKZA183");
-    m.refuse("edtKZA183");
-    return false;
+    // Even a good city chosen in the list passes only when the field is left again.
+    return refuseUnknownCode(m, QStringLiteral("Não existe Cadastros/Cidades. DESEJA VISUALIZAR?"), "edtKZA183",
+                             "WKZ00J0", T00133);
 }
 
 RecordSpec makeSpec() {
@@ -81,30 +56,18 @@ RecordSpec makeSpec() {
     s.extras = {{"cid_nom", ValueType::Text, 60}, {"cid_uf", ValueType::Text, 2}};
     s.typedKey = {"cep_cod"};
 
-    ControlSpec code = field("edtKZA182", "cep_cod", ControlKind::Number, 9, "00000-000;-0000-000", "CEP", 660, 960);
-    code.mask = "00000-000";
-    ControlSpec city = field("edtKZA183", "cid_cod", ControlKind::Number, 6, "000000;-00000", "Cidade", 990, 690);
-    city.blue = city.lockable = true;
-    city.check = cityCheck;
-    city.f4 = [](RecordMachine& m) {
-        int32_t c = m.longValue("cid_cod");
-        if (!kzcalls::call<kzcalls::NumberList>("WKZ00J0", c)) return;
-        m.setValue("cid_cod", c);
-        m.show("edtKZA183");
-    };
-    ControlSpec district = field("edtKZA186", "cep_bai", ControlKind::Text, 40, ">", "Bairro", 1980, 3150);
-    ControlSpec street = field("edtKZA187", "cep_end", ControlKind::Text, 60, ">", "Endereço", 2310, 4650);
-    ControlSpec ddd = field("edtKZA188", "cep_ddd", ControlKind::Number, 2, "#0;-0", "DDD", 2640, 330);
-    ddd.place.moveLeft(1725);
-    district.lockable = street.lockable = ddd.lockable = true;
-    s.fields = {code, city, district, street, ddd};
-
-    ControlSpec name = field("edtKZA184", "cid_nom", ControlKind::Text, 60, ">", "Nome", 1320, 4650);
-    name.alwaysLocked = true;
-    ControlSpec uf = field("cmbKZA185", "cid_uf", ControlKind::Combo, 0, "", "UF", 1650, 645);
-    uf.list = UfList();
-    uf.alwaysLocked = true;
-    s.shown = {name, uf};
+    s.fields = {field("edtKZA182", "cep_cod", "CEP", 660, 960).number("00000-000;-0000-000", 9, "00000-000"),
+                field("edtKZA183", "cid_cod", "Cidade", 990, 690)
+                    .number("000000;-00000", 6)
+                    .inBlue()
+                    .lockedByAccess()
+                    .checkedBy(cityCheck)
+                    .onF4([](RecordMachine& m) { takeFromList(m, "WKZ00J0", "edtKZA183"); }),
+                field("edtKZA186", "cep_bai", "Bairro", 1980, 3150).text(40).upper().lockedByAccess(),
+                field("edtKZA187", "cep_end", "Endereço", 2310, 4650).text(60).upper().lockedByAccess(),
+                field("edtKZA188", "cep_ddd", "DDD", 2640, 330).number("#0;-0", 2).lockedByAccess().at({1725, 2640, 330, 285})};
+    s.shown = {field("edtKZA184", "cid_nom", "Nome", 1320, 4650).text(60).upper().shownOnly(),
+               field("cmbKZA185", "cid_uf", "UF", 1650, 645).combo(UfList()).shownOnly()};
 
     const QStringList all = {"cep_cod", "cid_cod", "cep_bai", "cep_end", "cep_ddd", "cep_cep", "cep_cid", "cep_uf"};
     s.keyRead = {"T00132",

@@ -2,6 +2,7 @@
 
 #include "registers/pcadprc05.h"
 #include "registers/rcadrpt.h"
+#include "registers/register_checks.h"
 #include "runtime/frames/kz_calls.h"
 #include "runtime/frames/kz_recordmachine.h"
 #include "runtime/frames/kz_recordwindow.h"
@@ -32,60 +33,16 @@ const StatementSpec T00174{"T00174", " SELECT cid_cod FROM CADTRN01 WHERE cep_co
 const StatementSpec T00175{"T00175", " SELECT cid_nom, cid_uf FROM CADTRN10 WHERE cid_cod = ?  ", {"cid_cod"},
                            {"cid_nom", "cid_uf"}};
 
-ControlSpec textField(const char* name, const char* value, int maxLength, bool upper, const char* label, QRect place,
-                      int labelLeft = 360) {
-    ControlSpec c;
-    c.name = name;
-    c.value = value;
-    c.maxLength = maxLength;
-    c.upperTyping = upper;
-    c.picture = upper ? ">" : "";
-    c.lockable = true;
-    c.label = label;
-    c.labelPlace = {labelLeft, place.y(), 1215, 285};
-    c.place = place;
-    return c;
-}
-
-ControlSpec numberField(const char* name, const char* value, int maxLength, const char* picture, const char* mask,
-                        const char* label, QRect place, int labelLeft = 360) {
-    ControlSpec c = textField(name, value, maxLength, false, label, place, labelLeft);
-    c.kind = ControlKind::Number;
-    c.picture = picture;
-    c.mask = mask;
-    c.rightAligned = c.selectAll = c.calculator = true;
-    return c;
-}
-
-ControlSpec yesNo(const char* name, const char* value, const char* label, QRect place, int labelLeft = 360) {
-    ControlSpec c = textField(name, value, 0, false, label, place, labelLeft);
-    c.kind = ControlKind::Combo;
-    c.list = YesNoList();
-    return c;
+// A field of the window: its label stands at left 360 on the field's row unless given.
+ControlSpec field(const char* name, const char* value, const char* label, QRect place, int labelLeft = 360) {
+    return ControlSpec(name, value).labelled(label, {labelLeft, place.y(), 1215, 285}).at(place).lockedByAccess();
 }
 
 // The postal-code field's check (VA0H0F07): the code must be registered, and its city too.
 bool postalCodeCheck(RecordMachine& m) {
-    if (m.lookup(T00174) == 101) {
-        const int answer = m.message(QStringLiteral("Não existe cadTrn01") + QStringLiteral(". DESEJA VISUALIZAR?"),
-                                     mb::YesNo | mb::Question);
-        if (answer == mb::Yes) {
-            m.view().focusFirstAvailable({"edtKZA182"});
-            m.callWindow([&] {
-                int32_t code = m.longValue("cep_cod");
-                kzcalls::call<kzcalls::NumberList>("WKZ00B0", code);
-                m.setValue("cep_cod", code);
-            });
-            m.show("edtKZA182");
-            m.lookup(T00174);
-            m.showMode();
-        }
-        // The chosen code is checked when the field is left again.
-        m.setNextToValidate(7);
-        m.show("edtKZA182");
-        m.refuse("edtKZA182");
-        return false;
-    }
+    if (m.lookup(T00174) == 101)
+        return refuseUnknownCode(m, QStringLiteral("Não existe cadTrn01") + QStringLiteral(". DESEJA VISUALIZAR?"),
+                                 "edtKZA182", "WKZ00B0", T00174);
     m.show("edtKZA183");
     if (m.lookup(T00175) == 101) {
         m.message(QStringLiteral("Não existe Cadastros/Cidades"), mb::Exclamation);
@@ -151,79 +108,48 @@ RecordSpec makeSpec() {
     s.typedKey = {"out_cnpj"};
     s.parameterValue = "prf_cod";
 
-    ControlSpec cep = numberField("edtKZA182", "cep_cod", 9, "00000-000;-0000-000", "00000-000", "CEP",
-                                  {1620, 1980, 960, 285});
-    cep.blue = true;
-    cep.check = postalCodeCheck;
-    cep.f4 = [](RecordMachine& m) {
-        int32_t code = m.longValue("cep_cod");
-        if (!kzcalls::call<kzcalls::NumberList>("WKZ00B0", code)) return;
-        m.setValue("cep_cod", code);
-        m.show("edtKZA182");
-    };
-    ControlSpec tradeName = textField("edtKZA255", "out_nomefan", 60, true, "Nome Fantasia", {1620, 1320, 4650, 285});
-    tradeName.check = [](RecordMachine& m) {
+    const auto tradeName = [](RecordMachine& m) {
         if (m.text("out_nomefan").trimmed().isEmpty()) m.setValue("out_nomefan", m.text("out_rsocial"));
         m.show("edtKZA255");
         return true;
     };
-    ControlSpec mail = textField("edtKZA265", "out_mail", 50, false, "e-Mail", {1620, 3960, 5550, 285});
-    mail.check = [](RecordMachine& m) {
+    const auto lowerMail = [](RecordMachine& m) {
         m.setValue("out_mail", m.text("out_mail").toLower());
         m.show("edtKZA265");
         return true;
     };
-    ControlSpec remark = textField("edtKZA267", "out_obs", 60, true, "Observação", {1620, 4620, 5550, 285});
-    remark.lockable = false;
-
-    s.fields = {textField("edtKZA252", "out_cnpj", 20, true, "CNPJ", {1620, 660, 1650, 285}),
-                textField("edtKZA253", "out_inscr", 15, false, "Inscr.Municipal", {4995, 660, 1275, 285}, 3780),
-                textField("edtKZA254", "out_rsocial", 60, true, "Razão Social", {1620, 990, 4650, 285}),
-                tradeName,
-                yesNo("cmbKZA256", "out_substr", "Subst.Tributário", {1620, 1650, 690, 285}),
-                yesNo("cmbKZA268", "out_ss", "S.Simples", {5580, 1650, 690, 285}, 4860),
-                cep,
-                textField("edtKZA257", "out_end", 60, true, "Endereço", {1620, 2310, 4650, 285}),
-                textField("edtKZA258", "out_numero", 5, false, "Número", {1620, 2640, 975, 285}),
-                textField("edtKZA259", "out_compl", 10, true, "Complemento", {5370, 2640, 900, 285}, 4050),
-                textField("edtKZA260", "out_bairro", 40, true, "Bairro", {1620, 2970, 3150, 285}),
-                numberField("edtKZA261", "out_foneddd", 2, "#0;-0", "", "Fone", {3240, 3630, 330, 285}, 2790),
-                numberField("edtKZA262", "out_fone", 9, "####-###0;-###-###0", "####-###0", "", {3600, 3630, 960, 285}),
-                numberField("edtKZA263", "out_faxddd", 2, "#0;-0", "", "Fax", {5850, 3630, 330, 285}, 5490),
-                numberField("edtKZA264", "out_fax", 9, "####-###0;-###-###0", "####-###0", "", {6210, 3630, 960, 285}),
-                mail,
-                yesNo("cmbKZA266", "out_ativo", "Ativo ?", {1620, 4290, 690, 285}),
-                remark};
-
-    ControlSpec uf;
-    uf.name = "cmbKZA185";
-    uf.value = "cid_uf";
-    uf.kind = ControlKind::Combo;
-    uf.list = UfList();
-    uf.alwaysLocked = true;
-    uf.label = "UF";
-    uf.labelPlace = {5280, 2970, 330, 285};
-    uf.place = {5625, 2970, 645, 285};
-    ControlSpec city;
-    city.name = "edtKZA184";
-    city.value = "cid_nom";
-    city.picture = ">";
-    city.maxLength = 60;
-    city.alwaysLocked = true;
-    city.label = "Cidade";
-    city.labelPlace = {360, 3300, 1215, 285};
-    city.place = {1620, 3300, 4650, 285};
-    ControlSpec cityCode;
-    cityCode.name = "edtKZA183";
-    cityCode.value = "cid_cod";
-    cityCode.kind = ControlKind::Number;
-    cityCode.picture = "000000;-00000";
-    cityCode.maxLength = 6;
-    cityCode.rightAligned = cityCode.alwaysLocked = true;
-    cityCode.label = "Cód.Cidade";
-    cityCode.labelPlace = {360, 3630, 1215, 285};
-    cityCode.place = {1620, 3630, 690, 285};
-    s.shown = {uf, city, cityCode};
+    const QString phone = "####-###0;-###-###0", phoneMask = "####-###0";
+    s.fields = {
+        field("edtKZA252", "out_cnpj", "CNPJ", {1620, 660, 1650, 285}).text(20).upper(),
+        field("edtKZA253", "out_inscr", "Inscr.Municipal", {4995, 660, 1275, 285}, 3780).text(15),
+        field("edtKZA254", "out_rsocial", "Razão Social", {1620, 990, 4650, 285}).text(60).upper(),
+        field("edtKZA255", "out_nomefan", "Nome Fantasia", {1620, 1320, 4650, 285}).text(60).upper().checkedBy(tradeName),
+        field("cmbKZA256", "out_substr", "Subst.Tributário", {1620, 1650, 690, 285}).combo(YesNoList()),
+        field("cmbKZA268", "out_ss", "S.Simples", {5580, 1650, 690, 285}, 4860).combo(YesNoList()),
+        field("edtKZA182", "cep_cod", "CEP", {1620, 1980, 960, 285})
+            .number("00000-000;-0000-000", 9, "00000-000")
+            .inBlue()
+            .checkedBy(postalCodeCheck)
+            .onF4([](RecordMachine& m) { takeFromList(m, "WKZ00B0", "edtKZA182"); }),
+        field("edtKZA257", "out_end", "Endereço", {1620, 2310, 4650, 285}).text(60).upper(),
+        field("edtKZA258", "out_numero", "Número", {1620, 2640, 975, 285}).text(5),
+        field("edtKZA259", "out_compl", "Complemento", {5370, 2640, 900, 285}, 4050).text(10).upper(),
+        field("edtKZA260", "out_bairro", "Bairro", {1620, 2970, 3150, 285}).text(40).upper(),
+        field("edtKZA261", "out_foneddd", "Fone", {3240, 3630, 330, 285}, 2790).number("#0;-0", 2),
+        field("edtKZA262", "out_fone", "", {3600, 3630, 960, 285}).number(phone, 9, phoneMask),
+        field("edtKZA263", "out_faxddd", "Fax", {5850, 3630, 330, 285}, 5490).number("#0;-0", 2),
+        field("edtKZA264", "out_fax", "", {6210, 3630, 960, 285}).number(phone, 9, phoneMask),
+        field("edtKZA265", "out_mail", "e-Mail", {1620, 3960, 5550, 285}).text(50).checkedBy(lowerMail),
+        field("cmbKZA266", "out_ativo", "Ativo ?", {1620, 4290, 690, 285}).combo(YesNoList()),
+        // The remark stays open whatever the access.
+        ControlSpec("edtKZA267", "out_obs").text(60).upper().labelled("Observação", {360, 4620, 1215, 285}).at({1620, 4620, 5550, 285})};
+    s.shown = {ControlSpec("cmbKZA185", "cid_uf").combo(UfList()).shownOnly().labelled("UF", {5280, 2970, 330, 285}).at({5625, 2970, 645, 285}),
+               ControlSpec("edtKZA184", "cid_nom").text(60).upper().shownOnly().labelled("Cidade", {360, 3300, 1215, 285}).at({1620, 3300, 4650, 285}),
+               ControlSpec("edtKZA183", "cid_cod")
+                   .number("000000;-00000", 6)
+                   .shownOnly()
+                   .labelled("Cód.Cidade", {360, 3630, 1215, 285})
+                   .at({1620, 3630, 690, 285})};
 
     s.focusList = {"edtKZA252", "edtKZA253", "edtKZA254", "edtKZA255", "cmbKZA256", "cmbKZA268", "edtKZA182",
                    "edtKZA257", "edtKZA258", "edtKZA259", "edtKZA260", "edtKZA261", "edtKZA262", "edtKZA263"};

@@ -24,37 +24,22 @@ RecordSpec makeSpec() {
     s.typedKey = {"cnae_cod"};
     s.parameterValue = "prf_cod";
 
-    ControlSpec code;
-    code.name = "edtKZA194";
-    code.value = "cnae_cod";
-    code.kind = ControlKind::Number;
-    code.picture = "0000000;-000000";
-    code.maxLength = 7;
-    code.rightAligned = code.selectAll = code.calculator = true;
-    code.label = "CNAE";
-    code.labelPlace = {0, 660, 780, 285};
-    code.place = {810, 660, 780, 285};
-
-    ControlSpec name;
-    name.name = "edtKZA195";
-    name.value = "cnae_nom";
-    name.picture = ">";
-    name.maxLength = 500;
-    name.multiLine = name.upperTyping = name.lockable = true;
-    name.label = "Nome";
-    name.labelPlace = {0, 990, 780, 285};
-    name.place = {810, 990, 6750, 1650};
-
-    ControlSpec simples;
-    simples.name = "cmbKZA269";
-    simples.value = "cnae_ss";
-    simples.kind = ControlKind::Combo;
-    simples.list = {{"SIM", "Sim"}, {"NAO", "Não"}};
-    simples.lockable = true;
-    simples.label = "S.Simples";
-    simples.labelPlace = {0, 2640, 780, 285};
-    simples.place = {810, 2640, 690, 285};
-    s.fields = {code, name, simples};
+    s.fields = {ControlSpec("edtKZA194", "cnae_cod")
+                    .number("0000000;-000000", 7)
+                    .labelled("CNAE", {0, 660, 780, 285})
+                    .at({810, 660, 780, 285}),
+                ControlSpec("edtKZA195", "cnae_nom")
+                    .text(500)
+                    .upper()
+                    .severalLines()
+                    .lockedByAccess()
+                    .labelled("Nome", {0, 990, 780, 285})
+                    .at({810, 990, 6750, 1650}),
+                ControlSpec("cmbKZA269", "cnae_ss")
+                    .combo({{"SIM", "Sim"}, {"NAO", "Não"}})
+                    .lockedByAccess()
+                    .labelled("S.Simples", {0, 2640, 780, 285})
+                    .at({810, 2640, 690, 285})};
 
     const QStringList all = {"prf_cod", "cnae_cod", "cnae_nom", "cnae_ss"};
     const QStringList key = {"prf_cod", "cnae_cod"};

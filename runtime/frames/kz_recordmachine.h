@@ -11,8 +11,9 @@
 // stand-in) and runs its statements through a RecordDb. Everything a window has of its own is
 // in its RecordSpec: values, controls, statements, rules, deletion checks and hooks. A one-level
 // window is a spec; the two-level windows (a header and its lines in a grid) derive from the
-// machine and override the level switch, the Confirm action, the Confirm button's focus, the
-// delete command and the commit step, which are virtual for that reason.
+// machine and override the level switch, the Confirm action and processing, the Confirm
+// button's focus, the delete command, the commit step and the close and unload, which are
+// virtual for that reason.
 #include "runtime/frames/kz_recordspec.h"
 #include "runtime/frames/kz_recordview.h"
 #include "runtime/db/kz_stmt.h"
@@ -90,7 +91,7 @@ public:
     void comboClicked(int field);
     virtual void confirmGotFocus();
     void confirmClicked() { Kz_Enter_exec(); }
-    void deleteClicked();
+    virtual void deleteClicked();
     // Navigation buttons: 1 first, 2 next, 3 previous, 4 last.
     void navigateClicked(int operation);
     void selectClicked();
@@ -98,9 +99,9 @@ public:
     void f4Pressed(int field);
     void calculatorRequested(int field);
     // QueryUnload: true lets the window close (close requested), false keeps it open.
-    bool queryUnload();
+    virtual bool queryUnload();
     // Unload: the statements declared with the key read are released.
-    void unloading();
+    virtual void unloading();
 
     // The command entry of the standard menu and toolbar: 0 previous, 1 next, 2 first, 3 last,
     // 4 refresh (nothing), 5 select, 6 delete, 7 Confirm.

@@ -77,6 +77,72 @@ enum class ControlKind {
 };
 
 struct ControlSpec {
+    ControlSpec() = default;
+    ControlSpec(QString control, QString valueName) : name(std::move(control)), value(std::move(valueName)) {}
+
+    // Built in one expression: ControlSpec("edtKZA194", "cnae_cod").number("0000000;-000000", 7)
+    //                               .labelled("CNAE", {0, 660, 780, 285}).at({810, 660, 780, 285})
+    // A text of that many characters, shown right-trimmed.
+    ControlSpec& text(int characters) {
+        kind = ControlKind::Text;
+        maxLength = characters;
+        return *this;
+    }
+    // Typed letters become capitals and the text is shown upper-cased (picture ">").
+    ControlSpec& upper() {
+        upperTyping = true;
+        picture = QStringLiteral(">");
+        return *this;
+    }
+    // A number shown with its picture, typed into a right-aligned box with the calculator, its
+    // whole text selected on entry; a mask is taken off before the digits are limited.
+    ControlSpec& number(QString displayPicture, int characters, QString maskPicture = QString()) {
+        kind = ControlKind::Number;
+        picture = std::move(displayPicture);
+        maxLength = characters;
+        mask = std::move(maskPicture);
+        rightAligned = selectAll = calculator = true;
+        return *this;
+    }
+    ControlSpec& combo(QVector<QPair<QString, QString>> entries) {
+        kind = ControlKind::Combo;
+        list = std::move(entries);
+        return *this;
+    }
+    ControlSpec& labelled(QString caption, QRect twips) {
+        label = std::move(caption);
+        labelPlace = twips;
+        return *this;
+    }
+    ControlSpec& at(QRect twips) {
+        place = twips;
+        return *this;
+    }
+    ControlSpec& lockedByAccess() {
+        lockable = true;
+        return *this;
+    }
+    ControlSpec& shownOnly() {
+        alwaysLocked = true;
+        return *this;
+    }
+    ControlSpec& inBlue() {
+        blue = true;
+        return *this;
+    }
+    ControlSpec& severalLines() {
+        multiLine = true;
+        return *this;
+    }
+    ControlSpec& checkedBy(std::function<bool(RecordMachine&)> fn) {
+        check = std::move(fn);
+        return *this;
+    }
+    ControlSpec& onF4(std::function<void(RecordMachine&)> fn) {
+        f4 = std::move(fn);
+        return *this;
+    }
+
     QString name;   // the control's object name ("edtKZA194")
     QString value;  // the value it shows and reads
     ControlKind kind = ControlKind::Text;

@@ -4,6 +4,7 @@
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/reports/kz_rpreview.h"
 #include "runtime/reports/kz_rview.h"
+#include "tests/harness/pdf.h"
 #include "tests/registers/registers_fixture.h"
 
 #include <QProcess>
@@ -15,12 +16,6 @@ using namespace regtest;
 
 namespace {
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class Reports : public RegisterTest {
 protected:
@@ -51,10 +46,8 @@ protected:
         const QString pdf = m_dir.filePath(QStringLiteral("r%1.pdf").arg(++m_count));
         EXPECT_TRUE(p->saveAsPdf(pdf));
         closePreviews();
-        const int n = QRegularExpression("Pages:\\s+(\\d+)").match(run("pdfinfo", {pdf})).captured(1).toInt();
         QStringList result;
-        for (int i = 1; i <= n; ++i)
-            result << run("pdftotext", {"-layout", "-f", QString::number(i), "-l", QString::number(i), pdf, "-"});
+        for (int i = 1, n = kztest::pdfPages(pdf); i <= n; ++i) result << kztest::pdfText(pdf, i);
         return result;
     }
     static int lines(const QString& page, const QString& pattern) {
