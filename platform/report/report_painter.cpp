@@ -147,13 +147,21 @@ void PagePainter::drawText(const TextOp& t) {
 
 void PagePainter::drawBars(const TextOp& t, const TextStyle& s) {
     // At the size the reports use (36 points) a narrow module is one unit and the bars 48 high.
+    // A scanner needs ten modules of white on either side: in a box too narrow for the bars and
+    // their quiet zones the modules shrink until all fit, and the zones are painted white.
+    constexpr double QuietModules = 10;
     const double heightUnits = (s.size > 0 ? s.size : 36) / PointsPerUnit;
-    const double module = heightUnits / 48.0;
+    double module = heightUnits / 48.0;
     const auto bars = i2of5::layout(t.text);
+    if (bars.bars.empty()) return;
+    const double boxWidth = t.box.width();
+    if (boxWidth > 0 && (bars.width + 2 * QuietModules) * module > boxWidth)
+        module = boxWidth / (bars.width + 2 * QuietModules);
     const double width = bars.width * module;
-    double x = t.box.left();
-    if (t.flags & align::Right) x = t.box.left() + t.box.width() - width;
-    else if (t.flags & align::Center) x = t.box.left() + (t.box.width() - width) / 2.0;
+    const double quiet = QuietModules * module;
+    double x = t.box.left() + quiet;
+    if (t.flags & align::Right) x = t.box.left() + boxWidth - width - quiet;
+    else if (t.flags & align::Center) x = t.box.left() + (boxWidth - width) / 2.0;
     const double h = t.box.height() > 0 ? std::min(heightUnits, double(t.box.height())) : heightUnits;
     const QColor color = QColor::fromRgb(s.fore);
     const bool clip = !(t.flags & align::NoClip);
@@ -161,6 +169,8 @@ void PagePainter::drawBars(const TextOp& t, const TextStyle& s) {
         m_p.save();
         m_p.setClipRect(map(t.box), Qt::IntersectClip);
     }
+    m_p.fillRect(QRectF((x - quiet) * m_scale, t.box.top() * m_scale, (width + 2 * quiet) * m_scale, h * m_scale),
+                 Qt::white);
     for (const auto& b : bars.bars)
         m_p.fillRect(QRectF((x + b.x * module) * m_scale, t.box.top() * m_scale, b.width * module * m_scale, h * m_scale),
                      color);
