@@ -26,12 +26,19 @@ double gridAdvanceRatio() {
     return ratio;
 }
 
-// Control characters (printer codes some forms still carry) draw nothing.
+// Printer codes that some forms still carry draw nothing: control characters, and an escape
+// with the character that completes its command (ESC "0", ESC "2": the line spacing).
 QString printable(const QString& s) {
     QString out;
     out.reserve(s.size());
-    for (QChar c : s)
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.unicode() == 27) {
+            ++i;
+            continue;
+        }
         if (c.unicode() >= 32 || c == QLatin1Char('\n') || c == QLatin1Char('\t')) out += c;
+    }
     return out;
 }
 
