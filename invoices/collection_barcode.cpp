@@ -1,7 +1,7 @@
 #include "invoices/collection_barcode.h"
 
 #include "platform/report/i2of5.h"
-#include "runtime/pp_textdate.h"
+#include "runtime/procs/pp_textdate.h"
 
 namespace collection {
 

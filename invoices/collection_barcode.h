@@ -10,10 +10,10 @@
 //
 // No field is cut to its width: a longer field makes a longer code, which the bank refuses,
 // rather than a code of 44 digits that collects a different amount.
-#include "runtime/kz_date.h"
-#include "runtime/kz_money.h"
-#include "runtime/kz_procedure.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/core/kz_date.h"
+#include "runtime/core/kz_money.h"
+#include "runtime/core/kz_procedure.h"
+#include "runtime/db/kz_stmt.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "invoices/payment_document.h"
 
 #include "invoices/collection_barcode.h"
-#include "runtime/kz_error.h"
-#include "runtime/pp_textdate.h"
-#include "runtime/kzdtfun_mod.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/procs/pp_textdate.h"
+#include "runtime/text/kzdtfun_mod.h"
 
 #include <QDate>
 

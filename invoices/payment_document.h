@@ -15,10 +15,10 @@
 // every call. A municipality without a record gets number 8000000000, due day 20 and no fee,
 // and its counter is not written. A counter that has reached 9999999 leaves no number of seven
 // digits: the call is refused (error CounterExhausted) before anything is written.
-#include "runtime/kz_date.h"
-#include "runtime/kz_money.h"
-#include "runtime/kz_procedure.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/core/kz_date.h"
+#include "runtime/core/kz_money.h"
+#include "runtime/core/kz_procedure.h"
+#include "runtime/db/kz_stmt.h"
 
 #include <QString>
 #include <cstdint>

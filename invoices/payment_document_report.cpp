@@ -1,12 +1,14 @@
 #include "invoices/payment_document_report.h"
 
 #include "invoices/collection_barcode.h"
-#include "runtime/kz_axfun.h"
-#include "runtime/kz_money.h"
-#include "runtime/kz_rview.h"
-#include "runtime/kz_stdfu_mod.h"
-#include "runtime/kz_stmt.h"
-#include "runtime/kzdtfun_mod.h"
+#include "runtime/core/kz_axfun_screen.h"
+#include "runtime/text/kz_stdfu_format.h"
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/core/kz_money.h"
+#include "runtime/reports/kz_rview.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/db/kz_stmt.h"
+#include "runtime/text/kzdtfun_mod.h"
 
 #include <QRect>
 #include <optional>

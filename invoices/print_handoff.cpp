@@ -4,11 +4,12 @@
 #include "invoices/payment_document_report.h"
 #include "menu/adm_lookups.h"
 #include "registers/pcadprc34.h"
-#include "runtime/kz_pp_var.h"
-#include "runtime/kz_seams.h"
-#include "runtime/kz_shell.h"
-#include "runtime/kz_stdfu_mod.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/text/kz_stdfu_format.h"
+#include "runtime/app/kz_pp_var.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/app/kz_shell.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/db/kz_stmt.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -81,7 +82,7 @@ bool U23122::printAndMakeDocuments(const InvoiceToPrint& invoice, bool& reportSt
     PADMPRC11(invoice.prf_cod, model);
     takeFocusBack();
     const QString program = programOfModel(model);
-    if (!program.isEmpty() && clsKZShell::ProgramExists(program)) {
+    if (!program.isEmpty() && kz_stdfu_mod::ProgramExists(program)) {
         startPrintProgramAndWait(program);
         takeFocusBack();
     } else {

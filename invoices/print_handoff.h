@@ -9,7 +9,7 @@
 // The window hands over the invoice as it holds it; the flow tells the window whether to close
 // (the tax was withheld: no documents, the window closes) and refreshes it through refresh
 // (the window's display of all values) when it stays open.
-#include "runtime/kz_money.h"
+#include "runtime/core/kz_money.h"
 
 #include <QString>
 #include <array>

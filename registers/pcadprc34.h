@@ -2,8 +2,8 @@
 // PCADPRC34: a taxpayer's flag of the simplified national tax regime ("Simples"): CADTRN04.usr_ss,
 // right-trimmed. A blank flag gives "NAO"; a taxpayer without a register row leaves the caller's
 // value, or "NAO" when that was blank.
-#include "runtime/kz_procedure.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/core/kz_procedure.h"
+#include "runtime/db/kz_stmt.h"
 
 #include <QString>
 

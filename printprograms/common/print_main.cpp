@@ -1,10 +1,11 @@
 #include "printprograms/common/print_main.h"
 
 #include "platform/qt/app_setup.h"
-#include "runtime/kz_axfun.h"
-#include "runtime/kz_disp_mod.h"
-#include "runtime/kz_error.h"
-#include "runtime/kz_seams.h"
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/core/kz_axfun_screen.h"
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_seams.h"
 
 #include <QApplication>
 

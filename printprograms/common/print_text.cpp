@@ -1,6 +1,6 @@
 #include "printprograms/common/print_text.h"
 
-#include "runtime/kz_strf_mod.h"
+#include "runtime/text/kz_strf_mod.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the printer's character set lacks dropped, lines centred in a fixed number of columns.
 // Procedures of the usual shape: creating the object is the call (write the one-argument calls
 // with braces: PP_PADC_120{line};).
-#include "runtime/kz_procedure.h"
+#include "runtime/core/kz_procedure.h"
 
 #include <QString>
 

@@ -1,7 +1,8 @@
 #include "printprograms/common/text_print_job.h"
 
-#include "runtime/kz_axfun.h"
-#include "runtime/kz_rview.h"
+#include "runtime/core/kz_axfun_screen.h"
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/reports/kz_rview.h"
 
 #include <algorithm>
 

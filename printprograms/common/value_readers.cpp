@@ -1,8 +1,9 @@
 #include "printprograms/common/value_readers.h"
 
-#include "runtime/kz_error.h"
-#include "runtime/kz_stdfu_mod.h"
-#include "runtime/kz_valuestore.h"
+#include "runtime/text/kz_stdfu_format.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/app/kz_valuestore.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 // The numeric readers of the value store that the print programs use: the value stored under a
 // name, read as a number. Procedures of the usual shape: creating the object is the call.
-#include "runtime/kz_procedure.h"
+#include "runtime/core/kz_procedure.h"
 
 #include <QString>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // PFRMPRC03B: marks one stand-alone invoice printed ("SIM" in DECTRN07.nf_imp) and commits. The
 // row is read with a lock first; a key that names no invoice changes nothing and is not reported,
 // and the commit runs all the same.
-#include "runtime/kz_procedure.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/core/kz_procedure.h"
+#include "runtime/db/kz_stmt.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // The test harness: scripted seams (message boxes, clock, started programs, web pages, program
 // end), a fresh central database per test program, and helpers that drive real widgets offscreen.
-#include "runtime/kz_error.h"
-#include "runtime/kz_seams.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_seams.h"
 
 #include <QApplication>
 #include <QDateTime>

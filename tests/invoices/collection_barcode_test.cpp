@@ -3,7 +3,7 @@
 #include "invoices/collection_barcode.h"
 #include "platform/report/i2of5.h"
 #include "tests/harness/kztest.h"
-#include "tests/runtime/qt_print.h"
+#include "tests/harness/qt_print.h"
 
 namespace {
 

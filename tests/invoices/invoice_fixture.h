@@ -2,7 +2,7 @@
 // Rows for the tests of the stand-alone invoices' printing and payment documents: a municipality
 // with its payment-document settings, taxpayers with their addresses, invoices. The fixture
 // closes the program's connection after each test, so the next one can empty the tables.
-#include "runtime/kz_db.h"
+#include "runtime/db/kz_db.h"
 #include "tests/harness/kztest.h"
 
 #include <QString>

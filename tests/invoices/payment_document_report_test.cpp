@@ -5,10 +5,10 @@
 #include "invoices/payment_document_report.h"
 #include "platform/report/report_document.h"
 #include "platform/report/report_output.h"
-#include "runtime/kz_rpreview.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/reports/kz_rpreview.h"
+#include "runtime/core/kz_stdfu_mod.h"
 #include "tests/invoices/invoice_fixture.h"
-#include "tests/runtime/qt_print.h"
+#include "tests/harness/qt_print.h"
 
 #include <QDir>
 #include <QProcess>

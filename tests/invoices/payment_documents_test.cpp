@@ -4,7 +4,7 @@
 #include "invoices/payment_document.h"
 #include "registers/pcadprc34.h"
 #include "tests/invoices/invoice_fixture.h"
-#include "tests/runtime/qt_print.h"
+#include "tests/harness/qt_print.h"
 
 #include <QElapsedTimer>
 #include <chrono>

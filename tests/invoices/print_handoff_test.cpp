@@ -4,13 +4,14 @@
 #include "invoices/print_handoff.h"
 #include "platform/ini/ini_file.h"
 #include "platform/report/report_document.h"
-#include "runtime/kz_crypt.h"
-#include "runtime/kz_pp_var.h"
-#include "runtime/kz_rpreview.h"
-#include "runtime/kz_shell.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/app/kz_crypt.h"
+#include "runtime/app/kz_pp_var.h"
+#include "runtime/reports/kz_rpreview.h"
+#include "runtime/app/kz_shell.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/db/kz_stmt.h"
 #include "tests/invoices/invoice_fixture.h"
-#include "tests/runtime/qt_print.h"
+#include "tests/harness/qt_print.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -168,7 +169,7 @@ TEST_F(PrintHandOff, ValuesProgramAndCommitBeforeTheStart) {
     };
     const Outcome o = handOff(invoice("0", "0", "0"));
     ASSERT_EQ(programs().started.size(), 1u);
-    EXPECT_EQ(programs().started[0].program, clsKZShell::ResolveProgram("OAVLIMP02.EXE"));
+    EXPECT_EQ(programs().started[0].program, kz_stdfu_mod::ResolveProgram("OAVLIMP02.EXE"));
     EXPECT_TRUE(programs().started[0].wait);
     EXPECT_EQ(seenByOthers, QStringLiteral("pendente")) << "the print program would wait on this program's lock";
     const std::pair<const char*, const char*> values[] = {
@@ -260,7 +261,7 @@ public:
 // program prints the invoice into the PDF of KZPRN.INI and marks it printed, then the payment
 // documents follow.
 TEST_F(PrintHandOff, ARealPrintProgramPrintsAndMarksTheInvoice) {
-    const QString program = clsKZShell::ResolveProgram("OAVLIMP01.EXE");
+    const QString program = kz_stdfu_mod::ResolveProgram("OAVLIMP01.EXE");
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
     ASSERT_TRUE(kzplat::writeIniString(program + ".INI", "KZCrypt", "ValueStoreKey", StoreKey));
     ASSERT_TRUE(kzplat::writeIniString(program + ".INI", "KZCrypt", "ClassKey", ClassKey));

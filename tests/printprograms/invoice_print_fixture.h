@@ -3,8 +3,8 @@
 // settings, a municipality, a taxpayer with its address, invoices of three items, and the values
 // the invoice window hands over.
 #include "platform/report/report_document.h"
-#include "runtime/kz_crypt.h"
-#include "runtime/kz_pp_var.h"
+#include "runtime/app/kz_crypt.h"
+#include "runtime/app/kz_pp_var.h"
 #include "tests/invoices/invoice_fixture.h"
 
 #include <QDir>

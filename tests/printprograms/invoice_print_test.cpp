@@ -5,11 +5,11 @@
 #include "printprograms/common/print_main.h"
 #include "printprograms/invoice/invoice_print.h"
 #include "printprograms/invoice/pfrmprc03b.h"
-#include "runtime/kz_crypt.h"
-#include "runtime/kz_pp_var.h"
+#include "runtime/app/kz_crypt.h"
+#include "runtime/app/kz_pp_var.h"
 #include "tests/printprograms/invoice_print_fixture.h"
 #include "tests/printprograms/printed_grid.h"
-#include "tests/runtime/qt_print.h"
+#include "tests/harness/qt_print.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,11 +2,11 @@
 // character set, the centring family, and the numeric readers of the value store.
 #include "printprograms/common/print_text.h"
 #include "printprograms/common/value_readers.h"
-#include "runtime/kz_crypt.h"
-#include "runtime/kz_error.h"
-#include "runtime/kz_pp_var.h"
+#include "runtime/app/kz_crypt.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/app/kz_pp_var.h"
 #include "tests/harness/kztest.h"
-#include "tests/runtime/qt_print.h"
+#include "tests/harness/qt_print.h"
 
 #include <QDir>
 #include <QFile>

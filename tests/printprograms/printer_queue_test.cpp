@@ -3,7 +3,7 @@
 // the job the queue printed is read back.
 #include "printprograms/invoice/invoice_print.h"
 #include "tests/printprograms/invoice_print_fixture.h"
-#include "tests/runtime/qt_print.h"
+#include "tests/harness/qt_print.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
