@@ -1,17 +1,13 @@
 #include "invoices/collection_barcode.h"
 
 #include "platform/report/i2of5.h"
+#include "runtime/text/kz_strf_mod.h"
 #include "runtime/procs/pp_textdate.h"
 
 namespace collection {
 
 namespace {
 
-QString rtrim(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-    return s.left(n);
-}
 
 // The amount in whole centavos, rounded half away from zero, zero-filled to width and never cut.
 QString centavosField(kz::Money amount, int width) {
@@ -40,8 +36,8 @@ QString modulo10(const QString& text, int positions) {
 QString buildCode(kz::Money amount, const QString& agreementCode, const kz::Date& dueDate,
                   const QString& documentNumber, int32_t identifier) {
     // A short agreement code is completed on the right ("12" gives "1200"), not in front.
-    QString agreement = rtrim(agreementCode);
-    while (agreement.trimmed().size() < 4) agreement = rtrim(agreement) + QLatin1Char('0');
+    QString agreement = kz_strf_mod::RTrim(agreementCode);
+    while (agreement.trimmed().size() < 4) agreement = kz_strf_mod::RTrim(agreement) + QLatin1Char('0');
     QString dateField;
     PP_DTOC(dueDate, dateField, 6);
     QString identifierField;
@@ -58,7 +54,7 @@ QStringList typeableBlocks(const QString& code) {
         const QString block = code.mid(11 * i, 11);
         QString checkDigit;
         PDIGITO10(block, checkDigit);
-        blocks << rtrim(block) + QLatin1Char('-') + checkDigit;
+        blocks << kz_strf_mod::RTrim(block) + QLatin1Char('-') + checkDigit;
     }
     return blocks;
 }

@@ -1,6 +1,7 @@
 #include "invoices/payment_document.h"
 
 #include "invoices/collection_barcode.h"
+#include "runtime/text/kz_strf_mod.h"
 #include "runtime/core/kz_error.h"
 #include "runtime/procs/pp_textdate.h"
 #include "runtime/text/kzdtfun_mod.h"
@@ -9,11 +10,6 @@
 
 namespace {
 
-QString rtrim(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-    return s.left(n);
-}
 
 const QString Owner = QStringLiteral("PDECPRC01");
 
@@ -97,7 +93,7 @@ PDECPRC01::PDECPRC01(const QString& municipality, const QString& taxpayer, int16
       m_documentExists(Owner, QStringLiteral("P010512")), m_documentLock(Owner, QStringLiteral("P010513")),
       m_documentUpdate(Owner, QStringLiteral("P010514")), m_documentInsert(Owner, QStringLiteral("P010515")) {
     kz_Init_all();
-    const QString trimmedKind = rtrim(kind);
+    const QString trimmedKind = kz_strf_mod::RTrim(kind);
     const bool taxpayerMonth = trimmedKind == QLatin1String("Contribuinte");
     const bool takerMonth = trimmedKind == QLatin1String("Substituto");
     const QString standAlone = taxpayerMonth || takerMonth ? QStringLiteral("NAO") : QStringLiteral("SIM");

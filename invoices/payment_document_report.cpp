@@ -1,6 +1,7 @@
 #include "invoices/payment_document_report.h"
 
 #include "invoices/collection_barcode.h"
+#include "runtime/text/kz_strf_mod.h"
 #include "runtime/core/kz_axfun_screen.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/ui/kz_axfun.h"
@@ -193,11 +194,6 @@ void setFont(Font font) {
 
 // ---- one document -------------------------------------------------------------------------------------
 
-QString rtrim(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-    return s.left(n);
-}
 
 struct Document {
     QString taxpayer, reference, billingStreet, billingNumber, billingDistrict, billingCity, billingState;
@@ -248,12 +244,12 @@ Document readRow(const kz::Stmt& s) {
 std::array<QString, 3> addressLines(const Document& d) {
     const auto postal = [](int32_t code) { return kz_stdfu_mod::NumberToText(code, 10, 0).trimmed(); };
     if (d.billingStreet.trimmed().isEmpty())
-        return {rtrim(d.street + QStringLiteral(", ") + d.houseNumber) + QStringLiteral(" - ") + d.complement,
+        return {kz_strf_mod::RTrim(d.street + QStringLiteral(", ") + d.houseNumber) + QStringLiteral(" - ") + d.complement,
                 d.district,
-                rtrim(QStringLiteral("CEP:") + postal(d.postalCode) + QStringLiteral(" - ") + d.city) +
+                kz_strf_mod::RTrim(QStringLiteral("CEP:") + postal(d.postalCode) + QStringLiteral(" - ") + d.city) +
                     QStringLiteral(" - ") + d.state};
     return {d.billingStreet + QStringLiteral(", ") + d.billingNumber, d.billingDistrict,
-            rtrim(QStringLiteral("CEP:") + postal(d.billingPostalCode) + QStringLiteral(" - ") + d.billingCity) +
+            kz_strf_mod::RTrim(QStringLiteral("CEP:") + postal(d.billingPostalCode) + QStringLiteral(" - ") + d.billingCity) +
                 QStringLiteral(" - ") + d.billingState};
 }
 
@@ -301,9 +297,9 @@ void PaymentDocumentReport::H4D0(int increment, bool footer, int testHeight) {
 }
 
 bool PaymentDocumentReport::inRanges(const Document& d) const {
-    const QString taxpayer = rtrim(d.taxpayer), number = rtrim(d.number);
-    return taxpayer >= rtrim(m_taxpayers[0]) && taxpayer <= rtrim(m_taxpayers[1]) &&
-           number >= rtrim(m_documents[0]) && number <= rtrim(m_documents[1]);
+    const QString taxpayer = kz_strf_mod::RTrim(d.taxpayer), number = kz_strf_mod::RTrim(d.number);
+    return taxpayer >= kz_strf_mod::RTrim(m_taxpayers[0]) && taxpayer <= kz_strf_mod::RTrim(m_taxpayers[1]) &&
+           number >= kz_strf_mod::RTrim(m_documents[0]) && number <= kz_strf_mod::RTrim(m_documents[1]);
 }
 
 QString PaymentDocumentReport::textOf(const Text& t, const Document& d) const {

@@ -4,6 +4,7 @@
 #include "invoices/payment_document_report.h"
 #include "menu/adm_lookups.h"
 #include "registers/pcadprc34.h"
+#include "runtime/text/kz_strf_mod.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/app/kz_pp_var.h"
 #include "runtime/core/kz_seams.h"
@@ -17,11 +18,6 @@
 
 namespace {
 
-QString rtrim(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-    return s.left(n);
-}
 
 // Starts the print program beside this one and waits until it has ended. What this program
 // holds is committed first: the print program marks the invoice row that this program's
@@ -59,8 +55,8 @@ bool U23122::printAndMakeDocuments(const InvoiceToPrint& invoice, bool& reportSt
     const auto info = [](const QString& text) {
         kz::seams::messageBox(text, QString(), kz::mb::OkOnly | kz::mb::Information);
     };
-    if (rtrim(invoice.nf_canc) != QLatin1String("NAO")) return true;
-    if (rtrim(invoice.nf_imp) == QLatin1String("SIM") &&
+    if (kz_strf_mod::RTrim(invoice.nf_canc) != QLatin1String("NAO")) return true;
+    if (kz_strf_mod::RTrim(invoice.nf_imp) == QLatin1String("SIM") &&
         kz::seams::messageBox(QStringLiteral("Esta NF já foi impressa! - Deseja re-imprimir?"), QString(),
                               kz::mb::YesNo | kz::mb::Question | kz::mb::DefaultButton2) != kz::mb::Yes)
         return true;
@@ -94,7 +90,7 @@ bool U23122::printAndMakeDocuments(const InvoiceToPrint& invoice, bool& reportSt
     takeFocusBack();
 
     std::array<QString, 2> documents;
-    if (rtrim(invoice.nf_impret) != QLatin1String("NAO")) {
+    if (kz_strf_mod::RTrim(invoice.nf_impret) != QLatin1String("NAO")) {
         reportStepDone = true;
         closeRequest = true;
         return false;

@@ -3,6 +3,7 @@
 #include "printprograms/common/print_text.h"
 #include "printprograms/common/text_print_job.h"
 #include "printprograms/invoice/pfrmprc03b.h"
+#include "runtime/text/kz_strf_mod.h"
 #include "runtime/core/kz_axfun_screen.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/ui/kz_axfun.h"
@@ -126,17 +127,12 @@ InvoicePrintModel makeModel3() {
 const QString MoneyPicture = QStringLiteral("###,###,##0.00;-##,###,##0.00");
 const QString DatePicture = QStringLiteral("dd/mm/yyyy");
 
-QString rtrim(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-    return s.left(n);
-}
 
 // A line built piece by piece: the text so far is right-trimmed before each step appends.
 class Line {
 public:
     Line& add(const QString& a, const QString& b = QString()) {
-        m_text = rtrim(m_text) + a + b;
+        m_text = kz_strf_mod::RTrim(m_text) + a + b;
         return *this;
     }
     const QString& text() const { return m_text; }

@@ -2,10 +2,13 @@
 // Rows for the tests of the stand-alone invoices' printing and payment documents: a municipality
 // with its payment-document settings, taxpayers with their addresses, invoices. The fixture
 // closes the program's connection after each test, so the next one can empty the tables.
+#include "runtime/app/kz_crypt.h"
 #include "runtime/db/kz_db.h"
 #include "tests/harness/kztest.h"
 
+#include <QDir>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace invoicetest {
 
@@ -55,6 +58,29 @@ inline void addTaxpayer(const QString& code, const QString& name, const QString&
 class InvoiceDb : public kztest::DbTest {
 protected:
     void TearDown() override { kzdatadc_mod::EndDatabaseLibrary(); }
+};
+
+// The value-store keys of the tests; the print programs the tests start get them in their INI.
+inline const QString kStoreKey = QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+inline const QString kClassKey = QStringLiteral("A1B2C3D4E5F60718293A4B5C6D7E8F90");
+
+// With a private working folder, where the value store and the printer settings lie.
+class InvoiceFolderDb : public InvoiceDb {
+protected:
+    void SetUp() override {
+        InvoiceDb::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        m_saved = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+        KZCryptS::SetKeys(kStoreKey, kClassKey);
+    }
+    void TearDown() override {
+        QDir::setCurrent(m_saved);
+        KZCryptS::ClearKeys();
+        InvoiceDb::TearDown();
+    }
+    QTemporaryDir m_dir;
+    QString m_saved;
 };
 
 }  // namespace invoicetest

@@ -27,8 +27,6 @@ using kztest::queryValue;
 
 namespace {
 
-const QString StoreKey = QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
-const QString ClassKey = QStringLiteral("A1B2C3D4E5F60718293A4B5C6D7E8F90");
 const QString Warning = QString::fromUtf8(
     "***ATENÇÃO*** - O FORMULÁRIO MENCIONADO NESTA NF JÁ FOI RESERVADO E BAIXADO DO CONTROLE DE ESTOQUE E DEVERÁ "
     "SER EMITIDO OBRIGATORIAMENTE PORTANTO ESTA OPERAÇÃO NÃO PODERÁ SER CANCELADA!");
@@ -68,14 +66,10 @@ int previewPages() {
     return 0;
 }
 
-class PrintHandOff : public InvoiceDb {
+class PrintHandOff : public InvoiceFolderDb {
 protected:
     void SetUp() override {
-        InvoiceDb::SetUp();
-        ASSERT_TRUE(m_dir.isValid());
-        m_saved = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
-        KZCryptS::SetKeys(StoreKey, ClassKey);
+        InvoiceFolderDb::SetUp();
         kztest::setNow(QDateTime(QDate(2014, 3, 20), QTime(9, 0)));
         addMunicipality();
         addTaxpayer(kTaxpayer, QStringLiteral("Oficina Ltda"));
@@ -84,9 +78,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<KzPreview*>(w)) w->close();
         kztest::settle();
-        QDir::setCurrent(m_saved);
-        KZCryptS::ClearKeys();
-        InvoiceDb::TearDown();
+        InvoiceFolderDb::TearDown();
     }
     struct Outcome {
         bool reportStepDone = false, closeRequest = false;
@@ -97,8 +89,6 @@ protected:
         U23122(inv, o.reportStepDone, o.closeRequest, [&o] { ++o.refreshed; });
         return o;
     }
-    QTemporaryDir m_dir;
-    QString m_saved;
 };
 
 // The questions and where each answer leads: nothing is handed over or made before both are
@@ -263,8 +253,8 @@ public:
 TEST_F(PrintHandOff, ARealPrintProgramPrintsAndMarksTheInvoice) {
     const QString program = kz_stdfu_mod::ResolveProgram("OAVLIMP01.EXE");
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
-    ASSERT_TRUE(kzplat::writeIniString(program + ".INI", "KZCrypt", "ValueStoreKey", StoreKey));
-    ASSERT_TRUE(kzplat::writeIniString(program + ".INI", "KZCrypt", "ClassKey", ClassKey));
+    ASSERT_TRUE(kzplat::writeIniString(program + ".INI", "KZCrypt", "ValueStoreKey", kStoreKey));
+    ASSERT_TRUE(kzplat::writeIniString(program + ".INI", "KZCrypt", "ClassKey", kClassKey));
     kzreport::PrinterSettings printer;
     printer.printer = QStringLiteral("pdf:") + m_dir.filePath("nf.pdf");
     ASSERT_TRUE(kzreport::writePrinterSettings("KZPRN.INI", printer));

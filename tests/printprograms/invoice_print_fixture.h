@@ -12,14 +12,10 @@
 
 namespace invoicetest {
 
-class InvoicePrintDb : public InvoiceDb {
+class InvoicePrintDb : public InvoiceFolderDb {
 protected:
     void SetUp() override {
-        InvoiceDb::SetUp();
-        ASSERT_TRUE(m_dir.isValid());
-        m_saved = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
-        KZCryptS::SetKeys(QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f0"), QStringLiteral("A1B2C3D4E5F60718293A4B5C6D7E8F90"));
+        InvoiceFolderDb::SetUp();
         usePrinter(QStringLiteral("pdf:") + pdf());
         addMunicipality();
         addCity(10, QStringLiteral("Vale Verde"), QStringLiteral("MG"));
@@ -28,11 +24,6 @@ protected:
                     QStringLiteral("usr_nomefan = 'Oficina do Zé', usr_end = 'Rua das Flores', usr_numero = '12', "
                                    "usr_bairro = 'Centro', cep_cod = 35500000, usr_inscr = '4455', usr_foneddd = 31, "
                                    "usr_fone = 32215566, usr_mail = 'ze@vale.mg'"));
-    }
-    void TearDown() override {
-        QDir::setCurrent(m_saved);
-        KZCryptS::ClearKeys();
-        InvoiceDb::TearDown();
     }
     QString pdf() const { return m_dir.filePath(QStringLiteral("nf.pdf")); }
     static void usePrinter(const QString& printer) {
@@ -65,8 +56,6 @@ protected:
     static QString printedFlag(int control) {
         return kztest::queryValue(QStringLiteral("SELECT nf_imp FROM dectrn07 WHERE nf_ctr = %1").arg(control));
     }
-    QTemporaryDir m_dir;
-    QString m_saved;
 };
 
 }  // namespace invoicetest
