@@ -4,7 +4,8 @@
 //   direct: the same rows read with plain libpq, and the same pages drawn with QPainter
 //           straight onto a QPdfWriter (the drawing operations the report made, replayed by a
 //           plain loop: fonts, boxes, lines, texts and bars, no recording, no layer).
-// A database of its own is made from db/schema on the server of the PG* environment and dropped.
+// A database of its own is made by the schema migrations on the server of the PG* environment and
+// dropped at the end.
 //   payment_documents_pdf [--smoke] [--documents N] [--keep FOLDER]
 #include "invoices/collection_barcode.h"
 #include "invoices/payment_document_report.h"
@@ -14,6 +15,7 @@
 #include "platform/report/report_output.h"
 #include "platform/report/report_painter.h"
 #include "runtime/db/kz_db.h"
+#include "runtime/db/kz_migrate.h"
 #include "runtime/reports/kz_rpreview.h"
 
 #include <QApplication>
@@ -188,12 +190,7 @@ int main(int argc, char** argv) {
     PGconn* admin = connectTo(QStringLiteral("postgres"));
     exec(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'").arg(db));
     PGconn* c = connectTo(db);
-    QDir schema(QStringLiteral(KZ_SOURCE_DIR "/db/schema"));
-    for (const QString& f : schema.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
-        QFile file(schema.filePath(f));
-        file.open(QIODevice::ReadOnly);
-        exec(c, QString::fromUtf8(file.readAll()));
-    }
+    kz::migrate::run(c, {QStringLiteral(KZ_SOURCE_DIR "/db/schema"), QString()});
     fill(c, documents);
     qputenv("PGDATABASE", db.toUtf8());
 
