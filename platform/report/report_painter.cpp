@@ -149,7 +149,16 @@ void PagePainter::drawText(const TextOp& t) {
         m_currentPen = s.fore;
         m_penSet = true;
     }
-    m_p.drawText(map(box), qtTextFlags(t.flags), printable(t.text));
+    QRectF area = map(box);
+    if (m_doc.isTextMode()) {
+        // A text that fills its cells exactly must not wrap on a rounding of the face's advance:
+        // half a cell of slack, which no further character fits in, on the side the text grows.
+        const double slack = 0.5 * m_doc.grid.cellWidth * m_scale;
+        if (t.flags & align::Right) area.adjust(-slack, 0, 0, 0);
+        else if (t.flags & align::Center) area.adjust(-slack / 2, 0, slack / 2, 0);
+        else area.adjust(0, 0, slack, 0);
+    }
+    m_p.drawText(area, qtTextFlags(t.flags), printable(t.text));
 }
 
 void PagePainter::drawBars(const TextOp& t, const TextStyle& s) {

@@ -89,10 +89,15 @@ TEST_F(InvoicePrintTest, EachModelsFormOnItsGrid) {
 // An item prints only when its value is above zero; an empty slot takes two lines instead of four,
 // so the next items move up by two. No deduction above zero: no deductions line.
 TEST_F(InvoicePrintTest, EmptyItemSlotsAndNoDeductions) {
-    addInvoice(7, "nf_val2 = 0, nf_desc2 = 'não sai'");
+    // Item 1's description fills its 60 columns exactly: it stays on its line.
+    const QString sixty = QStringLiteral("ENGENHARIA, AGRONOMIA, AGRIMENSURA, ARQUITETURA, GEOLOGIA, U");
+    ASSERT_EQ(sixty.size(), 60);
+    addInvoice(7, "nf_val2 = 0, nf_desc2 = 'não sai', nf_desc1 = '" + sixty + "'");
     handOver(7);
     kzprint::InvoicePrint{kzprint::invoicePrintModel(1)};
     const PrintedGrid grid = readPrintedGrid(pdf(), 67);
+    EXPECT_EQ(grid.at(0, 37).mid(11, 60), sixty) << grid.dump();
+    EXPECT_TRUE(grid.at(0, 38).trimmed().isEmpty()) << grid.dump();
     ASSERT_TRUE(grid.find("Terceiro item"));
     EXPECT_EQ(grid.find("Terceiro item")->line, 43);
     EXPECT_FALSE(grid.find("nao sai"));
