@@ -380,6 +380,28 @@ TEST_F(RecordFrame, DeleteIsNoCommandBeforeARowWasRead) {
     EXPECT_EQ(queryCount("SELECT count(*) FROM cadtrn06"), 1);
 }
 
+TEST_F(RecordFrame, TheWindowStaysOpenWhileItsSearchIs) {
+    bool closedDuringSearch = true;
+    spec.hooks.select = [&](RecordMachine& m) { closedDuringSearch = m.queryUnload(); };
+    open();
+    machine->selectClicked();
+    EXPECT_FALSE(closedDuringSearch);
+    EXPECT_FALSE(machine->closeRequested());
+    EXPECT_TRUE(machine->queryUnload());
+}
+
+TEST_F(RecordFrame, TheCalculatorsNumberIsReadLikeATypedOne) {
+    open();
+    view->calculatorAnswer = 123456789;
+    const int beeps = KZ_AXFUN::BeepCount();
+    machine->calculatorRequested(1);
+    EXPECT_EQ(view->texts[Code], "9999999");
+    EXPECT_EQ(machine->longValue("cnae_cod"), 9999999);
+    EXPECT_GT(KZ_AXFUN::BeepCount(), beeps);
+    EXPECT_FALSE(view->disabled.contains(Code));
+    EXPECT_FALSE(machine->focusSuppressed());
+}
+
 // ---- locks and duplicates ------------------------------------------------------------------------------------
 
 TEST_F(RecordFrame, ARowInUseIsShownRefusedAndNeitherWrittenNorDeletable) {
