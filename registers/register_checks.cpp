@@ -7,7 +7,7 @@
 void takeFromList(kz::RecordMachine& m, const QString& list, const QString& control) {
     const QString value = m.control(control)->value;
     int32_t code = m.longValue(value);
-    if (!kzcalls::call<kzcalls::NumberList>(list, code)) return;
+    if (!kzcalls::call<kzcalls::CodeSearch>(list, QString(), code)) return;
     m.setValue(value, code);
     m.show(control);
 }

@@ -101,7 +101,7 @@ RecordSpec makeSpec() {
     };
     s.hooks.select = [](RecordMachine& m) {
         int32_t code = m.longValue("cep_cod");
-        if (kzcalls::call<kzcalls::NumberList>("WKZ00B0", code)) m.setValue("cep_cod", code);
+        if (kzcalls::call<kzcalls::CodeSearch>("WKZ00B0", QString(), code)) m.setValue("cep_cod", code);
     };
     s.hooks.report = [](RecordMachine&) { RCADRPT05(); };  // U110D2
 

@@ -226,7 +226,7 @@ RecordSpec makeSpec() {
     };
     s.hooks.select = [](RecordMachine& m) {
         QString code = m.text("out_cnpj");
-        if (kzcalls::call<kzcalls::CodeSearch>("WKZ00F1", m.text("prf_cod"), code)) m.setValue("out_cnpj", code);
+        if (kzcalls::call<kzcalls::TextSearch>("WKZ00F1", m.text("prf_cod"), code)) m.setValue("out_cnpj", code);
     };
     s.hooks.report = [](RecordMachine& m) { RCADRPT02{m.text("prf_cod")}; };  // U110H2
 

@@ -4,8 +4,9 @@
 // when its subsystem is linked in, so a caller reaches it without depending on it; a window
 // that is not there answers "Não disponível".
 //
-//   KZ_REGISTER(kzcalls::CodeSearch, "WKZ00F1",
-//               [](const QString& prf, QString& out_cnpj) { WKZ00F1::KZObjDsp(prf, out_cnpj); });
+//   KZ_REGISTER(kzcalls::TextSearch, "WKZ00F1", &WKZ00F1::KZObjDsp);
+// Each registry is the one of its signature: whoever declares a registry of the same signature
+// shares its entries.
 #include "runtime/ui/bkzm_mod.h"
 #include "runtime/core/kz_registry.h"
 
@@ -16,13 +17,11 @@
 namespace kzcalls {
 
 // A modal search of a municipality's rows that hands back a text code (a CNPJ or CPF):
-// (municipality code, code by reference). WKZ00F1, WKZ00D1.
-using CodeSearch = kz::NamedRegistry<void(const QString&, QString&)>;
-// The same for a numeric code (an activity code). WKZ00G1.
-using NumberSearch = kz::NamedRegistry<void(const QString&, int32_t&)>;
-// A modal list over a table of all municipalities that hands back a numeric code (a postal code,
-// a city). WKZ00B0, WKZ00J0.
-using NumberList = kz::NamedRegistry<void(int32_t&)>;
+// (municipality code, code by reference) -> 0. WKZ00F1, WKZ00D1.
+using TextSearch = kz::NamedRegistry<int16_t(const QString&, QString&)>;
+// The same for a numeric code (an activity code); the municipality code is "" for the lists of a
+// table of all municipalities (postal codes, cities). WKZ00G1, WKZ00B0, WKZ00J0.
+using CodeSearch = kz::NamedRegistry<int16_t(const QString&, int32_t&)>;
 // A register opened with a municipality and an access level. TCADTRN05, TCADTRN06.
 using RegisterWindow = kz::NamedRegistry<int16_t(const QString&, const QString&)>;
 // A register opened with an access level alone. TCADTRN01.

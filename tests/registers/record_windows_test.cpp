@@ -106,13 +106,14 @@ TEST_F(ActivityCodes, RulesAndDeletionChecksSpeakThroughTheWindow) {
 TEST_F(ActivityCodes, AClerkSeesAnExistingCodeLockedAndTheSearchChoosesTheKey) {
     exec(QStringLiteral("INSERT INTO cadtrn06 VALUES ('%1', 7, 'SETE', 'NAO'), ('%1', 9, 'NOVE', 'SIM')").arg(kPrf));
     QString askedFor;
-    kzcalls::NumberSearch::add("WKZ00G1", [&](const QString& prf, int32_t& c) {
+    kzcalls::CodeSearch::add("WKZ00G1", [&](const QString& prf, int32_t& c) -> int16_t {
         askedFor = prf;
         c = 9;
+        return 0;
     });
     open("USR");
     kztest::click(button("Btn_select1"));
-    kzcalls::NumberSearch::remove("WKZ00G1");
+    kzcalls::CodeSearch::remove("WKZ00G1");
     EXPECT_EQ(askedFor, kPrf);
     EXPECT_EQ(code()->text(), "0000009");
     EXPECT_EQ(name()->toPlainText(), "NOVE");
@@ -219,9 +220,10 @@ TEST_F(Takers, ConfirmNamesTheFirstMissingRequiredValue) {
 
 TEST_F(Takers, AnUnknownPostalCodeAsksAndStaysRefused) {
     int listed = 0;
-    kzcalls::NumberList::add("WKZ00B0", [&](int32_t& c) {
+    kzcalls::CodeSearch::add("WKZ00B0", [&](const QString&, int32_t& c) -> int16_t {
         ++listed;
         c = 35500000;
+        return 0;
     });
     open();
     typeAndTab(field("edtKZA252"), kCpfMasked);
@@ -241,7 +243,7 @@ TEST_F(Takers, AnUnknownPostalCodeAsksAndStaysRefused) {
     kztest::pressKey(field("edtKZA182"), Qt::Key_Return);  // now it passes
     EXPECT_TRUE(boxes().texts().isEmpty());
     EXPECT_EQ(queryCount("SELECT count(*) FROM cadtrn05 WHERE cep_cod = 35500000"), 1);
-    kzcalls::NumberList::remove("WKZ00B0");
+    kzcalls::CodeSearch::remove("WKZ00B0");
 }
 
 TEST_F(Takers, AnExistingTakerIsShownAdjustedAndLockedButItsRemarkForAClerk) {
@@ -277,10 +279,13 @@ TEST_F(Takers, ADeleteIsRefusedByTheFirstDeclarationThatNamesTheTaker) {
 TEST_F(Takers, SelectWithNothingChosenShowsTheFirstTaker) {
     addTaker("22.222.222/0001-22", "SEGUNDA", "SEGUNDA", "", 0);
     addTaker("11.111.111/0001-11", "PRIMEIRA", "PRIMEIRA", "", 0);
-    kzcalls::CodeSearch::add("WKZ00F1", [](const QString&, QString& c) { c.clear(); });
+    kzcalls::TextSearch::add("WKZ00F1", [](const QString&, QString& c) -> int16_t {
+        c.clear();
+        return 0;
+    });
     open();
     kztest::click(button("Btn_select1"));
-    kzcalls::CodeSearch::remove("WKZ00F1");
+    kzcalls::TextSearch::remove("WKZ00F1");
     EXPECT_EQ(field("edtKZA254")->text(), "PRIMEIRA");
     kztest::click(button("Btn_next1"));
     EXPECT_EQ(field("edtKZA254")->text(), "SEGUNDA");
