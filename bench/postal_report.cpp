@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -24,14 +26,22 @@ KzPreview* openPreview() {
     return nullptr;
 }
 
+// Seconds of processor time of this process (the server's work is not in it).
+double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+double cpuReport = 1e9, cpuDirect = 1e9;
+
 double throughReport(const QString& pdf) {
     QElapsedTimer t;
     t.start();
+    const double c0 = cpuSeconds();
     RCADRPT05();
     KzPreview* p = openPreview();
     if (!p || !p->saveAsPdf(pdf)) std::exit(3);
     const double s = t.elapsed() / 1000.0;
+    cpuReport = std::min(cpuReport, cpuSeconds() - c0);
     p->close();
+    // The preview and its pages go now, not inside the next timed run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     return s;
 }
@@ -40,6 +50,7 @@ double throughReport(const QString& pdf) {
 double direct(PGconn* raw, const QString& pdf) {
     QElapsedTimer t;
     t.start();
+    const double c0 = cpuSeconds();
     PGresult* r = PQexec(raw, "SELECT T1.cid_cod, T2.cid_uf, T1.cep_ddd, T2.cid_nom, T1.cep_cod FROM (CADTRN01 T1 "
                               "LEFT JOIN CADTRN10 T2 ON T2.cid_cod = T1.cid_cod) ORDER BY T1.cep_cod");
     const int n = PQntuples(r);
@@ -100,6 +111,7 @@ double direct(PGconn* raw, const QString& pdf) {
     }
     painter.end();
     PQclear(r);
+    cpuDirect = std::min(cpuDirect, cpuSeconds() - c0);
     return t.elapsed() / 1000.0;
 }
 
@@ -137,5 +149,7 @@ int main(int argc, char** argv) {
     std::printf("  RCADRPT05 through the report frame : %7.3f s  (%lld bytes)\n", tReport, QFileInfo(a).size());
     std::printf("  direct libpq + QPdfWriter          : %7.3f s  (%lld bytes)\n", tDirect, QFileInfo(b).size());
     std::printf("  ratio                              : %7.2fx\n", tDirect > 0 ? tReport / tDirect : 0.0);
+    std::printf("  processor time of this process     : %7.3f s against %7.3f s, %5.2fx\n", cpuReport, cpuDirect,
+                cpuDirect > 0 ? cpuReport / cpuDirect : 0.0);
     return QFileInfo(a).size() > 0 && QFileInfo(b).size() > 0 ? 0 : 1;
 }
