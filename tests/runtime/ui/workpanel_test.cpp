@@ -63,6 +63,8 @@ public:
     using kz::WorkPanel::Display;
     using kz::WorkPanel::Refresh;
     using kz::WorkPanel::RequestRefresh;
+    using kz::WorkPanel::AddField;
+    using kz::WorkPanel::Content;
 
     QLineEdit* edit;
     QPushButton *confirm, *refresh, *closeButton;
@@ -185,6 +187,36 @@ TEST_F(WorkPanelFrame, EnterAndEscReachTheDefaultAndCancelButtons) {
         EXPECT_TRUE(p.log.contains("enter:x"));
         // "Confirmar" took the focus; keys go to the focused control.
         kztest::pressKey(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    p.Display();
+    EXPECT_TRUE(p.isUnloaded());
+}
+
+TEST_F(WorkPanelFrame, ControlsPutIntoThePanelLaterAreItsOwnAndOtherWindowsKeysAreNot) {
+    Probe p;
+    // A box made after the panel, inside a container made after it too.
+    auto* box = new QWidget(p.Content());
+    box->setGeometry(150, 10, 140, 30);
+    auto* late = new QLineEdit(box);
+    late->setGeometry(0, 0, 120, 22);
+    p.AddField({3, late, [&] { p.log << "read late"; }, {}, {}, {}});
+    p.closeOnEnter = false;
+    QWidget elsewhere;
+    auto* foreign = new QLineEdit(&elsewhere);
+    elsewhere.show();
+    kztest::whenShown("WPROBE", [&] {
+        kztest::focus(late);
+        EXPECT_EQ(p.currentField(), 3);
+        kztest::pressKey(late, Qt::Key_Return);
+        EXPECT_TRUE(p.log.contains("enter:")) << p.log.join(",").toStdString();
+        p.log.clear();
+        // Another window's keys never reach the panel.
+        kztest::focus(foreign);
+        kztest::pressKey(foreign, Qt::Key_Return);
+        kztest::pressKey(foreign, Qt::Key_Escape);
+        EXPECT_TRUE(p.log.filter("enter").isEmpty());
+        EXPECT_TRUE(p.isShown());
+        kztest::click(p.closeButton);
     });
     p.Display();
     EXPECT_TRUE(p.isUnloaded());
