@@ -104,7 +104,9 @@ TEST_F(LoginWindows, WrongDataGetOneMessageAndTheWindowCloses) {
     struct Case {
         QString code, password;
     };
-    const Case cases[] = {{"7", "segredo1"}, {"7", ""}, {"9", "Segredo1"}, {"abc", "Segredo1"}};
+    // Typed characters outside the passwords' alphabet make another password, not the same one.
+    const Case cases[] = {{"7", "segredo1"}, {"7", ""},          {"9", "Segredo1"},
+                          {"abc", "Segredo1"}, {"7", "Segredo1'"}, {"7", "S e g r e d o 1"}};
     for (const auto& c : cases) {
         boxes().clear();
         typeLogin(c.code, c.password);
