@@ -201,6 +201,23 @@ TEST_F(LoginWindows, TheMasterCodeOpensTheActivationWhoseMunicipalityLogsIn) {
     EXPECT_EQ(m.name, "Usuario Mestre");
 }
 
+TEST_F(LoginWindows, PasswordBoxesShowAStarForEachCharacter) {
+    QStringList shown;
+    kztest::whenShown("WWKP00WEB", [&] {
+        auto* password = control<QLineEdit>("WWKP00WEB", "edtKZVV2");
+        shown << password->displayText();
+        kztest::retype(password, "ab c");
+        shown << password->displayText();
+        shown << control<QLineEdit>("WWKP00WEB", "edtKZVV1")->displayText();  // the user code shows itself
+        kztest::retype(password, kMaster);
+        kztest::click(control("WWKP00WEB", "Btn_enter"));
+    });
+    // The activation's box, once "valeverde" is typed into it.
+    activate(kVale, "valeverde", [&] { shown << control<QLineEdit>("WWKPPRF2", "edtKZVPrf_snhx")->displayText(); });
+    EXPECT_EQ(login().found, 1);
+    EXPECT_EQ(shown, (QStringList{"", "****", "000000", "*********"}));
+}
+
 TEST_F(LoginWindows, AFailedActivationFailsTheLogin) {
     activate(kVale, "errada");
     typeLogin("8", kMaster);
