@@ -117,7 +117,7 @@ TEST(Calculator, EnterAndEscNeverClose) {
 TEST(Calculator, EscClearsTheEntryAndCompletesThePendingOperation) {
     struct Case {
         const char* before;  // typed before Esc
-        const char* after;   // typed after it, then "="
+        const char* after;   // typed after it, then Enter ("=")
         const char* shownAfterEsc;
         const char* result;
     };
