@@ -2,6 +2,7 @@
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/ui/kz_window.h"
 #include "tests/harness/kztest.h"
+#include "tests/harness/panels.h"
 
 #include <QLineEdit>
 
@@ -26,12 +27,8 @@ protected:
 
 TEST(ModalDisplay, NestedModalWindowsDisableTheirCallersAndGiveThemBack) {
     KZ_DISP_MOD::OpenObjectCount = 1;  // as Main holds it
-    kz::KzWindow caller;
-    caller.setObjectName("CALLER");
-    auto* edit = new QLineEdit(&caller);
-    caller.show();
-    kztest::focus(edit);
-    ASSERT_EQ(QApplication::activeWindow(), &caller);
+    kztest::CallerWindow caller;
+    ASSERT_EQ(QApplication::activeWindow(), &caller.window);
 
     Probe outer, inner;
     outer.setObjectName("OUTER");
@@ -96,11 +93,7 @@ TEST(ModalDisplay, LastWindowClosingEndsTheProgram) {
 
 TEST(ErrorTrap, AFailingCloseKeepsTheWindowAndAFailingUnloadStillUnloadsIt) {
     KZ_DISP_MOD::OpenObjectCount = 1;
-    kz::KzWindow caller;
-    caller.setObjectName("CALLER");
-    auto* edit = new QLineEdit(&caller);
-    caller.show();
-    kztest::focus(edit);
+    kztest::CallerWindow caller;
     Probe w;
     w.failClosing = w.failUnloading = true;
     bool openAfterFailedQuestion = false;
@@ -118,7 +111,6 @@ TEST(ErrorTrap, AFailingCloseKeepsTheWindowAndAFailingUnloadStillUnloadsIt) {
     EXPECT_TRUE(caller.isEnabled());
     EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
     KZ_DISP_MOD::OpenObjectCount = 0;
-    caller.hide();
 }
 
 TEST(ErrorTrap, ErrorsOfAnEntryPointAreTheHandlersAnd438IsNotAvailable) {

@@ -245,11 +245,7 @@ TEST_F(WorkPanelFrame, MenuCommandsThatReachNoWindowShowTheNotAvailableNotice) {
 }
 
 TEST_F(WorkPanelFrame, TheCallerIsDisabledWhileThePanelIsShownAndGetsItsFocusBack) {
-    kz::KzWindow caller;
-    caller.setObjectName("CALLER");
-    auto* field = new QLineEdit(&caller);
-    caller.show();
-    kztest::focus(field);
+    kztest::CallerWindow caller;
     Probe p;
     bool disabled = false;
     kztest::whenShown("WPROBE", [&] {
@@ -259,7 +255,6 @@ TEST_F(WorkPanelFrame, TheCallerIsDisabledWhileThePanelIsShownAndGetsItsFocusBac
     p.Display();
     EXPECT_TRUE(disabled);
     EXPECT_TRUE(caller.isEnabled());
-    caller.hide();
 }
 
 }  // namespace
