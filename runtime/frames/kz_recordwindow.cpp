@@ -314,7 +314,7 @@ void RecordWindow::entry(const std::function<void()>& body) {
             int& d;
             ~Depth() { --d; }
         } depth{m_depth};
-        kz::trap(body);
+        runTrapped(body);
     }
     if (m_depth == 0) unloadIfClosing();
 }

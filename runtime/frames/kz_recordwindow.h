@@ -2,8 +2,8 @@
 // The record window on the screen: the widgets of a RecordSpec's form (its fields, the bars,
 // "Selecionar", the navigation buttons, the mode box, "Confirmar", "Fechar", "Relatório",
 // "Eliminar" and the program label), wired to the record-window machine. Every event of the
-// window runs through entry(): under the window's error trap, and with the window unloaded
-// afterwards when a close was asked meanwhile. Buttons and keys run as commands, one at a time.
+// window runs through entry(): under the window's error trap (the window base's runTrapped), and
+// with the window unloaded afterwards when a close was asked meanwhile. Buttons and keys run as commands, one at a time.
 //
 // A window class derives from RecordWindow only to give its display method its typed
 // parameters; the spec holds everything else.
