@@ -16,11 +16,17 @@
 namespace kzdata {
 namespace {
 
-// Rows of a read's first batch; each later batch is BatchGrowth times the one before, up to
-// MaxBatch, so a walk of many rows costs few round trips and the client never holds more.
-constexpr int FirstBatch = 100;
+// A read runs first as itself, capped at PlainLimit + 1 rows: a result that fits is complete in
+// one round trip on a cached plan. A larger one is read through a cursor: FirstFetch rows with
+// the DECLARE (about a page of a list), then batches BatchGrowth times larger each, up to about
+// BatchBytes of row data and never more than MaxBatch rows, so a long walk costs few round trips
+// and the client holds little. (Batches that stay well under the allocator's trim threshold are
+// also the fastest to walk: their memory is reused instead of handed back and faulted in again.)
+constexpr int PlainLimit = 100;
+constexpr int FirstFetch = 32;
 constexpr int BatchGrowth = 4;
-constexpr int MaxBatch = 6400;
+constexpr int MaxBatch = 4096;
+constexpr int BatchBytes = 96 * 1024;
 constexpr int DefaultConnectTimeoutSeconds = 10;
 const char* const Savepoint = "kz_sp";
 
@@ -62,7 +68,7 @@ struct Statement {
     bool cursorOpen = false;     // the cursor exists on the server
     bool cursorDone = true;      // it has no more rows to give
     uint64_t cursorTxn = 0;      // the transaction that declared it
-    int nextBatch = FirstBatch;
+    int nextBatch = FirstFetch;
 
     ~Statement() { dropResult(); }
     void dropResult() {
@@ -236,9 +242,27 @@ bool RoundTrip::lost() {
     return false;
 }
 
+std::vector<const char*> parameterValues(const Statement* p) {
+    std::vector<const char*> values(p->paramCount);
+    for (int i = 0; i < p->paramCount; ++i) values[i] = p->nulls[i] ? nullptr : p->values[i].c_str();
+    return values;
+}
+
 bool RoundTrip::run() {
     PGconn* c = st().conn;
     ++g_counters.roundTrips;
+    if (m_commands.size() == 1 && m_commands[0].type != Command::Prepare) {
+        // The most common exchange, a statement alone, goes without the pipeline's extra steps.
+        const Command& cmd = m_commands[0];
+        if (cmd.type == Command::Prepared) {
+            const std::vector<const char*> values = parameterValues(cmd.params);
+            m_results[0] = PQexecPrepared(c, cmd.name.c_str(), cmd.params->paramCount, values.data(), nullptr, nullptr, 0);
+        } else {
+            m_results[0] = PQexecParams(c, cmd.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        }
+        if (!m_results[0] || PQstatus(c) != CONNECTION_OK) return lost();
+        return true;
+    }
     if (PQenterPipelineMode(c) != 1) return lost();
     for (const Command& cmd : m_commands) {
         int sent = 0;
@@ -251,10 +275,8 @@ bool RoundTrip::run() {
             ++g_counters.prepares;
             break;
         case Command::Prepared: {
-            const Statement* p = cmd.params;
-            std::vector<const char*> values(p->paramCount);
-            for (int i = 0; i < p->paramCount; ++i) values[i] = p->nulls[i] ? nullptr : p->values[i].c_str();
-            sent = PQsendQueryPrepared(c, cmd.name.c_str(), p->paramCount, values.data(), nullptr, nullptr, 0);
+            const std::vector<const char*> values = parameterValues(cmd.params);
+            sent = PQsendQueryPrepared(c, cmd.name.c_str(), cmd.params->paramCount, values.data(), nullptr, nullptr, 0);
             break;
         }
         }
@@ -362,22 +384,26 @@ void recover(const RoundTrip& rt, const Opening& o) {
     transactionEnded(false);
 }
 
+// Ends a transaction that holds nothing, and closes the cursors that wait to be closed (a held
+// cursor keeps what it had left to give on the server until then).
 void endIdleTransaction() {
     auto& s = st();
     s.idleArmed = false;
-    if (!connectionUsable() || !s.inTxn || holdsSomething()) return;
+    if (!connectionUsable()) return;
+    const bool end = s.inTxn && !holdsSomething();
+    if (!end && s.pendingCloses.empty()) return;
     RoundTrip rt;
     const Opening o = open(rt, false);
-    const int commit = rt.text("COMMIT");
+    const int commit = end ? rt.text("COMMIT") : -1;
     if (!rt.run()) return;  // the next statement reports the lost connection
     settle(rt, o);
-    transactionEnded(rt.ok(commit));
+    if (end) transactionEnded(rt.ok(commit));
 }
 
 // A transaction that holds nothing ends when the program's event loop has nothing else to do.
 void armIdleEnd() {
     auto& s = st();
-    if (s.idleArmed || !s.inTxn || !QCoreApplication::instance()) return;
+    if (s.idleArmed || (!s.inTxn && s.pendingCloses.empty()) || !QCoreApplication::instance()) return;
     s.idleArmed = true;
     QTimer::singleShot(0, QCoreApplication::instance(), [] { endIdleTransaction(); });
 }
@@ -467,7 +493,7 @@ int16_t runWhole(Statement* s, bool capped) {
     if (name.empty()) {
         name = newServerName("kz");
         const QByteArray text =
-            capped ? "SELECT * FROM (\n" + s->text + "\n) AS kz_q LIMIT " + QByteArray::number(FirstBatch + 1) : s->text;
+            capped ? "SELECT * FROM (\n" + s->text + "\n) AS kz_q LIMIT " + QByteArray::number(PlainLimit + 1) : s->text;
         prepare = rt.prepare(name, text);
     }
     const int run = rt.prepared(name, s);
@@ -483,6 +509,15 @@ int16_t runWhole(Statement* s, bool capped) {
     if (s->kind == Kind::Whole) state.txnWrites = true;
     ranWith(s);
     return RC_OK;
+}
+
+// The size of the batch after one of `last` rows, from the width of the rows just fetched.
+int nextBatchSize(const Statement* s, int last) {
+    int rowBytes = 0;
+    if (s->ntuples > 0)
+        for (int f = 0; f < s->nfields; ++f) rowBytes += PQgetlength(s->result, 0, f) + 17;  // value, NUL, slot
+    const int byWidth = rowBytes > 0 ? BatchBytes / rowBytes : MaxBatch;
+    return std::max(FirstFetch, std::min({last * BatchGrowth, byWidth, MaxBatch}));
 }
 
 // Reads through the statement's own cursor, held over commits, with the first batch in the same
@@ -501,7 +536,7 @@ int16_t runCursor(Statement* s) {
                                        " NO SCROLL CURSOR WITH HOLD FOR\n" + s->text);
     }
     const int declare = rt.prepared(name, s);
-    const int fetch = rt.text("FETCH FORWARD " + std::to_string(FirstBatch) + " FROM " + s->cursorName);
+    const int fetch = rt.text("FETCH FORWARD " + std::to_string(FirstFetch) + " FROM " + s->cursorName);
     closeSavepoint(rt, o);
     if (!rt.run()) return RC_ERROR;
     settle(rt, o);
@@ -515,8 +550,8 @@ int16_t runCursor(Statement* s) {
     if (rt.failed() >= 0) return statementFailed(rt, o, s);
     s->takeResult(rt.take(fetch));
     s->rowCount = s->ntuples;
-    s->nextBatch = std::min(FirstBatch * BatchGrowth, MaxBatch);
-    if (s->ntuples < FirstBatch) queueClose(s);
+    s->nextBatch = nextBatchSize(s, FirstFetch);
+    if (s->ntuples < FirstFetch) queueClose(s);
     ranWith(s);
     return RC_OK;
 }
@@ -526,7 +561,7 @@ int16_t runCursor(Statement* s) {
 int16_t runRead(Statement* s) {
     if (!s->large) {
         const int16_t rc = runWhole(s, true);
-        if (rc != RC_OK || s->ntuples <= FirstBatch) return rc;
+        if (rc != RC_OK || s->ntuples <= PlainLimit) return rc;
         s->dropResult();
         s->large = true;
         for (int i = 0; i < s->paramCount; ++i) s->given[i] = 1;  // the same run, through the cursor
@@ -546,7 +581,7 @@ int16_t fetchMore(Statement* s) {
         return RC_ERROR;
     }
     s->takeResult(rt.take(fetch));
-    s->nextBatch = std::min(batch * BatchGrowth, MaxBatch);
+    s->nextBatch = nextBatchSize(s, batch);
     if (s->ntuples < batch) queueClose(s);
     return s->ntuples > 0 ? RC_OK : RC_NO_DATA;
 }

@@ -7,6 +7,7 @@
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/app/kz_pp_var.h"
 #include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/db/kz_stmt.h"
 #include "runtime/ui/kz_menubar.h"
 #include "tests/menu/menu_fixture.h"
 
@@ -206,6 +207,16 @@ TEST_F(MainMenu, TheTestPrintWritesTheValuesAndStartsTheFormProgramOfTheModel) {
         withMenu([&](UQUORVIAWEB* w) {
             for (const char* name : {"VRXSYSPCOD.xml", "VRXSYSIMPTIPO.xml"}) QFile::remove(work.filePath(name));
             kztest::programs().started.clear();
+            // Work of the program still pending when the print program starts would hold rows
+            // the print program may need: the start commits it first.
+            kz::Stmt pending("TEST", "TESTPRINTPENDING");
+            pending.declare(true, "UPDATE admtrn01 SET prf_nfmodelo = prf_nfmodelo");
+            pending.execute();
+            int openTransactions = -1;
+            kztest::programs().onStart = [&](const kztest::StartedProgram&) {
+                openTransactions = kztest::queryCount(
+                    "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND state LIKE 'idle in%'");
+            };
             boxes().clear();
             boxes().answer(c.answer);
             w->MenuClicked("Id_testeimpressaonf");
@@ -222,7 +233,9 @@ TEST_F(MainMenu, TheTestPrintWritesTheValuesAndStartsTheFormProgramOfTheModel) {
                 ASSERT_EQ(kztest::programs().started.size(), 1u);
                 EXPECT_TRUE(kztest::programs().started[0].program.endsWith("/" + c.program));
                 EXPECT_FALSE(kztest::programs().started[0].wait);
+                EXPECT_EQ(openTransactions, 0) << c.model;
             }
+            kz::CommitWork();
         });
     }
 }

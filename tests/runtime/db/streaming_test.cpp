@@ -81,7 +81,7 @@ TEST_F(Streaming, AKeyReadOrTheFirstRowOfALargeTableIsOneRoundTripAndOneBatch) {
     // Walked to its end, every row comes once, in order, in a few exchanges of bounded size.
     const int before = trips();
     EXPECT_EQ(walk(all, 0), range(1, Rows));
-    EXPECT_LE(trips() - before, 10);
+    EXPECT_LE(trips() - before, 20);
     EXPECT_LT(kzdata::counters().largestBatch, Rows / 2);
     EXPECT_EQ(all.fetchNext(), 101);
 }
