@@ -794,8 +794,16 @@ int16_t KZ_DB_ConnCommit(int16_t) {
     const int commit = rt.text("COMMIT");
     if (!rt.run()) return RC_ERROR;
     settle(rt, o);
-    const bool committed = rt.ok(commit);
-    if (!committed) failFromResult(rt.result(rt.failed()));  // the server has rolled it back
+    bool committed = rt.ok(commit);
+    if (!committed) {
+        failFromResult(rt.result(rt.failed()));  // the server has rolled it back
+    } else if (std::strcmp(PQcmdStatus(const_cast<PGresult*>(rt.result(commit))), "ROLLBACK") == 0) {
+        // A transaction that an earlier failure aborted answers COMMIT with a rollback: that is
+        // no commit, whatever the caller did since.
+        committed = false;
+        fail(QStringLiteral("the transaction had failed and was rolled back, nothing was committed"),
+             QStringLiteral("25P02"));
+    }
     transactionEnded(committed);
     return committed ? RC_OK : RC_ERROR;
 }

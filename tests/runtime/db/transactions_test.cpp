@@ -213,6 +213,27 @@ TEST_F(Transactions, AnInsertOfAKeyInsertedElsewhere) {
     }
 }
 
+// A failure the caller passes over (here a fetch that fails half-way through a read, its status
+// not checked) leaves the transaction failed: the commit that follows must not pass for one.
+TEST_F(Transactions, ACommitAfterAFailedTransactionIsNoCommit) {
+    kztest::exec("INSERT INTO kzt_row SELECT g, 'n' FROM generate_series(100, 400) g");
+    insertPending(10, "pending");
+    kz::Stmt read("TEST", cursorId("Z"));
+    read.declare(false, "SELECT cod, 1 / (cod - 300) FROM kzt_row WHERE cod >= 100 ORDER BY cod");
+    ASSERT_EQ(read.fetchFirst(), 0);
+    int16_t rc = kzdata::RC_OK;
+    while (rc == kzdata::RC_OK) rc = kzdata::KZ_DB_StmtFetchNext(read.handle());
+    ASSERT_EQ(rc, kzdata::RC_ERROR) << "the division by zero at row 300";
+    try {
+        kz::CommitWork();
+        ADD_FAILURE() << "a rolled-back transaction passed for committed";
+    } catch (const kz::KzError& e) {
+        EXPECT_EQ(e.number(), kz::err::Database);
+        EXPECT_TRUE(e.description().contains("nothing was committed")) << e.description().toStdString();
+    }
+    EXPECT_EQ(nom(10), "");
+}
+
 // What another session sees of this program's: its state and the locks it holds.
 struct Session {
     QString pid;
