@@ -433,7 +433,7 @@ void classify(Statement* s) {
     const QString code = codeOnly(s->sql);
     QString lead = code.trimmed();
     while (lead.startsWith(QLatin1Char('('))) lead = lead.mid(1).trimmed();
-    static const QRegularExpression locking(QStringLiteral("\\bFOR\\s+(UPDATE|SHARE|NO\\s+KEY\\s+UPDATE|KEY\\s+SHARE)\\b"));
+    static const QRegularExpression locking(QStringLiteral("\\bFOR\\s+(UPDATE|SHARE|NO\\s+KEY\\s+UPDATE|KEY\\s+SHARE)"));
     static const QRegularExpression into(QStringLiteral("\\bINTO\\b"));
     static const QRegularExpression select(QStringLiteral("^SELECT\\b"));
     static const QRegularExpression insert(QStringLiteral("^INSERT\\b"));
