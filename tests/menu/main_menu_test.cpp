@@ -185,6 +185,24 @@ TEST_F(MainMenu, ALoginRecordsTheUserAndShowsTheMunicipalityAndItsOldestOpenComp
     EXPECT_TRUE(boxes().boxes().empty());
 }
 
+// A clerk who sits in the menu holds nothing: the reads of the login and of the menu leave no
+// transaction open once the program is idle, so no table stays locked (a schema change or a
+// vacuum would wait on it for as long as the menu is open).
+TEST_F(MainMenu, AnIdleMenuHoldsNoTransactionAndNoTableLock) {
+    kztest::exec("DELETE FROM admtrn00");
+    int openTransactions = -1, tableLocks = -1;
+    withMenu([&](UQUORVIAWEB*) {
+        kztest::settle();
+        openTransactions = kztest::queryCount(
+            "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND state LIKE 'idle in%'");
+        tableLocks = kztest::queryCount(
+            "SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation WHERE l.pid <> pg_backend_pid() "
+            "AND c.relname IN ('webusr', 'admtrn00', 'admtrn01', 'dectrn05')");
+    });
+    EXPECT_EQ(openTransactions, 0);
+    EXPECT_EQ(tableLocks, 0);
+}
+
 TEST_F(MainMenu, WithoutAnOpenCompetenceTheMenuShowsZeros) {
     kztest::exec("DELETE FROM admtrn00");
     kztest::exec("UPDATE dectrn05 SET cpt_fech = 'SIM'");
