@@ -408,7 +408,7 @@ void UQUORVIAWEB::KZMb_Id_testeimpressaonf() {
         // Only the three print models have a form print program; another model starts nothing.
         if (m_printModel >= 1 && m_printModel <= 3) {
             m_testProgram = QStringLiteral("OFRMIMP0%1.EXE").arg(m_printModel);
-            m_shell.KZShellApp(m_testProgram, QStringLiteral("0"), 0);
+            kz::StartPrintProgram(m_testProgram);
         }
     }
     DisplayValues();

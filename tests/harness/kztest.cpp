@@ -218,6 +218,27 @@ void OwnDatabase::exec(const QString& sql) { runOrFail(m_conn, sql); }
 
 QString OwnDatabase::value(const QString& sql) { return firstValue(m_conn, sql); }
 
+OtherStation::OtherStation() {
+    const QByteArray info = QStringLiteral("dbname=%1").arg(freshDatabase()).toUtf8();
+    m_conn = PQconnectdb(info.constData());
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        throw std::runtime_error(("other station: " + QString::fromUtf8(PQerrorMessage(m_conn))).toStdString());
+}
+
+OtherStation::~OtherStation() { PQfinish(m_conn); }
+
+QString OtherStation::run(const QString& sql) {
+    PGresult* r = PQexec(m_conn, sql.toUtf8().constData());
+    const auto status = PQresultStatus(r);
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const QString failed = (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) ? QString()
+                                                                                    : QString::fromLatin1(state ? state : "?????");
+    PQclear(r);
+    return failed;
+}
+
+QString OtherStation::value(const QString& sql) { return firstValue(m_conn, sql); }
+
 // ---- widgets -----------------------------------------------------------------------------------
 QWidget* topLevel(const QString& objectName) {
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-struct pg_conn;
+struct pg_conn;  // libpq's connection
 
 namespace kztest {
 
@@ -112,6 +112,24 @@ public:
 private:
     QString m_name;
     pg_conn* m_conn = nullptr;
+};
+
+// Another station on the test database: a connection of its own, apart from the program's, for
+// what two clerks do at once (a row one of them holds, a key the other inserted). It runs in
+// autocommit until "BEGIN"; what is still open when it goes is rolled back.
+class OtherStation {
+public:
+    OtherStation();
+    ~OtherStation();
+    OtherStation(const OtherStation&) = delete;
+    OtherStation& operator=(const OtherStation&) = delete;
+    // Runs SQL: "" when it succeeded, else the SQL state of the failure.
+    QString run(const QString& sql);
+    // The first column of the first row ("" when none); throws on an SQL error.
+    QString value(const QString& sql);
+
+private:
+    ::pg_conn* m_conn = nullptr;
 };
 
 // ---- widgets -----------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/app/kz_pp_var.h"
 #include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/db/kz_stmt.h"
 #include "runtime/ui/kz_menubar.h"
 #include "tests/menu/menu_fixture.h"
 
@@ -228,6 +229,24 @@ TEST_F(MainMenu, ALoginRecordsTheUserAndShowsTheMunicipalityAndItsOldestOpenComp
     EXPECT_TRUE(boxes().boxes().empty());
 }
 
+// A clerk who sits in the menu holds nothing: the reads of the login and of the menu leave no
+// transaction open once the program is idle, so no table stays locked (a schema change or a
+// vacuum would wait on it for as long as the menu is open).
+TEST_F(MainMenu, AnIdleMenuHoldsNoTransactionAndNoTableLock) {
+    kztest::exec("DELETE FROM admtrn00");
+    int openTransactions = -1, tableLocks = -1;
+    withMenu([&](UQUORVIAWEB*) {
+        kztest::settle();
+        openTransactions = kztest::queryCount(
+            "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND state LIKE 'idle in%'");
+        tableLocks = kztest::queryCount(
+            "SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation WHERE l.pid <> pg_backend_pid() "
+            "AND c.relname IN ('webusr', 'admtrn00', 'admtrn01', 'dectrn05')");
+    });
+    EXPECT_EQ(openTransactions, 0);
+    EXPECT_EQ(tableLocks, 0);
+}
+
 TEST_F(MainMenu, WithoutAnOpenCompetenceTheMenuShowsZeros) {
     kztest::exec("DELETE FROM admtrn00");
     kztest::exec("UPDATE dectrn05 SET cpt_fech = 'SIM'");
@@ -250,6 +269,16 @@ TEST_F(MainMenu, TheTestPrintWritesTheValuesAndStartsTheFormProgramOfTheModel) {
         withMenu([&](UQUORVIAWEB* w) {
             for (const char* name : {"VRXSYSPCOD.xml", "VRXSYSIMPTIPO.xml"}) QFile::remove(work.filePath(name));
             kztest::programs().started.clear();
+            // Work of the program still pending when the print program starts would hold rows
+            // the print program may need: the start commits it first.
+            kz::Stmt pending("TEST", "TESTPRINTPENDING");
+            pending.declare(true, "UPDATE admtrn01 SET prf_nfmodelo = prf_nfmodelo");
+            pending.execute();
+            int openTransactions = -1;
+            kztest::programs().onStart = [&](const kztest::StartedProgram&) {
+                openTransactions = kztest::queryCount(
+                    "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND state LIKE 'idle in%'");
+            };
             boxes().clear();
             boxes().answer(c.answer);
             w->MenuClicked("Id_testeimpressaonf");
@@ -266,7 +295,9 @@ TEST_F(MainMenu, TheTestPrintWritesTheValuesAndStartsTheFormProgramOfTheModel) {
                 ASSERT_EQ(kztest::programs().started.size(), 1u);
                 EXPECT_TRUE(kztest::programs().started[0].program.endsWith("/" + c.program));
                 EXPECT_FALSE(kztest::programs().started[0].wait);
+                EXPECT_EQ(openTransactions, 0) << c.model;
             }
+            kz::CommitWork();
         });
     }
 }
