@@ -6,7 +6,11 @@
 #include "runtime/db/kz_db.h"
 #include "runtime/core/kz_seams.h"
 #include "tests/runtime/frames/record_double.h"
+#include "platform/ini/ini_file.h"
+#include "runtime/core/kz_stdfu_mod.h"
 #include "tests/harness/kztest.h"
+
+#include <QFile>
 
 #include <memory>
 
@@ -453,6 +457,58 @@ TEST_F(RecordFrame, AnUpdateAfterAnotherCommitTakesTheRowLockAgainFirst) {
     ASSERT_GE(relock, 0);
     EXPECT_LT(relock, db.log.indexOf("exec T00188"));
     EXPECT_EQ(rowName(12), "COM COMMIT NO MEIO");
+}
+
+// ---- two stations on one database ----------------------------------------------------------------------------
+
+class TwoStations : public RecordFrame {
+public:
+    // A short lock timeout in the program's settings, so that the waits stay short.
+    static void SetUpTestSuite() {
+        kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "LockTimeoutSeconds", "0.3");
+    }
+    static void TearDownTestSuite() { QFile::remove(kz_stdfu_mod::ProgramIniFile()); }
+};
+
+TEST_F(TwoStations, ARowAnotherStationHoldsIsShownInUseAndItsWorkStays) {
+    addCode(kPrf, 12, "DOZE", "SIM");
+    kztest::OtherStation holder;
+    ASSERT_EQ(holder.run("BEGIN"), "");
+    ASSERT_EQ(holder.run("UPDATE cadtrn06 SET cnae_nom = 'DO OUTRO' WHERE cnae_cod = 12"), "");
+    open(QStringLiteral("ADM"));
+    key(12);
+    EXPECT_EQ(boxes().texts(), QStringList({"O registro esta sendo utilizado"}));
+    EXPECT_EQ(view->mode, "UPD");
+    EXPECT_EQ(view->texts[Name], "DOZE");  // as committed
+    EXPECT_FALSE(view->deleteEnabled);
+    EXPECT_FALSE(machine->readForUpdate());
+    ASSERT_EQ(holder.run("COMMIT"), "");
+    EXPECT_EQ(rowName(12), "DO OUTRO");
+
+    view->enter(Code);
+    key(12);  // free now
+    EXPECT_TRUE(machine->readForUpdate());
+    EXPECT_EQ(view->texts[Name], "DO OUTRO");
+    EXPECT_TRUE(view->deleteEnabled);
+}
+
+TEST_F(TwoStations, AKeyAnotherStationInsertedMeanwhileIsToldAndNothingElseIsLost) {
+    addCode(kPrf, 1, "PENDENTE");
+    open(QStringLiteral("ADM"));
+    // Pending work of the program on the shared connection, as another window may leave it.
+    Stmt pending("TEST", "T_PENDING");
+    pending.declare(true, "UPDATE cadtrn06 SET cnae_nom = 'ALTERADO' WHERE cnae_cod = 1");
+    pending.execute();
+    key(88);
+    kztest::OtherStation other;
+    ASSERT_EQ(other.run(QStringLiteral("INSERT INTO cadtrn06 VALUES ('%1', 88, 'DO OUTRO', 'SIM')").arg(kPrf)), "");
+    view->type(Name, "MINHA");
+    view->choose(Simples, "SIM");
+    machine->confirmClicked();
+    EXPECT_EQ(boxes().texts(), QStringList({"Ja existe o registro"}));
+    EXPECT_EQ(view->mode, "INS");
+    EXPECT_EQ(rowName(88), "DO OUTRO");
+    EXPECT_EQ(rowName(1), "ALTERADO");  // committed with the Confirm
 }
 
 }  // namespace
