@@ -570,24 +570,42 @@ void RecordMachine::setTypedKeyEmpty() {
     for (const QString& k : m_spec.typedKey) setValue(k, emptyValue(valueSpec(k).type));
 }
 
-int16_t RecordMachine::fetchLastRow() {
-    // The last row of the fixed key's rows, read from the end of the key's index rather than by
-    // walking every row from the first.
-    StatementSpec last;
-    last.cursorId = m_spec.navigation.cursorId + QStringLiteral("L");
-    QStringList where, desc;
-    for (const QString& k : m_spec.fixedKey) where << k + QStringLiteral(" = ?");
-    for (const QString& k : m_spec.typedKey) desc << k + QStringLiteral(" DESC");
-    last.sql = QStringLiteral(" SELECT ") + m_spec.navigation.columns.join(QStringLiteral(", ")) +
-               QStringLiteral(" FROM ") + m_spec.table +
-               (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
-               QStringLiteral(" ORDER BY ") + desc.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1 ");
-    last.params = m_spec.fixedKey;
-    last.columns = m_spec.navigation.columns;
-    const int16_t status = fetchFirst(last, true);
-    statement(last).release();
-    m_status.insert(m_spec.navigation.cursorId, status);
-    return status;
+StatementSpec RecordMachine::boundedNavigation(bool last) const {
+    // The navigation's rows read from the end of the key's index, or from just above the current
+    // key, a row or two at most: the same rows in the same order as walking the navigation
+    // statement, without the walk.
+    const StatementSpec& nav = m_spec.navigation;
+    StatementSpec s;
+    s.columns = nav.columns;
+    s.params = nav.params;
+    QStringList order;
+    if (last) {
+        // From the table itself: the rows the navigation reads from the empty key on.
+        QStringList where;
+        for (const QString& k : m_spec.fixedKey) where << k + QStringLiteral(" = ?");
+        for (const QString& k : m_spec.typedKey) {
+            where << k + QStringLiteral(" >= ?");
+            order << k + QStringLiteral(" DESC");
+        }
+        s.cursorId = nav.cursorId + QStringLiteral("L");
+        s.sql = QStringLiteral(" SELECT ") + nav.columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                m_spec.table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
+                QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1 ");
+        s.params = m_spec.fixedKey + m_spec.typedKey;
+        return s;
+    }
+    QStringList marks;
+    for (const QString& k : m_spec.fixedKey) order << k;
+    for (const QString& k : m_spec.typedKey) {
+        order << k;
+        marks << QStringLiteral("?");
+    }
+    s.cursorId = nav.cursorId + QStringLiteral("N");
+    s.sql = QStringLiteral(" SELECT * FROM (") + nav.sql + QStringLiteral(") kz_nav WHERE (") +
+            m_spec.typedKey.join(QStringLiteral(", ")) + QStringLiteral(") > (") + marks.join(QStringLiteral(", ")) +
+            QStringLiteral(") ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 2 ");
+    s.params += m_spec.typedKey;
+    return s;
 }
 
 int16_t RecordMachine::navigate(int op) {
@@ -601,18 +619,32 @@ int16_t RecordMachine::navigate(int op) {
         status = fetchFirst(nav, true);
         break;
     case 2:
-    case 6:
-        // From the current key on, past the rows at or below it (the key right-trimmed).
-        status = fetchFirst(nav, true);
-        while (status == ST_OK && bufferOfFixedKey() && compareBufferKey() <= 0) status = fetchNext(nav, true);
+    case 6: {
+        // The first row above the current key (right-trimmed), past a row still equal to it.
+        const StatementSpec above = boundedNavigation(false);
+        QVector<Value> key;
+        for (const QString& k : m_spec.typedKey) {
+            key << value(k);
+            if (const auto* t = std::get_if<QString>(&key.back())) setValue(k, rightTrimmed(*t));
+        }
+        status = fetchFirst(above, true);
+        for (int i = 0; i < key.size(); ++i) setValue(m_spec.typedKey[i], key[i]);
+        while (status == ST_OK && bufferOfFixedKey() && compareBufferKey() <= 0) status = fetchNext(above, true);
+        statement(above).release();
+        m_status.insert(nav.cursorId, status);
         break;
+    }
     case 3:
         // Previous reads nothing: the row last read stays what it was.
         break;
-    case 4:
+    case 4: {
         setTypedKeyEmpty();
-        status = fetchLastRow();
+        const StatementSpec last = boundedNavigation(true);
+        status = fetchFirst(last, true);
+        statement(last).release();
+        m_status.insert(nav.cursorId, status);
         break;
+    }
     case 5: status = fetchFirst(nav, true); break;
     default: return ST_NOT_FOUND;
     }

@@ -169,7 +169,8 @@ protected:
     void setTypedKeyEmpty();
     // The row of the typed key read without a lock (a row in use is still shown).
     void readRowUnlocked();
-    int16_t fetchLastRow();
+    // The navigation statement limited to the last row, or to the rows above the current key.
+    StatementSpec boundedNavigation(bool last) const;
     bool relockForUpdate();
     bool runFieldCheck(int field);
     QString valueText(const ControlSpec& control) const;

@@ -362,6 +362,19 @@ TEST_F(PostalCodes, AnUnknownCityAsksAndAStateOutsideTheListSelectsNothing) {
     TCADTRN01::KZObjDsp("ADM");
 }
 
+TEST_F(PostalCodes, TheButtonsWalkAllPostalCodesInOrder) {
+    for (int code : {30, 10, 20}) addPostalCode(code, 123);
+    QStringList shown;
+    whileRegisterOpen([&](kz::RecordWindow* w) {
+        for (const char* b : {"Btn_last1", "Btn_first1", "Btn_next1", "Btn_next1", "Btn_next1"}) {
+            kztest::click(kztest::find<QPushButton>(w, b));
+            shown << field(w, "edtKZA182")->text();
+        }
+    });
+    TCADTRN01::KZObjDsp("USR");
+    EXPECT_EQ(shown, QStringList({"00000-030", "00000-010", "00000-020", "00000-030", "00000-030"}));
+}
+
 TEST_F(PostalCodes, ACodeInUseByATakerCannotBeDeleted) {
     addPostalCode(35500000, 123);
     exec(QStringLiteral("INSERT INTO cadtrn05 (prf_cod, out_cnpj, cep_cod) VALUES ('%1', 'X', 35500000)").arg(kPrf));

@@ -261,11 +261,11 @@ TEST_F(RecordFrame, NextAndLastReadAFewRowsWhateverTheTableHolds) {
     db.log.clear();
     EXPECT_EQ(machine->navigate(2), 0);
     EXPECT_EQ(machine->longValue("cnae_cod"), 1001);
-    EXPECT_LE(db.count("next T00184"), 1);
+    EXPECT_LE(db.log.filter("next T00184").size(), 1);
     db.log.clear();
     EXPECT_EQ(machine->navigate(4), 0);
     EXPECT_EQ(machine->longValue("cnae_cod"), 2000);
-    EXPECT_EQ(db.count("next T00184"), 0);
+    EXPECT_EQ(db.log.filter("next T00184").size(), 0);
 }
 
 TEST_F(RecordFrame, DeletingTheLastRowLeavesAnEmptyRecordAndDeletingAnotherShowsTheNext) {
