@@ -2,8 +2,8 @@
 //  (a) single-row prepared selects by key; (b) one select of many rows walked by fetch-next.
 // Each side reads the same columns into the same kinds of values; best of several rounds.
 // Uses the PG* environment (PGDATABASE defaults to "postgres"). --smoke runs a tiny size.
-#include "runtime/kz_db.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/db/kz_db.h"
+#include "runtime/db/kz_stmt.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // Opening a grid on a scratch table and sorting it by a text column, against a raw SQLite
 // ORDER BY of the same table in the same run.
 // Usage: grid_sort [--smoke] [rows]
-#include "runtime/kz_grid.h"
-#include "runtime/kz_grids.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/ui/kz_grid.h"
+#include "runtime/db/kz_scratch.h"
+#include "runtime/ui/kz_grids.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // QPainter, in the same run: 1,000 A4 pages of 60 text lines each.
 //   report_pdf [--smoke] [--pages N] [--keep FOLDER]
 #include "platform/qt/app_setup.h"
-#include "runtime/kz_rview.h"
+#include "runtime/reports/kz_rview.h"
 
 #include <QApplication>
 #include <QDir>

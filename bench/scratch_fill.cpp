@@ -1,7 +1,7 @@
 // Filling a grid's scratch table: our table builders and insert path against a raw SQLite
 // prepared-insert loop in one transaction, same rows, same schema and index, in one run.
 // Usage: scratch_fill [--smoke] [rows]
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/db/kz_scratch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 // The procedures behind the login: the password encoding of the users' stored passwords, the
 // user lookup and the master access code. Each is a procedure object: creating it is the call
 // (write the one-argument calls with braces: PP_CODIFICASENHA{password};).
-#include "runtime/kz_procedure.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/core/kz_procedure.h"
+#include "runtime/db/kz_stmt.h"
 
 #include <QString>
 #include <cstdint>
@@ -13,7 +13,7 @@
 // blanks are not encoded.
 class PP_CODIFICASENHA : public kz::Procedure {
 public:
-    explicit PP_CODIFICASENHA(QString& AV8Senha);
+    explicit PP_CODIFICASENHA(QString& password);
     // The two substitution alphabets: where a character stands, and what it becomes.
     static const QString& FromAlphabet();
     static const QString& ToAlphabet();
@@ -24,8 +24,8 @@ public:
 // municipality name.
 class PADMPRC00CW : public kz::Procedure {
 public:
-    PADMPRC00CW(int32_t AV9Usrw_co, QString& AV10Usrw_n, const QString& AV11Usrw_s, QString& AV8Prf_cod,
-                QString& AV12Prf_no, int16_t& AV13Bfind);
+    PADMPRC00CW(int32_t userCode, QString& userName, const QString& password, QString& municipalityCode,
+                QString& municipalityName, int16_t& found);
 
 private:
     kz::Stmt m_user;          // P00062
@@ -36,7 +36,7 @@ private:
 // An empty text when it is not set.
 class PADMPRC00B : public kz::Procedure {
 public:
-    explicit PADMPRC00B(QString& AV8Passwor);
+    explicit PADMPRC00B(QString& masterCode);
 };
 
 // Whether a typed password is the master access code (letter case and trailing blanks do not

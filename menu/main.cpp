@@ -1,9 +1,9 @@
 // The main program: the application object, then the runtime's entry with the main menu window.
 #include "menu/uquorviaweb_entry.h"
 #include "platform/qt/app_setup.h"
-#include "runtime/wkzabout.h"
-#include "runtime/kz_disp_mod.h"
-#include "runtime/kz_error.h"
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/ui/wkzabout.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -7,8 +7,8 @@
 //   KZ_REGISTER(menutargets::InvoiceWindow, "TDECTRN07",
 //               [](const QString& prf, const QString& usr, int16_t ano, int16_t mes, int32_t ctr,
 //                  const QString& access) { return TDECTRN07::KZObjDsp(prf, usr, ano, mes, ctr, access); });
-#include "runtime/kz_error.h"
-#include "runtime/kz_registry.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_registry.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "menu/pp_inicializa.h"
 
 #include "menu/menu_proc.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/core/kz_stdfu_mod.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -35,9 +35,9 @@ QVector<PP_INICIALIZA::ConnectionRow> PP_INICIALIZA::LoadSettings(const QString&
     return rows;
 }
 
-PP_INICIALIZA::PP_INICIALIZA(const QString& AV8Prf_cod, const QString& settingsFile) {
+PP_INICIALIZA::PP_INICIALIZA(const QString& municipalityCode, const QString& settingsFile) {
     kz_Init_all();
-    const QString code = AV8Prf_cod;
+    const QString code = municipalityCode;
     // A CPF, an empty code and the all-zero code are no municipality: nothing is touched.
     if (code.trimmed().size() == 18 && RTrim(code) != kAllZeroCode) {
         repairFlag(QStringLiteral("rec_canc"), QStringLiteral("P03242"), QStringLiteral("P03243"));

@@ -3,8 +3,8 @@
 // payment documents (all municipalities) become "NAO", and a municipality listed in the table of
 // connection settings gets that row's values in its record's connection columns. One commit at
 // the end covers all of it.
-#include "runtime/kz_procedure.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/core/kz_procedure.h"
+#include "runtime/db/kz_stmt.h"
 
 #include <QString>
 #include <QVector>
@@ -21,7 +21,7 @@ public:
     };
 
     // The table is deployment data, read from a file beside the program; tests may name another.
-    explicit PP_INICIALIZA(const QString& AV8Prf_cod, const QString& settingsFile = DefaultSettingsFile());
+    explicit PP_INICIALIZA(const QString& municipalityCode, const QString& settingsFile = DefaultSettingsFile());
 
     // The file beside the program.
     static QString DefaultSettingsFile();

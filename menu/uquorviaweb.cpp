@@ -1,21 +1,19 @@
 #include "menu/uquorviaweb.h"
 
-#include "platform/ini/ini_file.h"
-
 #include "menu/adm_lookups.h"
+#include "menu/bmbr01web_mod.h"
 #include "menu/menu_proc.h"
 #include "menu/menu_targets.h"
 #include "menu/uquorviaweb_entry.h"
 #include "menu/wwkp00web.h"
 #include "platform/ini/ini_file.h"
-#include "runtime/bmbr01web_mod.h"
-#include "runtime/kz_pp_var.h"
-#include "runtime/kz_rview.h"
-#include "runtime/kz_seams.h"
-#include "runtime/kz_stdfu_format.h"
-#include "runtime/kz_stdfu_mod.h"
-#include "runtime/kz_stmt.h"
-#include "runtime/pp_textdate.h"
+#include "runtime/app/kz_pp_var.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/db/kz_stmt.h"
+#include "runtime/procs/pp_textdate.h"
+#include "runtime/reports/kz_rview.h"
+#include "runtime/text/kz_stdfu_format.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -3,8 +3,8 @@
 // database requires, records the program's identity in the value store, runs the login, shows
 // the municipality and its oldest open competence, and then runs the commands of its menu and
 // links until the user leaves.
-#include "runtime/kz_shell.h"
-#include "runtime/kz_workpanel.h"
+#include "runtime/app/kz_shell.h"
+#include "runtime/ui/kz_workpanel.h"
 
 #include <QString>
 #include <cstdint>

@@ -3,10 +3,10 @@
 #include "menu/login_procs.h"
 #include "menu/menu_proc.h"
 #include "menu/wwkpprf2.h"
-#include "runtime/kz_axfun.h"
-#include "runtime/kz_calc.h"
-#include "runtime/kz_seams.h"
-#include "runtime/kz_stdfu_format.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/text/kz_stdfu_format.h"
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/ui/kz_calc.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // The login window: a user code and a password, looked up among the users of the central
 // database; the master access code opens the activation of a municipality instead. One try.
-#include "runtime/kz_workpanel.h"
+#include "runtime/ui/kz_workpanel.h"
 
 #include <QString>
 #include <cstdint>

@@ -4,10 +4,10 @@
 #include "menu/login_procs.h"
 #include "menu/menu_proc.h"
 #include "menu/pp_inicializa.h"
-#include "runtime/kz_pp_var.h"
-#include "runtime/kz_seams.h"
-#include "runtime/kz_db.h"
-#include "runtime/pp_cnpjcpf.h"
+#include "runtime/app/kz_pp_var.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/db/kz_db.h"
+#include "runtime/procs/pp_cnpjcpf.h"
 
 #include <QComboBox>
 #include <QLabel>

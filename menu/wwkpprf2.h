@@ -2,8 +2,8 @@
 // The activation of a municipality: the user picks one of the municipalities of the central
 // database and types its password (or the master access code); an accepted password runs the
 // start-up data fix-up for it. One try.
-#include "runtime/kz_dccombo.h"
-#include "runtime/kz_workpanel.h"
+#include "runtime/ui/kz_dccombo.h"
+#include "runtime/ui/kz_workpanel.h"
 
 #include <QString>
 #include <cstdint>

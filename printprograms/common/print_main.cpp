@@ -1,8 +1,8 @@
 #include "printprograms/common/print_main.h"
 
 #include "platform/qt/app_setup.h"
-#include "runtime/kz_disp_mod.h"
-#include "runtime/kz_locfu_mod.h"
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/core/kz_locfu_mod.h"
 
 #include <QApplication>
 #include <cstdio>

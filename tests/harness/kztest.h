@@ -1,8 +1,8 @@
 #pragma once
 // The test harness: scripted seams (message boxes, clock, started programs, web pages, program
 // end), a fresh central database per test program, and helpers that drive real widgets offscreen.
-#include "runtime/kz_error.h"
-#include "runtime/kz_seams.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_seams.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -13,6 +13,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
+
+struct pg_conn;
 
 namespace kztest {
 
@@ -73,8 +75,9 @@ QList<QUrl>& openedUrls();
 #define EXPECT_PROGRAM_GOES_ON(statement) EXPECT_NO_THROW(statement)
 
 // ---- central database ------------------------------------------------------------------------
-// Creates (once per test program) a fresh database from db/schema/*.sql, points the standard
-// PG environment at it and returns its name. Fails the test when no server is reachable.
+// Creates (once per test program) a fresh database with the schema migrations of db/schema (no
+// demo rows), points the standard PG environment at it and returns its name. Fails the test
+// when no server is reachable.
 QString freshDatabase();
 // Runs SQL on the test database outside the program's connection (setup and checks).
 void exec(const QString& sql);
@@ -88,8 +91,26 @@ class DbTest : public ::testing::Test {
 protected:
     void SetUp() override;
 };
-// Empties every table of the test database.
+// Empties every table of the test database (the migrations' record excepted).
 void truncateAll();
+
+// An empty database of its own (UTF8, C collation), dropped when the object goes: for tests that
+// run the schema migrations themselves. exec and value throw on an SQL error.
+class OwnDatabase {
+public:
+    OwnDatabase();
+    ~OwnDatabase();
+    OwnDatabase(const OwnDatabase&) = delete;
+    OwnDatabase& operator=(const OwnDatabase&) = delete;
+    pg_conn* conn() const { return m_conn; }
+    void exec(const QString& sql);
+    // The first column of the first row ("" when no row).
+    QString value(const QString& sql);
+
+private:
+    QString m_name;
+    pg_conn* m_conn = nullptr;
+};
 
 // ---- widgets -----------------------------------------------------------------------------------
 template <typename T = QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 // Driving work panels: a panel runs its start (and any window it opens there) before it waits,
 // so a test acts on it once it is shown.
-#include "runtime/kz_workpanel.h"
+#include "runtime/ui/kz_workpanel.h"
 #include "tests/harness/kztest.h"
 
 #include <QLineEdit>

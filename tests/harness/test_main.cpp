@@ -1,6 +1,6 @@
 // The main of every test program: an offscreen application, scripted seams before each test.
 #include "platform/qt/app_setup.h"
-#include "runtime/kz_scratch.h"
+#include "runtime/db/kz_scratch.h"
 #include "tests/harness/kztest.h"
 
 #include <QApplication>

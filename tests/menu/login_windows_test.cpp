@@ -1,9 +1,9 @@
 // The login window and the activation of a municipality, driven offscreen against a real database.
 #include "menu/wwkp00web.h"
 #include "menu/wwkpprf2.h"
-#include "runtime/kz_crypt.h"
-#include "runtime/kz_disp_mod.h"
-#include "runtime/kz_pp_var.h"
+#include "runtime/app/kz_crypt.h"
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/app/kz_pp_var.h"
 #include "tests/menu/menu_fixture.h"
 
 #include <QComboBox>

@@ -3,11 +3,11 @@
 #include "menu/uquorviaweb.h"
 #include "menu/uquorviaweb_entry.h"
 #include "platform/ini/ini_file.h"
-#include "runtime/kz_crypt.h"
-#include "runtime/kz_disp_mod.h"
-#include "runtime/kz_menubar.h"
-#include "runtime/kz_pp_var.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/app/kz_crypt.h"
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/app/kz_pp_var.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/ui/kz_menubar.h"
 #include "tests/menu/menu_fixture.h"
 
 #include <QAction>

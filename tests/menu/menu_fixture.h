@@ -2,9 +2,9 @@
 // Rows of the administration tables for the main menu's tests, and a fixture that leaves the
 // program's connection closed after each test (so the next test can empty the tables).
 #include "menu/login_procs.h"
-#include "runtime/kz_db.h"
-#include "runtime/kz_stdfu_mod.h"
 #include "platform/ini/ini_file.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/db/kz_db.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/panels.h"
 

@@ -1,5 +1,5 @@
 #include "menu/pp_inicializa.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/db/kz_stmt.h"
 #include "tests/menu/menu_fixture.h"
 
 #include <QFile>

@@ -2,9 +2,9 @@
 // at start, reads the value "kzIn" from the store in its working folder and writes "kzOut" =
 // "echo:" + that value (or "echo:<none>"), the way a print program reads its input and leaves a
 // trace. With the arguments "put NAME VALUE" it only writes.
-#include "runtime/kz_crypt.h"
-#include "runtime/kz_pp_var.h"
-#include "runtime/kz_seams.h"
+#include "runtime/app/kz_crypt.h"
+#include "runtime/app/kz_pp_var.h"
+#include "runtime/core/kz_seams.h"
 
 #include <QCoreApplication>
 #include <cstdio>

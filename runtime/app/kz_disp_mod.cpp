@@ -1,0 +1,74 @@
+#include "runtime/app/kz_disp_mod.h"
+
+#include "runtime/app/kz_crypt.h"
+#include "runtime/core/kz_axfun_screen.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/db/kz_db.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace KZ_DISP_MOD {
+
+int16_t OpenObjectCount = 0;
+
+void FinalWait() {
+    // Report previews stay on the screen: the wait below is for the user to close them.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->property("kzReportPreview").toBool()) w->hide();
+    const auto& hooks = kz::endHooks();
+    do {
+        kz_stdfu_mod::Pause(800);
+        QCoreApplication::processEvents();
+    } while (hooks.openPreviews && hooks.openPreviews() > 0);
+}
+
+void CountOpenObject(int16_t delta) {
+    OpenObjectCount = static_cast<int16_t>(OpenObjectCount + delta);
+    if (OpenObjectCount != 0) return;
+    const auto& hooks = kz::endHooks();
+    if (hooks.closeScratchDatabase) hooks.closeScratchDatabase();
+    if (hooks.endDatabaseLibrary) hooks.endDatabaseLibrary();
+    FinalWait();
+    kz::seams::endProgram(0);
+}
+
+void CallObjectByName(const QString& name) {
+    KZ_AXFUN::SetMousePointer(KZ_AXFUN::Hourglass);
+    if (const auto* fn = CallableObjects::find(name)) {
+        (*fn)();
+        return;
+    }
+    KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer);
+    kz::seams::messageBox(QStringLiteral(" Error Calling ") + name, QString(), kz::mb::OkOnly);
+}
+
+void CloseOrHelp(int16_t code) {
+    if (code == 0) {
+        if (const auto& close = kz::endHooks().closeFrameWindow) close();
+    } else if (code > 49) {
+        if (QWidget* w = QApplication::activeWindow()) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+            QCoreApplication::sendEvent(w->focusWidget() ? w->focusWidget() : w, &press);
+            QCoreApplication::sendEvent(w->focusWidget() ? w->focusWidget() : w, &release);
+        }
+    }
+}
+
+void Main(const MainObjectFn& mainObject) {
+    // Without its keys a program could neither hand values over nor read them: stop at once.
+    KZCryptS::RequireKeys();
+    kz_stdfu_mod::GraphPath = kz_stdfu_mod::ReadIniValue(kz_stdfu_mod::ProgramFolder(), QStringLiteral("GraphPath"));
+    KZ_AXFUN::ReadSystemMetrics();
+    KZ_AXFUN::SavedMousePointer = KZ_AXFUN::GetMousePointer();
+    KZ_AXFUN::SetMousePointer(KZ_AXFUN::Hourglass);
+    kzcsgral_MOD::InitDatabaseLibrary();
+    CountOpenObject(1);
+    mainObject();
+    CountOpenObject(-1);
+}
+
+}  // namespace KZ_DISP_MOD

@@ -1,0 +1,34 @@
+#pragma once
+// Program start-up, the program-wide counter of open objects and the end of the program.
+#include "runtime/core/kz_registry.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace KZ_DISP_MOD {
+
+extern int16_t OpenObjectCount;
+
+// Adds delta to the counter; at zero runs the end sequence, which does not return.
+void CountOpenObject(int16_t delta);
+
+// Hides every window and waits, in pauses of 800 ms, until no report preview is open.
+void FinalWait();
+
+// Creates and runs an object named by text; an unknown name is reported with " Error Calling ".
+void CallObjectByName(const QString& name);
+
+// 0 closes the frame window; above 49 presses F1 in the active window; else nothing.
+void CloseOrHelp(int16_t code);
+
+// The program's main object, run by Main between +1 and -1 of the counter.
+using MainObjectFn = std::function<void()>;
+// The entry of a program: reads the INI, saves the mouse pointer, initialises the database
+// library and runs mainObject. Returns only when the end sequence did not run (it normally does).
+void Main(const MainObjectFn& mainObject);
+
+// Objects the call by name knows.
+using CallableObjects = kz::NamedRegistry<void()>;
+
+}  // namespace KZ_DISP_MOD

@@ -1,0 +1,125 @@
+#include "runtime/app/kz_valuestore.h"
+
+#include "runtime/app/kz_crypt.h"
+#include "runtime/core/kz_error.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kz::valuestore {
+namespace {
+
+constexpr int PathFileAccessError = 75;
+
+QString rtrimBlanks(QString s) {
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+}
+
+QString xmlName(const QString& upperName) {
+    QString out;
+    out.reserve(upperName.size() + 1);
+    for (QChar c : upperName) {
+        const bool ok = c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.');
+        out += ok ? c : QLatin1Char('_');
+    }
+    if (out.isEmpty() || out.at(0).isDigit() || out.at(0) == QLatin1Char('-') || out.at(0) == QLatin1Char('.'))
+        out.prepend(QLatin1Char('_'));
+    return out;
+}
+
+[[noreturn]] void writeFailed(const QString& file, int err) {
+    kz::raiseError(PathFileAccessError, QStringLiteral("Path/File access error: %1 (%2)")
+                                            .arg(file, QString::fromLocal8Bit(std::strerror(err))));
+}
+
+bool writeAll(int fd, const QByteArray& data) {
+    const char* p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString fileName(const QString& name) {
+    return rtrimBlanks(QStringLiteral("VRX") + name.toUpper()) + QStringLiteral(".xml");
+}
+
+QString rootElement(const QString& name) { return xmlName(rtrimBlanks(name).toUpper() + QLatin1Char('S')); }
+
+QString childElement(const QString& name) { return xmlName(rtrimBlanks(name).toUpper()); }
+
+void write(const QString& name, const QString& value) {
+    const QString enciphered = KZCryptS::EncryptWithKey(value, KZCryptS::ValueStoreKey());
+    if (enciphered.isEmpty()) kz::raiseError(5, QStringLiteral("The value could not be enciphered: ") + name);
+
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.writeStartDocument();
+    w.writeStartElement(rootElement(name));
+    w.writeTextElement(childElement(name), enciphered);
+    w.writeEndElement();
+    w.writeEndDocument();
+
+    // A new file beside the old one, then renamed over it: the file is whole or not there.
+    const QString file = fileName(name);
+    QByteArray tmpl = QFile::encodeName(file) + ".XXXXXX";
+    const int fd = ::mkstemp(tmpl.data());  // mode 0600
+    if (fd < 0) writeFailed(file, errno);
+    const bool written = writeAll(fd, xml);
+    const int writeErr = errno;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(tmpl.constData());
+        writeFailed(file, written ? errno : writeErr);
+    }
+    if (::rename(tmpl.constData(), QFile::encodeName(file).constData()) != 0) {
+        const int err = errno;
+        ::unlink(tmpl.constData());
+        writeFailed(file, err);
+    }
+}
+
+std::optional<QString> read(const QString& name) {
+    QFile f(fileName(name));
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QXmlStreamReader r(&f);
+    const QString root = rootElement(name);
+    bool inRoot = false, rootDone = false;
+    std::vector<QString> children;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (!inRoot && !rootDone && r.name() == root) {
+                inRoot = true;
+            } else if (inRoot) {
+                children.push_back(r.readElementText(QXmlStreamReader::IncludeChildElements));
+            }
+        } else if (r.isEndElement() && inRoot && r.name() == root) {
+            inRoot = false;
+            rootDone = true;
+        }
+    }
+    if (r.hasError() || children.empty() || children.front().trimmed().isEmpty()) return std::nullopt;
+    int16_t status = 0;
+    const QString plain = KZCryptS::DecryptWithKey(children.back(), KZCryptS::ValueStoreKey(), &status);
+    if (status != 0) return std::nullopt;
+    return plain;
+}
+
+}  // namespace kz::valuestore

@@ -1,0 +1,81 @@
+#include "runtime/core/kz_locfu_mod.h"
+
+#include "runtime/core/kz_seams.h"
+
+namespace KZ_LOCFU_MOD {
+
+int16_t ErrorNumber = 0;
+QString ErrorText;
+std::function<void()> BeforeEnd = [] {};
+
+void ShowMessage(const QString& prompt, int buttons) { kz::seams::messageBox(prompt, QString(), buttons); }
+
+void EndProgram() {
+    if (BeforeEnd) BeforeEnd();
+    kz::seams::endProgram(0);
+}
+
+int16_t HandleObjectError(int16_t& outCode, const kz::KzError* current) {
+    int n = 0;
+    if (current && current->number() != 0) {
+        ErrorNumber = static_cast<int16_t>(current->number());
+        if (ErrorText.isEmpty()) ErrorText = current->description();
+        // Numbers beyond 16 bits (raised by outside components) are handled whole.
+        n = current->number();
+    } else {
+        n = ErrorNumber;
+    }
+    outCode = static_cast<int16_t>(n);
+    const auto shown = [&](const QString& text, int buttons) {
+        ShowMessage(text, buttons);
+        ErrorText.clear();
+        return static_cast<int16_t>(n);
+    };
+    if (n == 0) {
+        ErrorText.clear();
+        return 0;
+    }
+    if (n == kz::err::PathNotFound || n == kz::err::InvalidPicture) {
+        ErrorText.clear();
+        outCode = -10;
+        return -11;
+    }
+    if (n == kz::err::DuplicateKey) return shown(QStringLiteral("Ja existe o registro"), kz::mb::OkOnly);
+    if (n == 2004) return shown(QStringLiteral("Transaction Log Is Full, must commit or rollback"), kz::mb::YesNo);
+    if (n == 3197)
+        return shown(QStringLiteral("Os dados foram modificados por outro\nRejeitar modificações"), kz::mb::YesNo);
+    if (n == kz::err::Database) {
+        ShowMessage(ErrorText, kz::mb::OkOnly);
+        EndProgram();
+    }
+    if (n >= 1001 && n <= 1200) return shown(ErrorText, kz::mb::OkOnly);
+    const QString number = n >= 0 ? QStringLiteral(" %1").arg(n) : QString::number(n);
+    return shown(QStringLiteral("Error No. ") + number + QStringLiteral(" : ") + ErrorText, kz::mb::OkOnly);
+}
+
+}  // namespace KZ_LOCFU_MOD
+
+namespace kz {
+
+int16_t trap(const std::function<void()>& body) {
+    try {
+        body();
+        return 0;
+    } catch (const KzError& e) {
+        KZ_LOCFU_MOD::ErrorText = e.description();
+        int16_t code = 0;
+        KZ_LOCFU_MOD::HandleObjectError(code, &e);
+        return code;
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const std::exception& e) {
+        // An unexpected fault of our own code: reported like any other run-time error.
+        KzError err(5, QString::fromUtf8(e.what()));
+        KZ_LOCFU_MOD::ErrorText = err.description();
+        int16_t code = 0;
+        KZ_LOCFU_MOD::HandleObjectError(code, &err);
+        return code;
+    }
+}
+
+}  // namespace kz

@@ -1,0 +1,521 @@
+#include "runtime/db/kz_scratch.h"
+
+#include "platform/files/exclusive_file.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/text/kz_stdfu_misc.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cerrno>
+#include <sqlite3.h>
+
+namespace kz {
+
+// ---- definitions ----------------------------------------------------------------------------------
+
+int TableDef::fieldIndex(const QString& name) const {
+    for (int i = 0; i < Fields.size(); ++i)
+        if (Fields.at(i).Name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+const FieldDef* TableDef::field(const QString& name) const {
+    const int i = fieldIndex(name);
+    return i < 0 ? nullptr : &Fields.at(i);
+}
+
+// ---- errors ---------------------------------------------------------------------------------------
+
+void ScratchDb::raise(int rc) const {
+    const QString text = m_db.errorText();
+    const int primary = rc & 0xff;
+    int number = scratcherr::Other;
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) number = scratcherr::Duplicate;
+    else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) number = scratcherr::Locked;
+    else if (text.startsWith(QLatin1String("no such"))) number = scratcherr::NotFound;
+    kz::raiseError(number, text);
+}
+
+// ---- statements -----------------------------------------------------------------------------------
+
+void ScratchStatement::check(int rc) const {
+    if (rc != SQLITE_OK) m_db->raise(rc);
+}
+
+ScratchStatement& ScratchStatement::bind(int index, int64_t value) {
+    check(m_stmt.bindInt64(index, value));
+    return *this;
+}
+ScratchStatement& ScratchStatement::bind(int index, double value) {
+    check(m_stmt.bindDouble(index, value));
+    return *this;
+}
+ScratchStatement& ScratchStatement::bind(int index, const QString& value) {
+    // A null QString is still the empty text: Text and Memo fields accept it.
+    check(m_stmt.bindText(index, QStringView(value)));
+    return *this;
+}
+ScratchStatement& ScratchStatement::bind(int index, Money value) { return bind(index, value.raw()); }
+ScratchStatement& ScratchStatement::bind(int index, const Date& value) {
+    // The text of Date::toIsoText, written straight into place.
+    int y = 0, m = 0, d = 0;
+    value.date().getDate(&y, &m, &d);
+    if (y < 0 || y > 9999) return bind(index, value.toIsoText());
+    char buf[20];
+    const auto put = [&](int at, int v, int width) {
+        for (int i = width - 1; i >= 0; --i, v /= 10) buf[at + i] = static_cast<char>('0' + v % 10);
+    };
+    put(0, y, 4);
+    buf[4] = '-';
+    put(5, m, 2);
+    buf[7] = '-';
+    put(8, d, 2);
+    int len = 10;
+    if (value.hasTime()) {
+        buf[10] = ' ';
+        put(11, value.hour(), 2);
+        buf[13] = ':';
+        put(14, value.minute(), 2);
+        buf[16] = ':';
+        put(17, value.second(), 2);
+        len = 19;
+    }
+    check(m_stmt.bindText(index, buf, len));
+    return *this;
+}
+ScratchStatement& ScratchStatement::bind(int index, const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return bindNull(index);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::Bool:
+        return bind(index, static_cast<int64_t>(value.toLongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return bind(index, value.toDouble());
+    default:
+        if (value.metaType() == QMetaType::fromType<Money>()) return bind(index, value.value<Money>());
+        if (value.metaType() == QMetaType::fromType<Date>()) return bind(index, value.value<Date>());
+        return bind(index, value.toString());
+    }
+}
+ScratchStatement& ScratchStatement::bindNull(int index) {
+    check(m_stmt.bindNull(index));
+    return *this;
+}
+
+bool ScratchStatement::next() {
+    const int rc = m_stmt.step();
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    const int code = m_db->sqlite().errorCode();
+    m_stmt.reset();
+    m_db->raise(code ? code : rc);
+}
+
+void ScratchStatement::execute() {
+    int rc;
+    while ((rc = m_stmt.step()) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) {
+        const int code = m_db->sqlite().errorCode();
+        m_stmt.reset();
+        m_db->raise(code ? code : rc);
+    }
+    m_stmt.reset();
+}
+
+void ScratchStatement::reset() { m_stmt.reset(); }
+void ScratchStatement::clearBindings() { m_stmt.clearBindings(); }
+
+bool ScratchStatement::isNull(int column) const { return m_stmt.columnType(column) == SQLITE_NULL; }
+
+Date ScratchStatement::date(int column) const {
+    if (isNull(column)) return Date();
+    return Date::fromIsoText(m_stmt.columnText(column)).value_or(Date());
+}
+
+QVariant ScratchStatement::value(int column) const {
+    switch (m_stmt.columnType(column)) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qint64>(m_stmt.columnInt64(column));
+    case SQLITE_FLOAT:
+        return m_stmt.columnDouble(column);
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return m_stmt.columnText(column);
+    }
+}
+
+// ---- the database ---------------------------------------------------------------------------------
+
+QString ScratchDb::quote(const QString& identifier) {
+    QString s = identifier;
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString ScratchDb::indexName(const QString& table, const QString& index) { return table + QLatin1Char('.') + index; }
+
+void ScratchDb::open(const QString& path) {
+    close();
+    const int rc = m_db.open(path);
+    if (rc != SQLITE_OK) kz::raiseError(scratcherr::Other, QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(": ") + path);
+    // Scratch data: no journal, no waiting for the disk, and the file for this connection alone.
+    const int prc = m_db.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;");
+    if (prc != SQLITE_OK) {
+        const QString text = m_db.errorText();
+        m_db.close();
+        kz::raiseError(scratcherr::Other, text);
+    }
+}
+
+void ScratchDb::close() {
+    m_db.close();
+    m_defs.clear();
+}
+
+ScratchStatement ScratchDb::prepare(const QString& sql) {
+    kzplat::SqliteStatement stmt;
+    const int rc = stmt.prepare(m_db, sql);
+    if (rc != SQLITE_OK) raise(m_db.isOpen() ? m_db.errorCode() : rc);
+    return ScratchStatement(this, std::move(stmt));
+}
+
+void ScratchDb::execute(const QString& sql) {
+    const int rc = m_db.exec(sql);
+    if (rc != SQLITE_OK) raise(m_db.isOpen() ? m_db.errorCode() : rc);
+}
+
+bool ScratchDb::tableExists(const QString& name) const {
+    if (!m_db.isOpen()) return false;
+    auto& self = const_cast<ScratchDb&>(*this);
+    ScratchStatement s = self.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    s.bind(1, name);
+    return s.next();
+}
+
+bool ScratchDb::indexExists(const QString& table, const QString& index) const {
+    if (!m_db.isOpen()) return false;
+    auto& self = const_cast<ScratchDb&>(*this);
+    ScratchStatement s = self.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"));
+    s.bind(1, indexName(table, index));
+    return s.next();
+}
+
+const TableDef* ScratchDb::tableDef(const QString& name) const {
+    const auto it = m_defs.constFind(name.toLower());
+    return it == m_defs.constEnd() ? nullptr : &it.value();
+}
+
+void ScratchDb::appendTable(const TableDef& def) {
+    if (tableExists(def.Name)) kz::raiseError(scratcherr::TableExists, QStringLiteral("Table '%1' already exists.").arg(def.Name));
+    if (def.Fields.isEmpty()) kz::raiseError(scratcherr::Other, QStringLiteral("No field defined--cannot append TableDef."));
+    QStringList columns;
+    for (const FieldDef& f : def.Fields) {
+        QString type;
+        switch (f.Type) {
+        case fld::Integer:
+        case fld::Long:
+        case fld::Currency:
+            type = QStringLiteral("INTEGER");
+            break;
+        case fld::Date:
+        case fld::Text:
+        case fld::Memo:
+            type = QStringLiteral("TEXT");
+            break;
+        default:
+            kz::raiseError(scratcherr::InvalidFieldType, QStringLiteral("Invalid field data type."));
+        }
+        if (f.AutoIncrement) type = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+        columns << quote(f.Name) + QLatin1Char(' ') + type;
+    }
+    execute(QStringLiteral("CREATE TABLE ") + quote(def.Name) + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+            QLatin1Char(')'));
+    m_defs.insert(def.Name.toLower(), def);
+}
+
+void ScratchDb::dropTable(const QString& name) {
+    // A statement still walking the table would keep it from going.
+    m_db.resetAllStatements();
+    execute(QStringLiteral("DROP TABLE ") + quote(name));
+    m_defs.remove(name.toLower());
+}
+
+void ScratchDb::clearTable(const QString& name) {
+    m_db.resetAllStatements();
+    execute(QStringLiteral("DELETE FROM ") + quote(name));
+}
+
+int64_t ScratchDb::rowCount(const QString& name) {
+    ScratchStatement s = prepare(QStringLiteral("SELECT COUNT(*) FROM ") + quote(name));
+    return s.next() ? s.int64(0) : 0;
+}
+
+void ScratchDb::createIndex(const QString& table, const QString& index, const QString& fields, bool unique, bool primary) {
+    QStringList parts;
+    for (QString f : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        f = f.trimmed();
+        QString order = QStringLiteral(" ASC");
+        if (f.startsWith(QLatin1Char('-'))) {
+            order = QStringLiteral(" DESC");
+            f.remove(0, 1);
+        } else if (f.startsWith(QLatin1Char('+'))) {
+            f.remove(0, 1);
+        }
+        f = f.trimmed();
+        if (f.startsWith(QLatin1Char('[')) && f.endsWith(QLatin1Char(']'))) f = f.mid(1, f.size() - 2);
+        parts << quote(f) + order;
+    }
+    if (parts.isEmpty()) kz::raiseError(scratcherr::Other, QStringLiteral("No field defined--cannot append Index."));
+    if (!tableExists(table)) kz::raiseError(scratcherr::NotFound, QStringLiteral("no such table: %1").arg(table));
+    execute(QStringLiteral("CREATE ") + (unique || primary ? QStringLiteral("UNIQUE ") : QString()) +
+            QStringLiteral("INDEX ") + quote(indexName(table, index)) + QStringLiteral(" ON ") + quote(table) +
+            QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')'));
+}
+
+void ScratchDb::dropIndex(const QString& table, const QString& index) {
+    m_db.resetAllStatements();
+    execute(QStringLiteral("DROP INDEX ") + quote(indexName(table, index)));
+}
+
+ScratchDb::Transaction::Transaction(ScratchDb& db) : m_db(db) {
+    if (m_db.isOpen() && !m_db.m_db.inTransaction()) {
+        m_db.execute(QStringLiteral("BEGIN"));
+        m_began = true;
+    }
+}
+
+ScratchDb::Transaction::~Transaction() {
+    // Scratch data keeps what was written even when the unit ends through an error: there is
+    // no journal to roll it back with.
+    if (m_began && m_db.isOpen()) m_db.m_db.exec("COMMIT");
+}
+
+void ScratchDb::Transaction::commit() {
+    if (!m_began) return;
+    m_began = false;
+    m_db.execute(QStringLiteral("COMMIT"));
+}
+
+// ---- inserting ----------------------------------------------------------------------------------
+
+ScratchInsert::ScratchInsert(ScratchDb& db, const QString& table, const QStringList& columns) {
+    QStringList names = columns;
+    if (names.isEmpty()) {
+        const TableDef* def = db.tableDef(table);
+        if (!def) kz::raiseError(scratcherr::NotFound, QStringLiteral("no such table: %1").arg(table));
+        for (const FieldDef& f : def->Fields) names << f.Name;
+    }
+    QStringList quoted, marks;
+    for (const QString& n : names) {
+        quoted << ScratchDb::quote(n);
+        marks << QStringLiteral("?");
+    }
+    m_columns = static_cast<int>(names.size());
+    m_stmt = db.prepare(QStringLiteral("INSERT INTO ") + ScratchDb::quote(table) + QStringLiteral(" (") +
+                        quoted.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
+                        QLatin1Char(')'));
+}
+
+void ScratchInsert::append() {
+    m_stmt.execute();
+    m_stmt.clearBindings();
+}
+
+}  // namespace kz
+
+// ---- the module's operations ----------------------------------------------------------------------
+
+namespace kz_stdfu_mod {
+
+ScratchFileRecord ScratchFile;
+kz::ScratchDb ScratchDatabase;
+
+namespace {
+
+[[noreturn]] void failOpening(int number, const QString& text) {
+    kz::seams::messageBox(QStringLiteral(" Error no. ") + QString::number(number) + QLatin1Char(' ') + text, QString(),
+                          kz::mb::OkOnly);
+    kz::seams::endProgram(1);
+}
+
+[[noreturn]] void failCreating(const QString& path, int errnum) {
+    const bool missing = errnum == ENOENT || errnum == ENOTDIR;
+    failOpening(missing ? kz::err::PathNotFound : 75,
+                (missing ? QStringLiteral("Path not found") : QStringLiteral("Path/File access error")) +
+                    QStringLiteral(" (") + path + QStringLiteral(": ") + kzplat::systemErrorText(errnum) + QLatin1Char(')'));
+}
+
+// Creates a new file under a drawn name in folder; tries names up to limit times. Returns the
+// path, or "" when every name drawn was taken. Any other failure ends the program.
+QString createScratchFile(const QString& folder, int limit) {
+    for (int i = 0; i < limit; ++i) {
+        const QString path = folder + MakeScratchName() + QStringLiteral(".db");
+        int err = 0;
+        switch (kzplat::createExclusiveFile(path, QByteArray(), &err)) {
+        case kzplat::CreateResult::Created:
+            return path;
+        case kzplat::CreateResult::Exists:
+            continue;
+        case kzplat::CreateResult::Failed:
+            failCreating(path, err);
+        }
+    }
+    return QString();
+}
+
+void closeScratch() {
+    if (ScratchFile.Open == 0) return;
+    ScratchDatabase.close();
+    ScratchFile.Open = 0;
+    QFile::remove(ScratchFile.Name);  // the file this run created; errors ignored
+}
+
+}  // namespace
+
+void OpenScratchDatabase(int16_t mode) {
+    if (mode == 0) {
+        closeScratch();
+        return;
+    }
+    if (ScratchFile.Open != 0) return;
+    SeedRandomFromClock();
+    QString path = createScratchFile(TempFolder(), 10);
+    if (path.isEmpty()) {
+        // Ten names taken in the temporary folder: the current folder, drawing until a name is
+        // free (never an existing file).
+        QString here = QDir::currentPath();
+        if (!here.endsWith(QLatin1Char('/'))) here += QLatin1Char('/');
+        path = createScratchFile(here, 20000);
+        if (path.isEmpty()) failOpening(58, QStringLiteral("File already exists (") + here + QStringLiteral("_kz0*.db)"));
+    }
+    try {
+        ScratchDatabase.open(path);
+    } catch (const kz::KzError& e) {
+        QFile::remove(path);
+        failOpening(e.number(), e.description());
+    }
+    ScratchFile.Open = -1;
+    ScratchFile.Name = path;
+    kz::endHooks().closeScratchDatabase = [] { OpenScratchDatabase(0); };
+}
+
+QString MakeScratchName() {
+    const QString number = QString::number(static_cast<qint64>(RandomNumber() * 10000 + 100000));
+    return QStringLiteral("_kz") + number.right(5);
+}
+
+void AddField(kz::TableDef& def, const QString& name, int16_t type, int16_t size, int32_t counter) {
+    kz::FieldDef f;
+    f.Name = name;
+    f.Type = type;
+    if (type == kz::fld::Text) f.Size = size;
+    if (type == kz::fld::Text || type == kz::fld::Memo) f.AllowZeroLength = true;
+    if (static_cast<int16_t>(counter & 0xFFFF) != 0) {
+        f.Type = kz::fld::Long;
+        f.AutoIncrement = true;
+    }
+    def.Fields.append(f);
+}
+
+void AddPlainField(kz::TableDef& def, const QString& name, int16_t type, int16_t size) {
+    AddField(def, name, type, size, 0);
+}
+
+void AddIndex(kz::ScratchDb& db, const QString& table, const QString& index, const QString& fields, int16_t unique,
+              int16_t primary) {
+    try {
+        db.dropIndex(table, index);
+    } catch (const kz::KzError&) {
+        // usually there is no such index yet
+    }
+    db.createIndex(table, index, fields, unique != 0, primary != 0);
+}
+
+QString CreateGridTable(const QList<kz::FieldDef>& columns) {
+    OpenScratchDatabase(1);
+    kz::TableDef def;
+    AddField(def, QStringLiteral("KZ SF LINE"), kz::fld::Long, 8, 0);
+    def.Fields.append(columns);
+    for (int tries = 1;; ++tries) {
+        def.Name = MakeScratchName();
+        try {
+            ScratchDatabase.appendTable(def);
+            break;
+        } catch (const kz::KzError& e) {
+            if (e.number() == kz::scratcherr::TableExists && tries < 10) continue;
+            if (e.number() == kz::scratcherr::TableExists)
+                kz::seams::messageBox(QStringLiteral("Serializer Error"), QString(), kz::mb::OkOnly);
+            else
+                kz::seams::messageBox(QStringLiteral(" Error creating SubFile") + QString::number(e.number()), QString(),
+                                      kz::mb::OkOnly);
+            return QString();
+        }
+    }
+    try {
+        AddIndex(ScratchDatabase, def.Name, QStringLiteral("KZ KEY"), QStringLiteral("KZ SF LINE"), 0, 0);
+    } catch (const kz::KzError& e) {
+        DropGridTable(def.Name);
+        kz::seams::messageBox(QStringLiteral(" Error creating SubFile") + QString::number(e.number()), QString(),
+                              kz::mb::OkOnly);
+        return QString();
+    }
+    return def.Name;
+}
+
+void DropGridTable(const QString& name) {
+    if (!ScratchDatabase.isOpen() || name.isEmpty()) return;
+    try {
+        ScratchDatabase.dropTable(name);
+    } catch (const kz::KzError&) {
+    }
+}
+
+namespace {
+bool isLockError(int n) {
+    switch (n) {
+    case 3008: case 3009: case 3046: case 3158: case 3202: case 3211: case 3212: case 3260:
+        return true;
+    default:
+        return n >= 3186 && n <= 3189;
+    }
+}
+}  // namespace
+
+int16_t EditWithLockRetry(const std::function<void()>& startEdit) {
+    int16_t result = 0;
+    for (int tries = 0; tries < 30; ++tries) {
+        try {
+            startEdit();
+            return result;
+        } catch (const kz::KzError& e) {
+            if (!isLockError(e.number())) return 0;
+        }
+        // Wait until the clock's seconds have moved on by more than one, events running.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 2000) Pause(static_cast<int>(2000 - waited.elapsed()));
+        result = -1;
+    }
+    return 0;
+}
+
+void RunLocalSql(const QString& sql) {
+    if (!ScratchDatabase.isOpen()) return;
+    try {
+        ScratchDatabase.execute(sql);
+    } catch (const kz::KzError&) {
+    }
+}
+
+}  // namespace kz_stdfu_mod

@@ -1,0 +1,150 @@
+#include "runtime/db/kz_stmt.h"
+
+#include "runtime/core/kz_stdfu_mod.h"
+
+#include <QRegularExpression>
+
+using namespace kzdata;
+
+namespace kz {
+
+namespace {
+constexpr int16_t DBMS = 7;
+}
+
+int16_t Stmt::check(int16_t rc, bool retry) {
+    return kzmdlcon_MOD::CheckCallStatus(rc, kzmdlcon_MOD::ConnectionId, QString(), m_owner, 0, DBMS, retry ? 1 : 0);
+}
+
+bool Stmt::declare(bool write, const std::function<QString()>& sql) {
+    kzcsgral_MOD::EnsureConnected(kzmdlcon_MOD::ConnectionId);
+    int16_t h = -1;
+    if (kzdatadc_mod::IsStatementDeclared(kzmdlcon_MOD::ConnectionId, m_cursor, h) == -1) {
+        m_handle = h;
+        return false;
+    }
+    const int16_t rc = KZ_DB_Declare_StmtEx(kzmdlcon_MOD::ConnectionId, m_owner.toUpper(), m_cursor, QString(),
+                                            write ? 1 : 0, h);
+    kzmdlcon_MOD::CheckCallStatusWithRetry(rc, kzmdlcon_MOD::ConnectionId, QString(), m_owner, 0, DBMS);
+    m_handle = h;
+    kz_stdfu_mod::SqlText = sql();
+    KZ_DB_Set_StmtCmdText(m_handle, kz_stdfu_mod::SqlText);
+    return true;
+}
+
+Stmt& Stmt::setText(int n, const QString& value) {
+    KZ_DB_SetStr(m_handle, int16_t(n), value, int32_t(value.toUtf8().size()), 0);
+    return *this;
+}
+Stmt& Stmt::setShort(int n, int16_t value) {
+    KZ_DB_SetInt(m_handle, int16_t(n), value, 0);
+    return *this;
+}
+Stmt& Stmt::setLong(int n, int32_t value) {
+    KZ_DB_SetLong(m_handle, int16_t(n), value, 0);
+    return *this;
+}
+Stmt& Stmt::setDouble(int n, double value) {
+    KZ_DB_SetDouble(m_handle, int16_t(n), value, 0);
+    return *this;
+}
+Stmt& Stmt::setDecimal(int n, const QString& exactDecimal) {
+    KZ_DB_SetDecimal(m_handle, int16_t(n), exactDecimal, 0);
+    return *this;
+}
+Stmt& Stmt::setCurrency(int n, const kz::Money& value) { return setDecimal(n, value.toFixedText()); }
+Stmt& Stmt::setDate(int n, const kz::Date& date) {
+    kzdatadc_mod::SetDateParameter(m_handle, int16_t(n), date, 0);
+    return *this;
+}
+
+int16_t Stmt::call(int16_t (*libraryCall)(int16_t)) {
+    int16_t status;
+    do {
+        status = check(libraryCall(m_handle), true);
+    } while (kzdatadc_mod::ErrorAction == kzdatadc_mod::ACT_REPEAT);
+    return status;
+}
+
+int16_t Stmt::fetchFirst() { return call(KZ_DB_StmtFetchFirst); }
+int16_t Stmt::fetchNext() { return call(KZ_DB_StmtFetchNext); }
+int16_t Stmt::execute() { return call(KZ_DB_StmtExecute); }
+
+int32_t Stmt::rowCount() const { return KZ_DB_StmtRowCount(m_handle); }
+
+QString Stmt::text(int col, int maxChars) const {
+    QString v;
+    int16_t ind = 0;
+    KZ_DB_GetColStr(m_handle, int16_t(col), v, maxChars, ind);
+    return v;
+}
+
+QString Stmt::trimmed(int col, int maxChars) const {
+    QString v = text(col, maxChars);
+    int end = v.size();
+    while (end > 0 && v.at(end - 1).isSpace()) --end;
+    v.truncate(end);
+    return v;
+}
+
+int16_t Stmt::shortValue(int col) const {
+    int16_t v = 0, ind = 0;
+    KZ_DB_GetColInt(m_handle, int16_t(col), v, ind);
+    return v;
+}
+int32_t Stmt::longValue(int col) const {
+    int32_t v = 0;
+    int16_t ind = 0;
+    KZ_DB_GetColLong(m_handle, int16_t(col), v, ind);
+    return v;
+}
+double Stmt::doubleValue(int col) const {
+    double v = 0;
+    int16_t ind = 0;
+    KZ_DB_GetColDouble(m_handle, int16_t(col), v, ind);
+    return v;
+}
+kz::Money Stmt::currency(int col) const {
+    kz::Money v;
+    int16_t ind = 0;
+    kzdatadc_mod::GetColumnCurrency(m_handle, int16_t(col), v, ind);
+    return v;
+}
+kz::Date Stmt::date(int col) const {
+    QString v;
+    int16_t ind = 0;
+    KZ_DB_GetColRaw(m_handle, int16_t(col), v, ind);
+    if (ind == -1 || v.startsWith(QLatin1String(kzdatadc_mod::EmptyDateText()))) return kz::Date();
+    return kz::Date::fromIsoText(v.left(10)).value_or(kz::Date());
+}
+bool Stmt::isNull(int col) const {
+    QString v;
+    int16_t ind = 0;
+    KZ_DB_GetColRaw(m_handle, int16_t(col), v, ind);
+    return ind == -1;
+}
+
+void Stmt::release() {
+    if (!kzdatadc_mod::Connected || m_handle <= 0) return;
+    kzmdlcon_MOD::CheckCallStatusWithRetry(KZ_DB_SetClosable(m_handle), kzmdlcon_MOD::ConnectionId, QString(), m_owner,
+                                           0, DBMS);
+}
+
+void CommitWork() {
+    if (kzmdlcon_MOD::ConnectionId == -1 || !kzdatadc_mod::Connected) return;
+    do {
+        kzmdlcon_MOD::CheckCallStatus(KZ_DB_ConnCommit(kzmdlcon_MOD::ConnectionId), kzmdlcon_MOD::ConnectionId, QString(),
+                                      QString(), 0, DBMS, 0);
+    } while (kzdatadc_mod::ErrorAction == kzdatadc_mod::ACT_REPEAT);
+}
+
+bool isWriteStatement(const QString& sql) {
+    const QString t = sql.trimmed().toUpper();
+    if (t.startsWith(QLatin1String("INSERT")) || t.startsWith(QLatin1String("UPDATE")) ||
+        t.startsWith(QLatin1String("DELETE")))
+        return true;
+    static const QRegularExpression forUpdate(QStringLiteral("FOR\\s+UPDATE(\\s+OF\\s+\\w+)?\\s*$"));
+    return forUpdate.match(t).hasMatch();
+}
+
+}  // namespace kz

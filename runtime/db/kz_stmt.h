@@ -1,0 +1,76 @@
+#pragma once
+// One statement of an object, in the life cycle every object follows: declared once per run under
+// its cursor id (the SQL text is handed over only the first time), parameters set before each use,
+// fetched or executed with the status checked after every call, released when the owner unloads.
+// A database failure raises error 1060 through the status check; "no row" is status 101.
+#include "runtime/db/kz_db.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace kz {
+
+class Stmt {
+public:
+    Stmt(QString owner, QString cursorId) : m_owner(std::move(owner)), m_cursor(std::move(cursorId)) {}
+
+    // Connects on first use and declares the statement unless the cursor id is declared already;
+    // sql() is called only then. Returns true when the statement was declared by this call.
+    bool declare(bool write, const std::function<QString()>& sql);
+    bool declare(bool write, const QString& sql) {
+        return declare(write, [&sql] { return sql; });
+    }
+    bool isDeclared() const { return m_handle > 0; }
+    int16_t handle() const { return m_handle; }
+    const QString& cursorId() const { return m_cursor; }
+    const QString& owner() const { return m_owner; }
+
+    // Parameters, numbered from 1.
+    Stmt& setText(int n, const QString& value);
+    Stmt& setShort(int n, int16_t value);
+    Stmt& setLong(int n, int32_t value);
+    Stmt& setDouble(int n, double value);
+    Stmt& setDecimal(int n, const QString& exactDecimal);
+    Stmt& setCurrency(int n, const kz::Money& value);
+    Stmt& setDate(int n, const kz::Date& date);
+
+    // Status 0 (a row) or 101 (none); failures end in error 1060.
+    int16_t fetchFirst();
+    int16_t fetchNext();
+    // Status 0; failures end in error 1060.
+    int16_t execute();
+    int32_t rowCount() const;
+
+    // Columns of the current row, numbered from 1. Texts are cut at maxChars when it is above 0.
+    QString text(int col, int maxChars = 0) const;
+    // The same, right-trimmed.
+    QString trimmed(int col, int maxChars = 0) const;
+    int16_t shortValue(int col) const;
+    int32_t longValue(int col) const;
+    double doubleValue(int col) const;
+    kz::Money currency(int col) const;
+    // A date column; NULL and "0001-01-01" give the empty date.
+    kz::Date date(int col) const;
+    bool isNull(int col) const;
+
+    // Releases the cursor after use (only while connected); the declaration stays for the run.
+    void release();
+
+private:
+    int16_t check(int16_t rc, bool retry);
+    // Runs a library call on the statement, checked, repeated while the error action asks.
+    int16_t call(int16_t (*libraryCall)(int16_t));
+    QString m_owner;
+    QString m_cursor;
+    int16_t m_handle = -1;
+};
+
+// Makes everything written on the connection permanent (nothing when not connected).
+void CommitWork();
+
+// Whether a SQL text writes: INSERT, UPDATE, DELETE, or a SELECT ending in FOR UPDATE OF a table.
+bool isWriteStatement(const QString& sql);
+
+}  // namespace kz

@@ -1,9 +1,0 @@
-#include "runtime/kz_winf.h"
-
-namespace KZ_WINF {
-
-int AnsiCharset() { return 0; }
-
-void ApplyCharset(QWidget*) {}
-
-}  // namespace KZ_WINF

@@ -1,0 +1,474 @@
+#include "runtime/ui/kz_workpanel.h"
+
+#include "runtime/core/kz_axfun_screen.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_locfu_mod.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/text/kz_stdfu_misc.h"
+#include "runtime/ui/kz_axfun.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace kz {
+
+namespace {
+QSet<QString>& shownPanels() {
+    static QSet<QString> s;
+    return s;
+}
+
+// Restores a flag when the scope ends, also when an error leaves it.
+class FlagRestore {
+public:
+    FlagRestore(bool& flag, bool value) : m_flag(flag), m_saved(flag) { m_flag = value; }
+    ~FlagRestore() { m_flag = m_saved; }
+
+private:
+    bool& m_flag;
+    bool m_saved;
+};
+}  // namespace
+
+WorkPanel::WorkPanel(QWidget* parent) : KzWindow(parent) {
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("kzContent"));
+    m_layout->addWidget(m_content);
+    qApp->installEventFilter(this);
+}
+
+WorkPanel::~WorkPanel() {
+    if (m_shown) shownPanels().remove(objectName());
+}
+
+bool WorkPanel::IsShown(const QString& objectName) { return shownPanels().contains(objectName); }
+
+void WorkPanel::SetContentSize(int width, int height) { m_content->setFixedSize(width, height); }
+
+QStatusBar* WorkPanel::AddStatusBar() {
+    if (!m_statusBar) {
+        m_statusBar = new QStatusBar(this);
+        m_statusBar->setObjectName(QStringLiteral("KzStatusBar"));
+        m_statusBar->setSizeGripEnabled(false);
+        m_layout->addWidget(m_statusBar);
+    }
+    return m_statusBar;
+}
+
+QToolBar* WorkPanel::AddToolbar() {
+    if (!m_toolbar) {
+        m_toolbar = new QToolBar(this);
+        m_toolbar->setObjectName(QStringLiteral("kztbr"));
+        m_toolbar->hide();
+        m_layout->insertWidget(0, m_toolbar);
+    }
+    return m_toolbar;
+}
+
+// ---- display entry ------------------------------------------------------------------------------
+
+bool WorkPanel::Display(const std::function<void()>& copyIn) {
+    if (IsShown(objectName())) return false;
+    m_currentField = 0;
+    m_calculatorOpen = false;
+    m_closing = m_busy = m_commandGuard = m_refreshGuard = false;
+    if (!m_carryRequests) m_requestStart = m_requestCommand = m_requestField = false;
+    m_loadedOnce = false;
+    kz_Init_all();
+    // Load: the menu is built and the window counts itself.
+    if (!m_menuBar) {
+        m_menuBar = new KZMenuBar(this);
+        connect(m_menuBar, &KZMenuBar::itemClicked, this,
+                [this](int element) { MenuClicked(m_menuBar->KZMnuId(element)); });
+    }
+    if (!BuildMenu(*m_menuBar)) {
+        delete m_menuBar;
+        m_menuBar = nullptr;
+    } else {
+        // Entries of the panel's own beyond the fixed ones are laid anew each time it opens.
+        m_menuBar->ClearOptions();
+        AddMenuEntries(*m_menuBar);
+    }
+    load();
+    QCoreApplication::processEvents();
+    if (copyIn) copyIn();
+
+    for (const Picture& p : m_pictures) {
+        if (!p.image) continue;
+        p.image->clear();
+        const QString path = kz_stdfu_mod::ResolvePicturePath(p.name);
+        QPixmap pix;
+        if (!path.isEmpty() && pix.load(path)) p.image->setPixmap(pix);
+    }
+    if (m_toolbar) {
+        delete m_toolBarObject;
+        m_toolBarObject = new KZToolBar(this);
+        connect(m_toolBarObject, &KZToolBar::buttonClicked, this, [this](const QString& key) { MenuClicked(key); });
+        BuildToolbar(*m_toolBarObject, m_toolbar, &m_images);
+        m_toolbar->hide();
+    }
+    adjustSize();
+    if (m_centred) KZ_AXFUN::CenterForm(this);
+    displayModal([this] {
+        repaint();
+        Start();
+        if (!m_closing && !isUnloaded()) {
+            m_shown = true;
+            shownPanels().insert(objectName());
+        }
+    });
+    return true;
+}
+
+void WorkPanel::Start() {
+    for (const Field& f : m_fields)
+        if (f.control) f.control->setEnabled(true);
+    if (!m_carryRequests) m_requestStart = m_requestCommand = m_requestField = false;
+    m_closing = false;
+    Event([this] {
+        ConstantsStep();
+        StartEvent();
+        if (m_closing) {
+            // A start that asked to close unloads the panel before it waits.
+            m_shown = true;
+            return;
+        }
+        if (m_refreshAtStart) {
+            RequestRefresh(Request::Start);
+            Refresh();
+        } else {
+            DisplayValues();
+        }
+    });
+    if (m_closing && !isUnloaded()) {
+        m_shown = true;
+        UnloadIfClosing();
+    }
+}
+
+// ---- refresh, close ------------------------------------------------------------------------------
+
+void WorkPanel::RequestRefresh(Request r) {
+    switch (r) {
+    case Request::Start: m_requestStart = true; break;
+    case Request::Command: m_requestCommand = true; break;
+    case Request::Field: m_requestField = true; break;
+    }
+}
+
+void WorkPanel::Refresh() {
+    if (m_refreshGuard) return;
+    {
+        FlagRestore guard(m_refreshGuard, true);
+        FlagRestore busy(m_busy, true);
+        ReadCurrentField();
+        if (m_requestStart || m_requestCommand || m_requestField) {
+            m_requestStart = m_requestCommand = m_requestField = false;
+            if (!m_loadedOnce) m_loadedOnce = true;
+            else ConstantsStep();
+            if (!m_closing) RefreshEvent();
+            if (!m_closing) DisplayValues();
+        }
+    }
+    KZ_AXFUN::SetMousePointer(KZ_AXFUN::DefaultPointer);
+}
+
+bool WorkPanel::closeAccepted() {
+    if (m_shown && !m_busy && !isUnloaded()) {
+        m_closing = true;
+        QCoreApplication::processEvents();
+        return true;
+    }
+    m_closing = false;
+    return false;
+}
+
+bool WorkPanel::queryUnload() { return closeAccepted(); }
+
+void WorkPanel::UnloadIfClosing() {
+    if (!m_closing || isUnloaded() || !isLoaded()) return;
+    if (closeAccepted()) unload();
+}
+
+void WorkPanel::RequestClose() {
+    if (isUnloaded() || !isLoaded()) return;
+    if (closeAccepted()) unload();
+}
+
+void WorkPanel::onUnload() {
+    m_shown = false;
+    shownPanels().remove(objectName());
+    delete m_toolBarObject;
+    m_toolBarObject = nullptr;
+    if (m_statusBar) m_statusBar->clearMessage();
+    PanelUnload();
+    if (m_menuBar) m_menuBar->ClearMenu(true);
+}
+
+// ---- events and commands --------------------------------------------------------------------------
+
+void WorkPanel::Event(const std::function<void()>& body) {
+    kz::trap(body);
+    UnloadIfClosing();
+}
+
+void WorkPanel::Command(const std::function<void()>& body) {
+    if (m_commandGuard) return;
+    {
+        FlagRestore guard(m_commandGuard, true);
+        kz::trap(body);
+    }
+    UnloadIfClosing();
+}
+
+void WorkPanel::CallWindow(const std::function<void()>& call) {
+    FlagRestore busy(m_busy, true);
+    call();
+}
+
+void WorkPanel::CallProcedure(const std::function<void()>& call) {
+    call();
+    TakeFocusBack();
+}
+
+void WorkPanel::TakeFocusBack() {
+    if (QApplication::activeWindow() != this && isEnabled() && isVisible()) activateWindow();
+}
+
+void WorkPanel::ShowControl(const std::function<void()>& set) {
+    try {
+        set();
+    } catch (const KzError&) {
+    }
+}
+
+void WorkPanel::Kz_Enter_exec() {
+    EnterEvent();
+    UnloadIfClosing();
+}
+
+void WorkPanel::KZMoveMnu(int16_t index) {
+    if (index == 4) {
+        RequestRefresh(Request::Command);
+        Refresh();
+    } else if (index == 7) {
+        Kz_Enter_exec();
+    }
+}
+
+void WorkPanel::KZDspMnu(QWidget* window, KZMenuBar*& menuBar, const QString& id) {
+    Q_UNUSED(window);
+    Q_UNUSED(menuBar);
+    bool notThere = false;
+    kz::trap([&] {
+        try {
+            MenuCommand(id);
+        } catch (const KzError& e) {
+            if (e.number() != NotSupported) throw;
+            notThere = true;
+        }
+    });
+    if (notThere) raiseError(NotSupported, QStringLiteral("Object doesn't support this property or method"));
+    UnloadIfClosing();
+}
+
+void WorkPanel::MenuCommand(const QString& id) { Q_UNUSED(id); }
+
+bool WorkPanel::BuildMenu(KZMenuBar& menuBar) {
+    Q_UNUSED(menuBar);
+    return false;
+}
+
+void WorkPanel::AddMenuEntries(KZMenuBar& menuBar) { Q_UNUSED(menuBar); }
+
+void WorkPanel::BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images) {
+    Q_UNUSED(toolbar);
+    Q_UNUSED(control);
+    Q_UNUSED(images);
+}
+
+int WorkPanel::ShiftBits(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+void WorkPanel::MenuClicked(const QString& id) {
+    KZMenuBar* bar = m_menuBar;
+    BKZM_MOD::DispatchCommand(this, bar, id);
+    UnloadIfClosing();
+}
+
+// ---- fields ---------------------------------------------------------------------------------------
+
+void WorkPanel::AddField(const Field& field) {
+    // The panel's application-wide filter sees the field's focus events.
+    m_fields.push_back(field);
+}
+
+WorkPanel::Field* WorkPanel::FieldOf(QObject* control) {
+    for (Field& f : m_fields)
+        if (f.control == control) return &f;
+    return nullptr;
+}
+
+void WorkPanel::ReadCurrentField() {
+    if (m_currentField == 0) return;
+    for (Field& f : m_fields)
+        if (f.number == m_currentField && f.read) {
+            f.read();
+            return;
+        }
+}
+
+void WorkPanel::FieldGotFocus(Field& f) {
+    if (m_calculatorOpen) return;
+    Event([&] {
+        m_currentField = f.number;
+        if (f.gotFocus) f.gotFocus();
+    });
+}
+
+void WorkPanel::FieldLostFocus(Field& f) {
+    if (m_calculatorOpen) return;
+    Event([&] {
+        if (f.read) f.read();
+        m_currentField = 0;
+        if (f.show) ShowControl(f.show);
+        if (f.lostFocus) f.lostFocus();
+    });
+}
+
+// ---- pictures, buttons ----------------------------------------------------------------------------
+
+QLabel* WorkPanel::AddProgramBar(int y, int width) {
+    auto* bar = new QLabel(m_content);
+    bar->setObjectName(QStringLiteral("Barra1"));
+    bar->setGeometry(0, y, width, 30);
+    bar->setScaledContents(true);
+    AddPicture(bar, QStringLiteral(".\\imagens\\barra.gif"));
+    auto* label = new QLabel(m_content);
+    label->setObjectName(QStringLiteral("Pgm"));
+    label->setGeometry(8, y + 6, 200, 18);
+    QPalette white = label->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(white);
+    return label;
+}
+
+void WorkPanel::AddPicture(QLabel* image, const QString& name) { m_pictures.push_back({image, name}); }
+
+void WorkPanel::SetConfirmButton(QPushButton* b) {
+    m_confirm = b;
+    b->setDefault(true);
+    connect(b, &QPushButton::clicked, this, [this] {
+        Command([this] {
+            if (m_confirm) m_confirm->setFocus(Qt::OtherFocusReason);
+            ReadCurrentField();
+            Refresh();
+            Kz_Enter_exec();
+        });
+    });
+}
+
+void WorkPanel::SetRefreshButton(QPushButton* b) {
+    m_refresh = b;
+    connect(b, &QPushButton::clicked, this, [this] {
+        Command([this] {
+            RequestRefresh(Request::Command);
+            Refresh();
+        });
+    });
+}
+
+void WorkPanel::SetCloseButton(QPushButton* b) {
+    m_close = b;
+    connect(b, &QPushButton::clicked, this, [this] {
+        if (m_commandGuard) return;
+        RequestClose();
+    });
+}
+
+// ---- keys and focus -------------------------------------------------------------------------------
+
+bool WorkPanel::KeyDown(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_confirm && m_confirm->isEnabled()) {
+        m_confirm->click();
+        return true;
+    }
+    if (key == Qt::Key_Escape && m_close && m_close->isEnabled()) {
+        m_close->click();
+        return true;
+    }
+    MenuKeyHook(key, event->modifiers());
+    return false;
+}
+
+void WorkPanel::MenuKeyHook(int key, Qt::KeyboardModifiers modifiers) {
+    BKZM_MOD::HandleMenuKey(key, ShiftBits(modifiers), this, m_menuBar);
+}
+
+bool WorkPanel::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // The window sees keys before its controls.
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != this || !isEnabled() || isUnloaded()) break;
+        // Only the first receiver: a key its control ignores travels on to the parents.
+        QWidget* first = QApplication::focusWidget();
+        if (w != (first && first->window() == this ? first : static_cast<QWidget*>(this))) break;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (m_commandGuard) break;
+        const int k = key->key();
+        if (k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta) break;
+        bool consumed = false;
+        kz::trap([&] { consumed = KeyDown(key); });
+        UnloadIfClosing();
+        if (consumed) return true;
+        break;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        Field* f = FieldOf(watched);
+        if (!f) break;
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // Switching windows or opening a popup is no focus change inside the panel; the focus a
+        // field is given as the panel opens is (no field is current yet then).
+        if (reason == Qt::PopupFocusReason) break;
+        if (reason == Qt::ActiveWindowFocusReason) {
+            if (event->type() == QEvent::FocusIn && m_currentField == 0) FieldGotFocus(*f);
+            break;
+        }
+        if (event->type() == QEvent::FocusIn) FieldGotFocus(*f);
+        else FieldLostFocus(*f);
+        break;
+    }
+    default:
+        break;
+    }
+    return KzWindow::eventFilter(watched, event);
+}
+
+void WorkPanel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer);
+        if (m_closing) QMetaObject::invokeMethod(this, [this] { UnloadIfClosing(); }, Qt::QueuedConnection);
+    }
+    KzWindow::changeEvent(event);
+}
+
+}  // namespace kz

@@ -1,0 +1,120 @@
+// The date and money types every module keeps its values in.
+#include "runtime/core/kz_date.h"
+#include "runtime/core/kz_money.h"
+#include "tests/harness/kztest.h"
+
+namespace {
+
+using kz::Date;
+using kz::Money;
+
+Date ymd(int y, int m, int d, int hh = 0, int nn = 0, int ss = 0) { return *Date::fromYmd(y, m, d, hh, nn, ss); }
+
+TEST(Date, TheEmptyDateIsTheDefaultAndAnOrdinaryDay) {
+    const Date e;
+    EXPECT_TRUE(e.isEmpty());
+    EXPECT_EQ(e, ymd(100, 1, 1));
+    EXPECT_EQ(e.dayNumber(), -657434);
+    EXPECT_DOUBLE_EQ(e.serial(), -657434.0);
+    EXPECT_EQ(e.year(), 100);
+    EXPECT_EQ(e.toIsoText(), "0100-01-01");
+    EXPECT_EQ(e.toDbText(), "0001-01-01");
+    EXPECT_FALSE(ymd(100, 1, 1, 6).isEmpty());  // a time on that day is no longer the empty date
+    EXPECT_FALSE(Date::fromSerial(0).isEmpty());
+}
+
+TEST(Date, SerialFormWithTheNegativeConvention) {
+    struct Case { Date date; double serial; };
+    const Case cases[] = {
+        {ymd(1899, 12, 30), 0},
+        {ymd(1899, 12, 31), 1},
+        {ymd(1899, 12, 29), -1},
+        {ymd(1900, 1, 1, 12), 2.5},
+        {ymd(100, 1, 1, 6), -657434.25},
+        {ymd(1899, 12, 29, 6), -1.25},
+        {ymd(2005, 1, 5), 38357},
+        {ymd(9999, 12, 31), 2958465},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(c.date.serial(), c.serial) << c.date.toIsoText().toStdString();
+        EXPECT_EQ(Date::fromSerial(c.serial), c.date) << c.serial;
+    }
+    EXPECT_EQ(Date::fromSerial(-0.25), ymd(1899, 12, 30, 6));
+}
+
+TEST(Date, PartsArithmeticAndOrder) {
+    const Date d = ymd(2005, 1, 5, 13, 45, 10);
+    EXPECT_EQ(d.weekday(), 4);  // Wednesday; Sunday is 1
+    EXPECT_EQ(ymd(2005, 1, 2).weekday(), 1);
+    EXPECT_EQ(d.hour(), 13);
+    EXPECT_EQ(d.minute(), 45);
+    EXPECT_EQ(d.second(), 10);
+    EXPECT_EQ(d.dateOnly(), ymd(2005, 1, 5));
+    EXPECT_EQ(ymd(2005, 1, 31).addMonths(1), ymd(2005, 2, 28));
+    EXPECT_EQ(ymd(2004, 1, 31).addMonths(1), ymd(2004, 2, 29));
+    EXPECT_EQ(ymd(2005, 3, 15).addMonths(-15), ymd(2003, 12, 15));
+    EXPECT_EQ(ymd(2005, 12, 31, 23, 59, 59).addSeconds(1), ymd(2006, 1, 1));
+    EXPECT_EQ(ymd(2005, 1, 1).addSeconds(-1), ymd(2004, 12, 31, 23, 59, 59));
+    EXPECT_LT(ymd(100, 1, 1), ymd(100, 1, 1, 6));  // chronological, whatever the serial's sign
+    EXPECT_LT(ymd(1899, 12, 29, 6), ymd(1899, 12, 29, 7));
+    EXPECT_LT(Date(), ymd(2005, 1, 1));
+    EXPECT_FALSE(Date::fromYmd(2005, 2, 29));
+    EXPECT_FALSE(Date::fromYmd(2005, 13, 1));
+    EXPECT_FALSE(Date::fromYmd(2005, 1, 1, 24));
+}
+
+TEST(Date, IsoTextBothWays) {
+    EXPECT_EQ(ymd(2005, 1, 5).toIsoText(), "2005-01-05");
+    EXPECT_EQ(ymd(2005, 1, 5, 8, 3, 9).toIsoText(), "2005-01-05 08:03:09");
+    EXPECT_EQ(ymd(2005, 1, 5, 8, 3, 9).toDbDateTimeText(), "2005-01-05 08:03:09");
+    EXPECT_EQ(ymd(100, 1, 1, 6).toDbDateTimeText(), "0001-01-01 06:00:00");
+    EXPECT_EQ(Date::fromIsoText("2005-01-05"), ymd(2005, 1, 5));
+    EXPECT_EQ(Date::fromIsoText("2005-01-05 08:03:09"), ymd(2005, 1, 5, 8, 3, 9));
+    for (const char* bad : {"", "2005-1-5", "2005-02-30", "2005/01/05", "abcd-ef-gh", "2005-01-05 25:00:00", "2005-01-05T08:03:09"})
+        EXPECT_FALSE(Date::fromIsoText(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(Date, TodayAndNowFollowTheClock) {
+    kztest::setNow(QDateTime(QDate(2015, 3, 7), QTime(10, 30, 5)));
+    EXPECT_EQ(Date::today(), ymd(2015, 3, 7));
+    EXPECT_EQ(Date::now(), ymd(2015, 3, 7, 10, 30, 5));
+}
+
+TEST(Money, TextInIsExact) {
+    struct Case { const char* text; int64_t raw; };
+    const Case good[] = {
+        {"0", 0}, {"1234.5", 12345000}, {"-0.125", -1250}, {" 1,000,000,000.00 ", 10000000000000}, {".5", 5000},
+        {"5.", 50000}, {"+7", 70000}, {"0.00005", 0}, {"0.00015", 2}, {"0.000150001", 2}, {"0.00025", 2},
+        {"-0.00015", -2}, {"922337203685477.5807", INT64_MAX}, {"-922337203685477.5808", INT64_MIN},
+        {"12345678.12345678", 123456781235},
+    };
+    for (const auto& c : good) {
+        const auto m = Money::fromText(QString::fromLatin1(c.text));
+        ASSERT_TRUE(m) << c.text;
+        EXPECT_EQ(m->raw(), c.raw) << c.text;
+    }
+    for (const char* bad : {"", " ", "-", ".", "abc", "1.2.3", "1,2,", ",1", "12a", "1 000", "922337203685477.5808",
+                            "99999999999999999999", "1e3"})
+        EXPECT_FALSE(Money::fromText(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(Money, TextOutDoublesAndCutting) {
+    EXPECT_EQ(Money::fromRaw(12345000).toText(), "1234.5");
+    EXPECT_EQ(Money::fromRaw(-1250).toText(), "-0.125");
+    EXPECT_EQ(Money::fromRaw(0).toText(), "0");
+    EXPECT_EQ(Money::fromRaw(50000).toText(), "5");
+    EXPECT_EQ(Money::fromRaw(12345000).toFixedText(), "1234.5000");
+    EXPECT_EQ(Money::fromRaw(-1).toFixedText(), "-0.0001");
+    EXPECT_EQ(Money::fromRaw(INT64_MIN).toFixedText(), "-922337203685477.5808");
+    EXPECT_EQ(Money::fromDouble(0.1)->raw(), 1000);
+    EXPECT_EQ(Money::fromDouble(1234.56785)->raw(), 12345678);  // the half goes to the even neighbour
+    EXPECT_EQ(Money::fromDouble(-2.00005)->raw(), -20000);
+    EXPECT_FALSE(Money::fromDouble(1e300));
+    EXPECT_FALSE(Money::fromDouble(std::nan("")));
+    EXPECT_EQ(Money::fromRaw(-12399).truncated(2), Money::fromRaw(-12300));
+    EXPECT_EQ(Money::fromRaw(12399).truncated(0), Money::fromRaw(10000));
+    EXPECT_EQ(*Money::fromUnits(3) + Money::fromRaw(5), Money::fromRaw(30005));
+    EXPECT_FALSE(Money::fromUnits(INT64_MAX / 1000));
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+#include "runtime/db/kz_db.h"
+#include "runtime/core/kz_locfu_mod.h"
+#include "runtime/db/kz_stmt.h"
+#include "tests/harness/kztest.h"
+
+using kztest::boxes;
+
+namespace {
+
+class Database : public kztest::DbTest {
+protected:
+    void SetUp() override {
+        kztest::DbTest::SetUp();
+        kztest::exec("CREATE TABLE IF NOT EXISTS kzt_item (cod integer PRIMARY KEY, nom varchar(20), val numeric(15,4), dat date)");
+        kztest::exec("TRUNCATE kzt_item");
+    }
+    void TearDown() override {
+        // Leave no open transaction behind for the next test's truncation.
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
+};
+
+// A fresh cursor id per use, so each test declares its own statements.
+QString cursorId(const char* base) {
+    static int n = 0;
+    return QStringLiteral("%1_%2").arg(base).arg(++n);
+}
+
+TEST_F(Database, FirstStatementConnectsAndLaterOnesReuseTheConnection) {
+    kzdatadc_mod::EndDatabaseLibrary();
+    const int before = kzdata::counters().connects;
+    kz::Stmt a("TEST", cursorId("T1"));
+    a.declare(false, "SELECT 1");
+    EXPECT_EQ(a.fetchFirst(), 0);
+    kz::Stmt b("TEST", cursorId("T2"));
+    b.declare(false, "SELECT 2");
+    EXPECT_EQ(b.fetchFirst(), 0);
+    EXPECT_EQ(b.longValue(1), 2);
+    EXPECT_EQ(kzdata::counters().connects, before + 1);
+    EXPECT_EQ(kzdatadc_mod::Connected, -1);
+}
+
+TEST_F(Database, StatementsAreDeclaredOncePerRunAndPreparedOnce) {
+    const QString id = cursorId("T00155");
+    const int declarations = kzdata::counters().declarations;
+    const int prepares = kzdata::counters().prepares;
+    int sqlBuilt = 0;
+    for (int opening = 0; opening < 3; ++opening) {  // the same window opened three times
+        kz::Stmt s("TTEST", id);
+        const bool declaredNow = s.declare(false, [&] {
+            ++sqlBuilt;
+            return QStringLiteral("SELECT nom FROM kzt_item WHERE cod = ?");
+        });
+        EXPECT_EQ(declaredNow, opening == 0);
+        for (int run = 0; run < 2; ++run) {
+            s.setLong(1, run);
+            EXPECT_EQ(s.fetchFirst(), 101);
+        }
+        s.release();
+    }
+    EXPECT_EQ(sqlBuilt, 1);
+    EXPECT_EQ(kzdata::counters().declarations, declarations + 1);
+    EXPECT_EQ(kzdata::counters().prepares, prepares + 1);
+}
+
+TEST_F(Database, FetchWalksEveryRowThenReports101WithoutRaising) {
+    kztest::exec("INSERT INTO kzt_item (cod, nom) VALUES (1,'um'),(2,'dois'),(3,'tres')");
+    kz::Stmt s("TEST", cursorId("W1"));
+    s.declare(false, "SELECT cod, nom FROM kzt_item WHERE cod >= ? ORDER BY cod");
+    s.setLong(1, 2);
+    QStringList seen;
+    for (int16_t st = s.fetchFirst(); st == 0; st = s.fetchNext()) seen << s.text(2);
+    EXPECT_EQ(seen, (QStringList{"dois", "tres"}));
+    EXPECT_EQ(kzdatadc_mod::CallStatus, 101);
+    EXPECT_EQ(s.fetchNext(), 101);  // asking again past the end stays at 101
+    s.setLong(1, 99);
+    EXPECT_EQ(s.fetchFirst(), 101);
+    EXPECT_EQ(kzdatadc_mod::ErrorAction, 0);
+    EXPECT_TRUE(boxes().boxes().empty());
+}
+
+TEST_F(Database, TextIsOnlyEverAParameter) {
+    kz::Stmt s("TEST", cursorId("P1"));
+    s.declare(false, "SELECT ?::text, length(?), 'literal ? stays'");
+    const QStringList values = {"O'Brien", "100% \\ 'x' \"y\" ; DROP TABLE kzt_item; --", "ação ç É", "", "?"};
+    for (const QString& v : values) {
+        s.setText(1, v).setText(2, v);
+        ASSERT_EQ(s.fetchFirst(), 0);
+        EXPECT_EQ(s.text(1), v);
+        EXPECT_EQ(s.longValue(2), v.size());
+        EXPECT_EQ(s.text(3), "literal ? stays");
+    }
+    EXPECT_EQ(kztest::queryCount("SELECT count(*) FROM pg_tables WHERE tablename = 'kzt_item'"), 1);
+}
+
+TEST_F(Database, DatesTravelAsIsoTextAndTheEmptyDateAsYearOne) {
+    kz::Stmt s("TEST", cursorId("D1"));
+    s.declare(false, "SELECT ?::text, ?::date");
+    struct Case { kz::Date date; const char* text; };
+    const Case cases[] = {{kz::Date(), "0001-01-01"},
+                          {*kz::Date::fromYmd(2014, 8, 19), "2014-08-19"},
+                          {*kz::Date::fromYmd(2014, 8, 19, 13, 45), "2014-08-19"},  // a date parameter drops the time
+                          {*kz::Date::fromYmd(2000, 2, 29), "2000-02-29"},
+                          {*kz::Date::fromYmd(999, 12, 31), "0999-12-31"}};
+    for (const auto& c : cases) {
+        s.setDate(1, c.date).setDate(2, c.date);
+        ASSERT_EQ(s.fetchFirst(), 0);
+        EXPECT_EQ(s.text(1), c.text);
+        // Read back, the year-one date is the empty date again.
+        EXPECT_EQ(s.date(2), c.date.dateOnly());
+    }
+    kz::Stmt t("TEST", cursorId("D2"));
+    t.declare(false, "SELECT ?::text");
+    struct DtCase { kz::Date value; const char* text; };
+    const DtCase dts[] = {{*kz::Date::fromYmd(2014, 8, 19, 7, 5, 9), "2014-08-19 07:05:09"},
+                          {kz::Date(), "0001-01-01 00:00:00"},
+                          {*kz::Date::fromYmd(1899, 12, 29, 10, 0, 0), "0001-01-01 10:00:00"}};
+    for (const auto& c : dts) {
+        kzdatadc_mod::SetDateTimeParameter(t.handle(), 1, c.value, 0);
+        ASSERT_EQ(t.fetchFirst(), 0);
+        EXPECT_EQ(t.text(1), c.text);
+    }
+}
+
+TEST_F(Database, CurrencyColumnsAreExactToTheTenThousandth) {
+    kztest::exec("INSERT INTO kzt_item (cod, val) VALUES (1, 12345678901.2345), (2, -0.0001), (3, 0), (4, NULL), (5, 19.9)");
+    kz::Stmt s("TEST", cursorId("C1"));
+    s.declare(false, "SELECT val, ?::numeric(20,6) FROM kzt_item WHERE cod = ?");
+    const int64_t expected[] = {123456789012345LL, -1, 0, 0, 199000};
+    for (int cod = 1; cod <= 5; ++cod) {
+        s.setDecimal(1, "0.00005").setLong(2, cod);
+        ASSERT_EQ(s.fetchFirst(), 0);
+        EXPECT_EQ(s.currency(1).raw(), expected[cod - 1]) << cod;
+        EXPECT_EQ(s.currency(2).raw(), 1);  // half a ten-thousandth rounds up
+    }
+    kz::Stmt w("TEST", cursorId("C2"));
+    w.declare(true, "UPDATE kzt_item SET val = ? WHERE cod = 3");
+    w.setCurrency(1, kz::Money::fromRaw(-123456789));
+    w.execute();
+    EXPECT_EQ(w.rowCount(), 1);
+    kz::CommitWork();
+    EXPECT_EQ(kztest::queryValue("SELECT val FROM kzt_item WHERE cod = 3"), "-12345.6789");
+}
+
+TEST_F(Database, MissingTableIsError999AndEndsTheProgramThroughTheHandler) {
+    kz::Stmt s("TCADTRN99", cursorId("T9"));
+    s.declare(false, "SELECT x FROM no_such_table");
+    try {
+        s.fetchFirst();
+        FAIL() << "no error raised";
+    } catch (const kz::KzError& e) {
+        EXPECT_EQ(e.number(), 1060);
+        EXPECT_TRUE(e.description().startsWith("Error code: -1 in 0 Text is: 'ERROR: relation \"no_such_table\" does not exist\r\n42P01\r\nNative Code: -1'."))
+            << e.description().toStdString();
+    }
+    EXPECT_EQ(kzdatadc_mod::CallStatus, 999);
+    EXPECT_EQ(kzdatadc_mod::ErrorAction, 2);
+    EXPECT_EQ(kzdatadc_mod::LibraryInitialised, 0);
+    EXPECT_EQ(kzdatadc_mod::Connected, 0);
+
+    // In a window's event, the trap shows the text and the program ends.
+    kz::Stmt t("TCADTRN99", cursorId("T9"));
+    EXPECT_PROGRAM_ENDS(kz::trap([&] {
+        t.declare(false, "SELECT x FROM no_such_table");
+        t.fetchFirst();
+    }));
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_TRUE(boxes().last().text.contains("does not exist"));
+}
+
+TEST_F(Database, AMissingTableIsToleratedOnlyForCursorsMarkedSo) {
+    kz::Stmt s("TEST", cursorId("F1"));
+    s.declare(false, "SELECT x FROM no_such_table_either");
+    const int16_t rc = kzdata::KZ_DB_StmtFetchFirst(s.handle());
+    EXPECT_EQ(kzmdlcon_MOD::CheckCallStatus(rc, kzmdlcon_MOD::ConnectionId, "FNF", "TEST", 0, 7, 0), 999);
+    EXPECT_EQ(kzdatadc_mod::ErrorAction, 0);
+    EXPECT_EQ(kzdatadc_mod::LibraryInitialised, -1);
+}
+
+TEST(StatusMapping, LibraryCodesMapToStatusesAndActions) {
+    struct Case { int16_t rc; int16_t status; int16_t action; int32_t native; };
+    const Case cases[] = {{0, 0, 0, 0}, {7, 0, 0, 0}, {100, 101, 3, 0}, {-1, 999, 3, 0}, {110, 999, 3, 0}, {42, 999, 3, 42}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(kzmdlcon_MOD::MapCallStatus(c.rc, 1, QString(), 7), c.status) << c.rc;
+        EXPECT_EQ(kzdatadc_mod::ErrorAction, c.action) << c.rc;
+        EXPECT_EQ(kzdatadc_mod::NativeError, c.native) << c.rc;
+        EXPECT_EQ(kzdatadc_mod::LastStatus, c.status);
+    }
+    // Other database kinds map nothing.
+    EXPECT_EQ(kzmdlcon_MOD::MapCallStatus(42, 1, QString(), 3), 0);
+    EXPECT_EQ(kzmdlcon_MOD::MapCallStatus(100, 1, QString(), 7, 12), 101);
+    EXPECT_EQ(kzcsgral_MOD::GetCursorStatus(12), 101);
+    EXPECT_EQ(kzcsgral_MOD::GetCursorStatus(400), -1);
+    EXPECT_EQ(kzmdlcon_MOD::MapCallStatus(0, 1, QString(), 7, 400), -3);
+    // A status-101 check raises nothing and asks for nothing.
+    EXPECT_EQ(kzmdlcon_MOD::CheckCallStatus(100, 1, QString(), "X", 0, 7, 1), 101);
+    EXPECT_EQ(kzdatadc_mod::ErrorAction, 0);
+}
+
+TEST_F(Database, WritesStayUncommittedUntilACommitAndAFailureCommitsNothing) {
+    kz::Stmt ins("TEST", cursorId("I1"));
+    ins.declare(true, "INSERT INTO kzt_item (cod, nom) VALUES (?, ?)");
+    ins.setLong(1, 1).setText(2, "first");
+    ins.execute();
+    EXPECT_EQ(kztest::queryCount("SELECT count(*) FROM kzt_item"), 0);  // another session sees nothing yet
+    kz::CommitWork();
+    EXPECT_EQ(kztest::queryCount("SELECT count(*) FROM kzt_item"), 1);
+
+    // After the commit a new transaction is open: the next write waits for the next commit point,
+    // and a program that ends on a database error leaves it unwritten.
+    ins.setLong(1, 2).setText(2, "second");
+    ins.execute();
+    EXPECT_THROW(ins.execute(), kz::KzError);  // the same key again: duplicate, error 1060
+    EXPECT_EQ(kztest::queryCount("SELECT count(*) FROM kzt_item"), 1);
+    EXPECT_EQ(kztest::queryValue("SELECT nom FROM kzt_item"), "first");
+}
+
+TEST_F(Database, AnUnreachableServerIsError1060WithTheServerText) {
+    kzdatadc_mod::EndDatabaseLibrary();
+    const QByteArray host = qgetenv("PGHOST");
+    qputenv("PGHOST", "/nonexistent-socket-dir");
+    try {
+        kz::Stmt s("TEST", cursorId("U1"));
+        s.declare(false, "SELECT 1");
+        ADD_FAILURE() << "connected to nothing";
+    } catch (const kz::KzError& e) {
+        EXPECT_EQ(e.number(), 1060);
+        EXPECT_TRUE(e.description().startsWith("Error code: -1 in 0 Text is: '")) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains("08001"));
+    }
+    qputenv("PGHOST", host);
+    EXPECT_EQ(kzdatadc_mod::Connected, 0);
+}
+
+TEST(LikePattern, PadsOrCutsToTheFieldLength) {
+    struct Case { const char* text; int len; const char* pattern; };
+    const Case cases[] = {{"AB", 6, "AB%%%%"}, {"", 3, "%%%"}, {"   ", 2, "%%"}, {"ABCDEF", 6, "ABCDEF"},
+                          {"ABCDE", 6, "ABCDE%"}, {"ABCDEFGH", 6, "ABCDEFG%"}, {" AB ", 4, "AB%%"}, {"A", 3, "A%%"},
+                          // one short of the width keeps every character: a single letter in a
+                          // width of 2 must not become a lone "%" that matches every row
+                          {"A", 2, "A%"}, {"ABC", 4, "ABC%"},
+                          // typed wildcards and the escape character match themselves
+                          {"50%", 6, "50\\%%%%"}, {"A_B", 3, "A\\_B"}, {"C:\\", 4, "C:\\\\%"}};
+    for (const auto& c : cases) EXPECT_EQ(kz_CSLIK_mod::PadLikePattern(c.text, c.len), c.pattern) << c.text << "/" << c.len;
+    EXPECT_EQ(kz_CSLIK_mod::LikePrefix("AB%%"), "AB");
+    EXPECT_EQ(kz_CSLIK_mod::LikePrefix(" AB "), "AB");
+}
+
+TEST(Placeholders, QuestionMarksOutsideQuotesBecomeNumberedParameters) {
+    int n = 0;
+    EXPECT_EQ(kzdata::rewritePlaceholders("SELECT a FROM t WHERE b = ? AND c = '?' AND \"d?\" = ?", &n),
+              "SELECT a FROM t WHERE b = $1 AND c = '?' AND \"d?\" = $2");
+    EXPECT_EQ(n, 2);
+    EXPECT_TRUE(kz::isWriteStatement(" insert into x values (?)"));
+    EXPECT_TRUE(kz::isWriteStatement("SELECT a FROM t WHERE k = ?  FOR UPDATE OF t "));
+    EXPECT_FALSE(kz::isWriteStatement("SELECT a FROM t"));
+}
+
+}  // namespace
+
+#include "runtime/db/kz_db_mod.h"
+
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+namespace {
+
+TEST(LocalDatabase, OpensOnceReadOnlyRefusesWritesAndCloseEmpties) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("local.db");
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "CREATE TABLE t (a INTEGER)", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    std::unique_ptr<kzplat::SqliteDb> db;
+    kz_db_mod::OpenLocalDatabase(db, "  " + file + "  ", false, true);
+    ASSERT_TRUE(db && db->isOpen());
+    auto* first = db.get();
+    kz_db_mod::OpenLocalDatabase(db, file, false, false);  // already holds one: unchanged
+    EXPECT_EQ(db.get(), first);
+    EXPECT_NE(db->exec("INSERT INTO t VALUES (1)"), 0);
+    kz_db_mod::CloseLocalDatabase(db);
+    EXPECT_EQ(db, nullptr);
+    EXPECT_THROW(kz_db_mod::OpenLocalDatabase(db, dir.filePath("missing.db"), false, false), kz::KzError);
+    EXPECT_EQ(db, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,341 @@
+// The per-run scratch database: where its file is made, that it never takes over a file it did
+// not create, the grid-table recipe, and the builders the windows use.
+#include "runtime/core/kz_seams.h"
+#include "runtime/db/kz_scratch.h"
+#include "runtime/text/kz_stdfu_misc.h"
+#include "tests/harness/kztest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace kz_stdfu_mod;
+using kztest::boxes;
+
+namespace {
+
+const QRegularExpression scratchName(QStringLiteral("^_kz0\\d{4}\\.db$"));
+
+// Each test gets its own TEMP and TMP and leaves the scratch database closed.
+class Scratch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedTemp = qgetenv("TEMP");
+        savedTmp = qgetenv("TMP");
+        savedDir = QDir::currentPath();
+        qputenv("TEMP", temp.path().toUtf8());
+        qunsetenv("TMP");
+        savedHooks = kz::endHooks();
+    }
+    void TearDown() override {
+        OpenScratchDatabase(0);
+        QDir::setCurrent(savedDir);
+        qputenv("TEMP", savedTemp);
+        if (savedTmp.isNull()) qunsetenv("TMP");
+        else qputenv("TMP", savedTmp);
+        kz::endHooks() = savedHooks;
+    }
+    static QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files); }
+    static void takeEveryName(const QString& dir, const QString& ext) {
+        for (int i = 0; i < 10000; ++i) {
+            QFile f(dir + QStringLiteral("/_kz0%1").arg(i, 4, 10, QLatin1Char('0')) + ext);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("not ours");
+        }
+    }
+    QTemporaryDir temp;
+    QByteArray savedTemp, savedTmp;
+    QString savedDir;
+    kz::EndHooks savedHooks;
+};
+
+TEST_F(Scratch, TheFileLiesInTempIsPrivateAndIsCreatedOnce) {
+    kz::endHooks().closeScratchDatabase = nullptr;
+    OpenScratchDatabase(1);
+    ASSERT_EQ(ScratchFile.Open, -1);
+    const QFileInfo info(ScratchFile.Name);
+    EXPECT_EQ(info.absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
+    EXPECT_TRUE(scratchName.match(info.fileName()).hasMatch()) << info.fileName().toStdString();
+    EXPECT_EQ(info.permissions() & 0x0FFF & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner), 0);
+    EXPECT_TRUE(ScratchDatabase.isOpen());
+    const QString first = ScratchFile.Name;
+    OpenScratchDatabase(1);  // open already: nothing changes
+    EXPECT_EQ(ScratchFile.Name, first);
+    EXPECT_EQ(filesIn(temp.path()).size(), 1);
+    // the end sequence knows how to close it
+    ASSERT_TRUE(kz::endHooks().closeScratchDatabase);
+    kz::endHooks().closeScratchDatabase();
+    EXPECT_EQ(ScratchFile.Open, 0);
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_FALSE(ScratchDatabase.isOpen());
+    OpenScratchDatabase(0);  // closing again does nothing
+    EXPECT_TRUE(filesIn(temp.path()).isEmpty());
+}
+
+TEST_F(Scratch, TmpServesWhenTempIsBlankAndAFolderWithoutSlashWorks) {
+    QTemporaryDir tmp;
+    qputenv("TEMP", "   ");
+    qputenv("TMP", ("  " + tmp.path() + "  ").toUtf8());
+    OpenScratchDatabase(1);
+    EXPECT_EQ(QFileInfo(ScratchFile.Name).absolutePath(), QFileInfo(tmp.path()).absoluteFilePath());
+    EXPECT_FALSE(ScratchFile.Name.contains(QLatin1String("//")));
+    EXPECT_EQ(filesIn(tmp.path()).size(), 1);
+}
+
+TEST_F(Scratch, TakenNamesAreNeverReusedNorDeleted) {
+    takeEveryName(temp.path(), QStringLiteral(".db"));
+    QTemporaryDir here;
+    ASSERT_TRUE(QDir::setCurrent(here.path()));
+    OpenScratchDatabase(1);
+    ASSERT_EQ(ScratchFile.Open, -1);
+    EXPECT_EQ(QFileInfo(ScratchFile.Name).absolutePath(), QFileInfo(here.path()).absoluteFilePath());
+    const QString ours = ScratchFile.Name;
+    OpenScratchDatabase(0);
+    EXPECT_FALSE(QFile::exists(ours));
+    // every file that was there before is there still, untouched
+    const QStringList left = filesIn(temp.path());
+    EXPECT_EQ(left.size(), 10000);
+    QFile probe(temp.path() + QStringLiteral("/_kz01234.db"));
+    ASSERT_TRUE(probe.open(QIODevice::ReadOnly));
+    EXPECT_EQ(probe.readAll(), "not ours");
+}
+
+TEST_F(Scratch, NoFreeNameAnywhereEndsTheProgramWithTheMessage) {
+    takeEveryName(temp.path(), QStringLiteral(".db"));
+    QTemporaryDir here;
+    takeEveryName(here.path(), QStringLiteral(".db"));
+    ASSERT_TRUE(QDir::setCurrent(here.path()));
+    EXPECT_PROGRAM_ENDS(OpenScratchDatabase(1));
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_TRUE(boxes().last().text.startsWith(QLatin1String(" Error no. 58 "))) << boxes().last().text.toStdString();
+    EXPECT_EQ(ScratchFile.Open, 0);
+}
+
+TEST_F(Scratch, AFolderThatCannotBeWrittenGivesTheMessage) {
+    qputenv("TEMP", (temp.path() + "/missing/folder").toUtf8());
+    EXPECT_PROGRAM_ENDS(OpenScratchDatabase(1));
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_TRUE(boxes().last().text.startsWith(QLatin1String(" Error no. 76 Path not found"))) << boxes().last().text.toStdString();
+    EXPECT_EQ(boxes().last().buttons(), kz::mb::OkOnly);
+    EXPECT_TRUE(boxes().last().title.isEmpty());
+    EXPECT_EQ(ScratchFile.Open, 0);
+    // a file in place of the folder
+    QFile plain(temp.path() + "/plain");
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    qputenv("TEMP", (temp.path() + "/plain").toUtf8());
+    EXPECT_PROGRAM_ENDS(OpenScratchDatabase(1));
+    EXPECT_TRUE(boxes().last().text.startsWith(QLatin1String(" Error no. 76 "))) << boxes().last().text.toStdString();
+}
+
+TEST_F(Scratch, RandomNamesRepeatFromASeed) {
+    SeedRandom(7);
+    QStringList a;
+    for (int i = 0; i < 20; ++i) a << MakeScratchName();
+    SeedRandom(7);
+    QStringList b;
+    for (int i = 0; i < 20; ++i) b << MakeScratchName();
+    EXPECT_EQ(a, b);
+    const QRegularExpression re(QStringLiteral("^_kz0\\d{4}$"));
+    for (const QString& n : a) EXPECT_TRUE(re.match(n).hasMatch()) << n.toStdString();
+    for (int i = 0; i < 1000; ++i) {
+        const double r = RandomNumber();
+        ASSERT_GE(r, 0.0);
+        ASSERT_LT(r, 1.0);
+    }
+}
+
+QList<kz::FieldDef> taxpayerGridColumns() {
+    kz::TableDef d;
+    AddField(d, QStringLiteral("leg_cod"), kz::fld::Text, 5, 0);
+    AddField(d, QStringLiteral("leg_aliq"), kz::fld::Currency, 0, 0);
+    AddPlainField(d, QStringLiteral("leg_nom"), kz::fld::Memo, 0);
+    AddField(d, QStringLiteral("leg_locpag"), kz::fld::Text, 60, 0);
+    AddField(d, QStringLiteral("leg_dt"), kz::fld::Date, 0, 0);
+    return d.Fields;
+}
+
+TEST_F(Scratch, TheGridTableRecipe) {
+    const QString name = CreateGridTable(taxpayerGridColumns());
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^_kz0\\d{4}$")).match(name).hasMatch());
+    EXPECT_TRUE(ScratchDatabase.tableExists(name));
+    EXPECT_TRUE(ScratchDatabase.indexExists(name, QStringLiteral("KZ KEY")));
+    const kz::TableDef* def = ScratchDatabase.tableDef(name);
+    ASSERT_TRUE(def);
+    ASSERT_EQ(def->Fields.size(), 6);
+    EXPECT_EQ(def->Fields.at(0).Name, "KZ SF LINE");
+    EXPECT_EQ(def->Fields.at(0).Type, kz::fld::Long);
+    EXPECT_EQ(def->field(QStringLiteral("LEG_LOCPAG"))->Size, 60);
+    EXPECT_TRUE(def->field(QStringLiteral("leg_nom"))->AllowZeroLength);
+
+    const QString sixty = QString(59, QLatin1Char('x')) + QStringLiteral("ç");
+    {
+        kz::ScratchDb::Transaction unit(ScratchDatabase);
+        kz::ScratchInsert ins(ScratchDatabase, name);
+        for (int line = 0; line < 3; ++line) {
+            ins.set(0, line).set(1, QStringLiteral("0%1").arg(line)).set(2, *kz::Money::fromText(QStringLiteral("2.5")))
+                .set(3, QString()).set(4, sixty).set(5, *kz::Date::fromYmd(2015, 2, line + 1));
+            ins.append();
+        }
+        ins.set(0, 3).set(1, QStringLiteral("99"));  // the rest NULL
+        ins.append();
+    }
+    EXPECT_EQ(ScratchDatabase.rowCount(name), 4);
+    auto rows = ScratchDatabase.prepare(QStringLiteral("SELECT * FROM ") + kz::ScratchDb::quote(name) +
+                                        QStringLiteral(" ORDER BY \"KZ SF LINE\""));
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.int64(0), 0);
+    EXPECT_EQ(rows.text(1), "00");
+    EXPECT_EQ(rows.money(2), *kz::Money::fromText(QStringLiteral("2.5")));
+    EXPECT_FALSE(rows.isNull(3));  // the empty text is a value, not NULL
+    EXPECT_EQ(rows.text(3), "");
+    EXPECT_EQ(rows.text(4), sixty);
+    EXPECT_EQ(rows.text(4).size(), 60);
+    EXPECT_EQ(rows.date(5), *kz::Date::fromYmd(2015, 2, 1));
+    ASSERT_TRUE(rows.next());
+    ASSERT_TRUE(rows.next());
+    ASSERT_TRUE(rows.next());
+    EXPECT_TRUE(rows.isNull(2));
+    EXPECT_TRUE(rows.date(5).isEmpty());
+    EXPECT_FALSE(rows.value(2).isValid());
+    EXPECT_FALSE(rows.next());
+
+    // the window unloads while a statement still stands on the table: the table goes anyway
+    auto walking = ScratchDatabase.prepare(QStringLiteral("SELECT * FROM ") + kz::ScratchDb::quote(name));
+    ASSERT_TRUE(walking.next());
+    DropGridTable(name);
+    EXPECT_FALSE(ScratchDatabase.tableExists(name));
+    EXPECT_FALSE(ScratchDatabase.tableDef(name));
+    DropGridTable(name);  // gone already: ignored
+    EXPECT_TRUE(boxes().boxes().empty());
+}
+
+// Makes the next draws of MakeScratchName collide with existing tables.
+void takeNextNames(int n, double seed) {
+    SeedRandom(seed);
+    for (int i = 0; i < n; ++i) {
+        kz::TableDef d;
+        d.Name = MakeScratchName();
+        AddField(d, QStringLiteral("x"), kz::fld::Long, 0, 0);
+        if (!ScratchDatabase.tableExists(d.Name)) ScratchDatabase.appendTable(d);
+    }
+    SeedRandom(seed);
+}
+
+TEST_F(Scratch, TakenTableNamesAreDrawnAgainTenTimes) {
+    OpenScratchDatabase(1);
+    takeNextNames(9, 11);
+    QStringList expected;
+    for (int i = 0; i < 10; ++i) expected << MakeScratchName();
+    SeedRandom(11);
+    const QString name = CreateGridTable({});
+    EXPECT_EQ(name, expected.last());  // the tenth draw was free
+    EXPECT_TRUE(boxes().boxes().empty());
+
+    takeNextNames(10, 12);
+    EXPECT_EQ(CreateGridTable({}), "");
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_EQ(boxes().last().text, "Serializer Error");
+    EXPECT_EQ(boxes().last().buttons(), kz::mb::OkOnly);
+}
+
+TEST_F(Scratch, OtherFailuresOfTheRecipeAreReportedWithTheirNumber) {
+    kz::FieldDef odd;
+    odd.Name = QStringLiteral("odd");
+    odd.Type = 99;
+    EXPECT_EQ(CreateGridTable({odd}), "");
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_EQ(boxes().last().text, " Error creating SubFile3259");
+    EXPECT_TRUE(boxes().last().title.isEmpty());
+}
+
+TEST_F(Scratch, BuildersAndIndexes) {
+    OpenScratchDatabase(1);
+    kz::TableDef d;
+    d.Name = QStringLiteral("t1");
+    AddField(d, QStringLiteral("id"), kz::fld::Long, 8, 1);  // a counter
+    AddField(d, QStringLiteral("code"), kz::fld::Text, 5, 0);
+    AddField(d, QStringLiteral("n"), kz::fld::Integer, 0, 0x10000);  // the counter flag's high bits do not count
+    ScratchDatabase.appendTable(d);
+    EXPECT_TRUE(ScratchDatabase.tableDef(QStringLiteral("T1"))->Fields.at(0).AutoIncrement);
+    EXPECT_EQ(ScratchDatabase.tableDef(QStringLiteral("t1"))->Fields.at(1).Size, 5);
+    EXPECT_FALSE(ScratchDatabase.tableDef(QStringLiteral("t1"))->Fields.at(2).AutoIncrement);
+    EXPECT_EQ(ScratchDatabase.tableDef(QStringLiteral("t1"))->Fields.at(2).Type, kz::fld::Integer);
+    try {
+        ScratchDatabase.appendTable(d);
+        FAIL() << "a second table of the name";
+    } catch (const kz::KzError& e) {
+        EXPECT_EQ(e.number(), 3010);
+    }
+
+    AddIndex(ScratchDatabase, QStringLiteral("t1"), QStringLiteral("by code"), QStringLiteral("code"), -1, 0);
+    kz::ScratchInsert ins(ScratchDatabase, QStringLiteral("t1"), {QStringLiteral("code")});
+    ins.set(0, QStringLiteral("A")).append();
+    try {
+        ins.set(0, QStringLiteral("A")).append();
+        FAIL() << "a duplicate in a unique index";
+    } catch (const kz::KzError& e) {
+        EXPECT_EQ(e.number(), 3022);
+    }
+    // the same name again replaces the index: duplicates are now allowed, descending order works
+    AddIndex(ScratchDatabase, QStringLiteral("t1"), QStringLiteral("by code"), QStringLiteral("-code;+[n]"), 0, 0);
+    ins.set(0, QStringLiteral("A")).append();
+    EXPECT_EQ(ScratchDatabase.rowCount(QStringLiteral("t1")), 2);
+    auto ids = ScratchDatabase.prepare(QStringLiteral("SELECT id FROM t1 ORDER BY id"));
+    ASSERT_TRUE(ids.next());
+    EXPECT_EQ(ids.int64(0), 1);
+    ASSERT_TRUE(ids.next());
+    EXPECT_EQ(ids.int64(0), 2);  // the failed row took no number
+
+    // the same index name on another table is that table's own
+    kz::TableDef d2;
+    d2.Name = QStringLiteral("t2");
+    AddField(d2, QStringLiteral("code"), kz::fld::Text, 5, 0);
+    ScratchDatabase.appendTable(d2);
+    AddIndex(ScratchDatabase, QStringLiteral("t2"), QStringLiteral("by code"), QStringLiteral("code"), 0, -1);
+    EXPECT_TRUE(ScratchDatabase.indexExists(QStringLiteral("t1"), QStringLiteral("by code")));
+    EXPECT_TRUE(ScratchDatabase.indexExists(QStringLiteral("t2"), QStringLiteral("by code")));
+
+    const auto numberOf = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const kz::KzError& e) {
+            return e.number();
+        }
+        return 0;
+    };
+    EXPECT_EQ(numberOf([] { AddIndex(ScratchDatabase, QStringLiteral("nope"), QStringLiteral("i"), QStringLiteral("x"), 0, 0); }), 3265);
+    EXPECT_EQ(numberOf([] { AddIndex(ScratchDatabase, QStringLiteral("t2"), QStringLiteral("i"), QStringLiteral("nope"), 0, 0); }), 3265);
+    EXPECT_EQ(numberOf([] { ScratchDatabase.dropTable(QStringLiteral("nope")); }), 3265);
+    EXPECT_EQ(numberOf([] { ScratchDatabase.prepare(QStringLiteral("SELECT * FROM nope")); }), 3265);
+
+    ScratchDatabase.clearTable(QStringLiteral("t1"));
+    EXPECT_EQ(ScratchDatabase.rowCount(QStringLiteral("t1")), 0);
+    RunLocalSql(QStringLiteral("DELETE FROM nope"));  // errors ignored
+    RunLocalSql(QStringLiteral("INSERT INTO t2 (code) VALUES ('z')"));
+    EXPECT_EQ(ScratchDatabase.rowCount(QStringLiteral("t2")), 1);
+}
+
+TEST_F(Scratch, EditWithLockRetry) {
+    int calls = 0;
+    EXPECT_EQ(EditWithLockRetry([&] { ++calls; }), 0);
+    EXPECT_EQ(calls, 1);
+    calls = 0;
+    EXPECT_EQ(EditWithLockRetry([&] {
+                  if (++calls == 1) kz::raiseError(3260, QStringLiteral("locked"));
+              }),
+              -1);
+    EXPECT_EQ(calls, 2);
+    calls = 0;
+    EXPECT_EQ(EditWithLockRetry([&] {
+                  ++calls;
+                  kz::raiseError(3022, QStringLiteral("duplicate"));
+              }),
+              0);
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// Dates typed into fields, read by the field's picture, and month and weekday names.
+#include "runtime/text/kz_stdfu_dates.h"
+#include "runtime/text/kz_stdfu_format.h"
+#include "tests/harness/kztest.h"
+
+using namespace kz_stdfu_mod;
+
+namespace {
+
+kz::Date ymd(int y, int m, int d, int hh = 0, int nn = 0, int ss = 0) { return *kz::Date::fromYmd(y, m, d, hh, nn, ss); }
+
+struct Typed {
+    const char* text;
+    const char* picture;
+    kz::Date expected;  // the empty date for a rejection
+    int error;
+};
+
+TEST(TextToDate, TypedDatesByPicture) {
+    const kz::Date empty;
+    const Typed cases[] = {
+        {"1/2/15", "dd/mm/yy", ymd(2015, 2, 1), 0},
+        {"01/02/15", "dd/mm/yy", ymd(2015, 2, 1), 0},
+        {"01/02/45", "dd/mm/yy", ymd(1945, 2, 1), 0},
+        {"01/02/39", "dd/mm/yy", ymd(2039, 2, 1), 0},
+        {"01/02/40", "dd/mm/yy", ymd(1940, 2, 1), 0},
+        {"01/02/00", "dd/mm/yy", ymd(2000, 2, 1), 0},
+        {"010215", "dd/mm/yy", ymd(2015, 2, 1), 0},
+        {"01/02/2015", "dd/mm/yy", empty, -1},   // four-digit year into a two-digit field
+        {"31/02/15", "dd/mm/yy", empty, -1},
+        {"29/02/15", "dd/mm/yy", empty, -1},
+        {"29/02/16", "dd/mm/yy", ymd(2016, 2, 29), 0},
+        {"", "dd/mm/yy", empty, 0},
+        {"  ", "dd/mm/yyyy", empty, 0},
+        {"//", "dd/mm/yy", empty, 0},
+        {" / / ", "dd/mm/yyyy", empty, 0},
+        {"1/2/2015", "dd/mm/yyyy", ymd(2015, 2, 1), 0},
+        {"01/02/2015", "dd/mm/yyyy", ymd(2015, 2, 1), 0},
+        {"01-02-2015", "dd/mm/yyyy", ymd(2015, 2, 1), 0},
+        {"01.02.2015", "DD/MM/YYYY", ymd(2015, 2, 1), 0},
+        {" 01 / 02 / 2015 ", "dd/mm/yyyy", ymd(2015, 2, 1), 0},
+        {"01022015", "dd/mm/yyyy", ymd(2015, 2, 1), 0},
+        {"32/01/2015", "dd/mm/yyyy", empty, -1},
+        {"00/01/2015", "dd/mm/yyyy", empty, -1},
+        {"15/13/2015", "dd/mm/yyyy", empty, -1},
+        {"29/02/2015", "dd/mm/yyyy", empty, -1},
+        {"29/02/2000", "dd/mm/yyyy", ymd(2000, 2, 29), 0},
+        {"29/02/1900", "dd/mm/yyyy", empty, -1},
+        {"31/04/2015", "dd/mm/yyyy", empty, -1},
+        {"01/01/0100", "dd/mm/yyyy", empty, 0},        // the empty date typed in full
+        {"15/03/1500", "dd/mm/yyyy", ymd(1500, 3, 15), 0},
+        {"01/02/15", "dd/mm/yyyy", ymd(2015, 2, 1), 0},  // a short year in a long field widens too
+        {"ab/cd/efgh", "dd/mm/yyyy", empty, -1},
+        {"1a/02/2015", "dd/mm/yyyy", ymd(2015, 2, 1), 0},  // a field's number is its leading digits
+        {"abc", "dd/mm/yyyy", empty, -1},
+        {"5", "dd/mm/yyyy", empty, -1},
+        {"2015/02/01", "yyyy/mm/dd", ymd(2015, 2, 1), 0},
+        {"02/01/2015", "mm/dd/yyyy", ymd(2015, 2, 1), 0},
+        {"01/02/2015 13:45", "dd/mm/yyyy hh:nn", ymd(2015, 2, 1, 13, 45), 0},
+        {"01/02/2015 01:45 PM", "dd/mm/yyyy hh:nn", ymd(2015, 2, 1, 13, 45), 0},
+        {"01/02/2015 12:10 AM", "dd/mm/yyyy hh:nn", ymd(2015, 2, 1, 0, 10), 0},
+        {"01/02/2015 24:00", "dd/mm/yyyy hh:nn", empty, -1},
+        {"01/02/2015 10:60", "dd/mm/yyyy hh:nn", empty, -1},
+        {"10:30:15", "hh:nn:ss", kz::Date::fromDayNumber(0, 10 * 3600 + 30 * 60 + 15), 0},
+    };
+    for (const auto& c : cases) {
+        int16_t error = 99;
+        const kz::Date d = TextToDate(QString::fromLatin1(c.text), QString::fromLatin1(c.picture), kz::Date(), error);
+        EXPECT_EQ(d, c.expected) << '"' << c.text << "\" with " << c.picture << " gave " << d.toIsoText().toStdString();
+        EXPECT_EQ(error, c.error) << '"' << c.text << "\" with " << c.picture;
+    }
+}
+
+TEST(TextToDate, TheReferenceDateKeepsItsCentury) {
+    struct Case { const char* text; kz::Date reference; kz::Date expected; };
+    const Case cases[] = {
+        {"15/03/30", ymd(1930, 3, 15), ymd(1930, 3, 15)},
+        {"15/03/30", ymd(1830, 3, 15), ymd(1830, 3, 15)},
+        {"15/03/30", ymd(1930, 3, 16), ymd(2030, 3, 15)},  // another day: the window of years
+        {"15/03/30", ymd(1931, 3, 15), ymd(2030, 3, 15)},
+        {"15/03/30", kz::Date(), ymd(2030, 3, 15)},
+        {"15/03/1930", ymd(2030, 3, 15), ymd(1930, 3, 15)},  // four digits are never replaced
+    };
+    for (const auto& c : cases) {
+        int16_t error = 99;
+        const QString picture = QString::fromLatin1(c.text).size() > 8 ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yy");
+        EXPECT_EQ(TextToDate(QString::fromLatin1(c.text), picture, c.reference, error), c.expected)
+            << c.text << " against " << c.reference.toIsoText().toStdString();
+        EXPECT_EQ(error, 0);
+    }
+}
+
+TEST(TextToDateAuto, ThePictureFollowsTheText) {
+    struct Case { const char* text; const char* picture; kz::Date expected; int error; };
+    const Case cases[] = {
+        {"01/02/2015", "dd/mm/yy", ymd(2015, 2, 1), 0},
+        {"1-2-15", "dd/mm/yy", ymd(2015, 2, 1), 0},
+        {"10:30", "dd/mm/yyyy", kz::Date::fromDayNumber(0, 10 * 3600 + 30 * 60), 0},
+        {"10:30:15", "dd/mm/yyyy", kz::Date::fromDayNumber(0, 10 * 3600 + 30 * 60 + 15), 0},
+        {"10 PM", "dd/mm/yyyy", kz::Date::fromDayNumber(0, 22 * 3600), 0},
+        {"01/02/2015 xyz", "dd/mm/yyyy hh:nn", ymd(2015, 2, 1), 0},
+        {"01/02/2015 10:30", "dd/mm/yyyy hh:nn", ymd(2015, 2, 1, 10, 30), 0},
+        {"31/02/2015", "dd/mm/yyyy", kz::Date(), -1},
+    };
+    for (const auto& c : cases) {
+        int16_t error = 99;
+        EXPECT_EQ(TextToDateAuto(QString::fromLatin1(c.text), QString::fromLatin1(c.picture), error), c.expected) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_EQ(IsDateText(QString::fromLatin1(c.text), QString::fromLatin1(c.picture)), c.error == 0) << c.text;
+    }
+    EXPECT_EQ(TimePictureOf("12:5"), "hh:nn");
+    EXPECT_EQ(TimePictureOf("1:2:3"), "hh:nn:ss");
+    EXPECT_EQ(TimePictureOf("07"), "hh");
+    EXPECT_EQ(TimePictureOf("07am"), "hh");
+    EXPECT_EQ(TimePictureOf("07 pm"), "hh");
+    EXPECT_EQ(TimePictureOf("7"), "");
+    EXPECT_EQ(TimePictureOf("01/02"), "");
+}
+
+TEST(MonthOrDayName, TablesByLanguage) {
+    struct Case { int kind; kz::Date date; const char* language; const char* expected; };
+    const Case cases[] = {
+        {0, ymd(2015, 3, 10), "por", "Março"},
+        {2, ymd(2015, 1, 10), "POR", "Janeiro"},
+        {2, ymd(2015, 12, 10), "POR", "Dezembro"},
+        {1, ymd(2005, 1, 5), "por", "Quarta feira"},
+        {1, ymd(2005, 1, 8), "por", "Sabado"},
+        {1, ymd(2005, 1, 4), "POR", "Terça feira"},
+        {1, ymd(2005, 1, 2), "xx", "Sunday"},
+        {0, ymd(2005, 5, 2), "", "May"},
+        {1, ymd(2005, 1, 3), "ita", "Lunedí"},
+        {0, ymd(2005, 9, 3), "SPA", "Setiembre"},
+        {1, ymd(2005, 1, 5), "spa", "Miércoles"},
+        {0, ymd(2005, 12, 3), "chs", "十二月"},
+        {1, ymd(2005, 1, 2), "CHT", "星期日"},
+    };
+    for (const auto& c : cases) {
+        QString language = QString::fromLatin1(c.language);
+        EXPECT_EQ(MonthOrDayName(static_cast<int16_t>(c.kind), c.date, language), QString::fromUtf8(c.expected)) << c.expected;
+        EXPECT_EQ(language, QString::fromLatin1(c.language).toUpper());
+    }
+    QString language = QStringLiteral("por");
+    EXPECT_EQ(MonthOrDayName(0, kz::Date(), language), "");
+    EXPECT_EQ(language, "por");  // the empty date returns before the language is touched
+}
+
+TEST(StandardDates, NowTextAndWholeYears) {
+    kztest::setNow(QDateTime(QDate(2015, 3, 7), QTime(9, 5, 3)));
+    EXPECT_EQ(NowText(), "2015-03-07 09:05:03");
+    EXPECT_EQ(WholeYearsBetween(ymd(1980, 3, 7), ymd(2015, 3, 7)), 35);
+    EXPECT_EQ(WholeYearsBetween(ymd(1980, 3, 8), ymd(2015, 3, 7)), 34);
+    EXPECT_EQ(WholeYearsBetween(ymd(2000, 2, 29), ymd(2015, 2, 28)), 14);
+    EXPECT_EQ(WholeYearsBetween(ymd(2000, 2, 29), ymd(2015, 3, 1)), 15);
+    EXPECT_EQ(WholeYearsBetween(ymd(2015, 1, 1), ymd(2015, 12, 31)), 0);
+}
+
+TEST(FormatDatePictures, TokensOfTheDatePictures) {
+    const kz::Date d = ymd(2005, 1, 5, 14, 7, 9);
+    struct Case { const char* picture; const char* expected; };
+    const Case cases[] = {
+        {"dd/mm/yyyy", "05/01/2005"}, {"dd/mm/yy", "05/01/05"}, {"d/m/yyyy", "5/1/2005"},
+        {"yyyymmdd", "20050105"}, {"yyyymmddhhnnss", "20050105140709"}, {"yyyy-MM-dd hh\\:nn\\:ss", "2005-01-05 14:07:09"},
+        {"hh:nn", "14:07"}, {"hh:mm", "14:07"}, {"h:n:s", "14:7:9"}, {"hh:nn AM/PM", "02:07 PM"}, {"h a/p", "2 p"},
+        {"DD/MM/YYYY", "05/01/2005"}, {"\"dia\" d", "dia 5"}, {"y", "5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Format(d, QString::fromLatin1(c.picture)), QString::fromLatin1(c.expected)) << c.picture;
+    EXPECT_EQ(Format(kz::Date(), QStringLiteral("dd/mm/yyyy")), "01/01/100");
+    EXPECT_EQ(Format(ymd(100, 1, 1, 0, 0), QStringLiteral("hh:nn")), "00:00");
+}
+
+}  // namespace

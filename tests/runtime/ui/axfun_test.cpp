@@ -1,0 +1,295 @@
+// Form and control helpers: numeric fields' limits with their beep, unmasking, focus after a
+// refusal, editable grid columns, mode captions and window sizing.
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/ui/kz_grid.h"
+#include "tests/harness/kztest.h"
+#include "tests/harness/qt_print.h"
+#include "tests/runtime/ui/scratch_grid.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// Runs fn and tells whether it beeped.
+template <typename F>
+bool beeped(F fn) {
+    const int before = KZ_AXFUN::BeepCount();
+    fn();
+    return KZ_AXFUN::BeepCount() != before;
+}
+
+TEST(Clamp, IntegerAndLongByDigits) {
+    struct Case { const char* text; int n; int32_t expected; bool beep; };
+    const Case longs[] = {
+        {"123456789", 8, 99999999, true},
+        {"99999999", 8, 99999999, false},
+        {"100000000", 8, 99999999, true},
+        {"-9999999", 8, -9999999, false},
+        {"-10000000", 8, -9999999, true},
+        {"", 8, 0, false},
+        {"abc", 8, 0, false},
+        {"12abc", 8, 0, false},
+        {" 1,234 ", 8, 1234, false},  // the fields show thousands with ","
+        {"12.5", 8, 12, false},       // halves to the even integer
+        {"13.5", 8, 14, false},
+        {"2.51", 8, 3, false},
+        {"-5", 1, 0, true},           // one digit: no room for a minus sign
+        {"7", 1, 7, false},
+        {"99999999999", 9, 0, false},  // beyond 32 bits: no number at all
+        {"1000000000", 9, 999999999, true},
+        {"5", 10, 0, false},  // the limit itself would not fit
+    };
+    for (const auto& c : longs) {
+        int32_t got = -1;
+        const bool b = beeped([&] { got = KZ_AXFUN::ClampLong(c.text, c.n); });
+        EXPECT_EQ(got, c.expected) << c.text << " n=" << c.n;
+        EXPECT_EQ(b, c.beep) << c.text << " n=" << c.n;
+    }
+    const Case ints[] = {
+        {"100", 2, 99, true},
+        {"-10", 2, -9, true},
+        {"-9", 2, -9, false},
+        {"9999", 4, 9999, false},
+        {"10000", 4, 9999, true},
+        {"40000", 4, 0, false},  // beyond 16 bits: no number
+        {"12", 5, 0, false},     // n above 4: every text gives 0
+        {"x", 2, 0, false},
+    };
+    for (const auto& c : ints) {
+        int16_t got = -1;
+        const bool b = beeped([&] { got = KZ_AXFUN::ClampInteger(c.text, c.n); });
+        EXPECT_EQ(got, c.expected) << c.text << " n=" << c.n;
+        EXPECT_EQ(b, c.beep) << c.text << " n=" << c.n;
+    }
+}
+
+TEST(Clamp, CurrencyByTotalLengthAndDecimals) {
+    struct Case { const char* text; int p, d; const char* expected; bool beep; };
+    const Case cases[] = {
+        {"1,000,000,000.00", 12, 2, "999999999.99", true},
+        {"999999999.99", 12, 2, "999999999.99", false},
+        {"-100,000,000", 12, 2, "-99999999.99", true},
+        {"-99999999.99", 12, 2, "-99999999.99", false},
+        {"12.5", 12, 2, "12.5", false},
+        {"12.349", 12, 2, "12.34", false},    // cut, not rounded
+        {"-12.349", 12, 2, "-12.34", false},
+        {"1000", 5, 1, "999.9", true},        // a rate: 3 integer digits of 5 with 1 decimal
+        {"99.99", 5, 1, "99.9", false},
+        {"-100", 5, 1, "-99.9", true},
+        {"-99.99", 5, 1, "-99.9", false},
+        {"1.23456", 8, 4, "1.2346", false},   // the currency keeps four decimals, rounded to even
+        {"", 12, 2, "0", false},
+        {"abc", 12, 2, "0", false},
+        {"1.2.3", 12, 2, "0", false},
+        {"99999999999999999999", 12, 2, "0", false},  // overflow of the currency itself
+    };
+    for (const auto& c : cases) {
+        QString text = c.text;
+        kz::Money got;
+        const bool b = beeped([&] { got = KZ_AXFUN::ClampCurrency(text, c.p, c.d); });
+        EXPECT_EQ(got.toText(), c.expected) << c.text;
+        EXPECT_EQ(b, c.beep) << c.text;
+    }
+    // The checking variants beep but do not limit.
+    EXPECT_TRUE(beeped([] { EXPECT_EQ(KZ_AXFUN::CheckLong("123456789", 8), 123456789); }));
+    EXPECT_TRUE(beeped([] { EXPECT_EQ(KZ_AXFUN::CheckCurrency("1000.129", 5, 1).toText(), "1000.1"); }));
+    QString t = "1,000.129";
+    EXPECT_DOUBLE_EQ(KZ_AXFUN::ClampDouble(t, 6, 2), 999.99);
+    EXPECT_DOUBLE_EQ(KZ_AXFUN::TruncateDouble(2.29, 2), 2.29);
+    EXPECT_DOUBLE_EQ(KZ_AXFUN::TruncateDouble(-2.567, 2), -2.56);
+}
+
+TEST(Unmask, PostalCodePictures) {
+    struct Case { const char* text; const char* picture; double expected; };
+    const Case cases[] = {
+        {"01234-567", "00000-000", 1234567},
+        {"12345-678", "00000-000", 12345678},
+        {"12345678", "00000-000", 12345678},  // the picture's hyphen does not match the 6: it stays
+        {"", "00000-000", 0},
+        {"abcde-fgh", "00000-000", 0},
+        {"1234-5678", "####-###0", 12345678},
+        {"123-4567", "####-###0", 1234567},
+        {"12.5", "00.0", 12.5},
+        {"1,234", "#,###", 1234},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(KZ_AXFUN::UnmaskNumber(c.text, c.picture), c.expected) << c.text << " " << c.picture;
+}
+
+TEST(Axfun, ModeCaptionsAndBoundaries) {
+    EXPECT_EQ(KZ_AXFUN::ModeCaption(3, "DLT"), "Eliminar");
+    EXPECT_EQ(KZ_AXFUN::ModeCaption(3, "ABC"), "Visualizar");
+    EXPECT_EQ(KZ_AXFUN::ModeCaption(3, "INS"), "Inserir");
+    EXPECT_EQ(KZ_AXFUN::ModeCaption(1, "UPD"), "Update");
+    EXPECT_EQ(KZ_AXFUN::ModeCaption(5, "DSP"), QString::fromUtf8("顕示"));
+    EXPECT_EQ(KZ_AXFUN::ModeCaption(0, "UPD"), "UPD");
+
+    EXPECT_EQ(KZ_AXFUN::FindPreviousBoundary({0, 1, 2}, 2), 1);
+    EXPECT_EQ(KZ_AXFUN::FindPreviousBoundary({0, 1, 2}, 5), 0);
+    EXPECT_EQ(KZ_AXFUN::FindPreviousBoundary({0}, 3), 0);
+    EXPECT_EQ(KZ_AXFUN::FindPreviousBoundary({0, 3, 6}, 4), 3);
+
+    EXPECT_EQ(KZ_AXFUN::SystemColor(12), 0x8000000Cu);
+    EXPECT_EQ(KZ_AXFUN::SystemColor(25), 0x80000017u);
+    EXPECT_EQ(KZ_AXFUN::SystemColor(27), 0u);
+}
+
+TEST(Focus, FirstAvailableSkipsHiddenAndDisabledControls) {
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* a = new QLineEdit(&w);
+    a->setObjectName("edtA");
+    auto* b = new QLineEdit(&w);
+    b->setObjectName("edtB");
+    auto* c = new QLineEdit(&w);
+    c->setObjectName("edtC");
+    for (auto* e : {a, b, c}) layout->addWidget(e);
+    w.show();
+    kztest::focus(c);
+    a->hide();
+    KZ_AXFUN::FocusFirstAvailable(&w, {"edtA", "edtB", "edtC"});
+    EXPECT_TRUE(b->hasFocus());
+    b->setEnabled(false);
+    kztest::focus(a->isVisible() ? a : c);
+    KZ_AXFUN::FocusFirstAvailable(&w, {"edtA", "edtB", "nothing"});
+    EXPECT_TRUE(c->hasFocus());  // nothing usable: the focus stays
+
+    // A group: the checked button is the one focused, when usable.
+    auto* group = new QButtonGroup(&w);
+    group->setObjectName("optKind");
+    auto* r0 = new QRadioButton("0", &w);
+    auto* r1 = new QRadioButton("1", &w);
+    layout->addWidget(r0);
+    layout->addWidget(r1);
+    group->addButton(r0, 0);
+    group->addButton(r1, 1);
+    r1->setChecked(true);
+    kztest::settle();
+    KZ_AXFUN::FocusFirstAvailable(&w, {"optKind"});
+    EXPECT_TRUE(r1->hasFocus());
+}
+
+TEST(Focus, FocusControlAfterARefusal) {
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* first = new QLineEdit(&w);
+    auto* field = new QLineEdit(&w);
+    auto* button = new QPushButton("ok", &w);
+    layout->addWidget(first);
+    layout->addWidget(field);
+    layout->addWidget(button);
+    w.show();
+    kztest::focus(button);
+    KZ_AXFUN::FocusControl(&w, field);
+    EXPECT_TRUE(field->hasFocus());
+
+    // An option button gets the focus and the group keeps its choice.
+    auto* group = new QButtonGroup(&w);
+    auto* r0 = new QRadioButton("a", &w);
+    auto* r1 = new QRadioButton("b", &w);
+    layout->addWidget(r0);
+    layout->addWidget(r1);
+    group->addButton(r0);
+    group->addButton(r1);
+    r0->setChecked(true);
+    kztest::settle();
+    KZ_AXFUN::FocusControl(&w, r1);
+    EXPECT_TRUE(r1->hasFocus());
+    EXPECT_TRUE(r0->isChecked());
+    EXPECT_FALSE(KZ_AXFUN::HasActiveControl(nullptr));
+}
+
+TEST(Axfun, ToolbarAndStatusBarResizeTheWindowBackAndForth) {
+    QWidget w;
+    w.resize(300, 200);
+    auto* bar = new QToolBar(&w);
+    bar->setObjectName("kztbr");
+    bar->addAction("x");
+    auto* status = new QStatusBar(&w);
+    status->setObjectName("KzStatusBar");
+    auto* field = new QLineEdit(&w);
+    field->move(10, 40);
+    w.show();
+    kztest::settle();
+    const int h0 = w.height();
+    KZ_AXFUN::ResizeForToolbar(true, &w);
+    kztest::settle();
+    EXPECT_GT(w.height(), h0);
+    EXPECT_GT(field->y(), 40);
+    KZ_AXFUN::ResizeForToolbar(false, &w);
+    kztest::settle();
+    EXPECT_EQ(w.height(), h0);
+    EXPECT_EQ(field->y(), 40);
+    KZ_AXFUN::ResizeForStatusBar(false, &w);
+    KZ_AXFUN::ResizeForStatusBar(true, &w);
+    kztest::settle();
+    EXPECT_EQ(w.height(), h0);
+}
+
+TEST(Axfun, TabsHideAndComeBackWithTheirCaption) {
+    QTabBar tabs;
+    tabs.setObjectName("tabs");
+    tabs.addTab("Geral");
+    tabs.addTab("Itens");
+    tabs.setTabData(1, "2");
+    EXPECT_TRUE(KZ_AXFUN::HasTabWithTag(&tabs, "2"));
+    KZ_AXFUN::ShowTab(&tabs, "2", false);
+    EXPECT_FALSE(KZ_AXFUN::HasTabWithTag(&tabs, "2"));
+    EXPECT_EQ(KZ_AXFUN::HiddenTabCaptions.value("tabs2"), "Itens");
+    KZ_AXFUN::ShowTab(&tabs, "2", true);
+    EXPECT_TRUE(KZ_AXFUN::HasTabWithTag(&tabs, "2"));
+    EXPECT_EQ(tabs.tabText(1), "Itens");
+}
+
+TEST(GridColumns, EditableColumnWalkers) {
+    kztest::GridTable t({kztest::textField("a"), kztest::textField("b"), kztest::textField("c"), kztest::textField("d")});
+    t.exec("INSERT INTO {t} VALUES (0,'1','2','3','4'), (1,'5','6','7','8')");
+    {
+        kz::KzDataGrid grid;
+        grid.gridModel()->setTable(t.db(), t.name());
+        grid.resize(400, 200);
+        grid.show();
+        kztest::settle();
+        // Columns 0 and 2 editable; 1 locked; 3 hidden.
+        grid.Columns(1).Locked(true);
+        grid.Columns(3).Visible(false);
+        EXPECT_EQ(KZ_AXFUN::FirstEditableColumn(grid), 0);
+        ASSERT_TRUE(grid.SetCurrentCell(0, 1));
+        KZ_AXFUN::SeekEditableColumn(grid);
+        EXPECT_EQ(grid.Col(), 2);
+        EXPECT_TRUE(KZ_AXFUN::IsLastEditableColumn(grid));
+        EXPECT_FALSE(KZ_AXFUN::IsFirstEditableColumn(grid));
+        ASSERT_TRUE(grid.SetCurrentCell(0, 3));
+        KZ_AXFUN::SeekEditableColumn(grid);  // nothing editable from here on: the grid stays
+        EXPECT_EQ(grid.Col(), 3);
+        KZ_AXFUN::SeekPreviousEditableColumn(grid, 1);
+        EXPECT_EQ(grid.Col(), 0);
+        // From the first editable column of row 1, back to row 0 on the column given.
+        ASSERT_TRUE(grid.SetCurrentCell(1, 0));
+        EXPECT_TRUE(KZ_AXFUN::MoveToPreviousEditableCell(grid, 2));
+        EXPECT_EQ(grid.Row(), 0);
+        EXPECT_EQ(grid.Col(), 2);
+        EXPECT_FALSE(KZ_AXFUN::MoveToPreviousEditableCell(grid, 2));
+        EXPECT_EQ(grid.Col(), 0);
+        for (int c = 0; c < 4; ++c) grid.Columns(c).Locked(true);
+        EXPECT_FALSE(KZ_AXFUN::FirstEditableColumn(grid).has_value());
+
+        // The code-cell style: made once, reused as it is.
+        KZ_AXFUN::SetCellStyle(grid, 0, "BLU0", "WHT0", QColor(0, 0, 255), QColor(255, 255, 255));
+        KZ_AXFUN::SetCellStyle(grid, 0, "BLU0", "WHT0", QColor(1, 1, 1), QColor(2, 2, 2));
+        EXPECT_EQ(grid.StyleSetCount(), 1);
+        const QModelIndex cell = grid.gridModel()->index(grid.Row(), 0);
+        EXPECT_EQ(grid.gridModel()->data(cell, Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
+        EXPECT_EQ(grid.gridModel()->data(cell, Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 255));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The calculator: evaluation order, parentheses, memory, percent, the divide-by-zero and level
+// messages, and what "&Select", "OFF", Enter and Esc hand back.
+#include "runtime/ui/kz_calc.h"
+#include "runtime/core/kz_error.h"
+#include "tests/harness/kztest.h"
+#include "tests/harness/qt_print.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+using kztest::boxes;
+
+namespace {
+
+Calc* openCalc() { return qobject_cast<Calc*>(kztest::topLevel("Calc")); }
+
+void press(Calc* c, const QString& button) {
+    auto* b = c->findChild<QPushButton*>(button);
+    ASSERT_NE(b, nullptr) << button.toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Opens the calculator on start, runs the script on it (keys typed, buttons clicked) and, unless
+// the script closed it, leaves it with "&Select". Returns what the field gets back and the
+// display seen before leaving.
+struct CalcRun {
+    double value;
+    QString display;
+};
+CalcRun calculate(double start, const std::function<void(Calc*)>& script, bool select = true) {
+    CalcRun r{start, {}};
+    kztest::whenIdle([&] {
+        Calc* c = openCalc();
+        ASSERT_NE(c, nullptr);
+        script(c);
+        r.display = c->display();
+        if (c->isVisible()) press(c, select ? "Select" : "Cancel");
+    });
+    // A calculator left open by a failed step must not hang the test.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (Calc* c = openCalc()) c->hide();
+    });
+    guard.start(5000);
+    KZCALC_MOD::PromptCalculator(r.value);
+    return r;
+}
+
+void keys(Calc* c, const char* text) { QTest::keyClicks(c, QString::fromLatin1(text)); }
+
+TEST(Calculator, OperatorsApplyLeftToRightWithParentheses) {
+    struct Case { const char* name; std::function<void(Calc*)> script; const char* display; };
+    const Case cases[] = {
+        {"no precedence", [](Calc* c) { keys(c, "2+3*4"); QTest::keyClick(c, Qt::Key_Return); }, "20"},
+        {"parentheses", [](Calc* c) {
+             keys(c, "2*");
+             press(c, "Macros_2");
+             keys(c, "3+4");
+             press(c, "Macros_3");
+             press(c, "Macros_7");
+         }, "14"},
+        {"percent of the accumulator", [](Calc* c) { keys(c, "200+10%"); }, "20"},
+        {"decimals", [](Calc* c) { keys(c, "1.5*3="); QTest::keyClick(c, Qt::Key_Return); }, "4.5"},
+        {"double zero and backspace", [](Calc* c) {
+             keys(c, "12:");
+             QTest::keyClick(c, Qt::Key_Backspace);
+         }, "120"},
+        {"sign change", [](Calc* c) { keys(c, "5"); press(c, "Macros_6"); }, "-5"},
+        {"operator twice keeps the last", [](Calc* c) { keys(c, "9-+1"); QTest::keyClick(c, Qt::Key_Enter); }, "10"},
+    };
+    for (const auto& c : cases) {
+        const CalcRun r = calculate(0, c.script);
+        EXPECT_EQ(r.display, c.display) << c.name;
+        EXPECT_DOUBLE_EQ(r.value, QString(c.display).toDouble()) << c.name;
+    }
+    EXPECT_TRUE(boxes().boxes().empty());
+}
+
+TEST(Calculator, MemoryHoldsTheFieldsValueAndSelectOrOffDecide) {
+    CalcRun r = calculate(12.5, [](Calc* c) {
+        EXPECT_EQ(c->display(), "0");
+        press(c, "Macros_5");  // MR
+    });
+    EXPECT_EQ(r.display, "12.5");
+    EXPECT_DOUBLE_EQ(r.value, 12.5);
+    // "OFF" gives back what the field had.
+    r = calculate(7, [](Calc* c) { keys(c, "99"); }, false);
+    EXPECT_DOUBLE_EQ(r.value, 7);
+    // "C" then "&Select" gives 0.
+    r = calculate(7, [](Calc* c) { keys(c, "99"); press(c, "Macros_0"); });
+    EXPECT_DOUBLE_EQ(r.value, 0);
+    // "M" keeps the display for "MR".
+    r = calculate(0, [](Calc* c) {
+        keys(c, "42");
+        press(c, "Macros_4");
+        press(c, "Macros_1");
+        press(c, "Macros_5");
+    });
+    EXPECT_DOUBLE_EQ(r.value, 42);
+}
+
+TEST(Calculator, EnterAndEscNeverClose) {
+    const CalcRun r = calculate(3, [](Calc* c) {
+        keys(c, "8");
+        QTest::keyClick(c, Qt::Key_Escape);  // as "C"
+        EXPECT_TRUE(c->isVisible());
+        EXPECT_EQ(c->display(), "0");
+        keys(c, "4+1");
+        QTest::keyClick(c, Qt::Key_Return);  // as "="
+        EXPECT_TRUE(c->isVisible());
+    });
+    EXPECT_DOUBLE_EQ(r.value, 5);
+}
+
+TEST(Calculator, DivideByZeroAndTheEleventhParenthesis) {
+    CalcRun r = calculate(0, [](Calc* c) { keys(c, "7/0"); QTest::keyClick(c, Qt::Key_Return); });
+    EXPECT_EQ(r.display, "0");
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_EQ(boxes().last().text, "Divide by zero");
+    EXPECT_EQ(boxes().last().title, "[Calculator] ERROR");
+    EXPECT_EQ(boxes().last().icon(), kz::mb::Question);
+    EXPECT_DOUBLE_EQ(Calc::CalcRes(7, 0, 4), 0);
+    EXPECT_DOUBLE_EQ(Calc::CalcRes(7, 3, 4), 1);
+    EXPECT_DOUBLE_EQ(Calc::CalcRes(7, 3, -1), 3);
+    boxes().clear();
+
+    r = calculate(0, [](Calc* c) {
+        for (int i = 0; i < 11; ++i) press(c, "Macros_2");
+    });
+    EXPECT_EQ(boxes().texts(), QStringList{"Only 10 levels suportted"});
+}
+
+TEST(Calculator, ShowCalculatorConvertsTheFieldsText) {
+    double seen = -1;
+    kztest::whenIdle([&] {
+        Calc* c = openCalc();
+        ASSERT_NE(c, nullptr);
+        press(c, "Macros_5");
+        seen = c->displayValue();
+        press(c, "Select");
+    });
+    EXPECT_DOUBLE_EQ(KZCALC_MOD::ShowCalculator(QString("1,234.5")), 1234.5);
+    EXPECT_DOUBLE_EQ(seen, 1234.5);
+    EXPECT_THROW(KZCALC_MOD::ShowCalculator(QString("abc")), kz::KzError);
+    EXPECT_THROW(KZCALC_MOD::ShowCalculator(QString("")), kz::KzError);
+}
+
+}  // namespace

@@ -1,0 +1,416 @@
+// The data grid over a scratch table: reading on demand, the three kinds of window it carries
+// (full lists, paged lists, editable line grids) and the sort by a column heading.
+#include "runtime/ui/kz_grid.h"
+#include "runtime/ui/kz_grids.h"
+#include "tests/harness/kztest.h"
+#include "tests/harness/qt_print.h"
+#include "tests/runtime/ui/scratch_grid.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+
+namespace {
+
+using kztest::GridTable;
+using kztest::textField;
+
+QList<kz::FieldDef> codeAndName() { return {textField("code", 20), textField("name", 60)}; }
+
+QStringList gridColumn(kz::KzDataGrid& g, int c) {
+    QStringList out;
+    for (int r = 0; r < g.Rows(); ++r) out << g.gridModel()->text(r, c);
+    return out;
+}
+
+TEST(Grid, ReadsALargeTableOnDemandAndShowsItInLineOrder) {
+    GridTable t(codeAndName());
+    t.fill(0, 100000);
+    kz::KzDataGrid grid;
+    grid.resize(400, 300);
+    grid.gridModel()->setTable(t.db(), t.name());
+    grid.show();
+    kztest::settle();
+    EXPECT_EQ(grid.Rows(), 100000);
+    EXPECT_EQ(grid.Cols(), 2);
+    EXPECT_EQ(grid.Columns(1).DataField(), "name");
+    EXPECT_EQ(grid.gridModel()->text(0, 0), "K000000");
+    EXPECT_EQ(grid.gridModel()->text(99999, 1), "name 99999");
+    // Painting and two look-ups read a screenful of rows, not the table.
+    EXPECT_LT(grid.gridModel()->rowsFetched(), 200);
+    grid.scrollToBottom();
+    kztest::settle();
+    EXPECT_LT(grid.gridModel()->rowsFetched(), 400);
+}
+
+TEST(Grid, NoTableAndNoRowsAreEmptyGrids) {
+    kz::KzDataGrid grid;
+    EXPECT_EQ(grid.Rows(), 0);
+    EXPECT_EQ(grid.Row(), -1);
+    EXPECT_TRUE(grid.Bookmark().isNull());
+    EXPECT_FALSE(grid.Update() == false);
+    GridTable t({textField("code", 20)});
+    grid.gridModel()->setTable(t.db(), t.name());
+    EXPECT_EQ(grid.Rows(), 0);
+    EXPECT_FALSE(grid.MoveLast());
+    grid.DeleteSelected();  // nothing to delete, nothing happens
+}
+
+TEST(Grid, HeadingClickReportsTheColumnAndLeavesTheCurrentCell) {
+    GridTable t(codeAndName());
+    t.fill(0, 5);
+    kz::KzDataGrid grid;
+    grid.gridModel()->setTable(t.db(), t.name());
+    grid.resize(400, 300);
+    grid.show();
+    kztest::settle();
+    ASSERT_TRUE(grid.SetCurrentCell(2, 0));
+    int clicked = -1;
+    grid.events.headClick = [&](int c) { clicked = c; };
+    QHeaderView* h = grid.horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(1) + 5, 5));
+    EXPECT_EQ(clicked, 1);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.Col(), 0);
+}
+
+// The reorder object as a list window sets it up: its scratch database, its grid, its table.
+void bindReorder(KZSUBOR& sub, GridTable& t, kz::KzDataGrid& grid) {
+    sub.SubBase(t.db());
+    sub.SubControl(&grid);
+    sub.SubTName(t.name());
+}
+
+TEST(Subor, SortsByAColumnAlternatingAndRenumbersFromZero) {
+    GridTable t({textField("code", 20), textField("name", 60), kztest::typedField("memo", kz::fld::Memo)});
+    t.exec("INSERT INTO {t} VALUES (0, 'B', 'beta', 'x'), (1, 'C', 'gamma', 'y'), (2, 'A', 'alpha', 'z')");
+    kz::KzDataGrid grid;
+    grid.gridModel()->setTable(t.db(), t.name());
+    KZSUBOR sub;
+    bindReorder(sub, t, grid);
+
+    EXPECT_EQ(sub.Reorder(0), 0);
+    grid.ReBind();
+    EXPECT_EQ(gridColumn(grid, 0), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(t.column("\"KZ SF LINE\""), (QStringList{"0", "1", "2"}));
+    sub.Reorder(0);
+    grid.ReBind();
+    EXPECT_EQ(gridColumn(grid, 0), (QStringList{"C", "B", "A"}));
+    EXPECT_EQ(t.column("\"KZ SF LINE\""), (QStringList{"0", "1", "2"}));
+
+    // Each column keeps its own direction: the first click on another column is ascending.
+    sub.Reorder(1);
+    grid.ReBind();
+    EXPECT_EQ(gridColumn(grid, 1), (QStringList{"alpha", "beta", "gamma"}));
+    sub.Reorder(0);
+    grid.ReBind();
+    EXPECT_EQ(gridColumn(grid, 0), (QStringList{"A", "B", "C"}));
+
+    // The sorted columns got their indexes once the program was idle.
+    EXPECT_FALSE(sub.indexed(1));
+    kztest::settle();
+    EXPECT_TRUE(sub.indexed(0));
+    EXPECT_TRUE(sub.indexed(1));
+    EXPECT_TRUE(t.db()->indexExists(t.name(), "name"));
+    sub.Reorder(1);  // descending, through the index
+    grid.ReBind();
+    EXPECT_EQ(gridColumn(grid, 1), (QStringList{"gamma", "beta", "alpha"}));
+
+    // A row written between the sort and the grid's reading is not lost.
+    sub.Reorder(0);
+    t.exec("INSERT INTO {t} VALUES (3, 'D', 'delta', 'w')");
+    grid.ReBind();
+    EXPECT_EQ(gridColumn(grid, 0), (QStringList{"C", "B", "A", "D"}));
+
+    // A memo column is no sort key.
+    const QStringList before = t.column("code");
+    EXPECT_EQ(sub.Reorder(2), 0);
+    EXPECT_EQ(t.column("code"), before);
+    EXPECT_EQ(t.value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE '%memo%'"), "0");
+}
+
+TEST(Subor, OrderArgumentEmptyTableAndBadOrder) {
+    GridTable t({textField("code", 20)});
+    kz::KzDataGrid grid;
+    grid.gridModel()->setTable(t.db(), t.name());
+    KZSUBOR sub;
+    bindReorder(sub, t, grid);
+    // Empty: nothing changes, no index is made.
+    EXPECT_EQ(sub.Reorder(0), 0);
+    EXPECT_EQ(t.value("SELECT count(*) FROM sqlite_master WHERE type = 'index'"), "1");  // "KZ KEY" alone
+
+    t.exec("INSERT INTO {t} VALUES (0, 'A'), (1, 'C'), (2, 'B')");
+    // Order 1 on a column never clicked sorts descending first; the next click is ascending.
+    sub.Reorder(0, 1);
+    EXPECT_EQ(t.column("code"), (QStringList{"C", "B", "A"}));
+    sub.Reorder(0);
+    EXPECT_EQ(t.column("code"), (QStringList{"A", "B", "C"}));
+    EXPECT_THROW(sub.Reorder(0, 2), kz::KzError);
+}
+
+TEST(Subor, RenumbersMoreRowsThanASixteenBitCounterHolds) {
+    GridTable t(codeAndName());
+    t.fill(0, 40000);
+    kz::KzDataGrid grid;
+    grid.gridModel()->setTable(t.db(), t.name());
+    KZSUBOR sub;
+    bindReorder(sub, t, grid);
+    sub.Reorder(0, 1);
+    grid.ReBind();
+    EXPECT_EQ(grid.gridModel()->text(0, 0), "K039999");
+    EXPECT_EQ(grid.gridModel()->text(39999, 0), "K000000");
+    EXPECT_EQ(t.value("SELECT max(\"KZ SF LINE\") FROM {t}"), "39999");
+}
+
+// A list that loads pages of 101 lines as the grid needs them.
+struct PagedList {
+    GridTable& t;
+    int total;
+    int loaded = 0;
+    int loads = 0;
+    void loadPage(int count) {
+        const int to = std::min(total, loaded + count);
+        t.fill(loaded, to);
+        loaded = to;
+        ++loads;
+    }
+    kz::KzGridModel::Pager pager() {
+        return {[this] { return loaded >= total; },
+                [this](int mode, int asked) { loadPage(mode == 3 ? total : asked + 100); }};
+    }
+};
+
+TEST(Grid, PagedListLoadsMoreAtTheEndAndEverythingOnCtrlEnd) {
+    GridTable t(codeAndName());
+    PagedList list{t, 1000};
+    list.loadPage(101);
+    kz::KzDataGrid grid;
+    grid.resize(300, 200);
+    grid.gridModel()->setTable(t.db(), t.name());
+    grid.gridModel()->setPager(list.pager());
+    grid.show();
+    kztest::settle();
+    EXPECT_EQ(grid.Rows(), 101);
+    ASSERT_TRUE(grid.SetCurrentCell(0, 0));
+    // Scrolling to the end of what is loaded asks for the next page.
+    grid.scrollToBottom();
+    kztest::settle();
+    EXPECT_GT(grid.Rows(), 101);
+    EXPECT_EQ(grid.Rows(), list.loaded);
+    // Ctrl+End loads the rest and goes to the last line.
+    kztest::pressKey(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid.Rows(), 1000);
+    EXPECT_EQ(grid.Row(), 999);
+    EXPECT_EQ(grid.gridModel()->text(999, 0), "K000999");
+    const int loads = list.loads;
+    grid.MoveLast();
+    EXPECT_EQ(list.loads, loads);  // all loaded: no further call
+}
+
+TEST(Grid, PagedListSortedAfterTheFirstPageAppendsLaterPagesAfterIt) {
+    GridTable t(codeAndName());
+    PagedList list{t, 250};
+    list.loadPage(101);
+    kz::KzDataGrid grid;
+    grid.gridModel()->setTable(t.db(), t.name());
+    grid.gridModel()->setPager(list.pager());
+    KZSUBOR sub;
+    bindReorder(sub, t, grid);
+    sub.Reorder(0, 1);
+    grid.ReBind();
+    EXPECT_EQ(grid.gridModel()->text(0, 0), "K000100");
+    grid.MoveLast();
+    EXPECT_EQ(grid.Rows(), 250);
+    EXPECT_EQ(grid.gridModel()->text(100, 0), "K000000");
+    EXPECT_EQ(grid.gridModel()->text(101, 0), "K000101");
+    EXPECT_EQ(grid.gridModel()->text(249, 0), "K000249");
+}
+
+// An editable line grid as the record windows run it: the window answers the add, write and
+// delete requests from its scratch table and refuses through the cancel points.
+struct LineGrid {
+    GridTable t{codeAndName()};
+    kz::KzDataGrid grid;
+    QStringList log;
+    QString refuseCode;      // a code cell with this text is refused
+    bool refuseWrite = false;
+    bool refusedCell = false;  // the window's cell-refused flag
+    LineGrid() {
+        t.exec("INSERT INTO {t} VALUES (0, 'A1', 'first'), (1, 'A2', 'second')");
+        grid.gridModel()->setTable(t.db(), t.name(), kz::KzGridModel::RowOrder::Insertion);
+        grid.AllowAddNew(true);
+        grid.resize(400, 300);
+        auto& e = grid.events;
+        e.beforeColUpdate = [this](int col, const QString& old, bool& cancel) {
+            log << QStringLiteral("cell %1 %2->%3").arg(col).arg(old, grid.Columns(col).Text());
+            if (grid.Columns(col).Text() == refuseCode) {
+                cancel = true;
+                refusedCell = true;
+            }
+        };
+        e.beforeRowColChange = [this](bool& cancel) {
+            if (refusedCell) {
+                refusedCell = false;
+                cancel = true;
+                log << "move cancelled";
+            }
+        };
+        e.beforeUpdate = [this](bool&) { log << "row"; };
+        e.addRequest = [this](const QVector<QVariant>& buf) -> QVariant {
+            log << "add " + buf[0].toString() + "|" + buf[1].toString();
+            if (refuseWrite) return {};
+            kz::ScratchStatement ins = t.db()->prepare(t.sql("INSERT INTO {t} (code, name) VALUES (?, ?)"));
+            ins.bind(1, buf[0]).bind(2, buf[1]).execute();
+            return QVariant(static_cast<qlonglong>(t.db()->lastInsertRowId()));
+        };
+        e.writeRequest = [this](const QVector<QVariant>& buf, const QVariant& bm) {
+            log << "write " + bm.toString() + " " + buf[1].toString();
+            if (refuseWrite) return false;
+            return grid.gridModel()->writeRow(bm.toLongLong(), buf);
+        };
+        e.deleteRequest = [this](const QVariant& bm) {
+            log << "delete " + bm.toString();
+            t.db()->prepare(t.sql("DELETE FROM {t} WHERE rowid = ?")).bind(1, bm).execute();
+        };
+        grid.show();
+        kztest::settle();
+    }
+    void typeCell(int row, int col, const QString& text) {
+        ASSERT_TRUE(grid.SetCurrentCell(row, col));
+        kztest::focus(&grid);
+        QTest::keyClicks(&grid, text.left(1));
+        kztest::settle(1);
+        ASSERT_NE(grid.ActiveCell(), nullptr);
+        QTest::keyClicks(grid.ActiveCell(), text.mid(1));
+    }
+};
+
+TEST(LineGrid, TypingOnTheAddRowAddsTheRowWhenItIsLeft) {
+    LineGrid g;
+    EXPECT_EQ(g.grid.Rows(), 2);
+    g.typeCell(2, 0, "B7");
+    EXPECT_TRUE(g.grid.AddNewMode());
+    kztest::pressKey(g.grid.ActiveCell(), Qt::Key_Tab);
+    EXPECT_EQ(g.grid.Col(), 1);
+    EXPECT_TRUE(g.grid.DataChanged());
+    QTest::keyClicks(&g.grid, "x");
+    QTest::keyClicks(g.grid.ActiveCell(), "yz");
+    kztest::pressKey(g.grid.ActiveCell(), Qt::Key_Up);  // leaving the row writes it
+    EXPECT_EQ(g.log, (QStringList{"cell 0 ->B7", "cell 1 ->xyz", "row", "add B7|xyz"}));
+    EXPECT_EQ(g.grid.Rows(), 3);
+    EXPECT_EQ(g.grid.Row(), 1);
+    EXPECT_EQ(g.t.value("SELECT name FROM {t} WHERE code = 'B7'"), "xyz");
+    EXPECT_EQ(g.grid.gridModel()->text(2, 0), "B7");
+    EXPECT_TRUE(g.grid.gridModel()->isAddRow(3));
+}
+
+TEST(LineGrid, ARefusedCellKeepsTheTypedTextAndCancelsTheMoveOnce) {
+    LineGrid g;
+    g.refuseCode = "ZZ";
+    g.typeCell(2, 0, "ZZ");
+    kztest::pressKey(g.grid.ActiveCell(), Qt::Key_Tab);
+    EXPECT_EQ(g.grid.Col(), 0);
+    ASSERT_NE(g.grid.ActiveCell(), nullptr);
+    EXPECT_EQ(g.grid.ActiveCell()->text(), "ZZ");
+    EXPECT_EQ(g.grid.Columns(0).Text(), "");  // the refused text is not the cell's
+    EXPECT_EQ(g.log, (QStringList{"cell 0 ->ZZ", "move cancelled"}));
+    // Corrected, the cell is taken and the grid moves on.
+    g.grid.ActiveCell()->setText("B1");
+    kztest::pressKey(g.grid.ActiveCell(), Qt::Key_Tab);
+    EXPECT_EQ(g.grid.Col(), 1);
+    EXPECT_EQ(g.grid.Columns(0).Text(), "B1");
+}
+
+TEST(LineGrid, RefusedAddOrWriteKeepsTheRowInEdit) {
+    LineGrid g;
+    g.refuseWrite = true;
+    g.typeCell(0, 1, "changed");
+    kztest::pressKey(g.grid.ActiveCell(), Qt::Key_Down);
+    EXPECT_EQ(g.grid.Row(), 0);
+    EXPECT_TRUE(g.grid.DataChanged());
+    EXPECT_EQ(g.t.value("SELECT name FROM {t} WHERE code = 'A1'"), "first");
+    g.refuseWrite = false;
+    EXPECT_TRUE(g.grid.Update());
+    EXPECT_FALSE(g.grid.DataChanged());
+    EXPECT_EQ(g.t.value("SELECT name FROM {t} WHERE code = 'A1'"), "changed");
+    EXPECT_EQ(g.log.filter("write").size(), 2);
+
+    g.refuseWrite = true;
+    g.typeCell(2, 0, "N1");
+    EXPECT_FALSE(g.grid.Update());
+    EXPECT_EQ(g.grid.Rows(), 2);
+    EXPECT_TRUE(g.grid.AddNewMode());
+}
+
+TEST(LineGrid, ChangedFlagClearedBeforeTheUpdateDropsTheRow) {
+    LineGrid g;
+    g.grid.events.beforeUpdate = [&](bool&) { g.grid.DataChanged(false); };
+    g.typeCell(1, 1, "half typed");
+    kztest::pressKey(g.grid.ActiveCell(), Qt::Key_Up);
+    EXPECT_EQ(g.grid.Row(), 0);
+    EXPECT_TRUE(g.log.filter("write").isEmpty());
+    EXPECT_EQ(g.grid.gridModel()->text(1, 1), "second");
+}
+
+TEST(LineGrid, DeleteAsksTheWindowPerRowAndKeepsWhatItKept) {
+    LineGrid g;
+    bool veto = false;
+    g.grid.events.beforeDelete = [&](bool& cancel) { cancel = veto; };
+    ASSERT_TRUE(g.grid.SetCurrentCell(0, 0));
+    veto = true;
+    g.grid.DeleteSelected();
+    EXPECT_EQ(g.grid.Rows(), 2);
+    veto = false;
+    g.grid.DeleteSelected();
+    EXPECT_EQ(g.grid.Rows(), 1);
+    EXPECT_EQ(g.grid.gridModel()->text(0, 0), "A2");
+    // A window that keeps the record (the user said No) keeps the row.
+    g.grid.events.deleteRequest = [&](const QVariant&) { g.log << "kept"; };
+    g.grid.DeleteSelected();
+    EXPECT_EQ(g.grid.Rows(), 1);
+}
+
+TEST(Grids, RowChangeClickClassesAndEditableCells) {
+    EXPECT_TRUE(KZ_GRIDS::IsRowChanged({}, {}, 0, 0, true));
+    EXPECT_FALSE(KZ_GRIDS::IsRowChanged({}, {}, 0, 0, false));
+    EXPECT_TRUE(KZ_GRIDS::IsRowChanged({}, QVariant(4), 1, 0, false));
+    EXPECT_FALSE(KZ_GRIDS::IsRowChanged(QVariant(4), QVariant(QString("4")), 1, 0, true));
+    EXPECT_TRUE(KZ_GRIDS::IsRowChanged(QVariant(4), QVariant(5), 1, 1, false));
+
+    LineGrid g;
+    for (int c = 0; c < 2; ++c) g.grid.Columns(c).Locked(true);
+    ASSERT_TRUE(g.grid.SetCurrentCell(0, 1));
+    int16_t dir = 2;
+    int col = 9, row = 9;
+    KZ_GRIDS::FindNextEditableCell(g.grid, dir, col, row, {});
+    EXPECT_EQ(col, -1);
+    EXPECT_EQ(row, -1);
+    EXPECT_EQ(dir, 0);
+    g.grid.Columns(0).Locked(false);
+    ASSERT_TRUE(g.grid.SetCurrentCell(1, 1));
+    dir = 1;
+    KZ_GRIDS::FindNextEditableCell(g.grid, dir, col, row, {});
+    EXPECT_EQ(col, 0);
+    EXPECT_EQ(row, 2);
+    dir = 2;
+    KZ_GRIDS::FindNextEditableCell(g.grid, dir, col, row, {});
+    EXPECT_EQ(col, 0);
+    EXPECT_EQ(row, 1);
+
+    // Clicks: a row above gives 3, a column left in the current row gives 2, only from 0.
+    const int y0 = g.grid.RowTop(0) + 2, y1 = g.grid.RowTop(1) + 2;
+    const int x0 = g.grid.columnViewportPosition(0) + 2;
+    int16_t code = 0;
+    KZ_GRIDS::ClassifyClickPosition(g.grid, code, x0, y0);
+    EXPECT_EQ(code, 3);
+    code = 0;
+    KZ_GRIDS::ClassifyClickPosition(g.grid, code, x0, y1);
+    EXPECT_EQ(code, 2);
+    code = 1;
+    KZ_GRIDS::ClassifyClickPosition(g.grid, code, x0, y0);
+    EXPECT_EQ(code, 1);
+    code = 0;
+    KZ_GRIDS::ClassifyClickPosition(g.grid, code, x0, 10000);
+    EXPECT_EQ(code, 0);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/ui/kz_workpanel.h"
+#include "tests/harness/kztest.h"
+#include "tests/harness/panels.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+using kztest::boxes;
+
+namespace {
+
+// A panel with one text field, the three buttons, and hooks that record what the frame runs.
+class Probe : public kz::WorkPanel {
+public:
+    Probe() {
+        setObjectName("WPROBE");
+        SetContentSize(300, 120);
+        edit = new QLineEdit(Content());
+        edit->setObjectName("edtKZVV1");
+        edit->setGeometry(10, 10, 120, 22);
+        confirm = new QPushButton("Confirmar", Content());
+        confirm->setGeometry(10, 50, 80, 24);
+        refresh = new QPushButton("Renovar", Content());
+        refresh->setGeometry(100, 50, 80, 24);
+        closeButton = new QPushButton("Fechar", Content());
+        closeButton->setGeometry(190, 50, 80, 24);
+        SetConfirmButton(confirm);
+        SetRefreshButton(refresh);
+        SetCloseButton(closeButton);
+        AddField({1, edit, [this] { value = edit->text().trimmed(); log << "read"; },
+                  [this] { edit->setText(value); }, {}, {}});
+    }
+    void kz_Init_all() override {
+        value.clear();
+        log << "init";
+    }
+    void ConstantsStep() override { log << "constants"; }
+    void StartEvent() override {
+        log << "start";
+        if (closeAtStart) AskClose();
+        if (onStart) onStart();
+    }
+    void RefreshEvent() override {
+        log << "refresh";
+        kz::WorkPanel::RefreshEvent();
+    }
+    void DisplayValues() override { log << "display"; }
+    void EnterEvent() override {
+        ReadCurrentField();
+        log << "enter:" + value;
+        if (onEnter) onEnter();
+        if (closeOnEnter) AskClose();
+    }
+    void MenuCommand(const QString& id) override {
+        log << "menu:" + id;
+        if (id == "Id_missing") kz::raiseError(kz::err::NoSuchMethod, "no such method");
+        if (id == "Id_db") kz::raiseError(kz::err::InvalidPropertyValue, "bad value");
+    }
+    using kz::WorkPanel::CallWindow;
+    using kz::WorkPanel::Request;
+    using kz::WorkPanel::Display;
+    using kz::WorkPanel::Refresh;
+    using kz::WorkPanel::RequestRefresh;
+
+    QLineEdit* edit;
+    QPushButton *confirm, *refresh, *closeButton;
+    QString value;
+    QStringList log;
+    bool closeAtStart = false;
+    bool closeOnEnter = true;
+    std::function<void()> onStart, onEnter;
+};
+
+class WorkPanelFrame : public ::testing::Test {
+protected:
+    void SetUp() override { KZ_DISP_MOD::OpenObjectCount = 1; }  // as Main holds it
+    void TearDown() override {
+        EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
+        KZ_DISP_MOD::OpenObjectCount = 0;
+    }
+};
+
+TEST_F(WorkPanelFrame, StartRefreshesOnceThenWaitsUntilConfirmClosesIt) {
+    Probe p;
+    kztest::whenShown("WPROBE", [&] {
+        EXPECT_TRUE(p.isShown());
+        EXPECT_TRUE(kz::WorkPanel::IsShown("WPROBE"));
+        // The refresh event of a panel runs the display, and the refresh runs it once more.
+        EXPECT_EQ(p.log, (QStringList{"init", "constants", "start", "refresh", "display", "display"}));
+        p.log.clear();
+        kztest::typeInto(p.edit, "abc");
+        kztest::click(p.confirm);
+    });
+    EXPECT_TRUE(p.Display());
+    // Confirm reads the field, refreshes (nothing requested) and runs the Enter event.
+    EXPECT_TRUE(p.log.contains("enter:abc")) << p.log.join(",").toStdString();
+    EXPECT_FALSE(p.log.contains("refresh"));
+    EXPECT_FALSE(p.isShown());
+    EXPECT_FALSE(kz::WorkPanel::IsShown("WPROBE"));
+}
+
+TEST_F(WorkPanelFrame, AStartThatAsksToCloseUnloadsBeforeWaiting) {
+    Probe p;
+    p.closeAtStart = true;
+    EXPECT_TRUE(p.Display());  // returns without any event loop driving it
+    EXPECT_EQ(p.log, (QStringList{"init", "constants", "start"}));
+    EXPECT_TRUE(p.isUnloaded());
+}
+
+TEST_F(WorkPanelFrame, ASecondDisplayWhileShownReturnsAtOnce) {
+    Probe p, again;
+    bool secondReturned = false;
+    kztest::whenShown("WPROBE", [&] {
+        secondReturned = !again.Display();
+        EXPECT_TRUE(again.log.isEmpty());
+        kztest::click(p.closeButton);
+    });
+    p.Display();
+    EXPECT_TRUE(secondReturned);
+}
+
+TEST_F(WorkPanelFrame, RefreshRunsOnlyWhenRequestedAndNeverInsideItself) {
+    Probe p;
+    kztest::whenShown("WPROBE", [&] {
+        p.log.clear();
+        p.Refresh();
+        p.log.removeAll("read");  // the field the panel opened in is read, as every refresh reads the current one
+        EXPECT_TRUE(p.log.isEmpty());
+        p.RequestRefresh(Probe::Request::Field);
+        p.Refresh();
+        // After the first time, the constants step runs again before the refresh event.
+        p.log.removeAll("read");
+        EXPECT_EQ(p.log, (QStringList{"constants", "refresh", "display", "display"}));
+        p.log.clear();
+        kztest::click(p.refresh);
+        p.log.removeAll("read");
+        EXPECT_EQ(p.log, (QStringList{"constants", "refresh", "display", "display"}));
+        kztest::click(p.closeButton);
+    });
+    p.Display();
+}
+
+TEST_F(WorkPanelFrame, ASecondConfirmWhileACommandRunsIsIgnored) {
+    Probe p;
+    int enters = 0;
+    p.closeOnEnter = false;
+    p.onEnter = [&] {
+        if (++enters == 1) p.confirm->click();  // arrives while the first command runs
+    };
+    kztest::whenShown("WPROBE", [&] {
+        kztest::click(p.confirm);
+        EXPECT_EQ(enters, 1);
+        kztest::click(p.confirm);
+        EXPECT_EQ(enters, 2);
+        kztest::click(p.closeButton);
+    });
+    p.Display();
+}
+
+TEST_F(WorkPanelFrame, ABusyPanelRefusesToCloseWithoutAMessage) {
+    Probe p;
+    bool refusedWhileBusy = false;
+    kztest::whenShown("WPROBE", [&] {
+        p.CallWindow([&] {
+            p.RequestClose();
+            p.close();  // the title bar's close box
+            kztest::settle();
+            refusedWhileBusy = p.isVisible() && p.isShown() && !p.isClosing();
+        });
+        EXPECT_FALSE(p.isBusy());
+        p.close();
+    });
+    p.Display();
+    EXPECT_TRUE(refusedWhileBusy);
+    EXPECT_TRUE(boxes().boxes().empty());
+}
+
+TEST_F(WorkPanelFrame, EnterAndEscReachTheDefaultAndCancelButtons) {
+    Probe p;
+    kztest::whenShown("WPROBE", [&] {
+        kztest::typeInto(p.edit, "x");
+        p.closeOnEnter = false;
+        kztest::pressKey(p.edit, Qt::Key_Return);
+        EXPECT_TRUE(p.log.contains("enter:x"));
+        // "Confirmar" took the focus; keys go to the focused control.
+        kztest::pressKey(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    p.Display();
+    EXPECT_TRUE(p.isUnloaded());
+}
+
+TEST_F(WorkPanelFrame, MenuCommandsThatReachNoWindowShowTheNotAvailableNotice) {
+    Probe p;
+    kztest::whenShown("WPROBE", [&] {
+        p.MenuClicked("Id_known");
+        EXPECT_TRUE(boxes().boxes().empty());
+        p.MenuClicked("Id_missing");
+        ASSERT_EQ(boxes().boxes().size(), 1u);
+        EXPECT_EQ(boxes().last().text, "Não disponível");
+        EXPECT_EQ(boxes().last().buttons(), kz::mb::OkOnly);
+        // Any other error is the error handler's.
+        p.MenuClicked("Id_db");
+        ASSERT_EQ(boxes().boxes().size(), 2u);
+        EXPECT_NE(boxes().last().text, "Não disponível");
+        // Standard ids do not reach the panel's own commands.
+        p.MenuClicked("Kz_refresh");
+        EXPECT_FALSE(p.log.contains("menu:Kz_refresh"));
+        kztest::click(p.closeButton);
+    });
+    p.Display();
+    EXPECT_TRUE(p.log.contains("menu:Id_known"));
+}
+
+TEST_F(WorkPanelFrame, TheCallerIsDisabledWhileThePanelIsShownAndGetsItsFocusBack) {
+    kz::KzWindow caller;
+    caller.setObjectName("CALLER");
+    auto* field = new QLineEdit(&caller);
+    caller.show();
+    kztest::focus(field);
+    Probe p;
+    bool disabled = false;
+    kztest::whenShown("WPROBE", [&] {
+        disabled = !caller.isEnabled();
+        kztest::click(p.closeButton);
+    });
+    p.Display();
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(caller.isEnabled());
+    caller.hide();
+}
+
+}  // namespace
