@@ -1,8 +1,8 @@
 #include "searches/city_activity_searches.h"
 
 #include "runtime/frames/kz_listwindow.h"
-#include "runtime/kz_pp_var.h"
-#include "runtime/kz_stdfu_misc.h"
+#include "runtime/app/kz_pp_var.h"
+#include "runtime/text/kz_stdfu_misc.h"
 #include "searches/search_targets.h"
 
 #include <QApplication>

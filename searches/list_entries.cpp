@@ -1,6 +1,6 @@
 #include "searches/list_entries.h"
 
-#include "runtime/bkzm_mod.h"
+#include "runtime/ui/bkzm_mod.h"
 #include "runtime/frames/kz_listwindow.h"
 #include "searches/search_targets.h"
 

@@ -10,7 +10,7 @@
 //
 // The searches register themselves by their object names, for callers that open them by name:
 //   kz::callRegistered<searchtargets::TextSearch>("WKZ00D1", prf_cod, usr_cnpj);
-#include "runtime/kz_registry.h"
+#include "runtime/core/kz_registry.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "searches/taxpayer_searches.h"
 
 #include "runtime/frames/kz_listwindow.h"
-#include "runtime/kz_stmt.h"
+#include "runtime/db/kz_stmt.h"
 #include "searches/search_targets.h"
 
 using kz::ListColumn;

@@ -2,7 +2,7 @@
 // Objects that are reached by name (the call by name, the main menu's targets) register here when
 // their subsystem is linked in, so a caller finds them without a compile-time dependency.
 // Each kind of call has its own signature and so its own registry.
-#include "runtime/kz_error.h"
+#include "runtime/core/kz_error.h"
 
 #include <QHash>
 #include <QString>

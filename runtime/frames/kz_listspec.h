@@ -8,8 +8,8 @@
 //
 // Geometry is in twips (15 to a pixel). Names are the system's: object names of the controls,
 // columns of the statement, fields of the scratch table.
-#include "runtime/kz_fixedlists.h"
-#include "runtime/kz_scratch.h"
+#include "runtime/core/kz_fixedlists.h"
+#include "runtime/db/kz_scratch.h"
 
 #include <QColor>
 #include <QRect>

@@ -17,10 +17,10 @@
 //    "Fechar", Esc and the close box close without a choice. The list refuses to close while it
 //    loads or while a window it opened is being opened.
 #include "runtime/frames/kz_listspec.h"
-#include "runtime/kz_dccombo.h"
-#include "runtime/kz_grids.h"
-#include "runtime/kz_stmt.h"
-#include "runtime/kz_workpanel.h"
+#include "runtime/ui/kz_dccombo.h"
+#include "runtime/ui/kz_grids.h"
+#include "runtime/db/kz_stmt.h"
+#include "runtime/ui/kz_workpanel.h"
 
 #include <QHash>
 #include <QPointer>

@@ -2,10 +2,10 @@
 // and when they reload, sorting, the refusal to close while loading, and pages of 101 lines,
 // driven through the real window.
 #include "runtime/frames/kz_listwindow.h"
-#include "runtime/kz_db.h"
-#include "runtime/kz_disp_mod.h"
-#include "runtime/kz_grid.h"
-#include "runtime/kz_stdfu_mod.h"
+#include "runtime/db/kz_db.h"
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/ui/kz_grid.h"
+#include "runtime/core/kz_stdfu_mod.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/panels.h"
 

@@ -1,6 +1,6 @@
-#include "runtime/kz_fixedlists.h"
+#include "runtime/core/kz_fixedlists.h"
 
-#include "runtime/kz_date.h"
+#include "runtime/core/kz_date.h"
 
 namespace kz::fixedlists {
 
