@@ -480,15 +480,18 @@ bool ListWindow::KeyDown(QKeyEvent* event) {
 }
 
 void ListWindow::PanelUnload() {
-    if (m_stmt && m_stmt->isDeclared()) m_stmt->release();
-    m_grid->gridModel()->setTable(nullptr, {});
-    kz_stdfu_mod::DropGridTable(m_table);
-    m_table.clear();
-    m_sorter.reset();
+    // The statement's rows are let go (it stays declared for the run) when this showing ran it.
+    if (m_stmtRun) m_stmt->release();
+    m_stmtRun = false;
+    // The value lists let go of their controls while the grid still has its columns.
     for (FilterControl& fc : m_filters)
         if (fc.values) fc.values->Clear();
     for (auto& list : m_columnLists)
         if (list) list->Clear();
+    m_sorter.reset();
+    m_grid->gridModel()->setTable(nullptr, {});
+    kz_stdfu_mod::DropGridTable(m_table);
+    m_table.clear();
 }
 
 bool ListWindow::BuildMenu(KZMenuBar& menuBar) {
@@ -789,6 +792,7 @@ void ListWindow::loadPage(int mode, qint64 upTo) {
         if (m_spec.loadStarted) m_spec.loadStarted(*this);
         ensureStatement();
         setParameters();
+        m_stmtRun = true;
         m_status = m_stmt->fetchFirst();
         if (m_status == 0) readFetch();
         if (m_status == kzdatadc_mod::ST_NOT_FOUND) {

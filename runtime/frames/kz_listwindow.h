@@ -185,6 +185,7 @@ private:
     bool m_dateError = false;
     bool m_noTable = false;
     bool m_loading = false;
+    bool m_stmtRun = false;
 };
 
 }  // namespace kz

@@ -6,17 +6,16 @@
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/ui/kz_grid.h"
 #include "runtime/core/kz_stdfu_mod.h"
-#include "tests/harness/kztest.h"
-#include "tests/harness/panels.h"
+#include "tests/harness/lists.h"
 
-#include <QHeaderView>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 
 using kz::ListSpec;
 using kz::ListWindow;
+using kztest::control;
+using kztest::press;
 namespace fld = kz::fld;
 
 const QString kPrf = QStringLiteral("12.345.678/0001-95");
@@ -73,20 +72,11 @@ protected:
 
     // Shows the list, runs act on it once it is up, and gives back what it handed back.
     static QVariantList show(const ListSpec& spec, std::function<void(ListWindow&)> act, QVariantList results = {0, "in"}) {
-        kztest::whenShown(spec.name, [name = spec.name, act] { act(*ListWindow::Find(name)); });
+        kztest::whenListShown(spec.name, std::move(act));
         EXPECT_TRUE(ListWindow::Display(spec, {kPrf}, results));
         return results;
     }
-    template <typename T = QWidget>
-    static T* control(ListWindow& w, const char* name) {
-        return kztest::find<T>(&w, name);
-    }
-    static void press(ListWindow& w, const char* button) { kztest::click(control<QPushButton>(w, button)); }
-    static QStringList column(ListWindow& w, int c) {
-        QStringList out;
-        for (int r = 0; r < w.grid()->Rows(); ++r) out << w.grid()->gridModel()->text(r, c);
-        return out;
-    }
+    static QStringList column(ListWindow& w, int c) { return kztest::gridColumn(w, c); }
 };
 
 TEST_F(ListFrame, ChoosingHandsBackTheCurrentLineAndClosingTheEmptyOrTheCallersValue) {
@@ -190,11 +180,7 @@ TEST_F(ListFrame, F5ReloadsWithTheFilterBeingTypedInTheBoxTheListOpenedIn) {
 TEST_F(ListFrame, HeadingClicksSortUpThenDownAndTheLinesAreRenumberedFromZero) {
     addUsers(6);
     show(users("WTSTSORT", kz::ListKind::LoadAll, true), [](ListWindow& w) {
-        QHeaderView* h = w.grid()->horizontalHeader();
-        const auto clickHeading = [&](int c) {
-            QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + 5, 5));
-            kztest::settle();
-        };
+        const auto clickHeading = [&w](int c) { kztest::clickHeading(w, c); };
         clickHeading(1);
         EXPECT_EQ(column(w, 1), (QStringList{"A0003", "A0006", "B0001", "B0004", "C0002", "C0005"}));
         clickHeading(1);
