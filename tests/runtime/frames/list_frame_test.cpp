@@ -8,6 +8,7 @@
 #include "runtime/core/kz_stdfu_mod.h"
 #include "tests/harness/lists.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace {
@@ -254,6 +255,99 @@ TEST_F(ListFrame, CtrlEndInAPagedGridLoadsEveryRemainingLine) {
         kztest::pressKey(w.grid(), Qt::Key_Return);
     });
     EXPECT_EQ(got, (QVariantList{250, "B0250"}));
+}
+
+// A taxpayer's forms of one year from a deadline on, printed or not: a locked taxpayer code and
+// year list, a date filter, a yes/no list, coded and dated columns.
+ListSpec forms() {
+    ListSpec s;
+    s.name = QStringLiteral("WTSTFORMS");
+    s.caption = QStringLiteral("Formulários");
+    s.loadAtStart = true;
+    s.size = QSize(8460, 6165);
+    s.gridRect = QRect(180, 2000, 8000, 3600);
+    s.buttonsAt = 5775;
+    s.dateTitle = QStringLiteral("Kz9999");
+    s.cursorId = QStringLiteral("TWTSTFORMS");
+    s.sql = {QStringLiteral(" SELECT cfc_ctr, cfc_dtl, cfc_imp, cfc_ano FROM FRMTRN02 WHERE prf_cod = ? AND usr_cnpj = ? "),
+             QStringLiteral(" AND cfc_ano = ? AND cfc_dtl >= ? AND cfc_imp like ? ORDER BY cfc_ctr ")};
+    s.stmtColumns = {{"cfc_ctr", fld::Long, 0}, {"cfc_dtl", fld::Date, 0}, {"cfc_imp", fld::Text, 3}, {"cfc_ano", fld::Integer, 0}};
+    s.params = {{kz::ListParam::From::Input, 0},
+                {kz::ListParam::From::Input, 1},
+                {kz::ListParam::From::Input, 2, {}, fld::Integer},
+                {kz::ListParam::From::Filter, 2, {}, fld::Date},
+                {kz::ListParam::From::Filter, 3}};
+    using Kind = kz::ListFilter::Kind;
+    s.filters = {{.kind = Kind::Locked, .control = "edtKZA190", .label = "CNPJ/CPF", .labelRect = QRect(180, 660, 690, 285),
+                  .boxRect = QRect(990, 660, 1650, 285), .input = 1},
+                 {.kind = Kind::Locked, .control = "cmbKZA342", .label = "Ano", .labelRect = QRect(3000, 660, 400, 285),
+                  .boxRect = QRect(3500, 660, 750, 285), .values = kz::fixedlists::Years(), .input = 2},
+                 {.kind = Kind::Date, .control = "edtKZVC377", .label = "Data", .labelRect = QRect(180, 990, 690, 285),
+                  .boxRect = QRect(990, 990, 1020, 285), .maxLength = 10},
+                 {.kind = Kind::ValueList, .control = "cmbKZVC378", .label = "Impresso", .labelRect = QRect(180, 1320, 690, 285),
+                  .boxRect = QRect(990, 1320, 690, 285), .likeWidth = 3, .values = kz::fixedlists::YesNo()}};
+    s.columns = {{.field = "cfc_ctr", .type = fld::Long, .caption = "N/Controle", .width = 900, .maxLength = 8,
+                  .rightAligned = true, .picture = "00000000;-0000000", .digits = 8},
+                 {.field = "cfc_dtl", .type = fld::Date, .caption = "Data Limite Emissão", .width = 1500, .maxLength = 10},
+                 {.field = "cfc_imp", .size = 3, .caption = "Impresso", .width = 800, .values = kz::fixedlists::YesNo()},
+                 {.field = "cfc_ano", .type = fld::Integer, .caption = "Ano", .width = 700, .maxLength = 4,
+                  .picture = "0000;-000", .values = kz::fixedlists::Years()}};
+    s.results = {{"cfc_ctr"}, {"cfc_dtl"}};
+    return s;
+}
+
+TEST_F(ListFrame, DateFiltersYearListsAndValueListsOfLaterLists) {
+    kztest::setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    const QString usr = QStringLiteral("11.111.111/0001-11");
+    for (const auto& [ctr, deadline, printed, year] :
+         {std::tuple{1, "2026-01-31", "SIM", 2026}, std::tuple{2, "2026-06-30", "NAO", 2026}, std::tuple{3, "2026-09-30", "SIM", 2026},
+          std::tuple{4, "0001-01-01", "NAO", 2026}, std::tuple{5, "2026-06-30", "SIM", 2004}})
+        kztest::exec(QStringLiteral("INSERT INTO frmtrn02 (prf_cod, usr_cnpj, cfc_ctr, cfc_dtl, cfc_imp, cfc_ano) "
+                                    "VALUES ('%1', '%2', %3, '%4', '%5', %6)")
+                         .arg(kPrf, usr)
+                         .arg(ctr)
+                         .arg(deadline, printed)
+                         .arg(year));
+    QVariantList results{0, QVariant::fromValue(kz::Date())};
+    kztest::whenListShown("WTSTFORMS", [&usr](ListWindow& w) {
+        // The caller's values, locked: the code upper-cased, the year among the years up to today's.
+        EXPECT_EQ(control<QLineEdit>(w, "edtKZA190")->text(), usr);
+        EXPECT_EQ(control<QComboBox>(w, "cmbKZA342")->currentText(), "2026");
+        EXPECT_EQ(column(w, 0), (QStringList{"00000001", "00000002", "00000003", "00000004"}));
+        EXPECT_EQ(column(w, 1), (QStringList{"31/01/2026", "30/06/2026", "30/09/2026", ""}));
+        EXPECT_EQ(column(w, 2), (QStringList{"Sim", "Não", "Sim", "Não"}));
+        EXPECT_EQ(column(w, 3), (QStringList{"2026", "2026", "2026", "2026"}));
+        // A date that is no date: the message with the list's title, the box empty and the cursor
+        // back in it; the filter is the empty date, which restricts nothing.
+        QLineEdit* date = control<QLineEdit>(w, "edtKZVC377");
+        kztest::retype(date, "31/02/2026");
+        kztest::focus(w.grid());
+        ASSERT_EQ(kztest::boxes().boxes().size(), 1u);
+        EXPECT_EQ(kztest::boxes().last().text, "Data invalida");
+        EXPECT_EQ(kztest::boxes().last().title, "Kz9999");
+        EXPECT_EQ(date->text(), "");
+        EXPECT_EQ(QApplication::focusWidget(), date);
+        kztest::retype(date, "01/06/2026");
+        kztest::focus(w.grid());
+        EXPECT_EQ(date->text(), "01/06/2026");
+        EXPECT_EQ(column(w, 0), (QStringList{"00000002", "00000003"}));
+        auto* printed = control<QComboBox>(w, "cmbKZVC378");
+        kztest::focus(printed);
+        printed->setCurrentIndex(printed->findText("Sim"));
+        Q_EMIT printed->activated(printed->currentIndex());
+        kztest::focus(w.grid());
+        EXPECT_EQ(column(w, 0), (QStringList{"00000003"}));
+        press(w, "Btn_enter");
+    });
+    EXPECT_TRUE(ListWindow::Display(forms(), {kPrf, usr, 2026}, results));
+    EXPECT_EQ(results.value(0).toInt(), 3);
+    EXPECT_EQ(results.value(1).value<kz::Date>().toIsoText(), "2026-09-30");
+    // A year before the list's first shows as an empty cell.
+    kztest::whenListShown("WTSTFORMS", [](ListWindow& w) {
+        EXPECT_EQ(column(w, 3), QStringList{""});
+        press(w, "Btn_cancel");
+    });
+    ListWindow::Display(forms(), {kPrf, usr, 2004}, results);
 }
 
 }  // namespace
