@@ -1,6 +1,7 @@
 // The paged selection lists of the registers over the real schema: pages, each list's filters
 // (numbers from, masked numbers, value lists, LIKE widths), their columns, results and the
 // standard menu.
+#include "runtime/ui/kz_calc.h"
 #include "runtime/ui/kz_menubar.h"
 #include "searches/register_lists.h"
 #include "tests/searches/search_fixture.h"
@@ -168,6 +169,33 @@ TEST_F(RegisterLists, TheMunicipalityListsFilterTheirOwnRowsAndHandBackTheirKeys
     });
     WKZ01N1::KZObjDsp(kPrf, key);
     EXPECT_EQ(key, "44.444.444/0001-44");
+}
+
+TEST_F(RegisterLists, ANumberSetThroughTheCalculatorIsKeptWithoutAReload) {
+    kztest::exec("INSERT INTO cadtrn01 (cep_cod, cid_cod) VALUES (80000000, 4205), (80000100, 4206), (80000200, 4207)");
+    int32_t cep = 0;
+    kztest::whenListShown("WKZ00B0", [](kz::ListWindow& w) {
+        auto* city = control<QLineEdit>(w, "edtKZVC183");
+        // Confirmed as it opened: the value stays; then a new one: shown, kept, not yet loaded.
+        for (const char* typed : {"", "4206"}) {
+            kztest::whenIdle([typed] {
+                auto* calc = qobject_cast<Calc*>(kztest::topLevel("Calc"));
+                ASSERT_TRUE(calc);
+                QTest::keyClicks(calc, typed);
+                QTest::mouseClick(calc->findChild<QPushButton*>("Select"), Qt::LeftButton);
+            });
+            QTest::mouseClick(city, Qt::RightButton);
+            kztest::settle();
+        }
+        EXPECT_EQ(city->text(), "004206");
+        EXPECT_EQ(w.filterValue(1).toInt(), 4206);
+        kztest::focus(w.grid());
+        EXPECT_EQ(w.grid()->Rows(), 3);
+        press(w, "Btn_refresh");
+        EXPECT_EQ(kztest::gridColumn(w, 1), (QStringList{"004206", "004207"}));
+        press(w, "Btn_cancel");
+    });
+    WKZ00B0::KZObjDsp(cep);
 }
 
 TEST_F(RegisterLists, TheStandardMenuToolbarAndStatusBarOfAPagedList) {
