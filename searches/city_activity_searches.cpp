@@ -17,13 +17,8 @@ namespace searches::specs {
 
 const ListSpec& wkz00j0() {
     static const ListSpec s = [] {
-        ListSpec s;
-        s.name = "WKZ00J0";
-        s.caption = "Cadastros/Pesquisa de Cidades";
-        s.program = "WKz00J0";
-        s.size = QSize(8460, 5820);
-        s.gridRect = QRect(0, 1320, 8460, 3960);
-        s.buttonsAt = 5430;
+        ListSpec s = kz::loadAllList("WKZ00J0", "Cadastros/Pesquisa de Cidades", "WKz00J0", QSize(8460, 5820),
+                                     QRect(0, 1320, 8460, 3960));
         s.cursorId = "W01332";
         s.sql = {" SELECT cid_nom, cid_cod, cid_uf FROM CADTRN10 WHERE (cid_uf = ?) AND (cid_nom like ",
                  "  ?) ORDER BY cid_uf, cid_nom  "};
@@ -48,14 +43,9 @@ const ListSpec& wkz00j0() {
 
 const ListSpec& wkz00g1() {
     static const ListSpec s = [] {
-        ListSpec s;
-        s.name = "WKZ00G1";
-        s.caption = "Cadastros/Pesquisa de CNAE";
-        s.program = "WKz00G1";
-        s.size = QSize(10800, 7140);
+        ListSpec s = kz::loadAllList("WKZ00G1", "Cadastros/Pesquisa de CNAE", "WKz00G1", QSize(10800, 7140),
+                                     QRect(0, 990, 10800, 5610));
         s.gridControl = "ctrS8gs";
-        s.gridRect = QRect(0, 990, 10800, 5610);
-        s.buttonsAt = 6750;
         s.cursorId = "W01062";
         s.sql = {" SELECT prf_cod, cnae_nom, cnae_cod FROM CADTRN06 WHERE prf_cod = ? ORDER BY prf_cod, ", "  cnae_nom  "};
         s.stmtColumns = {{"prf_cod", fld::Text, 20}, {"cnae_nom", fld::Text, 500}, {"cnae_cod", fld::Long, 0}};

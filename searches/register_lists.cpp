@@ -16,14 +16,8 @@ namespace {
 // the buttons stand; filters one row every 360 twips from the top, labels at the left.
 ListSpec registerList(const QString& name, const QString& table, QSize size, int gridY, int gridWidth, int buttonsX,
                       const QString& grid) {
-    ListSpec s;
-    s.name = name;
-    s.caption = QStringLiteral("Lista de Seleçao ") + table;
-    s.kind = kz::ListKind::Paged;
-    s.size = size;
+    ListSpec s = kz::pagedList(name, QStringLiteral("Lista de Seleçao ") + table, size, QRect(315, gridY, gridWidth, 2895), buttonsX);
     s.gridControl = grid;
-    s.gridRect = QRect(315, gridY, gridWidth, 2895);
-    s.buttonsAt = buttonsX;
     return s;
 }
 

@@ -35,14 +35,7 @@ ListFilter textFilter(const QString& control, const QString& label, const QRect&
 // grid of three columns, the bars and the bottom buttons.
 ListSpec nameAddressSearch(const QString& name, const QString& caption, const QString& program, Table table,
                            const QString& cursorId, const QStringList& sql, const QVector<ListStmtColumn>& columns) {
-    ListSpec s;
-    s.name = name;
-    s.caption = caption;
-    s.program = program;
-    s.kind = kz::ListKind::LoadAll;
-    s.size = QSize(8460, 6165);
-    s.gridRect = QRect(180, 1320, 8160, 4290);
-    s.buttonsAt = 5775;
+    ListSpec s = kz::loadAllList(name, caption, program, QSize(8460, 6165), QRect(180, 1320, 8160, 4290));
     s.cursorId = cursorId;
     s.sql = sql;
     s.stmtColumns = columns;

@@ -131,7 +131,7 @@ struct ListSpec {
     QSize size{};                // the client area, twips (paged lists: without menu and bars)
     QString gridControl = QStringLiteral("ctrS10gs");
     QRect gridRect{};
-    // Load-all: y of the bottom buttons; paged: x of the right-hand column.
+    // Load-all: y of the bottom buttons (0: on the bottom bar); paged: x of the right-hand column.
     int buttonsAt = 0;
     bool refreshButton = true;  // "Renovar"
     QString dateTitle{};          // title of the "Data invalida" message of a date filter
@@ -164,6 +164,28 @@ struct ListSpec {
     // F1: the list's help (none by default).
     std::function<void(ListWindow&)> help{};
 };
+
+// The start of a spec of either shape: name, caption, size and grid; the rest is the list's own.
+inline ListSpec loadAllList(const QString& name, const QString& caption, const QString& program, QSize size, QRect grid) {
+    ListSpec s;
+    s.name = name;
+    s.caption = caption;
+    s.program = program;
+    s.kind = ListKind::LoadAll;
+    s.size = size;
+    s.gridRect = grid;
+    return s;
+}
+inline ListSpec pagedList(const QString& name, const QString& caption, QSize size, QRect grid, int buttonsX) {
+    ListSpec s;
+    s.name = name;
+    s.caption = caption;
+    s.kind = ListKind::Paged;
+    s.size = size;
+    s.gridRect = grid;
+    s.buttonsAt = buttonsX;
+    return s;
+}
 
 // Twips to pixels.
 inline int twips(int t) { return (t + 7) / 15; }

@@ -189,7 +189,7 @@ void ListWindow::buildWindow() {
             Command([this] { BKZM_MOD::ExecuteStandardAction(this, MenuBarObject(), QStringLiteral("Kz_index")); });
         });
     } else {
-        const int y = m_spec.buttonsAt;
+        const int y = m_spec.buttonsAt > 0 ? m_spec.buttonsAt : h - 390;
         SetConfirmButton(button(QStringLiteral("Btn_enter"), QStringLiteral("Confirmar"), QRect(90, y, 1050, 330)));
         if (m_spec.refreshButton)
             SetRefreshButton(button(QStringLiteral("Btn_refresh"), QStringLiteral("Renovar"), QRect(1140, y, 1050, 330)));
@@ -204,14 +204,14 @@ void ListWindow::buildWindow() {
     }
 
     if (paged) {
-        QStatusBar* status = AddStatusBar();
+        UseStandardChrome();
+        QStatusBar* status = StatusBar();
         for (int i = 1; i <= 3; ++i) {
             auto* panel = new QLabel(status);
             panel->setObjectName(QStringLiteral("KzPanel%1").arg(i));
             panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             status->addWidget(panel, 1);
         }
-        AddToolbar();
     }
 }
 
@@ -492,21 +492,6 @@ void ListWindow::PanelUnload() {
     m_grid->gridModel()->setTable(nullptr, {});
     kz_stdfu_mod::DropGridTable(m_table);
     m_table.clear();
-}
-
-bool ListWindow::BuildMenu(KZMenuBar& menuBar) {
-    if (m_spec.kind != ListKind::Paged) return false;
-    BKZM_MOD::BuildStandardMenu(menuBar, this, 0);
-    return true;
-}
-
-void ListWindow::BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images) {
-    BKZM_MOD::BuildStandardToolbar(toolbar, control, images);
-}
-
-void ListWindow::MenuCommand(const QString& id) {
-    // A list has no commands of its own: every id is a standard one.
-    BKZM_MOD::ExecuteStandardAction(this, MenuBarObject(), id);
 }
 
 // ---- values ---------------------------------------------------------------------------------------

@@ -112,9 +112,6 @@ protected:
     void EnterEvent() override;
     bool KeyDown(QKeyEvent* event) override;
     void PanelUnload() override;
-    bool BuildMenu(KZMenuBar& menuBar) override;
-    void BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images) override;
-    void MenuCommand(const QString& id) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

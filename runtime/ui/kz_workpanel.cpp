@@ -286,19 +286,26 @@ void WorkPanel::KZDspMnu(QWidget* window, KZMenuBar*& menuBar, const QString& id
     UnloadIfClosing();
 }
 
-void WorkPanel::MenuCommand(const QString& id) { Q_UNUSED(id); }
+void WorkPanel::UseStandardChrome() {
+    m_standardChrome = true;
+    AddStatusBar();
+    AddToolbar();
+}
+
+void WorkPanel::MenuCommand(const QString& id) {
+    if (m_standardChrome) BKZM_MOD::ExecuteStandardAction(this, m_menuBar, id);
+}
 
 bool WorkPanel::BuildMenu(KZMenuBar& menuBar) {
-    Q_UNUSED(menuBar);
-    return false;
+    if (!m_standardChrome) return false;
+    BKZM_MOD::BuildStandardMenu(menuBar, this, 0);
+    return true;
 }
 
 void WorkPanel::AddMenuEntries(KZMenuBar& menuBar) { Q_UNUSED(menuBar); }
 
 void WorkPanel::BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images) {
-    Q_UNUSED(toolbar);
-    Q_UNUSED(control);
-    Q_UNUSED(images);
+    if (m_standardChrome) BKZM_MOD::BuildStandardToolbar(toolbar, control, images);
 }
 
 int WorkPanel::ShiftBits(Qt::KeyboardModifiers modifiers) {

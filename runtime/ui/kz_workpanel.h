@@ -147,6 +147,9 @@ protected:
     void SetContentSize(int width, int height);
     QStatusBar* AddStatusBar();
     QToolBar* AddToolbar();
+    // The standard menu, the standard toolbar (hidden until asked for) and a status bar, with no
+    // command of the panel's own: every id goes to the standard actions.
+    void UseStandardChrome();
     QStatusBar* StatusBar() const { return m_statusBar; }
     QToolBar* Toolbar() const { return m_toolbar; }
     QVBoxLayout* FrameLayout() const { return m_layout; }
@@ -207,6 +210,7 @@ private:
     bool m_calculatorOpen = false;
     bool m_centred = false;
     bool m_refreshAtStart = true;
+    bool m_standardChrome = false;
     bool m_carryRequests = false;
     int16_t m_currentField = 0;
 };
