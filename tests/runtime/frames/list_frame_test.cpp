@@ -164,6 +164,28 @@ TEST_F(ListFrame, OnlyARequestReloadsAndAFilterLeftPendingIsCarriedIntoTheNextSh
     EXPECT_EQ(got, (QVariantList{1, "B0001"}));
 }
 
+TEST_F(ListFrame, AScratchTableThatCannotBeMadeIsSaidAndTheListClosesWithNoChoice) {
+    ListSpec broken = users("WTSTNOTABLE");
+    broken.columns[1].field = broken.columns[0].field;  // two fields of one name: the engine refuses
+    QVariantList results{42, "in"};
+    EXPECT_TRUE(ListWindow::Display(broken, {kPrf}, results));  // returns without waiting
+    EXPECT_EQ(results, (QVariantList{0, ""}));
+    EXPECT_EQ(kztest::boxes().texts(), QStringList{" Error creating SubFile3000"});
+    EXPECT_FALSE(kz::WorkPanel::IsShown(broken.name));
+}
+
+TEST_F(ListFrame, ANumberFilterTakesDigitsAndItsSignsOnly) {
+    show(users("WTSTDIGITS"), [](ListWindow& w) {
+        QLineEdit* code = control<QLineEdit>(w, "edtCodigo");
+        kztest::retype(code, "1a2b'%3");
+        EXPECT_EQ(code->text(), "123");
+        kztest::focus(w.grid());
+        EXPECT_EQ(code->text(), "000123");
+        EXPECT_EQ(w.filterValue(1).toInt(), 123);
+        w.RequestClose();
+    });
+}
+
 TEST_F(ListFrame, F5ReloadsWithTheFilterBeingTypedInTheBoxTheListOpenedIn) {
     addUsers(6);
     show(users("WTSTF5"), [](ListWindow& w) {
