@@ -718,7 +718,8 @@ QVariant ListWindow::paramOfFilter(int f) const {
 
 void ListWindow::ensureStatement() {
     if (!m_stmt) m_stmt = std::make_unique<Stmt>(m_spec.name, m_spec.cursorId);
-    m_stmt->declare(false, [this] { return m_spec.sql.join(QString()); });
+    // The text at hand, so that a cursor id declared in the run with another text is caught.
+    m_stmt->declare(false, m_spec.sql.join(QString()));
 }
 
 void ListWindow::setParameters() {

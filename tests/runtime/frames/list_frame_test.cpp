@@ -269,11 +269,16 @@ TEST_F(ListFrame, CtrlEndInAPagedGridLoadsEveryRemainingLine) {
     addUsers(250);
     const QVariantList got = show(users("WTSTCTRLEND", kz::ListKind::Paged), [](ListWindow& w) {
         EXPECT_EQ(w.grid()->Rows(), 101);
+        // The lines loaded so far sort; those loaded later follow in the statement's order.
+        kztest::clickHeading(w, 1);
         kztest::focus(w.grid());
         kztest::pressKey(w.grid(), Qt::Key_End, Qt::ControlModifier);
         EXPECT_EQ(w.grid()->Rows(), 250);
         EXPECT_TRUE(w.allLoaded());
         EXPECT_EQ(w.grid()->Row(), 249);
+        const QStringList names = column(w, 1), codes = column(w, 0);
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.begin() + 101));
+        EXPECT_EQ(codes.mid(101, 3), (QStringList{"000102", "000103", "000104"}));
         kztest::pressKey(w.grid(), Qt::Key_Return);
     });
     EXPECT_EQ(got, (QVariantList{250, "B0250"}));
