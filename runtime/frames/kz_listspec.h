@@ -34,15 +34,15 @@ enum class ListKind { LoadAll, Paged };
 struct ListStmtColumn {
     QString name{};
     int16_t type = fld::Text;  // fld::Text, Integer, Long, Currency (a decimal) or Date
-    int size = 0;              // a text's width
+    int size = 0;  // a text's width
 };
 
 // A parameter of the statement, in the order of the "?".
 struct ListParam {
     enum class From { Input, Filter, Member };
     From from = From::Input;
-    int index = 0;            // the input (0, 1, ...) or the filter (its place in ListSpec::filters)
-    QString member{};           // From::Member: a window member that a hook sets
+    int index = 0;  // the input (0, 1, ...) or the filter (its place in ListSpec::filters)
+    QString member{};  // From::Member: a window member that a hook sets
     int16_t type = fld::Text;  // how it is sent: Text, Integer, Long, Currency, Date
 };
 
@@ -56,9 +56,9 @@ struct ListFilter {
     QString control{};  // object name of the box or list
     QString label{};
     QRect labelRect{}, boxRect{};
-    int maxLength = 0;         // characters the box takes
-    bool upperCase = false;    // typed letters upper-cased, the value shown upper-cased
-    int likeWidth = 0;         // Text and text-keyed lists: the LIKE pattern's width (0: the value as it is)
+    int maxLength = 0;  // characters the box takes
+    bool upperCase = false;  // typed letters upper-cased, the value shown upper-cased
+    int likeWidth = 0;  // Text and text-keyed lists: the LIKE pattern's width (0: the value as it is)
     // Number: its type (Integer, Long or Currency), digits (Currency: total digits and decimals),
     // the picture it is shown with, and the picture its text is unmasked with before it is read.
     int16_t numberType = fld::Long;
@@ -78,15 +78,15 @@ struct ListFilter {
 struct ListColumn {
     QString field{};
     int16_t type = fld::Text;  // scratch field type: Text, Memo, Integer, Long, Currency, Date
-    int size = 0;              // a text field's width
+    int size = 0;  // a text field's width
     QString caption{};
-    int width = 0;             // twips
-    int maxLength = 0;         // the cell's maximum text length (0: the field's size)
+    int width = 0;  // twips
+    int maxLength = 0;  // the cell's maximum text length (0: the field's size)
     bool rightAligned = false;
     // Numbers: the picture of the cell; dates: the date picture ("dd/mm/yyyy" when empty); a coded
     // column: a picture its caption passes through (a null field then shows 0 in it).
     QString picture{};
-    KeyCaptionList values{};     // a coded column shows the caption of the stored key
+    KeyCaptionList values{};  // a coded column shows the caption of the stored key
     // Reading the cell back (the current line into the row variables): digits of a number
     // (Currency: total digits, with decimals) and the picture a masked number is read against.
     int digits = 0;
@@ -123,18 +123,18 @@ struct ListLabel {
 };
 
 struct ListSpec {
-    QString name{};      // the object name ("WKZ00D1"): owner of the statement, one window per name
+    QString name{};  // the object name ("WKZ00D1"): owner of the statement, one window per name
     QString caption{};
-    QString program{};   // shown at the right of the bottom bar (empty: nothing)
+    QString program{};  // shown at the right of the bottom bar (empty: nothing)
     ListKind kind = ListKind::LoadAll;
     bool loadAtStart = false;  // paged lists always load their first page at the start
-    QSize size{};                // the client area, twips (paged lists: without menu and bars)
+    QSize size{};  // the client area, twips (paged lists: without menu and bars)
     QString gridControl = QStringLiteral("ctrS10gs");
     QRect gridRect{};
     // Load-all: y of the bottom buttons (0: on the bottom bar); paged: x of the right-hand column.
     int buttonsAt = 0;
     bool refreshButton = true;  // "Renovar"
-    QString dateTitle{};          // title of the "Data invalida" message of a date filter
+    QString dateTitle{};  // title of the "Data invalida" message of a date filter
 
     QString cursorId{};
     QStringList sql{};  // the statement's pieces, joined in order
