@@ -111,6 +111,8 @@ ListWindow::ListWindow(const ListSpec& spec) : m_spec(spec) {
     m_row.resize(m_rowNames.size());
     m_fetch.resize(m_spec.stmtColumns.size());
     m_filterValues.resize(m_spec.filters.size());
+    m_filterEntries.resize(m_spec.filters.size());
+    m_columnEntries.resize(m_spec.columns.size());
     buildWindow();
     SetCentred(true);
     SetRefreshAtStart(m_spec.kind == ListKind::Paged || m_spec.loadAtStart);
@@ -228,7 +230,8 @@ void ListWindow::buildFilters() {
         auto* label = new QLabel(s.label, c);
         label->setGeometry(twips(s.labelRect));
         label->setFont(labelFont);
-        const bool list = s.kind == ListFilter::Kind::ValueList || (s.kind == ListFilter::Kind::Locked && !s.values.isEmpty());
+        const bool coded = !s.values.isEmpty() || s.valuesNow;
+        const bool list = s.kind == ListFilter::Kind::ValueList || (s.kind == ListFilter::Kind::Locked && coded);
         QWidget* control = nullptr;
         if (list) {
             fc.list = new QComboBox(c);
@@ -286,7 +289,8 @@ void ListWindow::buildGrid() {
     m_grid->StyleSets(RightAligned)->alignment = 1;
     m_columnLists.resize(m_spec.columns.size());
     for (int c = 0; c < m_spec.columns.size(); ++c)
-        if (!m_spec.columns[c].values.isEmpty()) m_columnLists[static_cast<size_t>(c)] = std::make_unique<KZDCJET>();
+        if (!m_spec.columns[c].values.isEmpty() || m_spec.columns[c].valuesNow)
+            m_columnLists[static_cast<size_t>(c)] = std::make_unique<KZDCJET>();
 
     KzDataGrid::Events& ev = m_grid->events;
     ev.focusIn = [this] {
@@ -359,8 +363,14 @@ void ListWindow::kz_Init_all() {
         case ListFilter::Kind::Text: m_filterValues[f] = QString(); break;
         case ListFilter::Kind::Number: m_filterValues[f] = blankOf(s.numberType); break;
         case ListFilter::Kind::Date: m_filterValues[f] = QVariant::fromValue(Date()); break;
-        case ListFilter::Kind::ValueList: m_filterValues[f] = s.initial.isNull() ? blankKey(s.values) : s.initial; break;
-        case ListFilter::Kind::Locked: m_filterValues[f] = QVariant(); break;
+        case ListFilter::Kind::ValueList:
+            m_filterEntries[f] = s.valuesNow ? s.valuesNow() : s.values;
+            m_filterValues[f] = s.initial.isNull() ? blankKey(m_filterEntries[f]) : s.initial;
+            break;
+        case ListFilter::Kind::Locked:
+            m_filterEntries[f] = s.valuesNow ? s.valuesNow() : s.values;
+            m_filterValues[f] = QVariant();
+            break;
         }
     }
     m_results.clear();
@@ -389,7 +399,7 @@ void ListWindow::copyIn(const QVariantList& callerResults) {
         fc.values->SourceControl(fc.list);
         fc.values->SecondaryControl(nullptr);
         fc.values->Clear();
-        for (const KeyCaption& kc : m_spec.filters[f].values) fc.values->AddItem(kc.key, kc.caption);
+        for (const KeyCaption& kc : m_filterEntries[f]) fc.values->AddItem(kc.key, kc.caption);
     }
     m_sorter = std::make_unique<KZSUBOR>();
     m_sorter->SubBase(&kz_stdfu_mod::ScratchDatabase);
@@ -414,7 +424,8 @@ void ListWindow::setUpColumns() {
             list->SourceControl(m_grid, c);
             list->SecondaryControl(nullptr);
             list->Clear();
-            for (const KeyCaption& kc : s.values) list->AddItem(kc.key, kc.caption);
+            m_columnEntries[c] = s.valuesNow ? s.valuesNow() : s.values;
+            for (const KeyCaption& kc : m_columnEntries[c]) list->AddItem(kc.key, kc.caption);
         }
     }
     Q_EMIT model->headerDataChanged(Qt::Horizontal, 0, std::max(0, model->columnCount() - 1));
@@ -570,7 +581,7 @@ void ListWindow::readFilter(int f) {
     }
     case ListFilter::Kind::ValueList:
         value = fc.values->GetIdx(fc.list->currentIndex());
-        if (value.isNull()) value = blankKey(s.values);
+        if (value.isNull()) value = blankKey(m_filterEntries[f]);
         break;
     }
     if (differs(value, m_filterValues[f])) {
@@ -708,7 +719,7 @@ QVariant ListWindow::paramOfFilter(int f) const {
     };
     switch (s.kind) {
     case ListFilter::Kind::Text: return text(v);
-    case ListFilter::Kind::ValueList: return isTextKey(s.values) ? text(v) : v;
+    case ListFilter::Kind::ValueList: return isTextKey(m_filterEntries[f]) ? text(v) : v;
     case ListFilter::Kind::Locked: return input(s.input);
     default: return v;
     }
@@ -849,7 +860,8 @@ QVariant ListWindow::cellValue(int column, const QString& text, bool fromCurrent
     if (KZDCJET* list = m_columnLists[static_cast<size_t>(column)].get()) {
         QVariant key = fromCurrentLine ? list->Value() : list->GetValue(text);
         // A caption that is no entry's gives the empty key of the list's kind.
-        if (key.isNull() || (isTextKey(s.values) && key.typeId() != QMetaType::QString)) key = blankKey(s.values);
+        const KeyCaptionList& entries = m_columnEntries[column];
+        if (key.isNull() || (isTextKey(entries) && key.typeId() != QMetaType::QString)) key = blankKey(entries);
         return key;
     }
     QString t = text;

@@ -163,6 +163,9 @@ private:
     QVector<int> m_columnRow;         // grid column -> row variable
 
     QVector<QVariant> m_filterValues;
+    // The entries of the coded filters and columns in this showing.
+    QVector<KeyCaptionList> m_filterEntries;
+    QVector<KeyCaptionList> m_columnEntries;
     std::vector<FilterControl> m_filters;
     std::vector<std::unique_ptr<KZDCJET>> m_columnLists;  // per grid column; null when not coded
 

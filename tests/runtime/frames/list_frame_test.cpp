@@ -308,7 +308,7 @@ ListSpec forms() {
     s.filters = {{.kind = Kind::Locked, .control = "edtKZA190", .label = "CNPJ/CPF", .labelRect = QRect(180, 660, 690, 285),
                   .boxRect = QRect(990, 660, 1650, 285), .input = 1},
                  {.kind = Kind::Locked, .control = "cmbKZA342", .label = "Ano", .labelRect = QRect(3000, 660, 400, 285),
-                  .boxRect = QRect(3500, 660, 750, 285), .values = kz::fixedlists::Years(), .input = 2},
+                  .boxRect = QRect(3500, 660, 750, 285), .valuesNow = kz::fixedlists::Years, .input = 2},
                  {.kind = Kind::Date, .control = "edtKZVC377", .label = "Data", .labelRect = QRect(180, 990, 690, 285),
                   .boxRect = QRect(990, 990, 1020, 285), .maxLength = 10},
                  {.kind = Kind::ValueList, .control = "cmbKZVC378", .label = "Impresso", .labelRect = QRect(180, 1320, 690, 285),
@@ -318,12 +318,15 @@ ListSpec forms() {
                  {.field = "cfc_dtl", .type = fld::Date, .caption = "Data Limite Emissão", .width = 1500, .maxLength = 10},
                  {.field = "cfc_imp", .size = 3, .caption = "Impresso", .width = 800, .values = kz::fixedlists::YesNo()},
                  {.field = "cfc_ano", .type = fld::Integer, .caption = "Ano", .width = 700, .maxLength = 4,
-                  .picture = "0000;-000", .values = kz::fixedlists::Years()}};
+                  .picture = "0000;-000", .valuesNow = kz::fixedlists::Years}};
     s.results = {{"cfc_ctr"}, {"cfc_dtl"}};
     return s;
 }
 
 TEST_F(ListFrame, DateFiltersYearListsAndValueListsOfLaterLists) {
+    // The spec is made in one year and the list shown in the next: its years reach today's.
+    kztest::setNow(QDateTime(QDate(2025, 12, 31), QTime(23, 0)));
+    const ListSpec spec = forms();
     kztest::setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
     const QString usr = QStringLiteral("11.111.111/0001-11");
     for (const auto& [ctr, deadline, printed, year] :
@@ -366,7 +369,7 @@ TEST_F(ListFrame, DateFiltersYearListsAndValueListsOfLaterLists) {
         EXPECT_EQ(column(w, 0), (QStringList{"00000003"}));
         press(w, "Btn_enter");
     });
-    EXPECT_TRUE(ListWindow::Display(forms(), {kPrf, usr, 2026}, results));
+    EXPECT_TRUE(ListWindow::Display(spec, {kPrf, usr, 2026}, results));
     EXPECT_EQ(results.value(0).toInt(), 3);
     EXPECT_EQ(results.value(1).value<kz::Date>().toIsoText(), "2026-09-30");
     // A year before the list's first shows as an empty cell.
@@ -374,7 +377,7 @@ TEST_F(ListFrame, DateFiltersYearListsAndValueListsOfLaterLists) {
         EXPECT_EQ(column(w, 3), QStringList{""});
         press(w, "Btn_cancel");
     });
-    ListWindow::Display(forms(), {kPrf, usr, 2004}, results);
+    ListWindow::Display(spec, {kPrf, usr, 2004}, results);
 }
 
 }  // namespace
