@@ -1,5 +1,7 @@
 // Our database layer against raw libpq on the same server, in one run:
-//  (a) single-row prepared selects by key; (b) one select of many rows walked by fetch-next.
+//  (a) single-row prepared selects by key; (b) one select of many rows walked by fetch-next
+//  (the whole walk of 100,000 rows); (c) the first row of "SELECT ... ORDER BY key" over a table
+//  of 1,000,000 rows with no other restriction, against a raw "... LIMIT 1".
 // Each side reads the same columns into the same kinds of values; best of several rounds.
 // Uses the PG* environment (PGDATABASE defaults to "postgres"). --smoke runs a tiny size.
 #include "runtime/db/kz_db.h"
@@ -39,7 +41,9 @@ int main(int argc, char** argv) {
     const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
     const int selects = smoke ? 200 : 10000;
     const int rows = smoke ? 2000 : 100000;
-    const int rounds = smoke ? 1 : 5;
+    const int bigRows = smoke ? 5000 : 1000000;
+    const int firsts = smoke ? 20 : 500;
+    const int rounds = smoke ? 1 : 15;
     if (qgetenv("PGDATABASE").isEmpty()) qputenv("PGDATABASE", "postgres");
 
     PGconn* raw = rawConnect();
@@ -48,6 +52,11 @@ int main(int argc, char** argv) {
     rawExec(raw, "INSERT INTO " + table + " SELECT g, 'nome ' || g, g * 1.25 FROM generate_series(1," +
                      std::to_string(rows) + ") g");
     rawExec(raw, "ANALYZE " + table);
+    const std::string big = table + "_big";
+    rawExec(raw, "CREATE TABLE " + big + " (cod integer PRIMARY KEY, nom varchar(60), val numeric(15,4))");
+    rawExec(raw, "INSERT INTO " + big + " SELECT g, 'nome ' || g, g * 1.25 FROM generate_series(1," +
+                     std::to_string(bigRows) + ") g");
+    rawExec(raw, "ANALYZE " + big);
     rawExec(raw, "BEGIN");
 
     const std::string one = "SELECT cod, nom, val FROM " + table + " WHERE cod = $1";
@@ -57,14 +66,19 @@ int main(int argc, char** argv) {
     PQclear(p1);
     PGresult* p2 = PQprepare(raw, "r2", all.c_str(), 0, nullptr);
     PQclear(p2);
+    const std::string first = "SELECT cod, nom, val FROM " + big + " ORDER BY cod";
+    PGresult* p3 = PQprepare(raw, "r3", (first + " LIMIT 1").c_str(), 0, nullptr);
+    PQclear(p3);
 
     kz::Stmt sOne("BENCH", "B001");
     sOne.declare(false, QString::fromStdString("SELECT cod, nom, val FROM " + table + " WHERE cod = ?"));
     kz::Stmt sAll("BENCH", "B002");
     sAll.declare(false, QString::fromStdString("SELECT cod, nom, val FROM " + table + " ORDER BY cod"));
+    kz::Stmt sFirst("BENCH", "B003");
+    sFirst.declare(false, QString::fromStdString(first));
 
     long long sink = 0;
-    qint64 bestRawA = -1, bestOurA = -1, bestRawB = -1, bestOurB = -1;
+    qint64 bestRawA = -1, bestOurA = -1, bestRawB = -1, bestOurB = -1, bestRawC = -1, bestOurC = -1;
     const auto best = [](qint64& b, qint64 v) { if (b < 0 || v < b) b = v; };
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer t;
@@ -114,16 +128,42 @@ int main(int argc, char** argv) {
             sink += sAll.currency(3).raw() != 0;
         }
         best(bestOurB, t.nsecsElapsed());
+        sAll.release();
+        // (c) raw
+        t.start();
+        for (int i = 0; i < firsts; ++i) {
+            PGresult* r = PQexecPrepared(raw, "r3", 0, nullptr, nullptr, nullptr, 0);
+            if (PQntuples(r) > 0) {
+                sink += std::atol(PQgetvalue(r, 0, 0));
+                sink += QString::fromUtf8(PQgetvalue(r, 0, 1)).size();
+            }
+            PQclear(r);
+        }
+        best(bestRawC, t.nsecsElapsed());
+        // (c) ours
+        t.start();
+        for (int i = 0; i < firsts; ++i) {
+            if (sFirst.fetchFirst() == 0) {
+                sink += sFirst.longValue(1);
+                sink += sFirst.text(2).size();
+            }
+        }
+        best(bestOurC, t.nsecsElapsed());
+        sFirst.release();  // as its window does when it closes
     }
     rawExec(raw, "COMMIT");
     kzdatadc_mod::EndDatabaseLibrary();
     rawExec(raw, "DROP TABLE " + table);
+    rawExec(raw, "DROP TABLE " + big);
     PQfinish(raw);
 
     std::printf("(a) %d single-row prepared selects: raw libpq %.1f ms, our layer %.1f ms, ratio %.3f\n", selects,
                 bestRawA / 1e6, bestOurA / 1e6, double(bestOurA) / double(bestRawA));
     std::printf("(b) select of %d rows walked by fetch-next: raw libpq %.1f ms, our layer %.1f ms, ratio %.3f\n", rows,
                 bestRawB / 1e6, bestOurB / 1e6, double(bestOurB) / double(bestRawB));
-    std::printf("target: ratio at most 1.15 in both (checksum %lld)\n", sink);
+    std::printf("(c) first row of ORDER BY key over %d rows, %d times: raw libpq LIMIT 1 %.2f ms, our layer %.2f ms, "
+                "ratio %.3f\n",
+                bigRows, firsts, bestRawC / 1e6, bestOurC / 1e6, double(bestOurC) / double(bestRawC));
+    std::printf("targets: (a) and (b) at most 1.15, (c) at most 3 (checksum %lld)\n", sink);
     return 0;
 }

@@ -16,19 +16,6 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace {
-
-
-// Starts the print program beside this one and waits until it has ended. What this program
-// holds is committed first: the print program marks the invoice row that this program's
-// connection may still hold locked, and would otherwise wait for a commit that never comes.
-void startPrintProgramAndWait(const QString& fileName) {
-    kz::CommitWork();
-    clsKZShell().KZShellModal(fileName);
-}
-
-}  // namespace
-
 QString U23122::programOfModel(int16_t model) {
     if (model < 1 || model > 3) return {};
     return QStringLiteral("OAVLIMP0%1.EXE").arg(model);
@@ -79,7 +66,9 @@ bool U23122::printAndMakeDocuments(const InvoiceToPrint& invoice, bool& reportSt
     takeFocusBack();
     const QString program = programOfModel(model);
     if (!program.isEmpty() && kz_stdfu_mod::ProgramExists(program)) {
-        startPrintProgramAndWait(program);
+        // The print program marks the invoice row that this program may still hold locked: the
+        // launcher commits first, then waits for it.
+        kz::StartPrintProgram(program, {}, true);
         takeFocusBack();
     } else {
         info(QStringLiteral("Arquivo de impressão não existente!"));

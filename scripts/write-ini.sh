@@ -27,6 +27,8 @@ for prog in UQUORVIAWEB OAVLIMP01 OAVLIMP02 OAVLIMP03 OFRMIMP01 OFRMIMP02 OFRMIM
     echo
     echo "[Database]"
     echo "ConnInfo=$conninfo"
+    echo "; Seconds a statement waits for a row another station holds before it says so."
+    echo "LockTimeoutSeconds=5"
     echo
     echo "[KZCrypt]"
     echo "ValueStoreKey=$VALUE_STORE_KEY"

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
 
 #include <memory>
@@ -75,6 +76,21 @@ std::optional<QByteArray> decrypt(const QByteArray& key, const QByteArray& ivAnd
     total += len;
     out.truncate(total);
     return out;
+}
+
+QByteArray hmacSha256(const QByteArray& key, const QByteArray& data) {
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int macLen = 0;
+    if (key.isEmpty() ||
+        !HMAC(EVP_sha256(), key.constData(), int(key.size()), reinterpret_cast<const unsigned char*>(data.constData()),
+              size_t(data.size()), mac, &macLen) ||
+        macLen != MacBytes)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(mac), int(macLen));
+}
+
+bool sameMac(const QByteArray& a, const QByteArray& b) {
+    return a.size() == MacBytes && b.size() == MacBytes && CRYPTO_memcmp(a.constData(), b.constData(), MacBytes) == 0;
 }
 
 uint32_t checksum(const QByteArray& key, const QByteArray& data) {

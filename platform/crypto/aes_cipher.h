@@ -26,6 +26,13 @@ QByteArray encrypt(const QByteArray& key, const QByteArray& plain);
 // padding does not check out (a wrong key or damaged data).
 std::optional<QByteArray> decrypt(const QByteArray& key, const QByteArray& ivAndCipher);
 
+constexpr int MacBytes = 32;
+
+// HMAC-SHA-256 of data under a key (MacBytes bytes); empty when the key is empty or OpenSSL fails.
+QByteArray hmacSha256(const QByteArray& key, const QByteArray& data);
+// Whether two MACs are equal, compared in constant time; false unless both have MacBytes bytes.
+bool sameMac(const QByteArray& a, const QByteArray& b);
+
 // A 32-bit checksum of data under a key (the first four bytes of HMAC-SHA-256, big-endian).
 uint32_t checksum(const QByteArray& key, const QByteArray& data);
 

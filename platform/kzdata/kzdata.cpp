@@ -1,7 +1,11 @@
 #include "platform/kzdata/kzdata.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QHash>
+#include <QRegularExpression>
+#include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <libpq-fe.h>
@@ -12,6 +16,20 @@
 namespace kzdata {
 namespace {
 
+// A read runs first as itself, capped at PlainLimit + 1 rows: a result that fits is complete in
+// one round trip on a cached plan. A larger one is read through a cursor: FirstFetch rows with
+// the DECLARE (about a page of a list), then batches BatchGrowth times larger each, up to about
+// BatchBytes of row data and never more than MaxBatch rows, so a long walk costs few round trips
+// and the client holds little. (Batches that stay well under the allocator's trim threshold are
+// also the fastest to walk: their memory is reused instead of handed back and faulted in again.)
+constexpr int PlainLimit = 100;
+constexpr int FirstFetch = 32;
+constexpr int BatchGrowth = 4;
+constexpr int MaxBatch = 4096;
+constexpr int BatchBytes = 96 * 1024;
+constexpr int DefaultConnectTimeoutSeconds = 10;
+const char* const Savepoint = "kz_sp";
+
 struct ConnError {
     bool present = false;
     QString message;
@@ -19,22 +37,39 @@ struct ConnError {
     int32_t native = 0;
 };
 
+// A plain SELECT reads in batches; anything that writes or locks runs whole.
+enum class Kind { Read, Whole };
+
 struct Statement {
     QString owner;
     QString cursorId;
     bool write = false;
+    bool hasText = false;
     QString sql;                 // as handed over, with "?"
-    std::string serverName;      // name of the prepared statement on the server ("" until prepared)
+    QString misuse;              // why the statement cannot run (reported at its first use)
+    Kind kind = Kind::Whole;
+    bool insert = false;
+    bool large = false;          // once gave more than a batch: reads through a cursor from then on
+    QByteArray text;             // the SQL with $1..$n
+    std::string plainName;       // prepared on the server: the text (capped for a read), "" before
+    std::string declareName;     // prepared DECLARE of the statement's cursor, "" before
+    std::string cursorName;
     int paramCount = 0;
     std::vector<std::string> values;
-    std::vector<bool> nulls;
+    std::vector<char> given;     // set since the last run
+    std::vector<char> nulls;
     std::vector<int32_t> colLength;  // bound text length per column (0: none)
     bool bound = false;
-    PGresult* result = nullptr;
+    PGresult* result = nullptr;  // the batch the client holds
     int row = -1;
     int ntuples = 0;  // of result, kept to spare a library call per cell
     int nfields = 0;
     int32_t rowCount = 0;
+    bool cursorOpen = false;     // the cursor exists on the server
+    bool cursorDone = true;      // it has no more rows to give
+    uint64_t cursorTxn = 0;      // the transaction that declared it
+    int nextBatch = FirstFetch;
+
     ~Statement() { dropResult(); }
     void dropResult() {
         if (result) PQclear(result);
@@ -42,13 +77,12 @@ struct Statement {
         row = -1;
         ntuples = nfields = 0;
     }
-    void takeResult(PGresult* r) {
-        dropResult();
-        result = r;
-        row = 0;
-        ntuples = PQntuples(r);
-        nfields = PQnfields(r);
-    }
+    void takeResult(PGresult* r);
+};
+
+struct PendingClose {
+    std::string cursor;
+    uint64_t txn = 0;
 };
 
 struct State {
@@ -57,11 +91,18 @@ struct State {
     QString conninfo;
     QString user;
     QString password;
+    int32_t lockTimeoutMs = 5000;
     PGconn* conn = nullptr;
+    bool broken = false;  // the connection failed in the middle of an exchange
     ConnError error;
     std::vector<std::unique_ptr<Statement>> statements;  // handle = index + 1
     QHash<QString, int16_t> byCursor;
     int nextServerName = 0;
+    bool inTxn = false;
+    uint64_t txnSerial = 0;  // counts the transactions begun
+    bool txnWrites = false;  // the open transaction wrote or locked rows
+    std::vector<PendingClose> pendingCloses;  // cursors to close with the next round trip
+    bool idleArmed = false;
 };
 
 State& st() {
@@ -70,6 +111,15 @@ State& st() {
 }
 
 Counters g_counters;
+
+void Statement::takeResult(PGresult* r) {
+    dropResult();
+    result = r;
+    row = 0;
+    ntuples = PQntuples(r);
+    nfields = PQnfields(r);
+    g_counters.largestBatch = std::max(g_counters.largestBatch, ntuples);
+}
 
 Statement* stmt(int16_t h) {
     auto& s = st();
@@ -91,7 +141,9 @@ int16_t fail(const QString& message, const QString& state, int32_t native = NATI
     return RC_ERROR;
 }
 
-int16_t failFromResult(const PGresult* r) {
+// Keeps the error of a failed command. A lock wait that ran out and an INSERT that met an
+// existing key get native codes of their own; the caller's status check maps them.
+int16_t failFromResult(const PGresult* r, bool insert = false) {
     const char* sev = PQresultErrorField(r, PG_DIAG_SEVERITY);
     const char* prim = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
     const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
@@ -99,22 +151,443 @@ int16_t failFromResult(const PGresult* r) {
     if (prim) msg = QString::fromUtf8(sev ? sev : "ERROR") + QStringLiteral(": ") + QString::fromUtf8(prim);
     else msg = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
     if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(st().conn)).trimmed();
-    return fail(msg, QString::fromLatin1(code ? code : "08006"));
+    const QString state = QString::fromLatin1(code ? code : "08006");
+    int32_t native = NATIVE_FAILURE;
+    if (state == QLatin1String("55P03")) native = NATIVE_ROW_IN_USE;
+    else if (state == QLatin1String("23505") && insert) native = NATIVE_DUPLICATE_KEY;
+    return fail(msg, state, native);
 }
 
-bool connectionUsable() { return st().conn && PQstatus(st().conn) == CONNECTION_OK; }
+bool connectionUsable() { return st().conn && !st().broken && PQstatus(st().conn) == CONNECTION_OK; }
 
-// Runs a command without parameters; false (and the error kept) when it failed.
+int16_t notConnected() {
+    const auto& s = st();
+    const QString why = s.conn ? QString::fromUtf8(PQerrorMessage(s.conn)).trimmed() : QString();
+    return fail(why.isEmpty() ? QStringLiteral("no connection to the database server") : why, QStringLiteral("08003"));
+}
+
+// Runs a command without parameters outside an exchange; false (and the error kept) when it failed.
 bool simple(const char* sql) {
     PGresult* r = PQexec(st().conn, sql);
+    ++g_counters.roundTrips;
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
     if (!ok) failFromResult(r);
     PQclear(r);
     return ok;
 }
 
+// ---- one round trip: several commands sent at once, one result each ---------------------------
+
+class RoundTrip {
+public:
+    RoundTrip() = default;
+    RoundTrip(const RoundTrip&) = delete;
+    RoundTrip& operator=(const RoundTrip&) = delete;
+    ~RoundTrip() {
+        for (PGresult* r : m_results)
+            if (r) PQclear(r);
+    }
+
+    int text(std::string sql) { return add({Command::Text, std::move(sql), {}, nullptr}); }
+    int prepare(std::string name, const QByteArray& sql) {
+        return add({Command::Prepare, sql.toStdString(), std::move(name), nullptr});
+    }
+    int prepared(std::string name, const Statement* params) {
+        return add({Command::Prepared, {}, std::move(name), params});
+    }
+
+    // Sends the commands and a sync, and collects one result per command. False when the
+    // connection failed on the way (the error is kept; no result is usable then).
+    bool run();
+
+    bool ok(int i) const {
+        if (i < 0 || i >= int(m_results.size()) || !m_results[i]) return false;
+        const auto status = PQresultStatus(m_results[i]);
+        return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    }
+    // The first command that failed (the later ones were skipped), -1 when none did.
+    int failed() const {
+        for (int i = 0; i < int(m_results.size()); ++i)
+            if (!ok(i)) return i;
+        return -1;
+    }
+    const PGresult* result(int i) const { return m_results[i]; }
+    PGresult* take(int i) {
+        PGresult* r = m_results[i];
+        m_results[i] = nullptr;
+        return r;
+    }
+
+private:
+    struct Command {
+        enum Type { Text, Prepare, Prepared } type;
+        std::string sql;
+        std::string name;
+        const Statement* params;
+    };
+    int add(Command c) {
+        m_commands.push_back(std::move(c));
+        m_results.push_back(nullptr);
+        return int(m_commands.size()) - 1;
+    }
+    bool lost();
+    std::vector<Command> m_commands;
+    std::vector<PGresult*> m_results;
+};
+
+bool RoundTrip::lost() {
+    auto& s = st();
+    fail(QString::fromUtf8(PQerrorMessage(s.conn)).trimmed(), QStringLiteral("08006"));
+    s.broken = true;  // the exchange is out of step: nothing more can run on this connection
+    return false;
+}
+
+std::vector<const char*> parameterValues(const Statement* p) {
+    std::vector<const char*> values(p->paramCount);
+    for (int i = 0; i < p->paramCount; ++i) values[i] = p->nulls[i] ? nullptr : p->values[i].c_str();
+    return values;
+}
+
+bool RoundTrip::run() {
+    PGconn* c = st().conn;
+    ++g_counters.roundTrips;
+    if (m_commands.size() == 1 && m_commands[0].type != Command::Prepare) {
+        // The most common exchange, a statement alone, goes without the pipeline's extra steps.
+        const Command& cmd = m_commands[0];
+        if (cmd.type == Command::Prepared) {
+            const std::vector<const char*> values = parameterValues(cmd.params);
+            m_results[0] = PQexecPrepared(c, cmd.name.c_str(), cmd.params->paramCount, values.data(), nullptr, nullptr, 0);
+        } else {
+            m_results[0] = PQexecParams(c, cmd.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        }
+        if (!m_results[0] || PQstatus(c) != CONNECTION_OK) return lost();
+        return true;
+    }
+    if (PQenterPipelineMode(c) != 1) return lost();
+    for (const Command& cmd : m_commands) {
+        int sent = 0;
+        switch (cmd.type) {
+        case Command::Text:
+            sent = PQsendQueryParams(c, cmd.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+            break;
+        case Command::Prepare:
+            sent = PQsendPrepare(c, cmd.name.c_str(), cmd.sql.c_str(), 0, nullptr);
+            ++g_counters.prepares;
+            break;
+        case Command::Prepared: {
+            const std::vector<const char*> values = parameterValues(cmd.params);
+            sent = PQsendQueryPrepared(c, cmd.name.c_str(), cmd.params->paramCount, values.data(), nullptr, nullptr, 0);
+            break;
+        }
+        }
+        if (!sent) return lost();
+    }
+    if (PQpipelineSync(c) != 1) return lost();
+    for (size_t i = 0; i < m_commands.size(); ++i) {
+        PGresult* r = PQgetResult(c);
+        if (!r) return lost();
+        m_results[i] = r;
+        while (PGresult* extra = PQgetResult(c)) PQclear(extra);  // a command's results end with a null
+    }
+    PGresult* sync = PQgetResult(c);
+    const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    if (sync) PQclear(sync);
+    if (!synced || PQexitPipelineMode(c) != 1) return lost();
+    return true;
+}
+
+// ---- transactions -------------------------------------------------------------------------------
+
+bool hasOpenRead() {
+    const auto& s = st();
+    for (const auto& p : s.statements)
+        if (p->cursorOpen && !p->cursorDone && p->cursorTxn == s.txnSerial) return true;
+    return false;
+}
+
+// Whether the open transaction holds what a rollback would lose: a write, a row lock, or a read
+// still open on a cursor that this transaction declared.
+bool holdsSomething() { return st().inTxn && (st().txnWrites || hasOpenRead()); }
+
+void queueClose(Statement* s) {
+    if (!s->cursorOpen) return;
+    st().pendingCloses.push_back({s->cursorName, s->cursorTxn});
+    s->cursorOpen = false;
+    s->cursorDone = true;
+}
+
+// What a round trip starts with: BEGIN when a statement opens the transaction, the closes of
+// finished cursors, and a savepoint when the statement must be undoable alone.
+struct Opening {
+    int begin = -1;
+    std::vector<std::pair<int, PendingClose>> closes;
+    int savepoint = -1;
+};
+
+Opening open(RoundTrip& rt, bool statement) {
+    auto& s = st();
+    Opening o;
+    if (statement && !s.inTxn) o.begin = rt.text("BEGIN ISOLATION LEVEL READ COMMITTED");
+    for (const PendingClose& c : s.pendingCloses) o.closes.push_back({rt.text("CLOSE " + c.cursor), c});
+    s.pendingCloses.clear();
+    if (statement && s.inTxn && holdsSomething()) o.savepoint = rt.text(std::string("SAVEPOINT ") + Savepoint);
+    return o;
+}
+
+void closeSavepoint(RoundTrip& rt, const Opening& o) {
+    if (o.savepoint >= 0) rt.text(std::string("RELEASE SAVEPOINT ") + Savepoint);
+}
+
+// Takes in what the opening commands did.
+void settle(const RoundTrip& rt, const Opening& o) {
+    auto& s = st();
+    if (o.begin >= 0 && rt.ok(o.begin)) {
+        s.inTxn = true;
+        ++s.txnSerial;
+        s.txnWrites = false;
+    }
+    for (const auto& [index, close] : o.closes)
+        if (!rt.ok(index) && PQresultStatus(rt.result(index)) == PGRES_PIPELINE_ABORTED) s.pendingCloses.push_back(close);
+}
+
+void transactionEnded(bool committed) {
+    auto& s = st();
+    if (!committed) {
+        // Cursors of a rolled-back transaction are gone (their rows, when finished, are all held).
+        for (auto& p : s.statements)
+            if (p->cursorOpen && p->cursorTxn == s.txnSerial) {
+                p->cursorOpen = false;
+                p->cursorDone = true;
+            }
+        std::erase_if(s.pendingCloses, [&](const PendingClose& c) { return c.txn == s.txnSerial; });
+    }
+    s.inTxn = false;
+    s.txnWrites = false;
+}
+
+void quiet(const char* sql) {
+    PGresult* r = PQexec(st().conn, sql);
+    ++g_counters.roundTrips;
+    PQclear(r);
+}
+
+// After a statement failed: undoes it alone when it ran in a savepoint, else rolls back the
+// transaction, which then held nothing.
+void recover(const RoundTrip& rt, const Opening& o) {
+    auto& s = st();
+    if (!s.inTxn || !connectionUsable()) return;
+    if (o.savepoint >= 0 && rt.ok(o.savepoint)) {
+        quiet("ROLLBACK TO SAVEPOINT kz_sp; RELEASE SAVEPOINT kz_sp");
+        return;
+    }
+    quiet("ROLLBACK");
+    transactionEnded(false);
+}
+
+// Ends a transaction that holds nothing, and closes the cursors that wait to be closed (a held
+// cursor keeps what it had left to give on the server until then).
+void endIdleTransaction() {
+    auto& s = st();
+    s.idleArmed = false;
+    if (!connectionUsable()) return;
+    const bool end = s.inTxn && !holdsSomething();
+    if (!end && s.pendingCloses.empty()) return;
+    RoundTrip rt;
+    const Opening o = open(rt, false);
+    const int commit = end ? rt.text("COMMIT") : -1;
+    if (!rt.run()) return;  // the next statement reports the lost connection
+    settle(rt, o);
+    if (end) transactionEnded(rt.ok(commit));
+}
+
+// A transaction that holds nothing ends when the program's event loop has nothing else to do.
+void armIdleEnd() {
+    auto& s = st();
+    if (s.idleArmed || (!s.inTxn && s.pendingCloses.empty()) || !QCoreApplication::instance()) return;
+    s.idleArmed = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { endIdleTransaction(); });
+}
+
+// ---- statements -------------------------------------------------------------------------------
+
+// The SQL text upper-cased with quoted literals, quoted names and comments blanked out.
+QString codeOnly(const QString& sql) {
+    QString out = sql.toUpper();
+    QChar quote;
+    for (int i = 0; i < out.size(); ++i) {
+        const QChar c = out[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            out[i] = QLatin1Char(' ');
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out[i] = QLatin1Char(' ');
+        } else if (c == QLatin1Char('-') && i + 1 < out.size() && out[i + 1] == QLatin1Char('-')) {
+            while (i < out.size() && out[i] != QLatin1Char('\n')) out[i++] = QLatin1Char(' ');
+        }
+    }
+    return out;
+}
+
+void classify(Statement* s) {
+    const QString code = codeOnly(s->sql);
+    QString lead = code.trimmed();
+    while (lead.startsWith(QLatin1Char('('))) lead = lead.mid(1).trimmed();
+    static const QRegularExpression locking(QStringLiteral("\\bFOR\\s+(UPDATE|SHARE|NO\\s+KEY\\s+UPDATE|KEY\\s+SHARE)"));
+    static const QRegularExpression into(QStringLiteral("\\bINTO\\b"));
+    static const QRegularExpression select(QStringLiteral("^SELECT\\b"));
+    static const QRegularExpression insert(QStringLiteral("^INSERT\\b"));
+    const bool read = !s->write && select.match(lead).hasMatch() && !locking.match(code).hasMatch() &&
+                      !into.match(code).hasMatch();
+    s->kind = read ? Kind::Read : Kind::Whole;
+    s->insert = insert.match(lead).hasMatch();
+}
+
+std::string newServerName(const char* prefix) { return prefix + std::to_string(++st().nextServerName); }
+
+// A statement that may not run: a misused declaration, or a parameter not set for this run.
+bool readyToRun(Statement* s) {
+    if (!s->misuse.isEmpty()) {
+        fail(s->misuse, QStringLiteral("HY000"));
+        return false;
+    }
+    if (!s->hasText) {
+        fail(QStringLiteral("cursor %1 has no SQL text").arg(s->cursorId), QStringLiteral("HY000"));
+        return false;
+    }
+    for (int i = 0; i < s->paramCount; ++i)
+        if (!s->given[i]) {
+            fail(QStringLiteral("parameter %1 of cursor %2 was not set for this run").arg(i + 1).arg(s->cursorId),
+                 QStringLiteral("07002"));
+            return false;
+        }
+    return connectionUsable() || notConnected() == RC_OK;
+}
+
+// Parameters are set anew for every run; after a lock wait that ran out they stay for the repeat.
+void ranWith(Statement* s, bool keepParameters = false) {
+    if (!keepParameters) std::fill(s->given.begin(), s->given.end(), 0);
+}
+
+int16_t statementFailed(const RoundTrip& rt, const Opening& o, Statement* s) {
+    const int index = rt.failed();
+    failFromResult(rt.result(index), s->insert);
+    const uint64_t txn = st().txnSerial;
+    recover(rt, o);
+    // A cursor declared by the failed exchange went with it.
+    if (s->cursorOpen && s->cursorTxn == txn) {
+        s->cursorOpen = false;
+        s->cursorDone = true;
+    }
+    ranWith(s, st().error.native == NATIVE_ROW_IN_USE);
+    return RC_ERROR;
+}
+
+// Runs a statement whole: everything that writes or locks (and a read capped at a batch).
+int16_t runWhole(Statement* s, bool capped) {
+    auto& state = st();
+    RoundTrip rt;
+    const Opening o = open(rt, true);
+    std::string name = s->plainName;
+    int prepare = -1;
+    if (name.empty()) {
+        name = newServerName("kz");
+        const QByteArray text =
+            capped ? "SELECT * FROM (\n" + s->text + "\n) AS kz_q LIMIT " + QByteArray::number(PlainLimit + 1) : s->text;
+        prepare = rt.prepare(name, text);
+    }
+    const int run = rt.prepared(name, s);
+    closeSavepoint(rt, o);
+    if (!rt.run()) return RC_ERROR;
+    settle(rt, o);
+    if (prepare >= 0 && rt.ok(prepare)) s->plainName = name;
+    if (rt.failed() >= 0) return statementFailed(rt, o, s);
+    PGresult* r = rt.take(run);
+    const char* n = PQcmdTuples(r);
+    s->rowCount = (n && *n) ? std::atoi(n) : 0;
+    s->takeResult(r);
+    if (s->kind == Kind::Whole) state.txnWrites = true;
+    ranWith(s);
+    return RC_OK;
+}
+
+// The size of the batch after one of `last` rows, from the width of the rows just fetched.
+int nextBatchSize(const Statement* s, int last) {
+    int rowBytes = 0;
+    if (s->ntuples > 0)
+        for (int f = 0; f < s->nfields; ++f) rowBytes += PQgetlength(s->result, 0, f) + 17;  // value, NUL, slot
+    const int byWidth = rowBytes > 0 ? BatchBytes / rowBytes : MaxBatch;
+    return std::max(FirstFetch, std::min({last * BatchGrowth, byWidth, MaxBatch}));
+}
+
+// Reads through the statement's own cursor, held over commits, with the first batch in the same
+// round trip as the DECLARE.
+int16_t runCursor(Statement* s) {
+    auto& state = st();
+    queueClose(s);  // a cursor still open from the last run goes first
+    RoundTrip rt;
+    const Opening o = open(rt, true);
+    if (s->cursorName.empty()) s->cursorName = newServerName("kzc");
+    std::string name = s->declareName;
+    int prepare = -1;
+    if (name.empty()) {
+        name = newServerName("kzd");
+        prepare = rt.prepare(name, "DECLARE " + QByteArray::fromStdString(s->cursorName) +
+                                       " NO SCROLL CURSOR WITH HOLD FOR\n" + s->text);
+    }
+    const int declare = rt.prepared(name, s);
+    const int fetch = rt.text("FETCH FORWARD " + std::to_string(FirstFetch) + " FROM " + s->cursorName);
+    closeSavepoint(rt, o);
+    if (!rt.run()) return RC_ERROR;
+    settle(rt, o);
+    if (prepare >= 0 && rt.ok(prepare)) s->declareName = name;
+    if (rt.ok(declare)) {
+        s->cursorOpen = true;
+        s->cursorDone = false;
+        s->cursorTxn = state.txnSerial;
+        ++g_counters.cursors;
+    }
+    if (rt.failed() >= 0) return statementFailed(rt, o, s);
+    s->takeResult(rt.take(fetch));
+    s->rowCount = s->ntuples;
+    s->nextBatch = nextBatchSize(s, FirstFetch);
+    if (s->ntuples < FirstFetch) queueClose(s);
+    ranWith(s);
+    return RC_OK;
+}
+
+// A read: first as itself, capped one row past a batch (one round trip on a cached plan); a
+// result larger than that is discarded unread and read through a cursor, now and from then on.
+int16_t runRead(Statement* s) {
+    if (!s->large) {
+        const int16_t rc = runWhole(s, true);
+        if (rc != RC_OK || s->ntuples <= PlainLimit) return rc;
+        s->dropResult();
+        s->large = true;
+        for (int i = 0; i < s->paramCount; ++i) s->given[i] = 1;  // the same run, through the cursor
+    }
+    return runCursor(s);
+}
+
+int16_t fetchMore(Statement* s) {
+    RoundTrip rt;
+    const Opening o = open(rt, false);
+    const int batch = s->nextBatch;
+    const int fetch = rt.text("FETCH FORWARD " + std::to_string(batch) + " FROM " + s->cursorName);
+    if (!rt.run()) return RC_ERROR;
+    settle(rt, o);
+    if (!rt.ok(fetch)) {
+        failFromResult(rt.result(rt.failed()));
+        return RC_ERROR;
+    }
+    s->takeResult(rt.take(fetch));
+    s->nextBatch = nextBatchSize(s, batch);
+    if (s->ntuples < batch) queueClose(s);
+    return s->ntuples > 0 ? RC_OK : RC_NO_DATA;
+}
+
 // The conninfo with every keyword dropped whose PG* environment variable is set, so the
-// environment wins over the INI as libpq users expect.
+// environment wins over the INI as libpq users expect, and with the connect timeout.
 QByteArray effectiveConninfo() {
     auto& s = st();
     char* err = nullptr;
@@ -129,7 +602,7 @@ QByteArray effectiveConninfo() {
     for (PQconninfoOption* d = defs; d && d->keyword; ++d)
         if (d->envvar) envOf.insert(QString::fromLatin1(d->keyword), QString::fromLatin1(d->envvar));
     QByteArray out;
-    bool hasUser = false;
+    bool hasUser = false, hasTimeout = false;
     const auto quote = [](const char* v) {
         QByteArray q(v);
         q.replace("\\", "\\\\").replace("'", "\\'");
@@ -141,52 +614,18 @@ QByteArray effectiveConninfo() {
         const QString env = envOf.value(key);
         if (!env.isEmpty() && !qgetenv(env.toLatin1().constData()).isEmpty()) continue;
         if (key == QLatin1String("user")) hasUser = true;
+        if (key == QLatin1String("connect_timeout")) hasTimeout = true;
         out += QByteArray(o->keyword) + "=" + quote(o->val) + " ";
     }
     if (!hasUser && qgetenv("PGUSER").isEmpty() && !s.user.isEmpty()) out += "user=" + quote(s.user.toUtf8().constData()) + " ";
     if (!s.password.isEmpty() && qgetenv("PGPASSWORD").isEmpty())
         out += "password=" + quote(s.password.toUtf8().constData()) + " ";
+    // Without a timeout a server that accepts and never answers would hold the program forever.
+    if (!hasTimeout && qgetenv("PGCONNECT_TIMEOUT").isEmpty())
+        out += "connect_timeout=" + QByteArray::number(DefaultConnectTimeoutSeconds) + " ";
     PQconninfoFree(opts);
     if (defs) PQconninfoFree(defs);
     return out;
-}
-
-bool ensurePrepared(Statement* s) {
-    if (!s->serverName.empty()) return true;
-    int count = 0;
-    const QByteArray text = rewritePlaceholders(s->sql, &count).toUtf8();
-    const std::string name = "kz" + std::to_string(++st().nextServerName);
-    PGresult* r = PQprepare(st().conn, name.c_str(), text.constData(), 0, nullptr);
-    ++g_counters.prepares;
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    if (!ok) failFromResult(r);
-    PQclear(r);
-    if (!ok) return false;
-    s->serverName = name;
-    s->paramCount = count;
-    if (int(s->values.size()) < count) {
-        s->values.resize(count);
-        s->nulls.resize(count, false);
-    }
-    return true;
-}
-
-PGresult* run(Statement* s) {
-    if (!connectionUsable()) {
-        fail(QString::fromUtf8(st().conn ? PQerrorMessage(st().conn) : "no connection").trimmed(), QStringLiteral("08003"));
-        return nullptr;
-    }
-    if (!ensurePrepared(s)) return nullptr;
-    std::vector<const char*> vals(s->paramCount);
-    for (int i = 0; i < s->paramCount; ++i) vals[i] = s->nulls[i] ? nullptr : s->values[i].c_str();
-    PGresult* r = PQexecPrepared(st().conn, s->serverName.c_str(), s->paramCount, vals.data(), nullptr, nullptr, 0);
-    const auto status = PQresultStatus(r);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        failFromResult(r);
-        PQclear(r);
-        return nullptr;
-    }
-    return r;
 }
 
 int16_t setValue(int16_t h, int16_t param, std::string value, bool isNull = false) {
@@ -194,9 +633,11 @@ int16_t setValue(int16_t h, int16_t param, std::string value, bool isNull = fals
     if (!s || param < 1) return fail(QStringLiteral("invalid statement or parameter"), QStringLiteral("HY000"), 0);
     if (int(s->values.size()) < param) {
         s->values.resize(param);
-        s->nulls.resize(param, false);
+        s->given.resize(param, 0);
+        s->nulls.resize(param, 0);
     }
     s->values[param - 1] = std::move(value);
+    s->given[param - 1] = 1;
     s->nulls[param - 1] = isNull;
     return RC_OK;
 }
@@ -227,6 +668,18 @@ int16_t bindCol(int16_t h, int16_t column, int32_t length) {
 }
 
 int16_t bindParm(int16_t h) { return stmt(h) ? RC_OK : RC_ERROR; }
+
+void forgetConnection() {
+    auto& s = st();
+    s.byCursor.clear();
+    s.statements.clear();
+    if (s.conn) PQfinish(s.conn);  // an open transaction is rolled back by the server
+    s.conn = nullptr;
+    s.broken = false;
+    s.inTxn = false;
+    s.txnWrites = false;
+    s.pendingCloses.clear();
+}
 
 }  // namespace
 
@@ -266,10 +719,7 @@ int16_t KZ_DB_Init(int16_t& mode) {
 
 void KZ_DB_End() {
     auto& s = st();
-    s.byCursor.clear();
-    s.statements.clear();
-    if (s.conn) PQfinish(s.conn);  // an open transaction is rolled back by the server
-    s.conn = nullptr;
+    forgetConnection();
     s.declared = false;
     s.initialised = false;
 }
@@ -294,14 +744,16 @@ int16_t KZ_DB_ConnSetPassword(const QString&, const QString& password) {
     st().password = password;
     return RC_OK;
 }
+int16_t KZ_DB_ConnSetLockTimeout(const QString&, int32_t milliseconds) {
+    if (milliseconds < 0) return RC_ERROR;
+    st().lockTimeoutMs = milliseconds;
+    return RC_OK;
+}
 
 int16_t KZ_DB_Connect(const QString&, int16_t& connectionId) {
     auto& s = st();
     clearError();
-    if (s.conn) {
-        PQfinish(s.conn);
-        s.conn = nullptr;
-    }
+    forgetConnection();
     const QByteArray info = effectiveConninfo();
     s.conn = PQconnectdb(info.constData());
     ++g_counters.connects;
@@ -312,9 +764,11 @@ int16_t KZ_DB_Connect(const QString&, int16_t& connectionId) {
         return fail(msg, QStringLiteral("08001"));
     }
     PQsetClientEncoding(s.conn, "UTF8");
-    if (!simple("SET idle_in_transaction_session_timeout = 0; SET statement_timeout = 0; "
-                "SET DateStyle = 'ISO, YMD'; SET client_encoding = 'UTF8'") ||
-        !simple("BEGIN ISOLATION LEVEL READ COMMITTED")) {
+    // The transaction begins with the first statement, not here.
+    const std::string settings = "SET idle_in_transaction_session_timeout = 0; SET statement_timeout = 0; "
+                                 "SET DateStyle = 'ISO, YMD'; SET client_encoding = 'UTF8'; SET lock_timeout = " +
+                                 std::to_string(s.lockTimeoutMs);
+    if (!simple(settings.c_str())) {
         PQfinish(s.conn);
         s.conn = nullptr;
         return RC_ERROR;
@@ -324,21 +778,34 @@ int16_t KZ_DB_Connect(const QString&, int16_t& connectionId) {
 }
 
 int16_t KZ_DB_Disconnect(int16_t) {
-    auto& s = st();
     clearError();
-    if (s.conn) PQfinish(s.conn);
-    s.conn = nullptr;
-    s.byCursor.clear();
-    s.statements.clear();
+    forgetConnection();
     return RC_OK;
 }
 
 int16_t KZ_DB_ConnCommit(int16_t) {
+    auto& s = st();
     clearError();
-    if (!connectionUsable()) return fail(QStringLiteral("no connection to the database server"), QStringLiteral("08003"));
-    if (!simple("COMMIT")) return RC_ERROR;
-    if (!simple("BEGIN ISOLATION LEVEL READ COMMITTED")) return RC_ERROR;
-    return RC_OK;
+    ++g_counters.commits;
+    if (!connectionUsable()) return notConnected();
+    if (!s.inTxn) return RC_OK;  // nothing was begun since the last commit
+    RoundTrip rt;
+    const Opening o = open(rt, false);
+    const int commit = rt.text("COMMIT");
+    if (!rt.run()) return RC_ERROR;
+    settle(rt, o);
+    bool committed = rt.ok(commit);
+    if (!committed) {
+        failFromResult(rt.result(rt.failed()));  // the server has rolled it back
+    } else if (std::strcmp(PQcmdStatus(const_cast<PGresult*>(rt.result(commit))), "ROLLBACK") == 0) {
+        // A transaction that an earlier failure aborted answers COMMIT with a rollback: that is
+        // no commit, whatever the caller did since.
+        committed = false;
+        fail(QStringLiteral("the transaction had failed and was rolled back, nothing was committed"),
+             QStringLiteral("25P02"));
+    }
+    transactionEnded(committed);
+    return committed ? RC_OK : RC_ERROR;
 }
 
 int16_t KZ_DB_GetFirstConnError(int16_t, QString& message, QString& state, int32_t& nativeCode) {
@@ -364,7 +831,10 @@ int16_t KZ_DB_Declare_StmtEx(int16_t, const QString& owner, const QString& curso
                              int16_t writeFlag, int16_t& statement) {
     auto& s = st();
     clearError();
-    if (!connectionUsable()) return fail(QStringLiteral("no connection to the database server"), QStringLiteral("08003"));
+    if (!connectionUsable()) return notConnected();
+    // One SQL text per cursor id and run: a second declaration is a fault of the program.
+    if (s.byCursor.contains(cursorId))
+        return fail(QStringLiteral("cursor %1 is already declared in this run").arg(cursorId), QStringLiteral("HY000"));
     auto rec = std::make_unique<Statement>();
     rec->owner = owner;
     rec->cursorId = cursorId;
@@ -377,11 +847,32 @@ int16_t KZ_DB_Declare_StmtEx(int16_t, const QString& owner, const QString& curso
 }
 
 int16_t KZ_DB_Set_StmtCmdText(int16_t h, const QString& sql) {
+    clearError();
     Statement* s = stmt(h);
-    if (!s) return RC_ERROR;
+    if (!s) return fail(QStringLiteral("invalid statement handle"), QStringLiteral("HY000"), 0);
+    if (s->hasText) {
+        if (s->sql == sql) return RC_OK;
+        // Callers need not check this call: the statement then refuses to run, saying why.
+        s->misuse = QStringLiteral("cursor %1 is declared in this run with another SQL text: %2").arg(s->cursorId, s->sql);
+        return fail(s->misuse, QStringLiteral("HY000"));
+    }
     s->sql = sql;
-    s->serverName.clear();
+    s->hasText = true;
+    int count = 0;
+    s->text = rewritePlaceholders(sql, &count).toUtf8();
+    s->paramCount = count;
+    if (int(s->values.size()) < count) {
+        s->values.resize(count);
+        s->given.resize(count, 0);
+        s->nulls.resize(count, 0);
+    }
+    classify(s);
     return RC_OK;
+}
+
+QString KZ_DB_StmtCmdText(int16_t h) {
+    const Statement* s = stmt(h);
+    return s ? s->sql : QString();
 }
 
 int16_t KZ_DB_StmtIsBound(int16_t h) {
@@ -421,9 +912,10 @@ int16_t KZ_DB_StmtFetchFirst(int16_t h) {
     Statement* s = stmt(h);
     if (!s) return fail(QStringLiteral("invalid statement handle"), QStringLiteral("HY000"), 0);
     s->dropResult();
-    PGresult* r = run(s);
-    if (!r) return RC_ERROR;
-    s->takeResult(r);
+    if (!readyToRun(s)) return RC_ERROR;
+    const int16_t rc = s->kind == Kind::Read ? runRead(s) : runWhole(s, false);
+    armIdleEnd();
+    if (rc != RC_OK) return rc;
     return s->ntuples > 0 ? RC_OK : RC_NO_DATA;
 }
 
@@ -432,20 +924,27 @@ int16_t KZ_DB_StmtFetchNext(int16_t h) {
     Statement* s = stmt(h);
     if (!s) return fail(QStringLiteral("invalid statement handle"), QStringLiteral("HY000"), 0);
     if (!s->result) return RC_NO_DATA;
-    if (s->row < s->ntuples) ++s->row;
-    return s->row < s->ntuples ? RC_OK : RC_NO_DATA;
+    if (s->row + 1 < s->ntuples) {
+        ++s->row;
+        return RC_OK;
+    }
+    s->row = s->ntuples;  // past the last row held
+    if (!s->cursorOpen || s->cursorDone) return RC_NO_DATA;
+    if (!connectionUsable()) return notConnected();
+    const int16_t rc = fetchMore(s);
+    armIdleEnd();
+    return rc;
 }
 
 int16_t KZ_DB_StmtExecute(int16_t h) {
     clearError();
     Statement* s = stmt(h);
     if (!s) return fail(QStringLiteral("invalid statement handle"), QStringLiteral("HY000"), 0);
-    PGresult* r = run(s);
-    if (!r) return RC_ERROR;
-    const char* n = PQcmdTuples(r);
-    s->rowCount = (n && *n) ? std::atoi(n) : 0;
-    s->takeResult(r);
-    return RC_OK;
+    s->dropResult();
+    if (!readyToRun(s)) return RC_ERROR;
+    const int16_t rc = s->kind == Kind::Read ? runRead(s) : runWhole(s, false);
+    armIdleEnd();
+    return rc;
 }
 
 int32_t KZ_DB_StmtRowCount(int16_t h) {
@@ -505,9 +1004,12 @@ int16_t KZ_DB_ColCount(int16_t h) {
 }
 
 int16_t KZ_DB_SetClosable(int16_t h) {
+    clearError();
     Statement* s = stmt(h);
     if (!s) return fail(QStringLiteral("invalid statement handle"), QStringLiteral("HY000"), 0);
     s->dropResult();
+    queueClose(s);
+    armIdleEnd();
     return RC_OK;
 }
 

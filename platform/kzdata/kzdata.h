@@ -1,12 +1,30 @@
 #pragma once
 // Our database-access library over libpq: one connection "Default", statements declared once per
-// run under a cursor id and prepared once on the server, parameters sent as text, result sets read
-// whole and walked row by row. Calls return 16-bit codes: 0 success, 100 no (more) rows, 1 an error
-// whose text is read with KZ_DB_GetFirstConnError.
+// run under a cursor id (one SQL text per id) and prepared once on the server, parameters sent as
+// text and set anew for every run. Calls return 16-bit codes: 0 success, 100 no (more) rows, 1 an
+// error whose text and native code are read with KZ_DB_GetFirstConnError.
+//
+// Reading: the client never holds more than a bounded batch of rows. A plain SELECT runs first as
+// itself, capped one row past the first batch, so a key read is one round trip on a cached plan;
+// a result larger than that batch is run again through a server-side cursor (NO SCROLL, WITH HOLD)
+// and fetched in growing batches. Held cursors survive a commit, so a COMMIT between two fetches
+// neither loses nor repeats a row; several statements may be open at once. Statements that lock
+// or write (INSERT, UPDATE, DELETE, SELECT ... FOR UPDATE) run whole.
+//
+// Transactions: BEGIN is sent with the first statement after a connect or a commit. A statement
+// that fails inside a transaction that holds something (a write, a row lock, a read still open
+// on a cursor of this transaction) runs inside a savepoint and is rolled back alone; in a
+// transaction that holds nothing the transaction is rolled back, which nobody can tell. So a
+// lock wait past the session's lock_timeout (native code NATIVE_ROW_IN_USE) and an INSERT that
+// meets an existing key (NATIVE_DUPLICATE_KEY) leave the program's other work intact. A
+// transaction that holds nothing is ended as soon as the program's event loop is idle, so a
+// session that only read holds no locks.
 //
 // Connection settings follow libpq's conventions: a conninfo text (set with KZ_DB_ConnSetConnData,
 // from the program's INI), with every setting that a PG* environment variable gives taken from the
-// environment instead; the password comes from libpq's password file or PGPASSWORD.
+// environment instead; the password comes from libpq's password file or PGPASSWORD. A server that
+// accepts the connection and never answers fails the connect after connect_timeout: 10 seconds
+// unless the conninfo or PGCONNECT_TIMEOUT gives another.
 #include <QString>
 #include <cstdint>
 
@@ -17,6 +35,10 @@ constexpr int16_t RC_NO_DATA = 100;
 constexpr int16_t RC_ERROR = 1;
 // Native code of a server or connection failure (the mapping reads the text for the kind).
 constexpr int32_t NATIVE_FAILURE = -1;
+// A lock that was not granted within the session's lock_timeout (SQL state 55P03).
+constexpr int32_t NATIVE_ROW_IN_USE = -2;
+// An INSERT that met an existing key (SQL state 23505).
+constexpr int32_t NATIVE_DUPLICATE_KEY = -3;
 
 int16_t KZ_DB_Init(int16_t& mode);
 void KZ_DB_End();
@@ -29,8 +51,13 @@ int16_t KZ_DB_ConnSetConnData(const QString& name, const QString& conninfo);
 int16_t KZ_DB_ConnSetTrnInt(const QString& name, int16_t integrity);
 int16_t KZ_DB_ConnSetUserId(const QString& name, const QString& user);
 int16_t KZ_DB_ConnSetPassword(const QString& name, const QString& password);
+// How long a statement waits for a lock held elsewhere before it fails with NATIVE_ROW_IN_USE
+// (the session's lock_timeout, set at connect). 0 waits without limit.
+int16_t KZ_DB_ConnSetLockTimeout(const QString& name, int32_t milliseconds);
 int16_t KZ_DB_Connect(const QString& name, int16_t& connectionId);
 int16_t KZ_DB_Disconnect(int16_t connectionId);
+// Commits the open transaction (nothing to do when none is open); the next statement begins
+// the next one.
 int16_t KZ_DB_ConnCommit(int16_t connectionId);
 // The first error of the connection since the last successful call: message, SQL state and
 // native code. Returns 0 when there is one.
@@ -38,9 +65,13 @@ int16_t KZ_DB_GetFirstConnError(int16_t connectionId, QString& message, QString&
 QString KZ_DB_ConnUser(int16_t connectionId);
 
 int16_t KZ_DB_StmtIsDef(int16_t connectionId, const QString& cursorId, int16_t& statement);
+// Declaring a cursor id that is already declared in the run fails.
 int16_t KZ_DB_Declare_StmtEx(int16_t connectionId, const QString& owner, const QString& cursorId,
                              const QString& unused, int16_t writeFlag, int16_t& statement);
+// Hands the SQL text over; handing a different text to a statement that has one fails.
 int16_t KZ_DB_Set_StmtCmdText(int16_t statement, const QString& sql);
+// The SQL text the statement was declared with ("" when none).
+QString KZ_DB_StmtCmdText(int16_t statement);
 int16_t KZ_DB_StmtIsBound(int16_t statement);
 
 // Bindings record the declared types; values travel as text whatever the type.
@@ -64,8 +95,11 @@ int16_t KZ_DB_SetDouble(int16_t statement, int16_t param, double value, int16_t 
 int16_t KZ_DB_SetDecimal(int16_t statement, int16_t param, const QString& decimalText, int16_t unused);
 int16_t KZ_DB_SetNull(int16_t statement, int16_t param);
 
+// Running a statement needs every parameter of its text set since its last run; the values are
+// forgotten after each run (kept only after a lock wait that failed, for the repeat).
 int16_t KZ_DB_StmtFetchFirst(int16_t statement);
 int16_t KZ_DB_StmtFetchNext(int16_t statement);
+// Runs a statement whole (a SELECT given here is read as by KZ_DB_StmtFetchFirst).
 int16_t KZ_DB_StmtExecute(int16_t statement);
 // Rows the last execution changed.
 int32_t KZ_DB_StmtRowCount(int16_t statement);
@@ -82,18 +116,23 @@ int16_t KZ_DB_GetColRaw(int16_t statement, int16_t column, QString& value, int16
 int16_t KZ_DB_GetColChars(int16_t statement, int16_t column, const char*& value, int16_t& indicator);
 int16_t KZ_DB_ColCount(int16_t statement);
 
+// Both drop the rows the statement holds and close its cursor (with the next round trip).
 int16_t KZ_DB_SetClosable(int16_t statement);
 int16_t KZ_DB_StmtClose(int16_t statement);
 
 // Rewrites "?" placeholders as $1..$n, leaving quoted literals and identifiers alone.
 QString rewritePlaceholders(const QString& sql, int* count = nullptr);
 
-// For tests and benchmarks: how many times SQL text was handed to the server for preparing, and
-// how many connections were made in this run.
+// For tests and benchmarks: how many times SQL text was handed to the server for preparing, how
+// many connections were made in this run, and so on.
 struct Counters {
     int prepares = 0;
     int connects = 0;
     int declarations = 0;
+    int commits = 0;        // commit calls, whether or not a transaction was open
+    int roundTrips = 0;     // exchanges with the server after the connect
+    int cursors = 0;        // server-side cursors opened
+    int largestBatch = 0;   // most rows the client held for one statement at once
 };
 Counters& counters();
 

@@ -2,6 +2,7 @@
 
 #include "runtime/core/kz_seams.h"
 #include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/db/kz_stmt.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,4 +85,11 @@ int32_t clsKZShell::KZShellModal(const QString& commandLine) {
     const QString program = kz_stdfu_mod::ResolveProgram(words.takeFirst());
     if (program.isEmpty()) return FileNotFound;
     return kz::seams::startProgram(program, words, true);
+}
+
+int kz::StartPrintProgram(const QString& name, const QStringList& args, bool wait) {
+    const QString program = kz_stdfu_mod::ResolveProgram(name);
+    if (program.isEmpty()) return FileNotFound;
+    CommitWork();
+    return seams::startProgram(program, args, wait);
 }

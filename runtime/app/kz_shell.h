@@ -4,6 +4,7 @@
 // Programs named by the system ("OFRMIMP02.EXE") live beside the running program, without ".EXE";
 // they are never looked up on PATH or in the working folder, and inherit the working folder.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class clsKZShell {
@@ -25,3 +26,14 @@ public:
     // error code at once (2 no such file, 5 not allowed to run).
     int32_t KZShellModal(const QString& commandLine);
 };
+
+namespace kz {
+
+// Starts a print program of the system by its name ("OFRMIMP02.EXE": the file "OFRMIMP02" beside
+// the running program). The connection's work is committed first: the print program updates rows
+// this program may hold (a write, a FOR UPDATE read), and it must never wait on them. With wait
+// it returns when the program has ended, the windows handling their events meanwhile. Returns 0,
+// or the start's error code (2 no such file, 5 not allowed to run).
+int StartPrintProgram(const QString& name, const QStringList& args = {}, bool wait = false);
+
+}  // namespace kz

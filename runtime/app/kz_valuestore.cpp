@@ -1,5 +1,6 @@
 #include "runtime/app/kz_valuestore.h"
 
+#include "platform/crypto/aes_cipher.h"
 #include "runtime/app/kz_crypt.h"
 #include "runtime/core/kz_error.h"
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -55,6 +57,61 @@ bool writeAll(int fd, const QByteArray& data) {
     return true;
 }
 
+QByteArray macKey() { return kzcrypto::parseHexKey(KZCryptS::ClassKey()).value_or(QByteArray()); }
+
+// The value enciphered under the value-store key, then sealed: base64 of IV, ciphertext and an
+// HMAC-SHA-256 of both under the class key, so that a file changed by anyone without the keys
+// (a flipped IV byte turns "000001" into "000002") reads as no value.
+QString seal(const QString& value) {
+    const QString enciphered = KZCryptS::EncryptWithKey(value, KZCryptS::ValueStoreKey());
+    const QByteArray ivAndCipher = QByteArray::fromBase64(enciphered.toLatin1());
+    const QByteArray mac = kzcrypto::hmacSha256(macKey(), ivAndCipher);
+    if (enciphered.isEmpty() || mac.isEmpty()) return {};
+    return QString::fromLatin1((ivAndCipher + mac).toBase64());
+}
+
+std::optional<QString> unseal(const QString& text) {
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return std::nullopt;
+    const QByteArray& raw = decoded.decoded;
+    if (raw.size() < kzcrypto::IvBytes + 16 + kzcrypto::MacBytes) return std::nullopt;
+    const QByteArray ivAndCipher = raw.left(raw.size() - kzcrypto::MacBytes);
+    if (!kzcrypto::sameMac(kzcrypto::hmacSha256(macKey(), ivAndCipher), raw.right(kzcrypto::MacBytes)))
+        return std::nullopt;
+    int16_t status = 0;
+    const QString plain =
+        KZCryptS::DecryptWithKey(QString::fromLatin1(ivAndCipher.toBase64()), KZCryptS::ValueStoreKey(), &status);
+    if (status != 0) return std::nullopt;
+    return plain;
+}
+
+// The whole content of a regular file; nothing for anything else. The file is opened without
+// waiting, so a FIFO or a device put in a value file's place cannot hold the program.
+std::optional<QByteArray> readRegularFile(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray content;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        content.append(buffer, n);
+    }
+    ::close(fd);
+    return content;
+}
+
 }  // namespace
 
 QString fileName(const QString& name) {
@@ -66,7 +123,7 @@ QString rootElement(const QString& name) { return xmlName(rtrimBlanks(name).toUp
 QString childElement(const QString& name) { return xmlName(rtrimBlanks(name).toUpper()); }
 
 void write(const QString& name, const QString& value) {
-    const QString enciphered = KZCryptS::EncryptWithKey(value, KZCryptS::ValueStoreKey());
+    const QString enciphered = seal(value);
     if (enciphered.isEmpty()) kz::raiseError(5, QStringLiteral("The value could not be enciphered: ") + name);
 
     QByteArray xml;
@@ -96,9 +153,9 @@ void write(const QString& name, const QString& value) {
 }
 
 std::optional<QString> read(const QString& name) {
-    QFile f(fileName(name));
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QXmlStreamReader r(&f);
+    const auto content = readRegularFile(fileName(name));
+    if (!content) return std::nullopt;
+    QXmlStreamReader r(*content);
     const QString root = rootElement(name);
     bool inRoot = false, rootDone = false;
     std::vector<QString> children;
@@ -116,10 +173,7 @@ std::optional<QString> read(const QString& name) {
         }
     }
     if (r.hasError() || children.empty() || children.front().trimmed().isEmpty()) return std::nullopt;
-    int16_t status = 0;
-    const QString plain = KZCryptS::DecryptWithKey(children.back(), KZCryptS::ValueStoreKey(), &status);
-    if (status != 0) return std::nullopt;
-    return plain;
+    return unseal(children.back());
 }
 
 }  // namespace kz::valuestore

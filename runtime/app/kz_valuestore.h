@@ -2,7 +2,8 @@
 // The value store: named text values handed between windows, procedures and programs. Each name
 // is one small XML file in the process's working folder, "VRX" + the name in upper case + ".xml",
 // holding a root element (the name + "S") with one child (the name) whose text is the value
-// enciphered under the value-store key. The main program and the print programs it starts share
+// enciphered under the value-store key and sealed with a MAC under the class key (base64 of IV,
+// ciphertext and HMAC-SHA-256 of both). The main program and the print programs it starts share
 // the working folder, so what one writes the other reads.
 //
 // These are the reading and writing cores; the procedures PP_VARPUT, PP_VARPUTN6 and PP_VARGET
@@ -23,8 +24,9 @@ QString childElement(const QString& name);
 // never sees half a file). A file that cannot be written raises error 75 with the file's name.
 void write(const QString& name, const QString& value);
 
-// The deciphered value, or nothing when the file is missing, empty, malformed, holds an empty
-// first value, or does not decipher under the key. With several children the last one wins.
+// The deciphered value, or nothing when the file is missing, is not a regular file (never waited
+// on), is empty or malformed, holds an empty first value, fails its MAC, or does not decipher under
+// the key. With several children the last one wins.
 std::optional<QString> read(const QString& name);
 
 }  // namespace kz::valuestore

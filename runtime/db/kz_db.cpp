@@ -133,6 +133,12 @@ int16_t MapCallStatus(int16_t rc, int16_t connectionId, const QString& cursorFla
         } else if (code == 100) {
             CallStatus = ST_NOT_FOUND;
             ErrorAction = ACT_PENDING;
+        } else if (rc == RC_ERROR && code == NATIVE_ROW_IN_USE) {
+            CallStatus = ST_IN_USE;
+            ErrorAction = ACT_PENDING;
+        } else if (rc == RC_ERROR && code == NATIVE_DUPLICATE_KEY) {
+            CallStatus = ST_DUPLICATE;
+            ErrorAction = ACT_PENDING;
         } else if (code == -1 || code == 110) {
             const QString t = DbErrorText.toLower();
             const bool missing = ((t.contains(QLatin1String("table")) || t.contains(QLatin1String("relation"))) &&
@@ -180,9 +186,25 @@ QString ConnectionUser() { return KZ_DB_ConnUser(ConnectionId).left(254).trimmed
 
 namespace kzcsgral_MOD {
 
+namespace {
+// Repeats asked in a row for a row in use.
+int InUseRepeats = 0;
+}  // namespace
+
 QString ConnInfoSetting() {
     return kzplat::readIniString(kz_stdfu_mod::ProgramIniFile(), QStringLiteral("Database"), QStringLiteral("ConnInfo"),
                                  QStringLiteral("dbname=quorvia user=quorvia"));
+}
+
+int32_t LockTimeoutSetting() {
+    constexpr int32_t defaultMs = 5000;
+    const QString text = kzplat::readIniString(kz_stdfu_mod::ProgramIniFile(), QStringLiteral("Database"),
+                                               QStringLiteral("LockTimeoutSeconds"), QString())
+                             .trimmed();
+    bool ok = false;
+    const double seconds = text.toDouble(&ok);
+    if (!ok || seconds < 0 || seconds > 86400) return defaultMs;
+    return static_cast<int32_t>(std::lround(seconds * 1000));
 }
 
 void InitDatabaseLibrary() {
@@ -212,6 +234,7 @@ void EnsureConnected(int16_t) {
     RaiseOnCallError(KZ_DB_ConnSetUserId(name, QStringLiteral("quorvia")), QString());
     // The password is never part of the program: libpq takes it from its password file or PGPASSWORD.
     RaiseOnCallError(KZ_DB_ConnSetPassword(name, QString()), QString());
+    RaiseOnCallError(KZ_DB_ConnSetLockTimeout(name, LockTimeoutSetting()), QString());
     int16_t rc = 0;
     do {
         rc = KZ_DB_Connect(name, kzmdlcon_MOD::ConnectionId);
@@ -222,13 +245,19 @@ void EnsureConnected(int16_t) {
 
 void RunErrorAction(int16_t retryAllowed) {
     using namespace kzdatadc_mod;
+    if (CallStatus != ST_IN_USE) InUseRepeats = 0;
     if (ErrorAction == ACT_PENDING) {
         ErrorAction = ACT_NONE;
         if (CallStatus == 1 || CallStatus == ST_NOT_FOUND) return;
         if (CallStatus == ST_IN_USE) {
-            if (retryAllowed) {
+            // The lock wait already took the session's lock timeout: one more try, after the
+            // windows have handled their events, then the caller gets 103 for its own branch.
+            if (retryAllowed && InUseRepeats < MaxInUseRepeats) {
+                ++InUseRepeats;
                 ErrorAction = ACT_REPEAT;
                 QCoreApplication::processEvents();
+            } else {
+                InUseRepeats = 0;
             }
             return;
         }

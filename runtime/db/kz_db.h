@@ -25,8 +25,10 @@ extern int16_t ErrorAction;
 extern int16_t LastStatus;
 extern int16_t CursorStatus[400];
 
-// Call statuses and actions.
-constexpr int16_t ST_OK = 0, ST_NOT_FOUND = 101, ST_IN_USE = 103, ST_ERROR = 999;
+// Call statuses and actions. 103: a lock held elsewhere was not granted within the session's lock
+// timeout ([Database] LockTimeoutSeconds, default 5); 1: an INSERT met an existing key. Both leave
+// the transaction and every other pending write intact.
+constexpr int16_t ST_OK = 0, ST_DUPLICATE = 1, ST_NOT_FOUND = 101, ST_IN_USE = 103, ST_ERROR = 999;
 constexpr int16_t ACT_NONE = 0, ACT_REPEAT = 1, ACT_ENDED = 2, ACT_PENDING = 3;
 
 int16_t IsStatementDeclared(int16_t connectionId, const QString& cursorId, int16_t& statement);
@@ -73,11 +75,17 @@ namespace kzcsgral_MOD {
 
 void InitDatabaseLibrary();
 void EnsureConnected(int16_t connectionId = 0);
+// Status 103 with a retry allowed asks for one repeat (MaxInUseRepeats) after the pending window
+// events ran; a second 103 in a row is the caller's to handle.
+constexpr int MaxInUseRepeats = 1;
 void RunErrorAction(int16_t retryAllowed);
 int16_t GetCursorStatus(int16_t index);
 
 // Where the connection settings come from: the program's INI, section "Database", key "ConnInfo".
 QString ConnInfoSetting();
+// How long a statement waits for a lock held elsewhere, in milliseconds: section "Database", key
+// "LockTimeoutSeconds" (seconds, fractions allowed; 5 when absent or not a number).
+int32_t LockTimeoutSetting();
 
 }  // namespace kzcsgral_MOD
 

@@ -1,5 +1,6 @@
 #include "runtime/db/kz_stmt.h"
 
+#include "runtime/core/kz_error.h"
 #include "runtime/core/kz_stdfu_mod.h"
 
 #include <QRegularExpression>
@@ -14,6 +15,18 @@ constexpr int16_t DBMS = 7;
 
 int16_t Stmt::check(int16_t rc, bool retry) {
     return kzmdlcon_MOD::CheckCallStatus(rc, kzmdlcon_MOD::ConnectionId, QString(), m_owner, 0, DBMS, retry ? 1 : 0);
+}
+
+bool Stmt::declare(bool write, const QString& sql) {
+    const bool declaredNow = declare(write, [&sql] { return sql; });
+    if (!declaredNow) {
+        const QString declared = KZ_DB_StmtCmdText(m_handle);
+        if (declared != sql)
+            kz::raiseError(5, QStringLiteral("Cursor %1 is already declared in this run with another SQL text.\n"
+                                             "Declared: %2\nNow: %3")
+                                  .arg(m_cursor, declared, sql));
+    }
+    return declaredNow;
 }
 
 bool Stmt::declare(bool write, const std::function<QString()>& sql) {
@@ -66,9 +79,22 @@ int16_t Stmt::call(int16_t (*libraryCall)(int16_t)) {
     return status;
 }
 
-int16_t Stmt::fetchFirst() { return call(KZ_DB_StmtFetchFirst); }
-int16_t Stmt::fetchNext() { return call(KZ_DB_StmtFetchNext); }
-int16_t Stmt::execute() { return call(KZ_DB_StmtExecute); }
+namespace {
+// What a caller without a branch of its own gets for the statuses that leave the transaction
+// intact: the message through its trap, and the method abandoned.
+int16_t failUnlessHandled(int16_t status) {
+    if (status == kzdatadc_mod::ST_IN_USE)
+        kz::raiseError(kz::err::RowInUse, QStringLiteral("O registro esta sendo utilizado"));
+    if (status == kzdatadc_mod::ST_DUPLICATE) kz::raiseError(kz::err::RowExists, QStringLiteral("Ja existe o registro"));
+    return status;
+}
+}  // namespace
+
+int16_t Stmt::fetchFirst() { return failUnlessHandled(call(KZ_DB_StmtFetchFirst)); }
+int16_t Stmt::fetchNext() { return failUnlessHandled(call(KZ_DB_StmtFetchNext)); }
+int16_t Stmt::execute() { return failUnlessHandled(call(KZ_DB_StmtExecute)); }
+int16_t Stmt::tryFetchFirst() { return call(KZ_DB_StmtFetchFirst); }
+int16_t Stmt::tryExecute() { return call(KZ_DB_StmtExecute); }
 
 int32_t Stmt::rowCount() const { return KZ_DB_StmtRowCount(m_handle); }
 

@@ -3,6 +3,10 @@
 // its cursor id (the SQL text is handed over only the first time), parameters set before each use,
 // fetched or executed with the status checked after every call, released when the owner unloads.
 // A database failure raises error 1060 through the status check; "no row" is status 101.
+//
+// Reads stream: a key read or the first rows of a large table cost one round trip, the client
+// holds a bounded batch, several statements may be open at once and a commit between two fetches
+// neither loses nor repeats a row. Statements that write or lock (FOR UPDATE) run whole.
 #include "runtime/db/kz_db.h"
 
 #include <QDate>
@@ -19,15 +23,16 @@ public:
     // Connects on first use and declares the statement unless the cursor id is declared already;
     // sql() is called only then. Returns true when the statement was declared by this call.
     bool declare(bool write, const std::function<QString()>& sql);
-    bool declare(bool write, const QString& sql) {
-        return declare(write, [&sql] { return sql; });
-    }
+    // The same with the text at hand: a cursor id already declared in the run with another text is
+    // a fault of the program, raised at once (error 5), so a statement never runs someone else's SQL.
+    bool declare(bool write, const QString& sql);
     bool isDeclared() const { return m_handle > 0; }
     int16_t handle() const { return m_handle; }
     const QString& cursorId() const { return m_cursor; }
     const QString& owner() const { return m_owner; }
 
-    // Parameters, numbered from 1.
+    // Parameters, numbered from 1. Every parameter is set anew before each run: one left unset
+    // fails the run (error 1060), it never runs with the last run's value.
     Stmt& setText(int n, const QString& value);
     Stmt& setShort(int n, int16_t value);
     Stmt& setLong(int n, int32_t value);
@@ -36,11 +41,20 @@ public:
     Stmt& setCurrency(int n, const kz::Money& value);
     Stmt& setDate(int n, const kz::Date& date);
 
-    // Status 0 (a row) or 101 (none); failures end in error 1060.
+    // Status 0 (a row) or 101 (none); failures end in error 1060. For callers without a branch of
+    // their own: a row held elsewhere past the lock timeout shows "O registro esta sendo utilizado"
+    // through the trap (error 1103) and fails the calling method, the transaction intact.
     int16_t fetchFirst();
     int16_t fetchNext();
-    // Status 0; failures end in error 1060.
+    // Status 0; failures end in error 1060. A row in use fails the method as above (1103); an
+    // INSERT that meets an existing key fails it with "Ja existe o registro" (error 1050).
     int16_t execute();
+
+    // For callers with their own branches: the status as checked, 0 (a row / done), 1 (an INSERT
+    // met an existing key), 101 (no row) or 103 (row in use, after one repeat with the windows'
+    // events run in between). Nothing is raised for these; the statement was undone alone.
+    int16_t tryFetchFirst();
+    int16_t tryExecute();
     int32_t rowCount() const;
 
     // Columns of the current row, numbered from 1. Texts are cut at maxChars when it is above 0.

@@ -145,6 +145,13 @@ std::unique_ptr<PgConn>& checkConn() {
 
 QString freshDatabase() {
     if (!g_dbName.isEmpty()) return g_dbName;
+    // A test program run again as a child of itself (a death test) works on its parent's
+    // database, which the parent made and drops.
+    if (const QString shared = qEnvironmentVariable(SharedDatabaseVariable); !shared.isEmpty()) {
+        g_dbName = shared;
+        qputenv("PGDATABASE", shared.toUtf8());
+        return g_dbName;
+    }
     PgConn admin(QStringLiteral("postgres"));
     if (!admin.ok())
         throw std::runtime_error(("no test database server (start it with the README's test command): " +
@@ -158,6 +165,7 @@ QString freshDatabase() {
     // The same migration runner as the run command, without demo rows.
     kz::migrate::run(db.c, {QStringLiteral(KZ_SOURCE_DIR "/db/schema"), QString()});
     qputenv("PGDATABASE", name.toUtf8());
+    qputenv(SharedDatabaseVariable, name.toUtf8());
     return name;
 }
 
@@ -209,6 +217,27 @@ OwnDatabase::~OwnDatabase() {
 void OwnDatabase::exec(const QString& sql) { runOrFail(m_conn, sql); }
 
 QString OwnDatabase::value(const QString& sql) { return firstValue(m_conn, sql); }
+
+OtherStation::OtherStation() {
+    const QByteArray info = QStringLiteral("dbname=%1").arg(freshDatabase()).toUtf8();
+    m_conn = PQconnectdb(info.constData());
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        throw std::runtime_error(("other station: " + QString::fromUtf8(PQerrorMessage(m_conn))).toStdString());
+}
+
+OtherStation::~OtherStation() { PQfinish(m_conn); }
+
+QString OtherStation::run(const QString& sql) {
+    PGresult* r = PQexec(m_conn, sql.toUtf8().constData());
+    const auto status = PQresultStatus(r);
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const QString failed = (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) ? QString()
+                                                                                    : QString::fromLatin1(state ? state : "?????");
+    PQclear(r);
+    return failed;
+}
+
+QString OtherStation::value(const QString& sql) { return firstValue(m_conn, sql); }
 
 // ---- widgets -----------------------------------------------------------------------------------
 QWidget* topLevel(const QString& objectName) {

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-struct pg_conn;
+struct pg_conn;  // libpq's connection
 
 namespace kztest {
 
@@ -77,8 +77,10 @@ QList<QUrl>& openedUrls();
 // ---- central database ------------------------------------------------------------------------
 // Creates (once per test program) a fresh database with the schema migrations of db/schema (no
 // demo rows), points the standard PG environment at it and returns its name. Fails the test
-// when no server is reachable.
+// when no server is reachable. A death test's child (the program run again by itself) uses its
+// parent's database, named in the environment variable below.
 QString freshDatabase();
+inline constexpr char SharedDatabaseVariable[] = "KZTEST_DATABASE";
 // Runs SQL on the test database outside the program's connection (setup and checks).
 void exec(const QString& sql);
 // The first column of the first row of a query, as text ("" when no row).
@@ -110,6 +112,24 @@ public:
 private:
     QString m_name;
     pg_conn* m_conn = nullptr;
+};
+
+// Another station on the test database: a connection of its own, apart from the program's, for
+// what two clerks do at once (a row one of them holds, a key the other inserted). It runs in
+// autocommit until "BEGIN"; what is still open when it goes is rolled back.
+class OtherStation {
+public:
+    OtherStation();
+    ~OtherStation();
+    OtherStation(const OtherStation&) = delete;
+    OtherStation& operator=(const OtherStation&) = delete;
+    // Runs SQL: "" when it succeeded, else the SQL state of the failure.
+    QString run(const QString& sql);
+    // The first column of the first row ("" when none); throws on an SQL error.
+    QString value(const QString& sql);
+
+private:
+    ::pg_conn* m_conn = nullptr;
 };
 
 // ---- widgets -----------------------------------------------------------------------------------

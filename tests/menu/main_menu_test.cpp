@@ -7,6 +7,7 @@
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/app/kz_pp_var.h"
 #include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/db/kz_stmt.h"
 #include "runtime/ui/kz_menubar.h"
 #include "tests/menu/menu_fixture.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace menutest;
 using kztest::boxes;
@@ -167,6 +169,49 @@ TEST_F(MainMenu, AFailedLoginClosesTheMenuWithoutRecordingAUser) {
     EXPECT_EQ(menu(), nullptr);
 }
 
+TEST_F(MainMenu, AnErrorBeforeTheLoginHasSucceededEndsTheProgram) {
+    kztest::exec("DELETE FROM admtrn00");
+    // A folder in the way of one value file: the program's identity, written before the login,
+    // or the user's name, written after the login window said yes.
+    struct Case {
+        const char* blocked;
+        bool loginShown;
+    };
+    for (const Case c : {Case{"VRXSYSDAT.xml", false}, Case{"VRXSYSFNOM.xml", true}}) {
+        boxes().clear();
+        ASSERT_TRUE(QDir(work.path()).mkdir(c.blocked));
+        bool loginShown = false;
+        if (c.loginShown) {
+            typeLogin("7", "Segredo1");
+        } else {
+            kztest::whenIdle([&] { loginShown = kztest::topLevel("WWKP00WEB") != nullptr; });
+        }
+        // A menu that opens anyway is noted and left, so that the test ends.
+        bool menuShown = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!kz::WorkPanel::IsShown("UQUORVIAWEB")) return;
+            menuShown = true;
+            kztest::click(kztest::find(menu(), "Pbsair"));
+        });
+        watch.start(5);
+        try {
+            UQUORVIAWEB::KZObjDsp();
+            ADD_FAILURE() << "the program went on: " << c.blocked;
+        } catch (const kz::ProgramEnded& end) {
+            EXPECT_NE(end.exitCode, 0) << c.blocked;
+        }
+        kztest::settle();
+        EXPECT_FALSE(menuShown) << c.blocked;
+        EXPECT_FALSE(loginShown) << c.blocked;
+        ASSERT_EQ(boxes().boxes().size(), 1u) << c.blocked;
+        EXPECT_TRUE(boxes().last().text.startsWith("Error No.  75 : ")) << boxes().last().text.toStdString();
+        EXPECT_TRUE(boxes().last().text.contains(c.blocked)) << boxes().last().text.toStdString();
+        ASSERT_TRUE(QDir(work.path()).rmdir(c.blocked));
+        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    }
+}
+
 TEST_F(MainMenu, ALoginRecordsTheUserAndShowsTheMunicipalityAndItsOldestOpenCompetence) {
     kztest::exec("DELETE FROM admtrn00");
     QStringList shown;
@@ -182,6 +227,24 @@ TEST_F(MainMenu, ALoginRecordsTheUserAndShowsTheMunicipalityAndItsOldestOpenComp
     for (const auto& [name, value] : expected) EXPECT_EQ(stored(name), value) << name;
     EXPECT_TRUE(QFile::exists(work.filePath("VRXSYSPCOD.xml")));
     EXPECT_TRUE(boxes().boxes().empty());
+}
+
+// A clerk who sits in the menu holds nothing: the reads of the login and of the menu leave no
+// transaction open once the program is idle, so no table stays locked (a schema change or a
+// vacuum would wait on it for as long as the menu is open).
+TEST_F(MainMenu, AnIdleMenuHoldsNoTransactionAndNoTableLock) {
+    kztest::exec("DELETE FROM admtrn00");
+    int openTransactions = -1, tableLocks = -1;
+    withMenu([&](UQUORVIAWEB*) {
+        kztest::settle();
+        openTransactions = kztest::queryCount(
+            "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND state LIKE 'idle in%'");
+        tableLocks = kztest::queryCount(
+            "SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation WHERE l.pid <> pg_backend_pid() "
+            "AND c.relname IN ('webusr', 'admtrn00', 'admtrn01', 'dectrn05')");
+    });
+    EXPECT_EQ(openTransactions, 0);
+    EXPECT_EQ(tableLocks, 0);
 }
 
 TEST_F(MainMenu, WithoutAnOpenCompetenceTheMenuShowsZeros) {
@@ -206,6 +269,16 @@ TEST_F(MainMenu, TheTestPrintWritesTheValuesAndStartsTheFormProgramOfTheModel) {
         withMenu([&](UQUORVIAWEB* w) {
             for (const char* name : {"VRXSYSPCOD.xml", "VRXSYSIMPTIPO.xml"}) QFile::remove(work.filePath(name));
             kztest::programs().started.clear();
+            // Work of the program still pending when the print program starts would hold rows
+            // the print program may need: the start commits it first.
+            kz::Stmt pending("TEST", "TESTPRINTPENDING");
+            pending.declare(true, "UPDATE admtrn01 SET prf_nfmodelo = prf_nfmodelo");
+            pending.execute();
+            int openTransactions = -1;
+            kztest::programs().onStart = [&](const kztest::StartedProgram&) {
+                openTransactions = kztest::queryCount(
+                    "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND state LIKE 'idle in%'");
+            };
             boxes().clear();
             boxes().answer(c.answer);
             w->MenuClicked("Id_testeimpressaonf");
@@ -222,7 +295,9 @@ TEST_F(MainMenu, TheTestPrintWritesTheValuesAndStartsTheFormProgramOfTheModel) {
                 ASSERT_EQ(kztest::programs().started.size(), 1u);
                 EXPECT_TRUE(kztest::programs().started[0].program.endsWith("/" + c.program));
                 EXPECT_FALSE(kztest::programs().started[0].wait);
+                EXPECT_EQ(openTransactions, 0) << c.model;
             }
+            kz::CommitWork();
         });
     }
 }

@@ -1,3 +1,4 @@
+#include "platform/crypto/aes_cipher.h"
 #include "platform/ini/ini_file.h"
 #include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_pp_var.h"
@@ -13,7 +14,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using kztest::boxes;
 
@@ -44,6 +47,24 @@ protected:
         QFile f(name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(body);
+    }
+    // The text of the one child of a value file.
+    static QString childText(const QString& file) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QXmlStreamReader r(&f);
+        for (int depth = 0; !r.atEnd();) {
+            r.readNext();
+            if (r.isStartElement() && ++depth == 2) return r.readElementText();
+        }
+        return {};
+    }
+    // The child text the store writes for a value, under the keys of the moment.
+    static QString storedText(const QString& value) {
+        PP_VARPUT("kzScratch", value);
+        const QString text = childText("VRXKZSCRATCH.xml");
+        QFile::remove("VRXKZSCRATCH.xml");
+        return text;
     }
     QTemporaryDir m_dir;
     QString m_saved;
@@ -221,7 +242,12 @@ TEST_F(ValueStore, WrittenFileIsPrivateEncipheredXmlOfOneChild) {
     }
     EXPECT_FALSE(r.hasError());
     EXPECT_EQ(elements, (QStringList{"SYSPCODS", "SYSPCOD"}));
-    EXPECT_EQ(KZCryptS::DecryptWithKey(childText, StoreKey), "12.345.678/0001-90");
+    // base64 of IV and ciphertext under the value-store key, then their HMAC-SHA-256 under the class key
+    const QByteArray raw = QByteArray::fromBase64(childText.toLatin1());
+    ASSERT_GT(raw.size(), 32 + 16);
+    const QByteArray sealedPart = raw.left(raw.size() - 32);
+    EXPECT_EQ(raw.right(32), kzcrypto::hmacSha256(*kzcrypto::parseHexKey(ClassKey), sealedPart));
+    EXPECT_EQ(KZCryptS::DecryptWithKey(QString::fromLatin1(sealedPart.toBase64()), StoreKey), "12.345.678/0001-90");
     // No temporary file is left beside it.
     EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{file});
 }
@@ -257,8 +283,10 @@ TEST_F(ValueStore, PutAndGetAsTheProgramsUseThem) {
 }
 
 TEST_F(ValueStore, AFileThatHoldsNoValueLeavesTheArgumentAsItWas) {
-    const QString other = KZCryptS::EncryptWithKey("under another key", ClassKey);
-    const QString good = KZCryptS::EncryptWithKey("good", StoreKey);
+    KZCryptS::SetKeys(ClassKey, ClassKey);
+    const QString other = storedText("under another key");
+    KZCryptS::SetKeys(StoreKey, ClassKey);
+    const QString good = storedText("good");
     struct Case { const char* what; QByteArray body; };
     const Case cases[] = {
         {"empty file", ""},
@@ -278,13 +306,71 @@ TEST_F(ValueStore, AFileThatHoldsNoValueLeavesTheArgumentAsItWas) {
         EXPECT_EQ(get("sysX"), "kept") << c.what;
     }
     // Several children: the last one wins.
-    writeFile("VRXSYSX.xml", "<SYSXS><SYSX>" + KZCryptS::EncryptWithKey("one", StoreKey).toLatin1() + "</SYSX><SYSX>" +
-                                 KZCryptS::EncryptWithKey("two", StoreKey).toLatin1() + "</SYSX></SYSXS>");
+    writeFile("VRXSYSX.xml", "<SYSXS><SYSX>" + storedText("one").toLatin1() + "</SYSX><SYSX>" +
+                                 storedText("two").toLatin1() + "</SYSX></SYSXS>");
     EXPECT_EQ(get("sysX"), "two");
     // A file another writer made with a declaration, blanks and line ends reads the same.
     writeFile("VRXSYSX.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SYSXS>\r\n  <SYSX>" + good.toLatin1() +
                                  "</SYSX>\r\n</SYSXS>\r\n");
     EXPECT_EQ(get("sysX"), "good");
+}
+
+// A file altered by someone without the keys reads as no value. Without the MAC, flipping IV bits
+// changes the first deciphered block at will: "000001" would read as "000002".
+TEST_F(ValueStore, AlteredValueFilesReadAsNoValue) {
+    const QString stored = storedText("000001");
+    const QByteArray raw = QByteArray::fromBase64(stored.toLatin1());
+    const auto flipped = [&](int at, char mask) {
+        QByteArray b = raw;
+        b[at] = char(b[at] ^ mask);
+        return QString::fromLatin1(b.toBase64());
+    };
+    // The attack the MAC stops: on the enciphered part alone it works.
+    const QByteArray ivAndCipher = raw.left(raw.size() - 32);
+    QByteArray forged = ivAndCipher;
+    forged[5] = char(forged[5] ^ ('1' ^ '2'));
+    ASSERT_EQ(KZCryptS::DecryptWithKey(QString::fromLatin1(forged.toBase64()), StoreKey), "000002");
+
+    KZCryptS::SetKeys(StoreKey, QString(32, 'C'));
+    const QString otherClassKey = storedText("000001");
+    KZCryptS::SetKeys(StoreKey, ClassKey);
+    struct Case { const char* what; QString text; };
+    const Case cases[] = {
+        {"IV byte flipped to read 000002", flipped(5, '1' ^ '2')},
+        {"ciphertext byte flipped", flipped(20, 0x01)},
+        {"MAC byte flipped", flipped(raw.size() - 1, 0x40)},
+        {"MAC cut off", QString::fromLatin1(ivAndCipher.toBase64())},
+        {"MAC under another class key", otherClassKey},
+        {"MAC only", QString::fromLatin1(raw.right(32).toBase64())},
+    };
+    for (const Case& c : cases) {
+        writeFile("VRXSYSX.xml", "<SYSXS><SYSX>" + c.text.toLatin1() + "</SYSX></SYSXS>");
+        EXPECT_EQ(get("sysX"), "kept") << c.what;
+    }
+    writeFile("VRXSYSX.xml", "<SYSXS><SYSX>" + stored.toLatin1() + "</SYSX></SYSXS>");
+    EXPECT_EQ(get("sysX"), "000001") << "the file as written";
+}
+
+// Only a regular file holds a value. Anything else in its place is never waited on: a FIFO
+// would block an ordinary open until a writer came, a device would never end.
+TEST_F(ValueStore, AValuePathThatIsNotARegularFileIsNoValue) {
+    struct Case { const char* what; std::function<bool()> make; };
+    const Case cases[] = {
+        {"FIFO", [] { return ::mkfifo("VRXSYSX.xml", 0600) == 0; }},
+        {"folder", [] { return QDir().mkdir("VRXSYSX.xml"); }},
+        {"link to a device", [] { return QFile::link("/dev/zero", "VRXSYSX.xml"); }},
+        {"link to nothing", [] { return QFile::link("no-such-file", "VRXSYSX.xml"); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.make()) << c.what;
+        EXPECT_EQ(get("sysX"), "kept") << c.what;
+        ::unlink("VRXSYSX.xml");
+        ::rmdir("VRXSYSX.xml");
+    }
+    // A FIFO left in the way is replaced by the next write, which then reads back.
+    ASSERT_EQ(::mkfifo("VRXSYSX.xml", 0600), 0);
+    PP_VARPUT("sysX", "written over");
+    EXPECT_EQ(get("sysX"), "written over");
 }
 
 TEST_F(ValueStore, AWorkingFolderThatIsGoneIsAnErrorOnWriteAndNoValueOnRead) {

@@ -206,11 +206,21 @@ TEST_F(Database, WritesStayUncommittedUntilACommitAndAFailureCommitsNothing) {
     kz::CommitWork();
     EXPECT_EQ(kztest::queryCount("SELECT count(*) FROM kzt_item"), 1);
 
-    // After the commit a new transaction is open: the next write waits for the next commit point,
-    // and a program that ends on a database error leaves it unwritten.
+    // After the commit the next write waits for the next commit point, and a program that ends
+    // on a database error leaves it unwritten.
     ins.setLong(1, 2).setText(2, "second");
     ins.execute();
-    EXPECT_THROW(ins.execute(), kz::KzError);  // the same key again: duplicate, error 1060
+    try {
+        ins.setLong(1, 2).setText(2, "again");
+        ins.execute();
+        ADD_FAILURE() << "a duplicate key passed";
+    } catch (const kz::KzError& e) {
+        EXPECT_EQ(e.number(), kz::err::RowExists);  // undone alone: the program goes on
+    }
+    EXPECT_EQ(kzdatadc_mod::LibraryInitialised, -1);
+    kz::Stmt broken("TEST", cursorId("I2"));
+    broken.declare(false, "SELECT x FROM no_such_table");
+    EXPECT_THROW(broken.fetchFirst(), kz::KzError);  // error 1060: the library ends
     EXPECT_EQ(kztest::queryCount("SELECT count(*) FROM kzt_item"), 1);
     EXPECT_EQ(kztest::queryValue("SELECT nom FROM kzt_item"), "first");
 }

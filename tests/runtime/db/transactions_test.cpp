@@ -1,0 +1,354 @@
+// Two stations on one database: a row the other holds (status 103 after the lock timeout), a key
+// the other inserted (status 1, or 103 while it is uncommitted), each undone alone with the rest of
+// the transaction intact; a session that only read holds nothing once idle; a server that accepts
+// the connection and never answers.
+#include "platform/ini/ini_file.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_locfu_mod.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/db/kz_db.h"
+#include "runtime/db/kz_stmt.h"
+#include "tests/harness/kztest.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstring>
+#include <functional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using kztest::boxes;
+
+namespace {
+
+constexpr int LockTimeoutMs = 300;
+
+class Transactions : public kztest::DbTest {
+protected:
+    static void SetUpTestSuite() {
+        kztest::freshDatabase();
+        kztest::exec("CREATE TABLE kzt_row (cod integer PRIMARY KEY, nom varchar(20))");
+        writeSettings();
+    }
+    // The program's INI: a short lock timeout, so that the waits of these tests stay short.
+    static void writeSettings() {
+        QFile::remove(kz_stdfu_mod::ProgramIniFile());
+        kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "LockTimeoutSeconds",
+                               QString::number(LockTimeoutMs / 1000.0));
+    }
+    static void TearDownTestSuite() { QFile::remove(kz_stdfu_mod::ProgramIniFile()); }
+    void SetUp() override {
+        kztest::DbTest::SetUp();
+        kztest::exec("INSERT INTO kzt_row VALUES (1, 'um'), (2, 'dois'), (3, 'tres')");
+    }
+    void TearDown() override { kzdatadc_mod::EndDatabaseLibrary(); }
+
+    static QString nom(int cod) {
+        return kztest::queryValue(QStringLiteral("SELECT nom FROM kzt_row WHERE cod = %1").arg(cod));
+    }
+};
+
+QString cursorId(const char* base) {
+    static int n = 0;
+    return QStringLiteral("%1_%2").arg(base).arg(++n);
+}
+
+// This program's own pending work: a row inserted and not yet committed.
+void insertPending(int cod, const QString& name) {
+    kz::Stmt ins("TEST", cursorId("I"));
+    ins.declare(true, "INSERT INTO kzt_row (cod, nom) VALUES (?, ?)");
+    ins.setLong(1, cod).setText(2, name);
+    ASSERT_EQ(ins.tryExecute(), 0);
+}
+
+struct LockCase {
+    const char* what;
+    const char* sql;
+    bool read;
+};
+const LockCase HeldRowCases[] = {
+    {"read for update", "SELECT cod, nom FROM kzt_row WHERE cod = ? FOR UPDATE OF kzt_row", true},
+    {"update", "UPDATE kzt_row SET nom = 'mine' WHERE cod = ?", false},
+    {"delete", "DELETE FROM kzt_row WHERE cod = ?", false},
+};
+
+TEST_F(Transactions, ARowHeldElsewhereGives103AfterTheTimeoutAndBothSidesKeepTheirWork) {
+    for (const LockCase& c : HeldRowCases) {
+        SCOPED_TRACE(c.what);
+        kztest::exec("DELETE FROM kzt_row WHERE cod >= 10");
+        kztest::exec("UPDATE kzt_row SET nom = 'um' WHERE cod = 1");
+        kztest::OtherStation holder;
+        ASSERT_EQ(holder.run("BEGIN"), "");
+        ASSERT_EQ(holder.run("UPDATE kzt_row SET nom = 'held' WHERE cod = 1"), "");
+
+        insertPending(10, "pending");
+        kz::Stmt s("TEST", cursorId("H"));
+        s.declare(!c.read, c.sql);
+        s.setLong(1, 1);
+        QElapsedTimer clock;
+        clock.start();
+        const int16_t status = c.read ? s.tryFetchFirst() : s.tryExecute();
+        EXPECT_EQ(status, 103);
+        EXPECT_EQ(kzdatadc_mod::ErrorAction, 0);
+        // One wait of the timeout, one repeat after the windows' events.
+        EXPECT_GE(clock.elapsed(), LockTimeoutMs * 2 - 50);
+        EXPECT_LT(clock.elapsed(), LockTimeoutMs * 2 + 3000);
+        EXPECT_EQ(kzdatadc_mod::LibraryInitialised, -1) << "never an end of the program";
+
+        // This program's transaction goes on: more work, then the commit keeps all of it.
+        kz::Stmt more("TEST", cursorId("U"));
+        more.declare(true, "UPDATE kzt_row SET nom = 'mine too' WHERE cod = 2");
+        EXPECT_EQ(more.tryExecute(), 0);
+        kz::CommitWork();
+        EXPECT_EQ(nom(10), "pending");
+        EXPECT_EQ(nom(2), "mine too");
+        // The holder's work is untouched and commits.
+        ASSERT_EQ(holder.run("COMMIT"), "");
+        EXPECT_EQ(nom(1), "held");
+
+        // Released, the same statement goes through.
+        s.setLong(1, 1);
+        EXPECT_EQ(c.read ? s.tryFetchFirst() : s.tryExecute(), 0);
+        kz::CommitWork();
+        kztest::exec("INSERT INTO kzt_row VALUES (1, 'um') ON CONFLICT DO NOTHING");
+        kztest::exec("UPDATE kzt_row SET nom = 'dois' WHERE cod = 2");
+    }
+}
+
+// A caller with no branch of its own for 103 or 1: the runtime says why and the calling method
+// fails (its trap shows the text); the program and the rest of its transaction go on.
+TEST_F(Transactions, CallersWithoutABranchShowTheMessageAndTheStatementFails) {
+    kztest::OtherStation holder;
+    ASSERT_EQ(holder.run("BEGIN"), "");
+    ASSERT_EQ(holder.run("SELECT 1 FROM kzt_row WHERE cod = 1 FOR UPDATE"), "");
+    insertPending(10, "pending");
+
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        int error;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"read for update of a held row",
+         [] {
+             kz::Stmt s("TEST", cursorId("R"));
+             s.declare(true, "SELECT nom FROM kzt_row WHERE cod = ? FOR UPDATE OF kzt_row");
+             s.setLong(1, 1);
+             s.fetchFirst();
+         },
+         kz::err::RowInUse, "O registro esta sendo utilizado"},
+        {"update of a held row",
+         [] {
+             kz::Stmt s("TEST", cursorId("W"));
+             s.declare(true, "UPDATE kzt_row SET nom = 'x' WHERE cod = ?");
+             s.setLong(1, 1);
+             s.execute();
+         },
+         kz::err::RowInUse, "O registro esta sendo utilizado"},
+        {"insert of an existing key",
+         [] {
+             kz::Stmt s("TEST", cursorId("D"));
+             s.declare(true, "INSERT INTO kzt_row (cod, nom) VALUES (?, 'dup')");
+             s.setLong(1, 2);
+             s.execute();
+         },
+         kz::err::RowExists, "Ja existe o registro"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes().clear();
+        bool wentOn = false;
+        int16_t handled = 0;
+        EXPECT_PROGRAM_GOES_ON(handled = kz::trap([&] {
+            c.run();
+            wentOn = true;
+        }));
+        EXPECT_FALSE(wentOn) << "the method must not go on as if the statement had run";
+        EXPECT_EQ(handled, c.error);
+        ASSERT_EQ(boxes().boxes().size(), 1u);
+        EXPECT_EQ(boxes().last().text, c.text);
+    }
+    kz::CommitWork();
+    EXPECT_EQ(nom(10), "pending");
+    EXPECT_EQ(nom(2), "dois");
+    ASSERT_EQ(holder.run("ROLLBACK"), "");
+    EXPECT_EQ(nom(1), "um");
+}
+
+TEST_F(Transactions, AnInsertOfAKeyInsertedElsewhere) {
+    struct Case {
+        const char* what;
+        bool otherCommits;
+        bool pendingFirst;  // whether this program has work of its own in the transaction
+        int16_t status;
+    };
+    const Case cases[] = {
+        {"committed there, first statement here", true, false, 1},
+        {"committed there, with work pending here", true, true, 1},
+        {"not yet committed there", false, true, 103},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kztest::exec("DELETE FROM kzt_row WHERE cod >= 10");
+        kztest::OtherStation other;
+        if (!c.otherCommits) ASSERT_EQ(other.run("BEGIN"), "");
+        ASSERT_EQ(other.run("INSERT INTO kzt_row VALUES (20, 'theirs')"), "");
+        if (c.pendingFirst) insertPending(10, "pending");
+
+        kz::Stmt ins("TEST", cursorId("N"));
+        ins.declare(true, "INSERT INTO kzt_row (cod, nom) VALUES (?, ?)");
+        ins.setLong(1, 20).setText(2, "mine");
+        EXPECT_EQ(ins.tryExecute(), c.status);
+        // Undone alone: the next statement runs, the commit keeps what was pending.
+        ins.setLong(1, 21).setText(2, "next");
+        EXPECT_EQ(ins.tryExecute(), 0);
+        kz::CommitWork();
+        EXPECT_EQ(nom(21), "next");
+        EXPECT_EQ(nom(10), c.pendingFirst ? "pending" : "");
+        if (!c.otherCommits) ASSERT_EQ(other.run("COMMIT"), "");
+        EXPECT_EQ(nom(20), "theirs");
+    }
+}
+
+// A failure the caller passes over (here a fetch that fails half-way through a read, its status
+// not checked) leaves the transaction failed: the commit that follows must not pass for one.
+TEST_F(Transactions, ACommitAfterAFailedTransactionIsNoCommit) {
+    kztest::exec("INSERT INTO kzt_row SELECT g, 'n' FROM generate_series(100, 400) g");
+    insertPending(10, "pending");
+    kz::Stmt read("TEST", cursorId("Z"));
+    read.declare(false, "SELECT cod, 1 / (cod - 300) FROM kzt_row WHERE cod >= 100 ORDER BY cod");
+    ASSERT_EQ(read.fetchFirst(), 0);
+    int16_t rc = kzdata::RC_OK;
+    while (rc == kzdata::RC_OK) rc = kzdata::KZ_DB_StmtFetchNext(read.handle());
+    ASSERT_EQ(rc, kzdata::RC_ERROR) << "the division by zero at row 300";
+    try {
+        kz::CommitWork();
+        ADD_FAILURE() << "a rolled-back transaction passed for committed";
+    } catch (const kz::KzError& e) {
+        EXPECT_EQ(e.number(), kz::err::Database);
+        EXPECT_TRUE(e.description().contains("nothing was committed")) << e.description().toStdString();
+    }
+    EXPECT_EQ(nom(10), "");
+}
+
+// What another session sees of this program's: its state and the locks it holds.
+struct Session {
+    QString pid;
+    QString state() const {
+        return kztest::queryValue("SELECT state FROM pg_stat_activity WHERE pid = " + pid);
+    }
+    int tableLocks() const {
+        return kztest::queryCount("SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
+                                  "WHERE l.pid = " + pid + " AND c.relname = 'kzt_row'");
+    }
+};
+
+TEST_F(Transactions, ASessionThatOnlyReadHoldsNothingOnceIdle) {
+    kz::Stmt who("TEST", cursorId("P"));
+    who.declare(false, "SELECT pg_backend_pid()");
+    who.fetchFirst();
+    const Session session{QString::number(who.longValue(1))};
+    kz::CommitWork();
+    EXPECT_EQ(session.state(), "idle");
+
+    kz::Stmt read("TEST", cursorId("K"));
+    read.declare(false, "SELECT nom FROM kzt_row WHERE cod = ?");
+    kz::Stmt write("TEST", cursorId("W"));
+    write.declare(true, "UPDATE kzt_row SET nom = ? WHERE cod = ?");
+    kz::Stmt lock("TEST", cursorId("L"));
+    lock.declare(true, "SELECT nom FROM kzt_row WHERE cod = ? FOR UPDATE OF kzt_row");
+    kztest::exec("INSERT INTO kzt_row SELECT g, 'n' FROM generate_series(100, 1000) g");
+    kz::Stmt walk("TEST", cursorId("A"));
+    walk.declare(false, "SELECT cod FROM kzt_row ORDER BY cod");
+
+    // Key reads: a transaction that the next idle moment ends, taking its table locks along.
+    read.setLong(1, 1);
+    ASSERT_EQ(read.fetchFirst(), 0);
+    EXPECT_EQ(session.state(), "idle in transaction");
+    EXPECT_GT(session.tableLocks(), 0);
+    kztest::settle();
+    EXPECT_EQ(session.state(), "idle");
+    EXPECT_EQ(session.tableLocks(), 0);
+    EXPECT_EQ(read.trimmed(1), "um");
+
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case holding[] = {
+        {"a write", [&] { write.setText(1, "w").setLong(2, 2); write.execute(); }},
+        {"a row lock", [&] { lock.setLong(1, 3); lock.fetchFirst(); }},
+        {"a read still open", [&] { walk.fetchFirst(); }},
+    };
+    for (const Case& c : holding) {
+        SCOPED_TRACE(c.what);
+        c.run();
+        read.setLong(1, 1);
+        read.fetchFirst();
+        kztest::settle();
+        EXPECT_EQ(session.state(), "idle in transaction") << "kept to the commit point";
+        kz::CommitWork();
+        EXPECT_EQ(session.state(), "idle") << "the commit begins nothing";
+    }
+    // A read walked to its end, or released, holds nothing either.
+    walk.fetchFirst();
+    walk.release();
+    kztest::settle();
+    EXPECT_EQ(session.state(), "idle");
+    kz::CommitWork();
+    EXPECT_EQ(nom(2), "w");
+}
+
+// A listening socket that takes connections into its queue and never answers them.
+class SilentServer {
+public:
+    SilentServer() {
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(m_dir.path() + "/.s.PGSQL.5432");
+        std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+        m_ok = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(m_fd, 8) == 0;
+    }
+    ~SilentServer() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    bool ok() const { return m_ok; }
+    QString folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    int m_fd = -1;
+    bool m_ok = false;
+};
+
+TEST_F(Transactions, AServerThatNeverAnswersFailsTheConnectAfterItsTimeout) {
+    SilentServer silent;
+    ASSERT_TRUE(silent.ok());
+    kzdatadc_mod::EndDatabaseLibrary();
+    const QByteArray host = qgetenv("PGHOST");
+    qputenv("PGHOST", QFile::encodeName(silent.folder()));
+    // 2 seconds is the least libpq waits; without one in the settings the program waits 10.
+    kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "ConnInfo", "dbname=quorvia connect_timeout=2");
+    QElapsedTimer clock;
+    clock.start();
+    boxes().clear();
+    EXPECT_PROGRAM_ENDS(kz::trap([] {
+        kz::Stmt s("TEST", cursorId("C"));
+        s.declare(false, "SELECT 1");
+    }));
+    const qint64 waited = clock.elapsed();
+    qputenv("PGHOST", host);
+    writeSettings();
+    EXPECT_GE(waited, 1500);
+    EXPECT_LT(waited, 8000);
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_TRUE(boxes().last().text.startsWith("Error code: -1 in 0 Text is: '")) << boxes().last().text.toStdString();
+    EXPECT_TRUE(boxes().last().text.contains("timeout")) << boxes().last().text.toStdString();
+    EXPECT_EQ(kzdatadc_mod::Connected, 0);
+}
+
+}  // namespace
