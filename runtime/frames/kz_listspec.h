@@ -20,6 +20,8 @@
 #include <QVector>
 #include <functional>
 
+class KZDCBase;
+
 namespace kz {
 
 class ListWindow;
@@ -69,8 +71,8 @@ struct ListFilter {
     // ValueList (and a locked list): its entries, and the key it starts with (no entry is chosen
     // when the key is not among them). A null key starts as "" or 0 by the entries' key type.
     KeyCaptionList values{};
-    // Entries read anew at each showing instead (the competence years, up to today's).
-    std::function<KeyCaptionList()> valuesNow{};
+    // Or a filling of the list at each showing (kz::FillCompetenceYears: the years up to today's).
+    std::function<void(KZDCBase&)> fill{};
     QVariant initial{};
     // Locked: the input it shows (a text upper-cased; with values, the entry of that key).
     int input = -1;
@@ -89,7 +91,7 @@ struct ListColumn {
     // column: a picture its caption passes through (a null field then shows 0 in it).
     QString picture{};
     KeyCaptionList values{};  // a coded column shows the caption of the stored key
-    std::function<KeyCaptionList()> valuesNow{};  // its entries read anew at each showing
+    std::function<void(KZDCBase&)> fill{};  // or its list filled at each showing
     // Reading the cell back (the current line into the row variables): digits of a number
     // (Currency: total digits, with decimals) and the picture a masked number is read against.
     int digits = 0;

@@ -7,7 +7,6 @@
 #include "runtime/db/kz_db.h"
 #include "runtime/core/kz_error.h"
 #include "runtime/ui/kz_grid.h"
-#include "runtime/core/kz_locfu_mod.h"
 #include "runtime/ui/kz_mcal_mod.h"
 #include "runtime/db/kz_scratch.h"
 #include "runtime/core/kz_seams.h"
@@ -48,6 +47,17 @@ QString rtrim(const QString& s) {
 
 bool isTextKey(const KeyCaptionList& values) { return !values.isEmpty() && values.first().key.typeId() == QMetaType::QString; }
 QVariant blankKey(const KeyCaptionList& values) { return isTextKey(values) ? QVariant(QString()) : QVariant(0); }
+
+// The entries of a coded filter or column in this showing: its fixed pairs, or those its filling
+// gives now (the years up to today's).
+KeyCaptionList entriesOf(const KeyCaptionList& values, const std::function<void(KZDCBase&)>& fill) {
+    if (!fill) return values;
+    KZDCJET list;
+    fill(list);
+    KeyCaptionList out;
+    for (int i = 1; i <= list.Count(); ++i) out.push_back({list.iValue(i), list.iText(i)});
+    return out;
+}
 
 Money moneyOf(const QVariant& v) { return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money(); }
 Date dateOf(const QVariant& v) { return v.metaType() == QMetaType::fromType<Date>() ? v.value<Date>() : Date(); }
@@ -230,7 +240,7 @@ void ListWindow::buildFilters() {
         auto* label = new QLabel(s.label, c);
         label->setGeometry(twips(s.labelRect));
         label->setFont(labelFont);
-        const bool coded = !s.values.isEmpty() || s.valuesNow;
+        const bool coded = !s.values.isEmpty() || s.fill;
         const bool list = s.kind == ListFilter::Kind::ValueList || (s.kind == ListFilter::Kind::Locked && coded);
         QWidget* control = nullptr;
         if (list) {
@@ -289,7 +299,7 @@ void ListWindow::buildGrid() {
     m_grid->StyleSets(RightAligned)->alignment = 1;
     m_columnLists.resize(m_spec.columns.size());
     for (int c = 0; c < m_spec.columns.size(); ++c)
-        if (!m_spec.columns[c].values.isEmpty() || m_spec.columns[c].valuesNow)
+        if (!m_spec.columns[c].values.isEmpty() || m_spec.columns[c].fill)
             m_columnLists[static_cast<size_t>(c)] = std::make_unique<KZDCJET>();
 
     KzDataGrid::Events& ev = m_grid->events;
@@ -329,9 +339,9 @@ void ListWindow::buildGrid() {
     if (m_spec.kind == ListKind::Paged) {
         KzGridModel::Pager pager;
         pager.allLoaded = [this] { return m_allLoaded || m_table.isEmpty(); };
+        // The grid runs its pager under this window's trap.
         pager.load = [this](int mode, int rowsAsked) {
-            if (isClosing()) return;
-            kz::trap([&] { loadPage(mode, mode == 3 ? 100000 : m_lastLine + rowsAsked); });
+            if (!isClosing()) loadPage(mode, mode == 3 ? 100000 : m_lastLine + rowsAsked);
         };
         m_grid->gridModel()->setPager(pager);
         connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadAhead(); });
@@ -364,15 +374,16 @@ void ListWindow::kz_Init_all() {
         case ListFilter::Kind::Number: m_filterValues[f] = blankOf(s.numberType); break;
         case ListFilter::Kind::Date: m_filterValues[f] = QVariant::fromValue(Date()); break;
         case ListFilter::Kind::ValueList:
-            m_filterEntries[f] = s.valuesNow ? s.valuesNow() : s.values;
+            m_filterEntries[f] = entriesOf(s.values, s.fill);
             m_filterValues[f] = s.initial.isNull() ? blankKey(m_filterEntries[f]) : s.initial;
             break;
         case ListFilter::Kind::Locked:
-            m_filterEntries[f] = s.valuesNow ? s.valuesNow() : s.values;
+            m_filterEntries[f] = entriesOf(s.values, s.fill);
             m_filterValues[f] = QVariant();
             break;
         }
     }
+    for (int c = 0; c < m_spec.columns.size(); ++c) m_columnEntries[c] = entriesOf(m_spec.columns[c].values, m_spec.columns[c].fill);
     m_results.clear();
     for (const ListResult& r : m_spec.results) m_results << blankOf(rowType(r.rowVariable));
 }
@@ -424,7 +435,6 @@ void ListWindow::setUpColumns() {
             list->SourceControl(m_grid, c);
             list->SecondaryControl(nullptr);
             list->Clear();
-            m_columnEntries[c] = s.valuesNow ? s.valuesNow() : s.values;
             for (const KeyCaption& kc : m_columnEntries[c]) list->AddItem(kc.key, kc.caption);
         }
     }

@@ -2,6 +2,7 @@
 // and when they reload, sorting, the refusal to close while loading, and pages of 101 lines,
 // driven through the real window.
 #include "runtime/frames/kz_listwindow.h"
+#include "runtime/ui/kz_yearlist.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/ui/kz_grid.h"
@@ -308,7 +309,7 @@ ListSpec forms() {
     s.filters = {{.kind = Kind::Locked, .control = "edtKZA190", .label = "CNPJ/CPF", .labelRect = QRect(180, 660, 690, 285),
                   .boxRect = QRect(990, 660, 1650, 285), .input = 1},
                  {.kind = Kind::Locked, .control = "cmbKZA342", .label = "Ano", .labelRect = QRect(3000, 660, 400, 285),
-                  .boxRect = QRect(3500, 660, 750, 285), .valuesNow = kz::fixedlists::Years, .input = 2},
+                  .boxRect = QRect(3500, 660, 750, 285), .fill = kz::FillCompetenceYears, .input = 2},
                  {.kind = Kind::Date, .control = "edtKZVC377", .label = "Data", .labelRect = QRect(180, 990, 690, 285),
                   .boxRect = QRect(990, 990, 1020, 285), .maxLength = 10},
                  {.kind = Kind::ValueList, .control = "cmbKZVC378", .label = "Impresso", .labelRect = QRect(180, 1320, 690, 285),
@@ -318,7 +319,7 @@ ListSpec forms() {
                  {.field = "cfc_dtl", .type = fld::Date, .caption = "Data Limite Emissão", .width = 1500, .maxLength = 10},
                  {.field = "cfc_imp", .size = 3, .caption = "Impresso", .width = 800, .values = kz::fixedlists::YesNo()},
                  {.field = "cfc_ano", .type = fld::Integer, .caption = "Ano", .width = 700, .maxLength = 4,
-                  .picture = "0000;-000", .valuesNow = kz::fixedlists::Years}};
+                  .picture = "0000;-000", .fill = kz::FillCompetenceYears}};
     s.results = {{"cfc_ctr"}, {"cfc_dtl"}};
     return s;
 }
