@@ -75,6 +75,10 @@ CREATE TABLE dectrn07 (
     nf_csll    numeric(12,2) NOT NULL DEFAULT 0,
     PRIMARY KEY (prf_cod, usr_cnpj, cpt_ano, cpt_mes, nf_ctr)
 );
+-- The main menu's invoice entry looks for the municipality's first invoice not yet printed, in key
+-- order, each time it is chosen; the printed ones, nearly all of them, stay out of this index.
+CREATE INDEX dectrn07_unprinted ON dectrn07 (prf_cod, usr_cnpj, cpt_ano, cpt_mes, nf_ctr)
+    WHERE nf_imp = 'NAO' OR char_length(trim(trailing ' ' from nf_imp)) = 0;
 
 -- The municipality's stock of pre-numbered stand-alone invoice forms, loaded from outside; a
 -- reservation takes the lowest number that is neither used nor cancelled.
@@ -104,8 +108,9 @@ CREATE TABLE frmtrn02 (
     usrkz_cnpj   varchar(20) NOT NULL DEFAULT '',
     PRIMARY KEY (prf_cod, usr_cnpj, cfc_ctr)
 );
--- The form printing lists, prints and marks a municipality's forms by control number, whatever
--- their taxpayer.
+-- The form printing lists and prints a municipality's forms not yet printed by control number,
+-- whatever their taxpayer; the deadline note and the marking find forms by control number.
+CREATE INDEX frmtrn02_unprinted ON frmtrn02 (prf_cod, cfc_ctr) WHERE cfc_imp = 'NAO';
 CREATE INDEX frmtrn02_ctr ON frmtrn02 (prf_cod, cfc_ctr);
 
 -- Conjugated-invoice forms released to a taxpayer.

@@ -26,12 +26,19 @@ double gridAdvanceRatio() {
     return ratio;
 }
 
-// Control characters (printer codes some forms still carry) draw nothing.
+// Printer codes that some forms still carry draw nothing: control characters, and an escape
+// with the character that completes its command (ESC "0", ESC "2": the line spacing).
 QString printable(const QString& s) {
     QString out;
     out.reserve(s.size());
-    for (QChar c : s)
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.unicode() == 27) {
+            ++i;
+            continue;
+        }
         if (c.unicode() >= 32 || c == QLatin1Char('\n') || c == QLatin1Char('\t')) out += c;
+    }
     return out;
 }
 
@@ -142,18 +149,35 @@ void PagePainter::drawText(const TextOp& t) {
         m_currentPen = s.fore;
         m_penSet = true;
     }
-    m_p.drawText(map(box), qtTextFlags(t.flags), printable(t.text));
+    QRectF area = map(box);
+    if (m_doc.isTextMode()) {
+        // A text that fills its cells exactly must not wrap on a rounding of the face's advance:
+        // half a cell of slack, which no further character fits in, on the side the text grows.
+        const double slack = 0.5 * m_doc.grid.cellWidth * m_scale;
+        if (t.flags & align::Right) area.adjust(-slack, 0, 0, 0);
+        else if (t.flags & align::Center) area.adjust(-slack / 2, 0, slack / 2, 0);
+        else area.adjust(0, 0, slack, 0);
+    }
+    m_p.drawText(area, qtTextFlags(t.flags), printable(t.text));
 }
 
 void PagePainter::drawBars(const TextOp& t, const TextStyle& s) {
     // At the size the reports use (36 points) a narrow module is one unit and the bars 48 high.
+    // A scanner needs ten modules of white on either side: in a box too narrow for the bars and
+    // their quiet zones the modules shrink until all fit, and the zones are painted white.
+    constexpr double QuietModules = 10;
     const double heightUnits = (s.size > 0 ? s.size : 36) / PointsPerUnit;
-    const double module = heightUnits / 48.0;
+    double module = heightUnits / 48.0;
     const auto bars = i2of5::layout(t.text);
+    if (bars.bars.empty()) return;
+    const double boxWidth = t.box.width();
+    if (boxWidth > 0 && (bars.width + 2 * QuietModules) * module > boxWidth)
+        module = boxWidth / (bars.width + 2 * QuietModules);
     const double width = bars.width * module;
-    double x = t.box.left();
-    if (t.flags & align::Right) x = t.box.left() + t.box.width() - width;
-    else if (t.flags & align::Center) x = t.box.left() + (t.box.width() - width) / 2.0;
+    const double quiet = QuietModules * module;
+    double x = t.box.left() + quiet;
+    if (t.flags & align::Right) x = t.box.left() + boxWidth - width - quiet;
+    else if (t.flags & align::Center) x = t.box.left() + (boxWidth - width) / 2.0;
     const double h = t.box.height() > 0 ? std::min(heightUnits, double(t.box.height())) : heightUnits;
     const QColor color = QColor::fromRgb(s.fore);
     const bool clip = !(t.flags & align::NoClip);
@@ -161,6 +185,8 @@ void PagePainter::drawBars(const TextOp& t, const TextStyle& s) {
         m_p.save();
         m_p.setClipRect(map(t.box), Qt::IntersectClip);
     }
+    m_p.fillRect(QRectF((x - quiet) * m_scale, t.box.top() * m_scale, (width + 2 * quiet) * m_scale, h * m_scale),
+                 Qt::white);
     for (const auto& b : bars.bars)
         m_p.fillRect(QRectF((x + b.x * module) * m_scale, t.box.top() * m_scale, b.width * module * m_scale, h * m_scale),
                      color);

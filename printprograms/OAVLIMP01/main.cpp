@@ -1,6 +1,8 @@
-// Print program OAVLIMP01.
+// Print program OAVLIMP01: one stand-alone invoice in print model 1.
 #include "printprograms/common/print_main.h"
+#include "printprograms/invoice/invoice_print.h"
 
 int main(int argc, char** argv) {
-    return kzprint::runPrintProgram(argc, argv, QStringLiteral("OAVLIMP01"), [] {});
+    const auto& model = kzprint::invoicePrintModel(1);
+    return kzprint::runPrintProgram(argc, argv, {model.program, model.title, [&model] { kzprint::InvoicePrint{model}; }});
 }

@@ -1,6 +1,8 @@
-// Print program OAVLIMP02.
+// Print program OAVLIMP02: one stand-alone invoice in print model 2.
 #include "printprograms/common/print_main.h"
+#include "printprograms/invoice/invoice_print.h"
 
 int main(int argc, char** argv) {
-    return kzprint::runPrintProgram(argc, argv, QStringLiteral("OAVLIMP02"), [] {});
+    const auto& model = kzprint::invoicePrintModel(2);
+    return kzprint::runPrintProgram(argc, argv, {model.program, model.title, [&model] { kzprint::InvoicePrint{model}; }});
 }

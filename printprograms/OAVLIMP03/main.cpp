@@ -1,6 +1,8 @@
-// Print program OAVLIMP03.
+// Print program OAVLIMP03: one stand-alone invoice in print model 3.
 #include "printprograms/common/print_main.h"
+#include "printprograms/invoice/invoice_print.h"
 
 int main(int argc, char** argv) {
-    return kzprint::runPrintProgram(argc, argv, QStringLiteral("OAVLIMP03"), [] {});
+    const auto& model = kzprint::invoicePrintModel(3);
+    return kzprint::runPrintProgram(argc, argv, {model.program, model.title, [&model] { kzprint::InvoicePrint{model}; }});
 }

@@ -2,5 +2,5 @@
 #include "printprograms/common/print_main.h"
 
 int main(int argc, char** argv) {
-    return kzprint::runPrintProgram(argc, argv, QStringLiteral("OFRMIMP01"), [] {});
+    return kzprint::runPrintProgram(argc, argv, {QStringLiteral("OFRMIMP01"), QStringLiteral("Formulários/Impressão (Modelo 1)"), [] {}});
 }

@@ -2,20 +2,32 @@
 
 #include "platform/qt/app_setup.h"
 #include "runtime/app/kz_disp_mod.h"
-#include "runtime/core/kz_locfu_mod.h"
+#include "runtime/core/kz_axfun_screen.h"
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_seams.h"
 
 #include <QApplication>
-#include <cstdio>
 
 namespace kzprint {
 
-int runPrintProgram(int argc, char** argv, const QString& programName, const std::function<void()>& printJob) {
+QString uncaughtErrorText(int number, const QString& description) {
+    if (number == kz::err::Database) return description;
+    return QStringLiteral("Error No. %1 : %2").arg(number).arg(description);
+}
+
+int runPrintProgram(int argc, char** argv, const PrintProgram& program) {
     QApplication app(argc, argv);
-    kzplat::setupApplication(app, programName);
+    kzplat::setupApplication(app, program.name);
+    kz::seams::setProgramTitle(program.title);
+    // The call by name knows the one object of the program.
+    KZ_DISP_MOD::CallableObjects::add(program.name, program.printClass);
+    KZ_AXFUN::MainObjectName = program.name;
     try {
-        KZ_DISP_MOD::Main([&] { kz::trap(printJob); });
+        KZ_DISP_MOD::Main(program.printClass);
     } catch (const kz::KzError& e) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(programName), e.what());
+        kz::seams::messageBox(uncaughtErrorText(e.number(), e.description()), QString(),
+                              kz::mb::OkOnly | kz::mb::Critical);
         return 1;
     }
     return 0;

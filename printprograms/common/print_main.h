@@ -1,12 +1,27 @@
 #pragma once
-// The shared start of every print program: the application object, the runtime's entry, and the
-// program's print class in place of a main menu window.
+// The start of every print program: no window and no command line. The runtime's entry runs
+// the program's print class once, between +1 and -1 of the open-object counter, so the program
+// ends by itself when the class returns (about 800 ms later, or when the last preview closes).
+// Everything it needs comes from the value store in the working folder it inherited.
+//
+// An error the print class raises is not trapped: a message box shows its number and text (a
+// database error its text alone) and the process ends at once with a non-zero status. What the
+// class committed before stays.
 #include <QString>
 #include <functional>
 
 namespace kzprint {
 
-// Runs the print program named programName; printJob is its print class's work.
-int runPrintProgram(int argc, char** argv, const QString& programName, const std::function<void()>& printJob);
+struct PrintProgram {
+    QString name;   // the program's and its print class's name, "OAVLIMP01"
+    QString title;  // the document's name, "Declarações/Impressão NF Avulsa (Modelo 1)"
+    std::function<void()> printClass;
+};
+
+// The program's main.
+int runPrintProgram(int argc, char** argv, const PrintProgram& program);
+
+// The error message of an error that reaches the top of a print program.
+QString uncaughtErrorText(int number, const QString& description);
 
 }  // namespace kzprint

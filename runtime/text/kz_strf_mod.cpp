@@ -2,12 +2,13 @@
 
 namespace kz_strf_mod {
 
-namespace {
-QString rtrimBlanks(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-    return s.left(n);
+QString RTrim(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' ')) --n;
+    return text.left(n);
 }
+
+namespace {
 QChar fillChar(const QString& fill) { return fill.isEmpty() ? QLatin1Char(' ') : fill.at(0); }
 }  // namespace
 
@@ -34,7 +35,7 @@ void SplitLine(const QString& text, int width, QString& line, QString& rest) {
 }
 
 void WrapText(const QString& text, int n, int width, QString& line, int& count) {
-    QString t = rtrimBlanks(text);
+    QString t = RTrim(text);
     count = 0;
     line.clear();
     while (!t.isEmpty() && (n < 0 || count < n)) {

@@ -35,6 +35,9 @@ QString AlignRight(const QString& text, int length, const QString& fill = QStrin
 // The mirror: fill behind, leftmost characters kept.
 QString AlignLeft(const QString& text, int length, const QString& fill = QString());
 
+// The text without its trailing blanks (other white space stays).
+QString RTrim(const QString& text);
+
 // Carriage return and line feed.
 QString LineBreak();
 

@@ -1,9 +1,9 @@
 #include "tests/harness/kztest.h"
 
+#include "runtime/db/kz_migrate.h"
+
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
-#include <QFile>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -116,6 +116,18 @@ void runOrFail(PGconn* c, const QString& sql) {
         throw std::runtime_error(("SQL failed: " + err + "\n" + sql.left(400)).toStdString());
 }
 
+QString firstValue(PGconn* c, const QString& sql) {
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const QString err = QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        throw std::runtime_error(("query failed: " + err + "\n" + sql.left(400)).toStdString());
+    }
+    QString v = PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+    PQclear(r);
+    return v;
+}
+
 void dropDatabase() {
     if (g_dbName.isEmpty()) return;
     PgConn admin(QStringLiteral("postgres"));
@@ -143,13 +155,8 @@ QString freshDatabase() {
     std::atexit(dropDatabase);
     PgConn db(name);
     if (!db.ok()) throw std::runtime_error(db.error().toStdString());
-    QDir dir(QStringLiteral(KZ_SOURCE_DIR "/db/schema"));
-    const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    for (const QString& f : files) {
-        QFile file(dir.filePath(f));
-        if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(("cannot read " + f).toStdString());
-        runOrFail(db.c, QString::fromUtf8(file.readAll()));
-    }
+    // The same migration runner as the run command, without demo rows.
+    kz::migrate::run(db.c, {QStringLiteral(KZ_SOURCE_DIR "/db/schema"), QString()});
     qputenv("PGDATABASE", name.toUtf8());
     return name;
 }
@@ -162,23 +169,14 @@ static PGconn* checker() {
 
 void exec(const QString& sql) { runOrFail(checker(), sql); }
 
-QString queryValue(const QString& sql) {
-    PGresult* r = PQexec(checker(), sql.toUtf8().constData());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        const QString err = QString::fromUtf8(PQresultErrorMessage(r));
-        PQclear(r);
-        throw std::runtime_error(("query failed: " + err).toStdString());
-    }
-    QString v = PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
-    PQclear(r);
-    return v;
-}
+QString queryValue(const QString& sql) { return firstValue(checker(), sql); }
 
 int queryCount(const QString& sql) { return queryValue(sql).toInt(); }
 
 void truncateAll() {
     const QString tables = queryValue(QStringLiteral(
-        "SELECT string_agg(quote_ident(tablename), ',') FROM pg_tables WHERE schemaname = 'public'"));
+        "SELECT string_agg(quote_ident(tablename), ',') FROM pg_tables WHERE schemaname = 'public'"
+        " AND tablename <> 'kz_migrations'"));
     if (!tables.isEmpty()) exec(QStringLiteral("TRUNCATE ") + tables);
 }
 
@@ -186,6 +184,31 @@ void DbTest::SetUp() {
     freshDatabase();
     truncateAll();
 }
+
+OwnDatabase::OwnDatabase() {
+    static int count = 0;
+    m_name = QStringLiteral("kzown_%1_%2_%3")
+                 .arg(::getpid())
+                 .arg(QDateTime::currentMSecsSinceEpoch() % 100000000)
+                 .arg(++count);
+    PgConn admin(QStringLiteral("postgres"));
+    if (!admin.ok()) throw std::runtime_error(("no test database server: " + admin.error()).toStdString());
+    runOrFail(admin.c, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
+                           .arg(m_name));
+    m_conn = PQconnectdb(QStringLiteral("dbname=%1").arg(m_name).toUtf8().constData());
+    if (PQstatus(m_conn) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(m_conn));
+}
+
+OwnDatabase::~OwnDatabase() {
+    if (m_conn) PQfinish(m_conn);
+    PgConn admin(QStringLiteral("postgres"));
+    if (admin.ok())
+        PQclear(PQexec(admin.c, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name).toUtf8()));
+}
+
+void OwnDatabase::exec(const QString& sql) { runOrFail(m_conn, sql); }
+
+QString OwnDatabase::value(const QString& sql) { return firstValue(m_conn, sql); }
 
 // ---- widgets -----------------------------------------------------------------------------------
 QWidget* topLevel(const QString& objectName) {

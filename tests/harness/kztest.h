@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+struct pg_conn;
+
 namespace kztest {
 
 // ---- message boxes -------------------------------------------------------------------------
@@ -73,8 +75,9 @@ QList<QUrl>& openedUrls();
 #define EXPECT_PROGRAM_GOES_ON(statement) EXPECT_NO_THROW(statement)
 
 // ---- central database ------------------------------------------------------------------------
-// Creates (once per test program) a fresh database from db/schema/*.sql, points the standard
-// PG environment at it and returns its name. Fails the test when no server is reachable.
+// Creates (once per test program) a fresh database with the schema migrations of db/schema (no
+// demo rows), points the standard PG environment at it and returns its name. Fails the test
+// when no server is reachable.
 QString freshDatabase();
 // Runs SQL on the test database outside the program's connection (setup and checks).
 void exec(const QString& sql);
@@ -88,8 +91,26 @@ class DbTest : public ::testing::Test {
 protected:
     void SetUp() override;
 };
-// Empties every table of the test database.
+// Empties every table of the test database (the migrations' record excepted).
 void truncateAll();
+
+// An empty database of its own (UTF8, C collation), dropped when the object goes: for tests that
+// run the schema migrations themselves. exec and value throw on an SQL error.
+class OwnDatabase {
+public:
+    OwnDatabase();
+    ~OwnDatabase();
+    OwnDatabase(const OwnDatabase&) = delete;
+    OwnDatabase& operator=(const OwnDatabase&) = delete;
+    pg_conn* conn() const { return m_conn; }
+    void exec(const QString& sql);
+    // The first column of the first row ("" when no row).
+    QString value(const QString& sql);
+
+private:
+    QString m_name;
+    pg_conn* m_conn = nullptr;
+};
 
 // ---- widgets -----------------------------------------------------------------------------------
 template <typename T = QWidget>

@@ -633,4 +633,38 @@ TEST_F(Reports, BarCodeFontTextsAreDrawnAsBarsThatScanBack) {
     }
 }
 
+// A box too narrow for the bars: they shrink to fit with ten modules of white on either side,
+// painted over whatever lies beneath, so a scanner still finds where the code begins and ends.
+TEST_F(Reports, BarsKeepTheirQuietZonesInANarrowBox) {
+    const QString digits = "81730000001259501232014082080000123000000045";
+    QString text = "!";
+    for (int i = 0; i + 1 < digits.size(); i += 2) text += kzreport::i2of5::charOf(digits.mid(i, 2).toInt());
+    text += '"';
+    for (const int align : {16, 17, 18}) {
+        ASSERT_GT(openA4(1, "Barras"), 0);
+        KZRView::KZNewPage();
+        // A dark band under the whole box: the quiet zones must still be white.
+        KZRView::KzDrawRect(90, 100, 410, 148, 1, 0, 0, 0, 1, 0, 0, 0);
+        KZRView::KZAttris("cb", 36, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255);
+        EXPECT_EQ(KZRView::KZDrawText(text, 100, 100, 400, 148, align), 1);
+        const auto doc = currentDocument();
+        QImage page((doc->pageSizeUnits() * 4).toSize(), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter p(&page);
+            kzreport::PagePainter(p, *doc, 4.0).paint(0);
+        }
+        const QImage box = page.copy(4 * 100 + 2, 0, 4 * 300 - 4, page.height());  // inside the box
+        EXPECT_EQ(decodeRow(box, 4 * 120), digits) << align;
+        // Light runs at both ends of the box, each at least ten narrow modules wide.
+        int left = 0, right = 0;
+        while (left < box.width() && qGray(box.pixel(left, 4 * 120)) >= 128) ++left;
+        while (right < box.width() && qGray(box.pixel(box.width() - 1 - right, 4 * 120)) >= 128) ++right;
+        const double module = 4.0 * 300 / (405 + 20);
+        EXPECT_GE(left, int(10 * module) - 3) << align;
+        EXPECT_GE(right, int(10 * module) - 3) << align;
+        KZRView::KZEndPrinter();
+    }
+}
+
 }  // namespace

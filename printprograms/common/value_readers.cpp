@@ -1,0 +1,36 @@
+#include "printprograms/common/value_readers.h"
+
+#include "runtime/text/kz_stdfu_format.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/app/kz_valuestore.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+template <typename T>
+std::optional<T> storedNumber(const QString& name) {
+    const auto text = kz::valuestore::read(name);
+    if (!text) return std::nullopt;
+    const double n = std::nearbyint(kz_stdfu_mod::LeadingNumber(*text));  // halves to even
+    if (!(n >= double(std::numeric_limits<T>::min()) && n <= double(std::numeric_limits<T>::max())))
+        kz::raiseError(6, QStringLiteral("Overflow"));
+    return static_cast<T>(n);
+}
+
+}  // namespace
+
+PP_VARGETN3::PP_VARGETN3(const QString& name, int16_t& value) {
+    kz_Init_all();
+    if (const auto n = storedNumber<int16_t>(name)) value = *n;
+    EndCall();
+}
+
+PP_VARGETN6::PP_VARGETN6(const QString& name, int32_t& value) {
+    kz_Init_all();
+    if (const auto n = storedNumber<int32_t>(name)) value = *n;
+    EndCall();
+}
