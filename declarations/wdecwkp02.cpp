@@ -84,7 +84,8 @@ WDECWKP02::WDECWKP02() {
     lblYear->setGeometry(px(810, 1650, 330, 285));
     m_year = new QComboBox(c);
     m_year->setObjectName(QStringLiteral("cmbKZVCpt_ano"));
-    m_year->setGeometry(px(1800, 1650, 750, 285).adjusted(0, -1, 0, 2));
+    // Wider than their twips: a list's arrow takes more room here than the original's did.
+    m_year->setGeometry(px(1800, 1650, 750, 285).adjusted(0, -1, 8, 2));
     lblYear->setBuddy(m_year);
 
     auto* lblMonth = new QLabel(QStringLiteral("Mês"), c);
@@ -92,7 +93,7 @@ WDECWKP02::WDECWKP02() {
     lblMonth->setGeometry(px(2700, 1650, 330, 285));
     m_month = new QComboBox(c);
     m_month->setObjectName(QStringLiteral("cmbKZVCpt_mes"));
-    m_month->setGeometry(px(3150, 1650, 570, 285).adjusted(0, -1, 0, 2));
+    m_month->setGeometry(px(3150, 1650, 570, 285).adjusted(0, -1, 8, 2));
     lblMonth->setBuddy(m_month);
 
     auto* enter = new QPushButton(QStringLiteral("Confirmar"), c);
