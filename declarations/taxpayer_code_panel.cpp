@@ -13,9 +13,6 @@
 using menuproc::RTrim;
 
 namespace {
-int px(int twips) { return (twips + 7) / 15; }
-QRect px(const QRect& r) { return QRect(px(r.x()), px(r.y()), px(r.width()), px(r.height())); }
-
 // Typed letters become capitals as they are typed.
 void UpperCaseTyping(QLineEdit* edit) {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
@@ -35,24 +32,24 @@ void TaxpayerCodePanel::AddTaxpayerBox(const TaxpayerBox& box) {
     QWidget* c = Content();
     m_label = new QLabel(box.caption, c);
     m_label->setObjectName(QStringLiteral("Codusr"));
-    m_label->setGeometry(px(box.label));
+    m_label->setGeometry(Px(box.label));
 
     m_codeEdit = new QLineEdit(c);
     m_codeEdit->setObjectName(QStringLiteral("edtKZVUsr_cnpj"));
     m_codeEdit->setMaxLength(20);
-    m_codeEdit->setGeometry(px(box.code));
+    m_codeEdit->setGeometry(Px(box.code));
     UpperCaseTyping(m_codeEdit);
     m_label->setBuddy(m_codeEdit);
 
     m_searchButton = new QPushButton(QStringLiteral("..."), c);
     m_searchButton->setObjectName(box.searchControl);
-    m_searchButton->setGeometry(px(box.search));
+    m_searchButton->setGeometry(Px(box.search));
     m_searchButton->setAutoDefault(false);
 
     m_nameEdit = new QLineEdit(c);
     m_nameEdit->setObjectName(QStringLiteral("edtKZVUsr_rsocial"));
     m_nameEdit->setMaxLength(60);
-    m_nameEdit->setGeometry(px(box.name));
+    m_nameEdit->setGeometry(Px(box.name));
     UpperCaseTyping(m_nameEdit);
     if (box.nameLocked) {
         m_nameEdit->setReadOnly(true);

@@ -19,9 +19,6 @@
 using paneltargets::CallByName;
 
 namespace {
-int px(int twips) { return (twips + 7) / 15; }
-QRect px(int left, int top, int width, int height) { return QRect(px(left), px(top), px(width), px(height)); }
-
 constexpr int16_t CodeField = 3, YearField = 1, MonthField = 2;
 }  // namespace
 
@@ -68,11 +65,11 @@ WDECWKP02::WDECWKP02() {
     setPalette(grey);
     setAutoFillBackground(true);
     QWidget* c = Content();
-    SetContentSize(px(7110), px(3195));
+    SetContentSize(Px(7110), Px(3195));
 
     auto* barra = new QLabel(c);
     barra->setObjectName(QStringLiteral("Barra"));
-    barra->setGeometry(px(0, 0, 7110, 450));
+    barra->setGeometry(Px(0, 0, 7110, 450));
     barra->setScaledContents(true);
     AddPicture(barra, QStringLiteral(".\\imagens\\barra.gif"));
 
@@ -81,32 +78,32 @@ WDECWKP02::WDECWKP02() {
 
     auto* lblYear = new QLabel(QStringLiteral("Ano"), c);
     lblYear->setObjectName(QStringLiteral("lbl9"));
-    lblYear->setGeometry(px(810, 1650, 330, 285));
+    lblYear->setGeometry(Px(810, 1650, 330, 285));
     m_year = new QComboBox(c);
     m_year->setObjectName(QStringLiteral("cmbKZVCpt_ano"));
     // Wider than their twips: a list's arrow takes more room here than the original's did.
-    m_year->setGeometry(px(1800, 1650, 750, 285).adjusted(0, -1, 8, 2));
+    m_year->setGeometry(Px(1800, 1650, 750, 285).adjusted(0, -1, 8, 2));
     lblYear->setBuddy(m_year);
 
     auto* lblMonth = new QLabel(QStringLiteral("Mês"), c);
     lblMonth->setObjectName(QStringLiteral("lbl10"));
-    lblMonth->setGeometry(px(2700, 1650, 330, 285));
+    lblMonth->setGeometry(Px(2700, 1650, 330, 285));
     m_month = new QComboBox(c);
     m_month->setObjectName(QStringLiteral("cmbKZVCpt_mes"));
-    m_month->setGeometry(px(3150, 1650, 570, 285).adjusted(0, -1, 8, 2));
+    m_month->setGeometry(Px(3150, 1650, 570, 285).adjusted(0, -1, 8, 2));
     lblMonth->setBuddy(m_month);
 
     auto* enter = new QPushButton(QStringLiteral("Confirmar"), c);
     enter->setObjectName(QStringLiteral("Btn_enter"));
-    enter->setGeometry(px(90, 2805, 1335, 330));
+    enter->setGeometry(Px(90, 2805, 1335, 330));
     auto* cancel = new QPushButton(QStringLiteral("Fechar"), c);
     cancel->setObjectName(QStringLiteral("Btn_cancel"));
-    cancel->setGeometry(px(1425, 2805, 1335, 330));
+    cancel->setGeometry(Px(1425, 2805, 1335, 330));
     SetConfirmButton(enter);
     SetCloseButton(cancel);
 
-    m_pgm = AddProgramBar(px(2745), px(7110));
-    m_pgm->setGeometry(px(3900, 2865, 3165, 195));
+    m_pgm = AddProgramBar(Px(2745), Px(7110));
+    m_pgm->setGeometry(Px(3900, 2865, 3165, 195));
     m_pgm->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pgm->raise();
     enter->raise();
