@@ -14,6 +14,13 @@ const QString kTo = QStringLiteral("WJ@j#-RzoqK8nbm$NXT1ieAZVQEg4clwUIx.+FMOpHr6
 const QString& PP_CODIFICASENHA::FromAlphabet() { return kFrom; }
 const QString& PP_CODIFICASENHA::ToAlphabet() { return kTo; }
 
+bool PP_CODIFICASENHA::EncodesWhole(const QString& password) {
+    const qsizetype n = password.trimmed().size();
+    for (qsizetype i = 0; i < n && i < password.size(); ++i)
+        if (!kFrom.contains(password.at(i), Qt::CaseSensitive)) return false;
+    return true;
+}
+
 PP_CODIFICASENHA::PP_CODIFICASENHA(QString& password) {
     kz_Init_all();
     // The count comes from the trimmed password, the characters from the untrimmed one: leading
@@ -38,6 +45,10 @@ PADMPRC00CW::PADMPRC00CW(int32_t userCode, QString& userName, const QString& pas
     municipalityCode.clear();
     municipalityName.clear();
     found = 0;
+    if (!PP_CODIFICASENHA::EncodesWhole(password)) {
+        EndCall();
+        return;
+    }
     QString encoded = password;
     PP_CODIFICASENHA{encoded};
 

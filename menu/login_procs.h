@@ -17,11 +17,16 @@ public:
     // The two substitution alphabets: where a character stands, and what it becomes.
     static const QString& FromAlphabet();
     static const QString& ToAlphabet();
+    // Whether every character the encoding takes from a typed password (as many as the trimmed
+    // password has, from the start of the untrimmed one) is in the alphabet, so that nothing
+    // typed is dropped.
+    static bool EncodesWhole(const QString& password);
 };
 
 // Looks a user up by code and encoded password; gives the user's name and municipality, and
 // found 1 (else 0 and three empty texts). A user whose municipality has no record gets an empty
-// municipality name.
+// municipality name. A password with a character the encoding would drop finds no one: stored
+// passwords hold characters of the alphabet only, and "q u o r v i a" is not "quorvia".
 class PADMPRC00CW : public kz::Procedure {
 public:
     PADMPRC00CW(int32_t userCode, QString& userName, const QString& password, QString& municipalityCode,

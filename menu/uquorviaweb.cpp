@@ -225,6 +225,10 @@ void UQUORVIAWEB::kz_Init_all() {
 }
 
 void UQUORVIAWEB::StartEvent() {
+    // Until the login has succeeded, any error ends the program after its message: the menu is
+    // never usable without a login (a value file that cannot be written, say, must not leave it
+    // open for nobody).
+    setErrorsEndProgram(true);
     move(0, 0);
     m_firmName = QStringLiteral("QUORVIA ASSESSORIA E TECNOLOGIA");
     m_appName = QStringLiteral("Quorvia");
@@ -272,6 +276,7 @@ void UQUORVIAWEB::LoginStep() {
         };
         for (const auto& [name, value] : values)
             CallProcedure([&] { PP_VARPUT(QString::fromLatin1(name), value); });
+        setErrorsEndProgram(false);
         m_prf->setText(m_prfNom);
         DisplayValues();
     } else {

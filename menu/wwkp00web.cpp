@@ -75,7 +75,7 @@ WWKP00WEB::WWKP00WEB() {
     m_edtPassword = new QLineEdit(c);
     m_edtPassword->setObjectName(QStringLiteral("edtKZVV2"));
     m_edtPassword->setMaxLength(40);
-    m_edtPassword->setEchoMode(QLineEdit::Password);
+    kz::SetPasswordBox(m_edtPassword);
     m_edtPassword->setGeometry(180, 110, 200, 22);
     lblPassword->setBuddy(m_edtPassword);
 

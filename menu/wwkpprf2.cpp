@@ -6,6 +6,7 @@
 #include "menu/pp_inicializa.h"
 #include "runtime/app/kz_pp_var.h"
 #include "runtime/core/kz_seams.h"
+#include "runtime/ui/kz_axfun.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/procs/pp_cnpjcpf.h"
 
@@ -65,7 +66,7 @@ WWKPPRF2::WWKPPRF2() {
     m_edtPassword = new QLineEdit(c);
     m_edtPassword->setObjectName(QStringLiteral("edtKZVPrf_snhx"));
     m_edtPassword->setMaxLength(40);
-    m_edtPassword->setEchoMode(QLineEdit::Password);
+    kz::SetPasswordBox(m_edtPassword);
     m_edtPassword->setGeometry(90, 112, 200, 22);
     lblPassword->setBuddy(m_edtPassword);
 

@@ -1,6 +1,8 @@
-// Print program OFRMIMP01.
+// Print program OFRMIMP01: the municipality's invoice forms in print model 1.
 #include "printprograms/common/print_main.h"
+#include "printprograms/form/form_print.h"
 
 int main(int argc, char** argv) {
-    return kzprint::runPrintProgram(argc, argv, {QStringLiteral("OFRMIMP01"), QStringLiteral("Formulários/Impressão (Modelo 1)"), [] {}});
+    const auto& model = kzprint::formPrintModel(1);
+    return kzprint::runPrintProgram(argc, argv, {model.program, model.title, [&model] { kzprint::FormPrint{model}; }});
 }

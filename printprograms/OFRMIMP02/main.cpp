@@ -1,6 +1,8 @@
-// Print program OFRMIMP02.
+// Print program OFRMIMP02: the municipality's invoice forms in print model 2.
 #include "printprograms/common/print_main.h"
+#include "printprograms/form/form_print.h"
 
 int main(int argc, char** argv) {
-    return kzprint::runPrintProgram(argc, argv, {QStringLiteral("OFRMIMP02"), QStringLiteral("Formulários/Impressão (Modelo 2)"), [] {}});
+    const auto& model = kzprint::formPrintModel(2);
+    return kzprint::runPrintProgram(argc, argv, {model.program, model.title, [&model] { kzprint::FormPrint{model}; }});
 }

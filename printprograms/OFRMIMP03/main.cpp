@@ -1,6 +1,8 @@
-// Print program OFRMIMP03.
+// Print program OFRMIMP03: the municipality's invoice forms in print model 3.
 #include "printprograms/common/print_main.h"
+#include "printprograms/form/form_print.h"
 
 int main(int argc, char** argv) {
-    return kzprint::runPrintProgram(argc, argv, {QStringLiteral("OFRMIMP03"), QStringLiteral("Formulários/Impressão (Modelo 3)"), [] {}});
+    const auto& model = kzprint::formPrintModel(3);
+    return kzprint::runPrintProgram(argc, argv, {model.program, model.title, [&model] { kzprint::FormPrint{model}; }});
 }

@@ -16,6 +16,14 @@ QString uncaughtErrorText(int number, const QString& description) {
     return QStringLiteral("Error No. %1 : %2").arg(number).arg(description);
 }
 
+void tell(const QString& text) { kz::seams::messageBox(text, QString(), kz::mb::OkOnly | kz::mb::Exclamation); }
+
+void PacedEvents::operator()() {
+    if (m_last.isValid() && m_last.elapsed() <= 10) return;
+    m_last.start();
+    QCoreApplication::processEvents();
+}
+
 int runPrintProgram(int argc, char** argv, const PrintProgram& program) {
     QApplication app(argc, argv);
     kzplat::setupApplication(app, program.name);

@@ -7,6 +7,7 @@
 // An error the print class raises is not trapped: a message box shows its number and text (a
 // database error its text alone) and the process ends at once with a non-zero status. What the
 // class committed before stays.
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 
@@ -23,5 +24,18 @@ int runPrintProgram(int argc, char** argv, const PrintProgram& program);
 
 // The error message of an error that reaches the top of a print program.
 QString uncaughtErrorText(int number, const QString& description);
+
+// Tells the user why a run printed nothing (an exclamation box).
+void tell(const QString& text);
+
+// Keeps the program answering between the forms of a long run: the pending events are processed
+// at most once every 10 ms; the first call always processes them.
+class PacedEvents {
+public:
+    void operator()();
+
+private:
+    QElapsedTimer m_last;
+};
 
 }  // namespace kzprint

@@ -79,3 +79,12 @@ PP_PADC_60::PP_PADC_60(QString& text) {
     text = kzprint::centred(text, 60, 61);
     EndCall();
 }
+
+namespace kzprint {
+
+Line& Line::add(const QString& a, const QString& b) {
+    m_text = kz_strf_mod::RTrim(m_text) + a + b;
+    return *this;
+}
+
+}  // namespace kzprint

@@ -49,4 +49,15 @@ public:
 namespace kzprint {
 // Centres the text as the family does: cut to cut characters, padded to length.
 QString centred(const QString& text, int cut, int length);
+
+// A printed line built piece by piece: the text so far is right-trimmed before each step appends,
+// so an empty part leaves no blanks before the next separator ("Rua, - Centro").
+class Line {
+public:
+    Line& add(const QString& a, const QString& b = QString());
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
 }  // namespace kzprint

@@ -1,5 +1,6 @@
 #include "printprograms/common/value_readers.h"
 
+#include "runtime/app/kz_pp_var.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/core/kz_error.h"
 #include "runtime/core/kz_stdfu_mod.h"
@@ -34,3 +35,31 @@ PP_VARGETN6::PP_VARGETN6(const QString& name, int32_t& value) {
     if (const auto n = storedNumber<int32_t>(name)) value = *n;
     EndCall();
 }
+
+namespace kzprint {
+
+bool StoredValues::held(const QString& name) {
+    if (kz::valuestore::read(name)) return true;
+    m_missing << name;
+    return false;
+}
+
+QString StoredValues::text(const QString& name) {
+    QString value;
+    if (held(name)) PP_VARGET(name, value);
+    return value;
+}
+
+int16_t StoredValues::shortNumber(const QString& name) {
+    int16_t value = 0;
+    if (held(name)) PP_VARGETN3(name, value);
+    return value;
+}
+
+int32_t StoredValues::longNumber(const QString& name) {
+    int32_t value = 0;
+    if (held(name)) PP_VARGETN6(name, value);
+    return value;
+}
+
+}  // namespace kzprint

@@ -4,6 +4,7 @@
 #include "runtime/core/kz_procedure.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // PP_VARGETN3: a 16-bit number. PP_VARGETN6: a 32-bit number. The number at the start of the
@@ -20,3 +21,21 @@ class PP_VARGETN6 : public kz::Procedure {
 public:
     PP_VARGETN6(const QString& name, int32_t& value);
 };
+
+namespace kzprint {
+
+// The values a print run reads from the store, noting the names the store does not hold, so a
+// run started without them can say which and print nothing. A name not held reads as "" or 0.
+class StoredValues {
+public:
+    QString text(const QString& name);       // through PP_VARGET
+    int16_t shortNumber(const QString& name);  // through PP_VARGETN3
+    int32_t longNumber(const QString& name);   // through PP_VARGETN6
+    const QStringList& missing() const { return m_missing; }
+
+private:
+    bool held(const QString& name);
+    QStringList m_missing;
+};
+
+}  // namespace kzprint

@@ -1,7 +1,9 @@
 #include "printprograms/invoice/invoice_print.h"
 
+#include "printprograms/common/print_main.h"
 #include "printprograms/common/print_text.h"
 #include "printprograms/common/text_print_job.h"
+#include "printprograms/common/value_readers.h"
 #include "printprograms/invoice/pfrmprc03b.h"
 #include "runtime/text/kz_strf_mod.h"
 #include "runtime/core/kz_axfun_screen.h"
@@ -127,19 +129,6 @@ InvoicePrintModel makeModel3() {
 const QString MoneyPicture = QStringLiteral("###,###,##0.00;-##,###,##0.00");
 const QString DatePicture = QStringLiteral("dd/mm/yyyy");
 
-
-// A line built piece by piece: the text so far is right-trimmed before each step appends.
-class Line {
-public:
-    Line& add(const QString& a, const QString& b = QString()) {
-        m_text = kz_strf_mod::RTrim(m_text) + a + b;
-        return *this;
-    }
-    const QString& text() const { return m_text; }
-
-private:
-    QString m_text;
-};
 
 QString filtered(const QString& text) {
     QString t = text;
@@ -345,25 +334,16 @@ struct StoredKey {
 };
 
 StoredKey readStoredKey() {
+    StoredValues values;
     StoredKey key;
-    QString year, month, control;
-    const auto get = [&](const char* name, QString& value) {
-        value = QString();
-        PP_VARGET(QString::fromLatin1(name), value);
-        if (value.isNull()) key.missing << QString::fromLatin1(name);
-    };
-    get("sysImpPref", key.municipality);
-    get("sysUsrCNPJ", key.taxpayer);
-    get("sysCptAno", year);
-    get("sysCptMes", month);
-    get("sysNfCtr", control);
-    key.year = kz_stdfu_mod::TextToInteger(year);
-    key.month = kz_stdfu_mod::TextToInteger(month);
-    key.controlNumber = kz_stdfu_mod::TextToLong(control);
+    key.municipality = values.text(QStringLiteral("sysImpPref"));
+    key.taxpayer = values.text(QStringLiteral("sysUsrCNPJ"));
+    key.year = kz_stdfu_mod::TextToInteger(values.text(QStringLiteral("sysCptAno")));
+    key.month = kz_stdfu_mod::TextToInteger(values.text(QStringLiteral("sysCptMes")));
+    key.controlNumber = kz_stdfu_mod::TextToLong(values.text(QStringLiteral("sysNfCtr")));
+    key.missing = values.missing();
     return key;
 }
-
-void tell(const QString& text) { kz::seams::messageBox(text, QString(), kz::mb::OkOnly | kz::mb::Exclamation); }
 
 }  // namespace
 

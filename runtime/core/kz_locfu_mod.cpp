@@ -12,7 +12,7 @@ void ShowMessage(const QString& prompt, int buttons) { kz::seams::messageBox(pro
 
 void EndProgram() {
     if (BeforeEnd) BeforeEnd();
-    kz::seams::endProgram(0);
+    kz::fatalEnd(1);
 }
 
 int16_t HandleObjectError(int16_t& outCode, const kz::KzError* current) {

@@ -19,7 +19,8 @@ int16_t HandleObjectError(int16_t& outCode, const kz::KzError* current = nullptr
 // A message box with the prompt and buttons and no title of its own.
 void ShowMessage(const QString& prompt, int buttons);
 
-// Runs BeforeEnd and ends the program at once.
+// Runs BeforeEnd and ends the program at once, as a failure (kz::fatalEnd: non-zero status, the
+// scratch file deleted, nothing committed).
 [[noreturn]] void EndProgram();
 extern std::function<void()> BeforeEnd;
 

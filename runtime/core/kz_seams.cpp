@@ -105,6 +105,19 @@ EndHooks& endHooks() {
     return h;
 }
 
+void fatalEnd(int exitCode) {
+    if (exitCode == 0) exitCode = 1;
+    // The scratch file holds this run's work tables only; a failure while removing it must not
+    // keep the program from ending.
+    if (const auto& close = endHooks().closeScratchDatabase) {
+        try {
+            close();
+        } catch (...) {
+        }
+    }
+    seams::endProgram(exitCode);
+}
+
 namespace seams {
 
 QString programTitle() {

@@ -55,6 +55,12 @@ struct EndHooks {
 };
 EndHooks& endHooks();
 
+// Ends the program after a failure it cannot go on from (a database failure, missing keys, an error
+// before the login): closes and deletes the run's scratch database and exits with a non-zero
+// status. Nothing is committed: the connection to the central database goes with the process and
+// the server rolls its open transaction back. No window is unloaded. Does not return.
+[[noreturn]] void fatalEnd(int exitCode = 1);
+
 namespace seams {
 // Shows a message box and returns the answer (mb::Ok, mb::Yes, ...).
 int messageBox(const QString& text, const QString& title = {}, int style = mb::OkOnly);

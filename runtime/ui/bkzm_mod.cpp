@@ -190,7 +190,9 @@ void HandleMenuKey(int, int, QWidget*, KZMenuBar*) {}
 void ShowNotAvailable() { kz::seams::messageBox(QStringLiteral("Não disponível"), QString(), kz::mb::OkOnly); }
 
 void DispatchCommand(QWidget* target, KZMenuBar*& menuBar, const QString& id) {
-    try {
+    // A command is an entry point of the window it reaches: it runs under that window's trap,
+    // where 438 is the not-available notice and every other error the object error handler's.
+    kz::KzWindow::runTrappedIn(target, [&] {
         if (id.left(2).toUpper() == QLatin1String("KZ")) {
             if (!menuBar) menuBar = KZ_AXFUN::EnsureMenuBar();
             ExecuteStandardAction(target, menuBar, id);
@@ -199,9 +201,7 @@ void DispatchCommand(QWidget* target, KZMenuBar*& menuBar, const QString& id) {
             if (!window) kz::raiseError(kz::NotSupported, QStringLiteral("Object doesn't support this property or method"));
             window->KZDspMnu(target, menuBar, id);
         }
-    } catch (const kz::KzError& e) {
-        if (e.number() == kz::NotSupported) ShowNotAvailable();
-    }
+    });
 }
 
 }  // namespace BKZM_MOD

@@ -54,8 +54,9 @@ void HandleMenuKey(int key, int shift, QWidget* window, KZMenuBar* menuBar);
 void ShowNotAvailable();
 
 // The click of a menu entry or toolbar button of a window: an id beginning "KZ" (in any case)
-// goes to the standard commands, any other to the target window's KZDspMnu. A window without the
-// method needed shows the not-available notice; any other error of the command is passed over.
+// goes to the standard commands, any other to the target window's KZDspMnu, under the target
+// window's trap. A window without the method needed shows the not-available notice; any other
+// error goes to the object error handler (a database failure ends the program).
 void DispatchCommand(QWidget* target, KZMenuBar*& menuBar, const QString& id);
 
 }  // namespace BKZM_MOD

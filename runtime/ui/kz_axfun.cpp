@@ -22,10 +22,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolBar>
@@ -629,3 +632,30 @@ void DoNothing() {}
 void TraceHook(int16_t, int16_t, int16_t) {}
 
 }  // namespace KZ_AXFUN
+
+namespace kz {
+
+namespace {
+// The application's style, with "*" as the character a password box shows.
+class StarEchoStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_LineEdit_PasswordCharacter) return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+}  // namespace
+
+void SetPasswordBox(QLineEdit* box) {
+    static QPointer<StarEchoStyle> style;
+    if (!style) {
+        style = new StarEchoStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(qApp);
+    }
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyle(style);
+}
+
+}  // namespace kz

@@ -15,6 +15,7 @@
 #include <optional>
 
 class KZMenuBar;
+class QLineEdit;
 class QTabBar;
 class QWidget;
 namespace kz {
@@ -141,3 +142,10 @@ void DoNothing();
 void TraceHook(int16_t a, int16_t b, int16_t c);
 
 }  // namespace KZ_AXFUN
+
+namespace kz {
+
+// Makes a text box a password box that shows a "*" for each character typed.
+void SetPasswordBox(QLineEdit* box);
+
+}  // namespace kz

@@ -250,8 +250,11 @@ void Calc::keyPressEvent(QKeyEvent* event) {
         act(Equals);
         m_mouse = false;
     } else if (k == Qt::Key_Escape) {
+        // Esc clears the entry and then, reaching the cancel button with no mouse click behind
+        // it, acts as "=": the pending operation is completed with 0.
         act(Clear);
         m_mouse = false;
+        act(Equals);
     } else if (k == Qt::Key_Backspace) {
         act(Backspace);
     } else if (t.size() == 1 && t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9')) {

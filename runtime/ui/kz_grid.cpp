@@ -1,7 +1,9 @@
 #include "runtime/ui/kz_grid.h"
 
 #include "runtime/core/kz_error.h"
+#include "runtime/core/kz_seams.h"
 #include "runtime/db/kz_scratch.h"
+#include "runtime/ui/kz_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -9,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <optional>
 #include <sqlite3.h>
 
 namespace kz {
@@ -39,6 +42,9 @@ void KzGridModel::setTable(ScratchDb* db, const QString& table, RowOrder order) 
     m_table = m_db ? table : QString();
     m_orderKind = order;
     m_cache.clear();
+    // Cell styles belong to the rows of the table they were set on: another table's rows may
+    // have the same bookmarks.
+    m_cellStyles.clear();
     m_editRow = -1;
     m_changed = false;
     m_edit.clear();
@@ -235,8 +241,25 @@ QString KzGridModel::text(int row, int column) const {
     if (row == m_editRow && column < m_edit.size() && !m_edit[column].isNull()) return m_edit[column].toString();
     if (isAddRow(row)) return {};
     const QVariant v = stored(row, column);
-    if (m_columns[column].display) return m_columns[column].display(v);
+    if (m_columns[column].display) {
+        // The cell is asked for while the grid paints, where no error may surface: a value the
+        // window's picture cannot show is shown as it is stored.
+        try {
+            return m_columns[column].display(v);
+        } catch (const KzError&) {
+        }
+    }
     return v.isNull() ? QString() : v.toString();
+}
+
+KzGridModel::Column& KzGridModel::column(int c) {
+    if (c < 0 || c >= m_columns.size()) raiseError(9, QStringLiteral("Subscript out of range"));
+    return m_columns[c];
+}
+
+const KzGridModel::Column& KzGridModel::column(int c) const {
+    if (c < 0 || c >= m_columns.size()) raiseError(9, QStringLiteral("Subscript out of range"));
+    return m_columns[c];
 }
 
 void KzGridModel::setColumnCount(int n) {
@@ -289,7 +312,9 @@ void KzGridModel::discardEdit() {
 
 void KzGridModel::loadMore(int mode, int rowsAsked) {
     if (!m_pager.load || (m_pager.allLoaded && m_pager.allLoaded())) return;
-    m_pager.load(mode, rowsAsked);
+    // The window's loader runs when the grid scrolls, also from inside Qt's own fetching: under the
+    // window's trap, so that its errors are reported and the lines read so far stay.
+    KzWindow::runTrappedIn(qobject_cast<QWidget*>(parent()), [&] { m_pager.load(mode, rowsAsked); });
     appendNewRows();
 }
 
@@ -378,30 +403,59 @@ bool KzGridModel::setData(const QModelIndex& idx, const QVariant& value, int rol
     return true;
 }
 
-bool KzGridModel::writeRow(Bookmark bm, const QVector<QVariant>& buffer) {
+namespace {
+
+// A typed amount in the "." convention, with "," only between groups of three digits: "12,50" is
+// no amount (a decimal comma would otherwise be read as a thousands separator, a hundred times
+// the value typed).
+std::optional<Money> typedAmount(const QString& text) {
+    const QString t = text.trimmed();
+    const qsizetype point = t.indexOf(QLatin1Char('.'));
+    const QString whole = point < 0 ? t : t.left(point);
+    const QStringList groups = whole.split(QLatin1Char(','));
+    for (qsizetype i = 1; i < groups.size(); ++i)
+        if (groups[i].size() != 3) return std::nullopt;
+    return Money::fromText(t);
+}
+
+}  // namespace
+
+bool KzGridModel::writeRow(Bookmark bm, const QVector<QVariant>& buffer, QString* refusal) {
     if (!hasTable() || bm == NoBookmark) return false;
     QStringList sets;
     QVector<QVariant> values;
     for (int c = 0; c < buffer.size() && c + 1 < m_fields.size(); ++c) {
         if (buffer[c].isNull()) continue;
         sets << quoted(m_fields[c + 1]) + QStringLiteral(" = ?");
-        // A typed cell goes into its field as the field keeps it.
+        // A typed cell goes into its field as the field keeps it; an emptied cell empties the
+        // field, and a text that is no value of the field's kind refuses the whole row.
         const QString text = buffer[c].toString();
+        const bool blank = text.trimmed().isEmpty();
+        bool ok = true;
         switch (m_types[c + 1]) {
         case fld::Currency: {
-            const auto money = Money::fromText(text);
+            const auto money = blank ? std::nullopt : typedAmount(text);
+            ok = blank || money.has_value();
             values << (money ? QVariant::fromValue<qint64>(money->raw()) : QVariant());
             break;
         }
         case fld::Integer:
         case fld::Long: {
-            bool ok = false;
-            const qint64 n = text.trimmed().toLongLong(&ok);
-            values << (ok ? QVariant::fromValue<qint64>(n) : QVariant());
+            const qint64 n = blank ? 0 : text.trimmed().toLongLong(&ok);
+            if (ok && m_types[c + 1] == fld::Integer && (n < INT16_MIN || n > INT16_MAX)) ok = false;
+            if (ok && (n < INT32_MIN || n > INT32_MAX)) ok = false;
+            values << (blank || !ok ? QVariant() : QVariant::fromValue<qint64>(n));
             break;
         }
         default:
             values << text;
+        }
+        if (!ok) {
+            if (refusal) {
+                const QString caption = c < m_columns.size() ? m_columns[c].caption : m_fields[c + 1];
+                *refusal = QStringLiteral("Valor inválido em %1: \"%2\"").arg(caption, text.trimmed());
+            }
+            return false;
         }
     }
     if (sets.isEmpty()) return true;
@@ -521,7 +575,7 @@ KzDataGrid::KzDataGrid(QWidget* parent) : QTableView(parent), m_model(new KzGrid
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (events.headClick) events.headClick(column);
+        if (events.headClick) raiseEvent([&] { events.headClick(column); });
     });
 }
 
@@ -622,7 +676,7 @@ bool KzDataGrid::takeEditor(bool& refused) {
     const KzGridModel::EditState before = m_model->editState();
     m_model->setCellText(row, col, typed);
     bool cancel = false;
-    if (events.beforeColUpdate) events.beforeColUpdate(col, old, cancel);
+    if (events.beforeColUpdate && !raiseEvent([&] { events.beforeColUpdate(col, old, cancel); })) cancel = true;
     if (cancel) {
         m_model->restoreEditState(before);
         m_editorRefused = true;
@@ -630,7 +684,7 @@ bool KzDataGrid::takeEditor(bool& refused) {
         return false;
     }
     closeEditorNow();
-    if (events.afterColUpdate) events.afterColUpdate(col);
+    if (events.afterColUpdate) raiseEvent([&] { events.afterColUpdate(col); });
     return true;
 }
 
@@ -641,7 +695,7 @@ bool KzDataGrid::commitRow() {
         return true;
     }
     bool cancel = false;
-    if (events.beforeUpdate) events.beforeUpdate(cancel);
+    if (events.beforeUpdate && !raiseEvent([&] { events.beforeUpdate(cancel); })) cancel = true;
     if (cancel) return false;
     if (!m_model->rowChanged()) {  // the window dropped the change
         m_model->discardEdit();
@@ -654,7 +708,8 @@ bool KzDataGrid::commitRow() {
             m_model->discardEdit();
             return true;
         }
-        const QVariant bm = events.addRequest(buffer);
+        QVariant bm;
+        raiseEvent([&] { bm = events.addRequest(buffer); });
         if (bm.isNull()) return false;
         const int col = std::max(Col(), 0);
         const bool onRow = Row() == row;
@@ -667,7 +722,14 @@ bool KzDataGrid::commitRow() {
         return true;
     }
     const QVariant bm = RowBookmark(row);
-    const bool ok = events.writeRequest ? events.writeRequest(buffer, bm) : m_model->writeRow(bm.toLongLong(), buffer);
+    bool ok = false;
+    if (events.writeRequest) {
+        raiseEvent([&] { ok = events.writeRequest(buffer, bm); });
+    } else {
+        QString refusal;
+        ok = m_model->writeRow(bm.toLongLong(), buffer, &refusal);
+        if (!refusal.isEmpty()) seams::messageBox(refusal, QString(), mb::OkOnly | mb::Exclamation);
+    }
     if (!ok) return false;
     m_model->discardEdit();
     m_model->invalidate(bm.toLongLong());
@@ -680,7 +742,7 @@ bool KzDataGrid::moveTo(int row, int column) {
     bool refused = false;
     const bool taken = takeEditor(refused);
     bool cancel = false;
-    if (events.beforeRowColChange) events.beforeRowColChange(cancel);
+    if (events.beforeRowColChange && !raiseEvent([&] { events.beforeRowColChange(cancel); })) cancel = true;
     if (!taken || cancel) return false;
     if (row != Row() && m_model->editRow() >= 0 && m_model->editRow() != row) {
         const kz::Bookmark target = m_model->isAddRow(row) ? NoBookmark : m_model->bookmark(row);
@@ -697,7 +759,7 @@ bool KzDataGrid::moveTo(int row, int column) {
     m_moving = false;
     m_lastBookmark = Bookmark();
     m_lastCol = Col();
-    if (events.rowColChange) events.rowColChange(lastBm, lastCol);
+    if (events.rowColChange) raiseEvent([&] { events.rowColChange(lastBm, lastCol); });
     return true;
 }
 
@@ -708,7 +770,8 @@ void KzDataGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     const int lastCol = m_lastCol;
     m_lastBookmark = Bookmark();
     m_lastCol = Col();
-    if (current != previous && current.isValid() && events.rowColChange) events.rowColChange(lastBm, lastCol);
+    if (current != previous && current.isValid() && events.rowColChange)
+        raiseEvent([&] { events.rowColChange(lastBm, lastCol); });
 }
 
 bool KzDataGrid::Update() {
@@ -726,12 +789,12 @@ void KzDataGrid::DeleteSelected() {
     if (rows.isEmpty() && Row() >= 0 && !AddNewMode()) rows << Bookmark();
     if (rows.isEmpty()) return;
     bool cancel = false;
-    if (events.beforeDelete) events.beforeDelete(cancel);
+    if (events.beforeDelete && !raiseEvent([&] { events.beforeDelete(cancel); })) cancel = true;
     if (cancel) return;
     closeEditorNow();
     for (const QVariant& bm : rows) {
         if (m_model->editRow() == m_model->rowOf(bm.toLongLong())) m_model->discardEdit();
-        if (events.deleteRequest) events.deleteRequest(bm);
+        if (events.deleteRequest) raiseEvent([&] { events.deleteRequest(bm); });
         // The row goes from the grid only when its record went from the table.
         if (!m_model->recordExists(bm.toLongLong())) {
             m_moving = true;
@@ -857,7 +920,8 @@ void KzDataGrid::navigate(int key, Qt::KeyboardModifiers mods) {
 void KzDataGrid::keyPressEvent(QKeyEvent* event) {
     int key = event->key();
     if (events.keyDown) {
-        events.keyDown(key, event->modifiers());
+        // A key whose handling failed goes no further.
+        if (!raiseEvent([&] { events.keyDown(key, event->modifiers()); })) key = 0;
         if (key == 0) {
             event->accept();
             return;
@@ -877,7 +941,7 @@ void KzDataGrid::keyPressEvent(QKeyEvent* event) {
     if (!text.isEmpty() && events.keyPress) {
         int ch = text.at(0).unicode();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) ch = 13;
-        events.keyPress(ch);
+        if (!raiseEvent([&] { events.keyPress(ch); })) ch = 0;
         if (ch == 0) {
             event->accept();
             return;
@@ -893,7 +957,7 @@ void KzDataGrid::keyPressEvent(QKeyEvent* event) {
 void KzDataGrid::editorKey(QKeyEvent* event, bool& swallow) {
     int key = event->key();
     if (events.keyDown) {
-        events.keyDown(key, event->modifiers());
+        if (!raiseEvent([&] { events.keyDown(key, event->modifiers()); })) key = 0;
         if (key == 0) {
             swallow = true;
             return;
@@ -940,13 +1004,16 @@ void KzDataGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 void KzDataGrid::mouseMoveEvent(QMouseEvent* event) {
-    if (events.mouseMove) events.mouseMove(event->position().toPoint().x(), event->position().toPoint().y());
+    if (events.mouseMove) {
+        const QPoint p = event->position().toPoint();
+        raiseEvent([&] { events.mouseMove(p.x(), p.y()); });
+    }
     QTableView::mouseMoveEvent(event);
 }
 
 void KzDataGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     if (events.dblClick && indexAt(event->position().toPoint()).isValid()) {
-        events.dblClick();
+        raiseEvent([&] { events.dblClick(); });
         event->accept();
         return;
     }
@@ -959,12 +1026,14 @@ void KzDataGrid::focusInEvent(QFocusEvent* event) {
     m_moving = false;
     m_lastBookmark = Bookmark();
     m_lastCol = Col();
-    if (events.focusIn) events.focusIn();
+    if (events.focusIn) raiseEvent([&] { events.focusIn(); });
 }
 
 // ---- KzGridColumn ------------------------------------------------------------------------------
 
+// Every member checks the index the column was taken with, through the model's column().
 QString KzGridColumn::DataField() const {
+    m_grid->gridModel()->column(m_index);
     const QStringList& f = m_grid->gridModel()->fields();
     return m_index + 1 < f.size() ? f[m_index + 1] : QString();
 }
@@ -975,16 +1044,26 @@ void KzGridColumn::Caption(const QString& text) {
 }
 bool KzGridColumn::Locked() const { return m_grid->gridModel()->column(m_index).locked; }
 void KzGridColumn::Locked(bool flag) { m_grid->gridModel()->column(m_index).locked = flag; }
-bool KzGridColumn::Visible() const { return !m_grid->isColumnHidden(m_index); }
-void KzGridColumn::Visible(bool flag) { m_grid->setColumnHidden(m_index, !flag); }
+bool KzGridColumn::Visible() const {
+    m_grid->gridModel()->column(m_index);
+    return !m_grid->isColumnHidden(m_index);
+}
+void KzGridColumn::Visible(bool flag) {
+    m_grid->gridModel()->column(m_index);
+    m_grid->setColumnHidden(m_index, !flag);
+}
 int KzGridColumn::DataWidth() const { return m_grid->gridModel()->column(m_index).maxLength; }
 void KzGridColumn::DataWidth(int n) { m_grid->gridModel()->column(m_index).maxLength = n; }
-QString KzGridColumn::Text() const { return m_grid->gridModel()->text(m_grid->Row(), m_index); }
+QString KzGridColumn::Text() const {
+    m_grid->gridModel()->column(m_index);
+    return m_grid->gridModel()->text(m_grid->Row(), m_index);
+}
 QVariant KzGridColumn::Value() const {
     if (m_grid->Row() < 0) return {};
     return Text();
 }
 void KzGridColumn::Value(const QVariant& value) {
+    m_grid->gridModel()->column(m_index);
     const int row = m_grid->Row();
     if (row < 0) return;
     m_grid->gridModel()->setCellText(row, m_index, value.isNull() ? QString() : value.toString());
@@ -993,6 +1072,7 @@ void KzGridColumn::Value(const QVariant& value) {
 QStringList KzGridColumn::ValueItems() const { return m_grid->gridModel()->column(m_index).valueItems; }
 void KzGridColumn::ValueItems(const QStringList& items) { m_grid->gridModel()->column(m_index).valueItems = items; }
 void KzGridColumn::CellStyleSet(const QString& name, int row) {
+    m_grid->gridModel()->column(m_index);
     if (row < 0) row = m_grid->Row();
     if (row < 0) return;
     KzGridModel* m = m_grid->gridModel();
@@ -1002,6 +1082,10 @@ QString KzGridColumn::StyleSet() const { return m_grid->gridModel()->column(m_in
 void KzGridColumn::StyleSet(const QString& name) {
     m_grid->gridModel()->column(m_index).styleSet = name;
     m_grid->viewport()->update();
+}
+
+bool KzDataGrid::raiseEvent(const std::function<void()>& body) {
+    return KzWindow::runTrappedIn(this, body) == 0;
 }
 
 void KzDataGrid::delegateRefresh() {

@@ -96,8 +96,9 @@ public:
         std::function<QString(const QVariant&)> display;  // stored value -> cell text
         QString styleSet;        // style of the whole column ("" none)
     };
-    Column& column(int c) { return m_columns[c]; }
-    const Column& column(int c) const { return m_columns[c]; }
+    // A column by index; an index the grid does not have is error 9 ("Subscript out of range").
+    Column& column(int c);
+    const Column& column(int c) const;
     // Replaces the column table (count and captions); by default one column per field.
     void setColumnCount(int n);
 
@@ -149,7 +150,10 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
     // Writes the non-null values of a buffer into the fields of a row (the list windows' write).
-    bool writeRow(Bookmark bm, const QVector<QVariant>& buffer);
+    // A typed text that is no value of its field's kind (an amount or a whole number that does
+    // not read) writes nothing: false, with the reason in refusal when given. A blank text
+    // empties its field.
+    bool writeRow(Bookmark bm, const QVector<QVariant>& buffer, QString* refusal = nullptr);
     bool recordExists(Bookmark bm) const;
 
     // The pending edit as a whole, to put it back after a refused cell.
@@ -236,7 +240,10 @@ public:
 
     KzGridModel* gridModel() const { return m_model; }
 
-    // What the window answers. Every member is optional.
+    // What the window answers. Every member is optional. Each runs as an entry point of the
+    // grid's window, under its trap: an error there is reported by the window's trap, the key or
+    // click that raised it goes no further, and a cancel point or request that failed refuses
+    // (the cell, the row or the move stays as it was; nothing is written).
     struct Events {
         std::function<void()> focusIn;
         // Key down in the grid or in its cell editor; setting key to 0 swallows it.
@@ -348,6 +355,8 @@ private:
     void closeEditorNow();
     QString editorText() const;
     void delegateRefresh();
+    // Runs a callback of the window under the window's trap; false when an error abandoned it.
+    bool raiseEvent(const std::function<void()>& body);
 
     KzGridModel* m_model;
     QPointer<QWidget> m_editor;

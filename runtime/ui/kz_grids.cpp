@@ -182,7 +182,10 @@ void FindNextEditableCell(kz::KzDataGrid& grid, int16_t& direction, int& column,
         for (int c = start; c < cols && column < 0; ++c)
             if (editable(grid, c)) column = c;
         if (column < 0) {
-            if (grid.Row() > grid.Rows()) {
+            // On the add row the walk goes on to the line after the one being typed: the grid
+            // keeps its add row after the rows (the typed line becomes a row when the cell leaves
+            // it), and the listed columns open so that the next line takes its key.
+            if (grid.AddNewMode()) {
                 for (const QString& name : columns) {
                     const int c = grid.ColumnIndex(name);
                     if (c >= 0) grid.Columns(c).Locked(false);

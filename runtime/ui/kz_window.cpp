@@ -1,7 +1,11 @@
 #include "runtime/ui/kz_window.h"
 
 #include "runtime/app/kz_disp_mod.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_locfu_mod.h"
+#include "runtime/core/kz_seams.h"
 #include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/ui/bkzm_mod.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -50,12 +54,48 @@ void KzWindow::displayModeless(const std::function<void()>& start) {
     if (start) start();
 }
 
+namespace {
+
+// The trap of one entry point: the object error handler for every error but 438, which is the
+// not-available notice of a command whose window lacks the method.
+int16_t entryTrap(const std::function<void()>& body) {
+    bool notAvailable = false;
+    int16_t code = trap([&] {
+        try {
+            body();
+        } catch (const KzError& e) {
+            if (e.number() != err::NoSuchMethod) throw;
+            notAvailable = true;
+        }
+    });
+    if (notAvailable) {
+        BKZM_MOD::ShowNotAvailable();
+        code = err::NoSuchMethod;
+    }
+    return code;
+}
+
+}  // namespace
+
+int16_t KzWindow::runTrapped(const std::function<void()>& body) {
+    const int16_t code = entryTrap(body);
+    if (code != 0 && m_errorsEndProgram) fatalEnd(1);
+    return code;
+}
+
+int16_t KzWindow::runTrappedIn(const QWidget* w, const std::function<void()>& body) {
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        if (auto* window = qobject_cast<KzWindow*>(const_cast<QWidget*>(p))) return window->runTrapped(body);
+    }
+    return entryTrap(body);
+}
+
 void KzWindow::unload() {
     if (m_unloaded || !m_loaded) {
         hide();
         return;
     }
-    onUnload();
+    runTrapped([this] { onUnload(); });
     m_unloaded = true;
     hide();
     if (m_caller) {
@@ -74,12 +114,10 @@ void KzWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!queryUnload()) {
-        event->ignore();
-        return;
-    }
     event->ignore();  // unload hides the window itself
-    unload();
+    bool accepted = false;
+    runTrapped([&] { accepted = queryUnload(); });
+    if (accepted) unload();
 }
 
 }  // namespace kz

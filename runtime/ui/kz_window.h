@@ -3,9 +3,20 @@
 // while it is loaded and follows the modal display protocol (the caller is disabled while the
 // window is shown, the display entry returns only when the window has unloaded, and the unload
 // gives the caller back its input and focus).
+//
+// It is also the error boundary of the window. Every way in from Qt (a button's signal, a key, a
+// focus change, a menu or toolbar command, a grid callback, a timer, the close and the unload)
+// runs under the window's trap, runTrapped: an error raised inside is handled there and never
+// travels on into Qt. Error 438 (a command whose window has no such method) shows "Não
+// disponível"; every other error goes to the object error handler, which ends the program on a
+// database failure (1060). The frames built on this base route their own event handlers through
+// runTrapped, and connect their slots through trapped(...), so a window only supplies bodies.
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 namespace kz {
 
@@ -35,14 +46,44 @@ public:
     // Whether the window given is a frame window, which a modal display never disables.
     static bool isFrameWindow(const QWidget* w);
 
+    // ---- the error boundary
+    // Runs body as an entry point of this window, under its trap. Returns the trap's out code: 0
+    // when body finished; otherwise body was abandoned at the error: -10 for an error ignored in
+    // silence (a missing picture), 438 after the not-available notice, else the number handled.
+    int16_t runTrapped(const std::function<void()>& body);
+    // The same under the trap of the window w belongs to; the program-wide trap when w is in no
+    // window of this kind (a control of a dialog, a widget under test).
+    static int16_t runTrappedIn(const QWidget* w, const std::function<void()>& body);
+    // A slot for connect() that runs f under this window's trap, with the signal's arguments when
+    // f takes them (else with none):
+    //   connect(button, &QPushButton::clicked, this, trapped([this] { Save(); }));
+    template <typename F>
+    auto trapped(F f) {
+        return [this, f = std::move(f)](auto&&... args) {
+            runTrapped([&] {
+                if constexpr (std::is_invocable_v<F&, decltype(args)...>) f(std::forward<decltype(args)>(args)...);
+                else f();
+            });
+        };
+    }
+    // While set, an error that abandons any entry point of this window ends the program after its
+    // message (kz::fatalEnd). The main menu holds it until its login has succeeded, so that no
+    // error can leave the menu usable without a login.
+    void setErrorsEndProgram(bool on) { m_errorsEndProgram = on; }
+    bool errorsEndProgram() const { return m_errorsEndProgram; }
+
 Q_SIGNALS:
     void unloaded();
 
 protected:
+    // The close box: queryUnload, then unload, both under the window's trap.
     void closeEvent(QCloseEvent* event) override;
-    // Asked before a close by the user or the system; false keeps the window open.
+    // Asked before a close by the user or the system; false keeps the window open. An error
+    // raised here keeps the window open too (its pending work is not lost).
     virtual bool queryUnload() { return true; }
-    // The window's own unload work, before the caller is given back and the counter lowered.
+    // The window's own unload work, before the caller is given back and the counter lowered. An
+    // error raised here is reported and the unload goes on: a window never stays half unloaded
+    // with its caller disabled.
     virtual void onUnload() {}
 
 private:
@@ -50,6 +91,7 @@ private:
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_modal = false;
+    bool m_errorsEndProgram = false;
 };
 
 }  // namespace kz

@@ -8,6 +8,7 @@
 #include "runtime/ui/kz_axfun.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -48,7 +49,16 @@ WorkPanel::WorkPanel(QWidget* parent) : KzWindow(parent) {
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("kzContent"));
     m_layout->addWidget(m_content);
-    qApp->installEventFilter(this);
+    // The panel sees the keys and focus changes of its own window only: its filter goes on the
+    // window and on every control put into it, now or later (never on the whole application,
+    // whose every event, other windows' paints included, would pass through each open panel).
+    Watch(this);
+}
+
+void WorkPanel::Watch(QObject* object) {
+    if (!object->isWidgetType()) return;
+    object->installEventFilter(this);
+    for (QObject* child : object->children()) Watch(child);
 }
 
 WorkPanel::~WorkPanel() {
@@ -218,7 +228,7 @@ void WorkPanel::onUnload() {
 // ---- events and commands --------------------------------------------------------------------------
 
 void WorkPanel::Event(const std::function<void()>& body) {
-    kz::trap(body);
+    runTrapped(body);
     UnloadIfClosing();
 }
 
@@ -226,7 +236,7 @@ void WorkPanel::Command(const std::function<void()>& body) {
     if (m_commandGuard) return;
     {
         FlagRestore guard(m_commandGuard, true);
-        kz::trap(body);
+        runTrapped(body);
     }
     UnloadIfClosing();
 }
@@ -269,16 +279,7 @@ void WorkPanel::KZMoveMnu(int16_t index) {
 void WorkPanel::KZDspMnu(QWidget* window, KZMenuBar*& menuBar, const QString& id) {
     Q_UNUSED(window);
     Q_UNUSED(menuBar);
-    bool notThere = false;
-    kz::trap([&] {
-        try {
-            MenuCommand(id);
-        } catch (const KzError& e) {
-            if (e.number() != NotSupported) throw;
-            notThere = true;
-        }
-    });
-    if (notThere) raiseError(NotSupported, QStringLiteral("Object doesn't support this property or method"));
+    runTrapped([&] { MenuCommand(id); });
     UnloadIfClosing();
 }
 
@@ -311,7 +312,7 @@ void WorkPanel::MenuClicked(const QString& id) {
 // ---- fields ---------------------------------------------------------------------------------------
 
 void WorkPanel::AddField(const Field& field) {
-    // The panel's application-wide filter sees the field's focus events.
+    // The panel's filter, on every control of its window, sees the field's focus events.
     m_fields.push_back(field);
 }
 
@@ -392,10 +393,10 @@ void WorkPanel::SetRefreshButton(QPushButton* b) {
 
 void WorkPanel::SetCloseButton(QPushButton* b) {
     m_close = b;
-    connect(b, &QPushButton::clicked, this, [this] {
+    connect(b, &QPushButton::clicked, this, trapped([this] {
         if (m_commandGuard) return;
         RequestClose();
-    });
+    }));
 }
 
 // ---- keys and focus -------------------------------------------------------------------------------
@@ -420,6 +421,9 @@ void WorkPanel::MenuKeyHook(int key, Qt::KeyboardModifiers modifiers) {
 
 bool WorkPanel::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::ChildAdded:
+        Watch(static_cast<QChildEvent*>(event)->child());
+        break;
     case QEvent::KeyPress: {
         // The window sees keys before its controls.
         auto* w = qobject_cast<QWidget*>(watched);
@@ -432,7 +436,7 @@ bool WorkPanel::eventFilter(QObject* watched, QEvent* event) {
         const int k = key->key();
         if (k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta) break;
         bool consumed = false;
-        kz::trap([&] { consumed = KeyDown(key); });
+        runTrapped([&] { consumed = KeyDown(key); });
         UnloadIfClosing();
         if (consumed) return true;
         break;

@@ -50,8 +50,8 @@ public:
     // Command by index from the standard menu and toolbar: 4 refresh, 7 Enter action.
     void KZMoveMnu(int16_t index) override;
     // Command by menu id: the panel's MenuCommand under the window's error trap (a target that
-    // is not there, error 438, goes on to the caller, who shows the not-available notice), then
-    // the unload when the panel asked to close.
+    // is not there, error 438, shows the not-available notice), then the unload when the panel
+    // asked to close.
     void KZDspMnu(QWidget* window, KZMenuBar*& menuBar, const QString& id) override;
 
     // A click on a menu entry or toolbar button: ids starting with "KZ" go to the standard
@@ -171,6 +171,8 @@ protected:
 
 private:
     void Start();
+    // Puts the panel's filter on a control of its window and on everything inside it.
+    void Watch(QObject* object);
     bool closeAccepted();
     void FieldGotFocus(Field& f);
     void FieldLostFocus(Field& f);

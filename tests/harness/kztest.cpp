@@ -145,6 +145,13 @@ std::unique_ptr<PgConn>& checkConn() {
 
 QString freshDatabase() {
     if (!g_dbName.isEmpty()) return g_dbName;
+    // A test program run again as a child of itself (a death test) works on its parent's
+    // database, which the parent made and drops.
+    if (const QString shared = qEnvironmentVariable(SharedDatabaseVariable); !shared.isEmpty()) {
+        g_dbName = shared;
+        qputenv("PGDATABASE", shared.toUtf8());
+        return g_dbName;
+    }
     PgConn admin(QStringLiteral("postgres"));
     if (!admin.ok())
         throw std::runtime_error(("no test database server (start it with the README's test command): " +
@@ -158,6 +165,7 @@ QString freshDatabase() {
     // The same migration runner as the run command, without demo rows.
     kz::migrate::run(db.c, {QStringLiteral(KZ_SOURCE_DIR "/db/schema"), QString()});
     qputenv("PGDATABASE", name.toUtf8());
+    qputenv(SharedDatabaseVariable, name.toUtf8());
     return name;
 }
 

@@ -77,8 +77,10 @@ QList<QUrl>& openedUrls();
 // ---- central database ------------------------------------------------------------------------
 // Creates (once per test program) a fresh database with the schema migrations of db/schema (no
 // demo rows), points the standard PG environment at it and returns its name. Fails the test
-// when no server is reachable.
+// when no server is reachable. A death test's child (the program run again by itself) uses its
+// parent's database, named in the environment variable below.
 QString freshDatabase();
+inline constexpr char SharedDatabaseVariable[] = "KZTEST_DATABASE";
 // Runs SQL on the test database outside the program's connection (setup and checks).
 void exec(const QString& sql);
 // The first column of the first row of a query, as text ("" when no row).

@@ -13,6 +13,20 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace kztest {
 
+// A shown window with a focused text field: the active window that a modal display disables and
+// gives back.
+struct CallerWindow {
+    kz::KzWindow window;
+    QLineEdit* field;
+    CallerWindow() : field(new QLineEdit(&window)) {
+        window.setObjectName("CALLER");
+        window.show();
+        focus(field);
+    }
+    ~CallerWindow() { window.hide(); }
+    bool isEnabled() const { return window.isEnabled(); }
+};
+
 // Focuses a text field and replaces its whole text by typing, key by key.
 inline void retype(QWidget* field, const QString& text) { typeInto(field, text, true); }
 

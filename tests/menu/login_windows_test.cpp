@@ -104,7 +104,9 @@ TEST_F(LoginWindows, WrongDataGetOneMessageAndTheWindowCloses) {
     struct Case {
         QString code, password;
     };
-    const Case cases[] = {{"7", "segredo1"}, {"7", ""}, {"9", "Segredo1"}, {"abc", "Segredo1"}};
+    // Typed characters outside the passwords' alphabet make another password, not the same one.
+    const Case cases[] = {{"7", "segredo1"}, {"7", ""},          {"9", "Segredo1"},
+                          {"abc", "Segredo1"}, {"7", "Segredo1'"}, {"7", "S e g r e d o 1"}};
     for (const auto& c : cases) {
         boxes().clear();
         typeLogin(c.code, c.password);
@@ -197,6 +199,23 @@ TEST_F(LoginWindows, TheMasterCodeOpensTheActivationWhoseMunicipalityLogsIn) {
     EXPECT_EQ(m.prf, kPrf);
     EXPECT_EQ(m.prfName, "Prefeitura de Vale Verde");
     EXPECT_EQ(m.name, "Usuario Mestre");
+}
+
+TEST_F(LoginWindows, PasswordBoxesShowAStarForEachCharacter) {
+    QStringList shown;
+    kztest::whenShown("WWKP00WEB", [&] {
+        auto* password = control<QLineEdit>("WWKP00WEB", "edtKZVV2");
+        shown << password->displayText();
+        kztest::retype(password, "ab c");
+        shown << password->displayText();
+        shown << control<QLineEdit>("WWKP00WEB", "edtKZVV1")->displayText();  // the user code shows itself
+        kztest::retype(password, kMaster);
+        kztest::click(control("WWKP00WEB", "Btn_enter"));
+    });
+    // The activation's box, once "valeverde" is typed into it.
+    activate(kVale, "valeverde", [&] { shown << control<QLineEdit>("WWKPPRF2", "edtKZVPrf_snhx")->displayText(); });
+    EXPECT_EQ(login().found, 1);
+    EXPECT_EQ(shown, (QStringList{"", "****", "000000", "*********"}));
 }
 
 TEST_F(LoginWindows, AFailedActivationFailsTheLogin) {

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace menutest;
 using kztest::boxes;
@@ -165,6 +166,49 @@ TEST_F(MainMenu, AFailedLoginClosesTheMenuWithoutRecordingAUser) {
     for (const char* name : {"sysPCod", "sysPNom", "sysFCod", "sysFNom", "tipoacc", "sysCli", "sysCNPJ"})
         EXPECT_EQ(stored(name), "<none>") << name;
     EXPECT_EQ(menu(), nullptr);
+}
+
+TEST_F(MainMenu, AnErrorBeforeTheLoginHasSucceededEndsTheProgram) {
+    kztest::exec("DELETE FROM admtrn00");
+    // A folder in the way of one value file: the program's identity, written before the login,
+    // or the user's name, written after the login window said yes.
+    struct Case {
+        const char* blocked;
+        bool loginShown;
+    };
+    for (const Case c : {Case{"VRXSYSDAT.xml", false}, Case{"VRXSYSFNOM.xml", true}}) {
+        boxes().clear();
+        ASSERT_TRUE(QDir(work.path()).mkdir(c.blocked));
+        bool loginShown = false;
+        if (c.loginShown) {
+            typeLogin("7", "Segredo1");
+        } else {
+            kztest::whenIdle([&] { loginShown = kztest::topLevel("WWKP00WEB") != nullptr; });
+        }
+        // A menu that opens anyway is noted and left, so that the test ends.
+        bool menuShown = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!kz::WorkPanel::IsShown("UQUORVIAWEB")) return;
+            menuShown = true;
+            kztest::click(kztest::find(menu(), "Pbsair"));
+        });
+        watch.start(5);
+        try {
+            UQUORVIAWEB::KZObjDsp();
+            ADD_FAILURE() << "the program went on: " << c.blocked;
+        } catch (const kz::ProgramEnded& end) {
+            EXPECT_NE(end.exitCode, 0) << c.blocked;
+        }
+        kztest::settle();
+        EXPECT_FALSE(menuShown) << c.blocked;
+        EXPECT_FALSE(loginShown) << c.blocked;
+        ASSERT_EQ(boxes().boxes().size(), 1u) << c.blocked;
+        EXPECT_TRUE(boxes().last().text.startsWith("Error No.  75 : ")) << boxes().last().text.toStdString();
+        EXPECT_TRUE(boxes().last().text.contains(c.blocked)) << boxes().last().text.toStdString();
+        ASSERT_TRUE(QDir(work.path()).rmdir(c.blocked));
+        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    }
 }
 
 TEST_F(MainMenu, ALoginRecordsTheUserAndShowsTheMunicipalityAndItsOldestOpenCompetence) {

@@ -53,6 +53,36 @@ TEST(PasswordEncoding, DropsWhatIsOutsideTheAlphabetAndCountsFromTheTrimmedLengt
     EXPECT_EQ(encoded(all), PP_CODIFICASENHA::ToAlphabet());
 }
 
+TEST(PasswordEncoding, TheDemoUsersPasswordsGiveTheirStoredForms) {
+    // The users of the demo rows, as db/demo keeps them.
+    const std::pair<const char*, const char*> users[] = {
+        {"quorvia", "YfGP09+"},
+        {"Fiscal2014", "$9DM+%@WJ#"},
+        {"plantao", "S%+:u+G"},
+    };
+    for (const auto& [password, stored] : users) {
+        EXPECT_EQ(encoded(password), stored) << password;
+        EXPECT_EQ(encoded(QString(password) + "   "), stored) << password;
+    }
+}
+
+TEST(PasswordEncoding, APasswordIsWholeOnlyWhenNoTypedCharacterWouldBeDropped) {
+    const std::pair<QString, bool> cases[] = {
+        {"quorvia", true},
+        {"quorvia   ", true},  // trailing blanks are not part of it
+        {"", true},
+        {"quorvia'", false},
+        {"q u o r v i a", false},
+        {"quorvia\u0436\u0436", false},
+        {"quorviá", false},
+        {" quorvia", false},  // a leading blank is one of the characters taken
+        {"quorvia\t", true},   // trimmed away like a blank
+        {"quor\tvia", false},
+    };
+    for (const auto& [password, whole] : cases)
+        EXPECT_EQ(PP_CODIFICASENHA::EncodesWhole(password), whole) << password.toStdString();
+}
+
 TEST(MasterAccessCode, MatchesInAnyCaseWithTrailingBlanksAndNeverWhenUnset) {
     EXPECT_TRUE(IsMasterAccessCode("kzmast", "KZMAST"));
     EXPECT_TRUE(IsMasterAccessCode("KZMAST   ", "KZMAST"));
@@ -94,7 +124,9 @@ TEST_F(UserLookup, FindsTheUserByCodeAndEncodedPassword) {
     const Case cases[] = {
         {7, "Segredo1", 1, "Ana Lima", kPrf, "PREFEITURA DE TESTE"},
         {7, "Segredo1   ", 1, "Ana Lima", kPrf, "PREFEITURA DE TESTE"},  // trailing blanks are not encoded
-        {7, "Seg redo1", 1, "Ana Lima", kPrf, "PREFEITURA DE TESTE"},  // a blank inside is dropped
+        {7, "Seg redo1", 0, "", "", ""},                                // a blank inside is no character of any password
+        {7, "Segredo1'", 0, "", "", ""},
+        {7, "Segredo1\u0436", 0, "", "", ""},
         {7, "segredo1", 0, "", "", ""},                                 // letter case counts
         {7, "", 0, "", "", ""},
         {9, "Segredo1", 0, "", "", ""},                                 // no such user

@@ -104,7 +104,7 @@ TEST(Calculator, MemoryHoldsTheFieldsValueAndSelectOrOffDecide) {
 TEST(Calculator, EnterAndEscNeverClose) {
     const CalcRun r = calculate(3, [](Calc* c) {
         keys(c, "8");
-        QTest::keyClick(c, Qt::Key_Escape);  // as "C"
+        QTest::keyClick(c, Qt::Key_Escape);  // as "C", then "="
         EXPECT_TRUE(c->isVisible());
         EXPECT_EQ(c->display(), "0");
         keys(c, "4+1");
@@ -112,6 +112,33 @@ TEST(Calculator, EnterAndEscNeverClose) {
         EXPECT_TRUE(c->isVisible());
     });
     EXPECT_DOUBLE_EQ(r.value, 5);
+}
+
+TEST(Calculator, EscClearsTheEntryAndCompletesThePendingOperation) {
+    struct Case {
+        const char* before;  // typed before Esc
+        const char* after;   // typed after it, then Enter ("=")
+        const char* shownAfterEsc;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"5+3", "4", "5", "4"},      // 5 + 0 = 5; the 4 starts anew
+        {"5*3", "", "0", "0"},       // 5 * 0
+        {"9-", "2", "9", "2"},       // an operator with no entry yet: 9 - 0
+        {"7", "+1", "0", "1"},       // a lone entry is cleared: 0, then 0 + 1
+    };
+    for (const Case& c : cases) {
+        QString shown;
+        const CalcRun r = calculate(0, [&](Calc* calc) {
+            keys(calc, c.before);
+            QTest::keyClick(calc, Qt::Key_Escape);
+            shown = calc->display();
+            keys(calc, c.after);
+            QTest::keyClick(calc, Qt::Key_Return);
+        });
+        EXPECT_EQ(shown, c.shownAfterEsc) << c.before;
+        EXPECT_EQ(r.display, c.result) << c.before << " Esc " << c.after;
+    }
 }
 
 TEST(Calculator, DivideByZeroAndTheEleventhParenthesis) {

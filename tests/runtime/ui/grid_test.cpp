@@ -13,6 +13,7 @@ namespace {
 
 using kztest::GridTable;
 using kztest::textField;
+using kztest::typedField;
 
 QList<kz::FieldDef> codeAndName() { return {textField("code", 20), textField("name", 60)}; }
 
@@ -369,6 +370,140 @@ TEST(LineGrid, DeleteAsksTheWindowPerRowAndKeepsWhatItKept) {
     EXPECT_EQ(g.grid.Rows(), 1);
 }
 
+TEST(LineGrid, AFailingCallbackIsReportedAndRefusesWhatItGuarded) {
+    // Each callback raises a run-time error; the grid reports it through the window's trap and
+    // then behaves as if the window had said no: nothing written, the row stays in edit.
+    struct Case {
+        const char* name;
+        std::function<void(LineGrid&)> breakIt;
+    };
+    const auto fail = [] { kz::raiseError(1055, "checking failed"); };
+    const Case cases[] = {
+        {"before the cell is taken", [&](LineGrid& g) { g.grid.events.beforeColUpdate = [&](int, const QString&, bool&) { fail(); }; }},
+        {"before the row is written", [&](LineGrid& g) { g.grid.events.beforeUpdate = [&](bool&) { fail(); }; }},
+        {"the write request",
+         [&](LineGrid& g) {
+             g.grid.events.writeRequest = [&](const QVector<QVariant>&, const QVariant&) -> bool {
+                 fail();
+                 return true;
+             };
+         }},
+    };
+    for (const Case& c : cases) {
+        kztest::boxes().clear();
+        LineGrid g;
+        c.breakIt(g);
+        g.typeCell(0, 1, "changed");
+        kztest::pressKey(g.grid.ActiveCell(), Qt::Key_Down);
+        EXPECT_EQ(g.grid.Row(), 0) << c.name;
+        EXPECT_EQ(g.t.value("SELECT name FROM {t} WHERE code = 'A1'"), "first") << c.name;
+        EXPECT_EQ(kztest::boxes().texts(), QStringList{"checking failed"}) << c.name;
+    }
+    // A key whose handler failed goes no further.
+    kztest::boxes().clear();
+    LineGrid g;
+    ASSERT_TRUE(g.grid.SetCurrentCell(0, 0));
+    g.grid.events.keyDown = [&](int&, Qt::KeyboardModifiers) { fail(); };
+    kztest::focus(&g.grid);
+    kztest::pressKey(&g.grid, Qt::Key_Down);
+    EXPECT_EQ(g.grid.Row(), 0);
+    EXPECT_EQ(kztest::boxes().texts(), QStringList{"checking failed"});
+}
+
+TEST(Grid, TypedValuesThatAreNoValueOfTheirFieldRefuseTheRow) {
+    GridTable t({textField("code", 20), typedField("amount", kz::fld::Currency), typedField("count", kz::fld::Long),
+                 typedField("small", kz::fld::Integer)});
+    t.exec("INSERT INTO {t} VALUES (0, 'A', 125000, 7, 3)");
+    kz::KzGridModel m;
+    m.setTable(t.db(), t.name());
+    const kz::Bookmark bm = m.bookmark(0);
+    struct Case {
+        int column;
+        const char* typed;
+        bool written;
+        const char* stored;  // the field afterwards
+    };
+    const Case cases[] = {
+        {1, "1,234.5", true, "12345000"},
+        {1, " -0.01 ", true, "-100"},
+        {1, "", true, ""},  // an emptied cell empties the field
+        {1, "R$ 10", false, "125000"},
+        {1, "12,50", false, "125000"},  // a decimal comma, not thousands
+        {1, "10.00.1", false, "125000"},
+        {2, "42", true, "42"},
+        {2, "4.2", false, "7"},
+        {2, "3000000000", false, "7"},
+        {3, "40000", false, "3"},
+        {3, "-12", true, "-12"},
+    };
+    const QStringList fields{"", "amount", "count", "small"};
+    for (const Case& c : cases) {
+        t.exec("UPDATE {t} SET amount = 125000, count = 7, small = 3");
+        m.invalidate(bm);
+        QVector<QVariant> buffer(4);
+        buffer[c.column] = QString(c.typed);
+        buffer[0] = "B";  // a valid cell beside it is not written either when the row is refused
+        QString refusal;
+        EXPECT_EQ(m.writeRow(bm, buffer, &refusal), c.written) << c.typed;
+        EXPECT_EQ(t.value("SELECT " + fields[c.column] + " FROM {t}"), c.stored) << c.typed;
+        EXPECT_EQ(t.value("SELECT code FROM {t}"), c.written ? "B" : "A") << c.typed;
+        EXPECT_EQ(refusal.isEmpty(), c.written) << c.typed;
+        if (!c.written) {
+            EXPECT_TRUE(refusal.contains(fields[c.column])) << refusal.toStdString();
+            EXPECT_TRUE(refusal.contains(QString(c.typed).trimmed())) << refusal.toStdString();
+        }
+        t.exec("UPDATE {t} SET code = 'A'");
+    }
+}
+
+TEST(Grid, ARowTypedWithAWrongAmountIsRefusedWithAMessageAndKept) {
+    GridTable t({textField("code", 20), typedField("amount", kz::fld::Currency)});
+    t.exec("INSERT INTO {t} VALUES (0, 'A', 99)");
+    kz::KzDataGrid grid;
+    grid.gridModel()->setTable(t.db(), t.name());
+    grid.resize(400, 300);
+    grid.show();
+    kztest::settle();
+    ASSERT_TRUE(grid.SetCurrentCell(0, 1));
+    grid.Columns(1).Value("12,50");
+    EXPECT_FALSE(grid.Update());
+    ASSERT_EQ(kztest::boxes().boxes().size(), 1u);
+    EXPECT_TRUE(kztest::boxes().last().text.contains("12,50"));
+    EXPECT_TRUE(grid.DataChanged());
+    EXPECT_EQ(grid.Columns(1).Text(), "12,50");
+    EXPECT_EQ(t.value("SELECT amount FROM {t}"), "99");
+    grid.Columns(1).Value("12.50");
+    EXPECT_TRUE(grid.Update());
+    EXPECT_EQ(t.value("SELECT amount FROM {t}"), "125000");
+}
+
+TEST(Grid, AColumnNumberTheGridDoesNotHaveIsAnErrorAndStylesGoWithTheTable) {
+    GridTable t(codeAndName());
+    t.fill(0, 3);
+    kz::KzDataGrid grid;
+    grid.gridModel()->setTable(t.db(), t.name());
+    for (int c : {-1, 2, 50}) {
+        try {
+            grid.Columns(c).Locked(true);
+            ADD_FAILURE() << "no error for column " << c;
+        } catch (const kz::KzError& e) {
+            EXPECT_EQ(e.number(), 9) << c;
+        }
+        EXPECT_THROW(grid.Columns(c).Caption(), kz::KzError);
+        EXPECT_THROW(grid.Columns(c).Value("x"), kz::KzError);
+        EXPECT_THROW(grid.Columns(c).CellStyleSet("red", 0), kz::KzError);
+    }
+    grid.AddStyleSet("red");
+    grid.Columns(1).CellStyleSet("red", 1);
+    const kz::Bookmark second = grid.gridModel()->bookmark(1);
+    EXPECT_EQ(grid.gridModel()->cellStyle(second, 1), "red");
+    // Another table's rows may carry the same bookmarks: their cells start without styles.
+    GridTable other(codeAndName());
+    other.fill(0, 3);
+    grid.gridModel()->setTable(other.db(), other.name());
+    EXPECT_EQ(grid.gridModel()->cellStyle(grid.gridModel()->bookmark(1), 1), "");
+}
+
 TEST(Grids, RowChangeClickClassesAndEditableCells) {
     EXPECT_TRUE(KZ_GRIDS::IsRowChanged({}, {}, 0, 0, true));
     EXPECT_FALSE(KZ_GRIDS::IsRowChanged({}, {}, 0, 0, false));
@@ -395,6 +530,23 @@ TEST(Grids, RowChangeClickClassesAndEditableCells) {
     KZ_GRIDS::FindNextEditableCell(g.grid, dir, col, row, {});
     EXPECT_EQ(col, 0);
     EXPECT_EQ(row, 1);
+    // Past the last editable column of an existing row the listed columns stay locked; on the add
+    // row they open for the line that follows.
+    g.grid.Columns(0).Locked(true);
+    dir = 1;
+    KZ_GRIDS::FindNextEditableCell(g.grid, dir, col, row, {"code"});
+    EXPECT_EQ(col, -1);
+    EXPECT_EQ(row, 2);
+    EXPECT_TRUE(g.grid.Columns(0).Locked());
+    ASSERT_TRUE(g.grid.SetCurrentCell(2, 1));
+    ASSERT_TRUE(g.grid.AddNewMode());
+    dir = 1;
+    KZ_GRIDS::FindNextEditableCell(g.grid, dir, col, row, {"code"});
+    EXPECT_EQ(col, 0);
+    EXPECT_EQ(row, 3);
+    EXPECT_FALSE(g.grid.Columns(0).Locked());
+    EXPECT_TRUE(g.grid.Columns(1).Locked());
+    ASSERT_TRUE(g.grid.SetCurrentCell(1, 1));
 
     // Clicks: a row above gives 3, a column left in the current row gives 2, only from 0.
     const int y0 = g.grid.RowTop(0) + 2, y1 = g.grid.RowTop(1) + 2;

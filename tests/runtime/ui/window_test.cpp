@@ -2,6 +2,7 @@
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/ui/kz_window.h"
 #include "tests/harness/kztest.h"
+#include "tests/harness/panels.h"
 
 #include <QLineEdit>
 
@@ -12,18 +13,22 @@ class Probe : public kz::KzWindow {
 public:
     using kz::KzWindow::KzWindow;
     bool allowClose = true;
+    bool failClosing = false;    // the close question raises an error
+    bool failUnloading = false;  // the unload work raises an error
 protected:
-    bool queryUnload() override { return allowClose; }
+    bool queryUnload() override {
+        if (failClosing) kz::raiseError(1055, "cannot ask");
+        return allowClose;
+    }
+    void onUnload() override {
+        if (failUnloading) kz::raiseError(1055, "cannot clean up");
+    }
 };
 
 TEST(ModalDisplay, NestedModalWindowsDisableTheirCallersAndGiveThemBack) {
     KZ_DISP_MOD::OpenObjectCount = 1;  // as Main holds it
-    kz::KzWindow caller;
-    caller.setObjectName("CALLER");
-    auto* edit = new QLineEdit(&caller);
-    caller.show();
-    kztest::focus(edit);
-    ASSERT_EQ(QApplication::activeWindow(), &caller);
+    kztest::CallerWindow caller;
+    ASSERT_EQ(QApplication::activeWindow(), &caller.window);
 
     Probe outer, inner;
     outer.setObjectName("OUTER");
@@ -84,6 +89,67 @@ TEST(ModalDisplay, LastWindowClosingEndsTheProgram) {
     EXPECT_PROGRAM_ENDS(w->unload());
     EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 0);
     kztest::settle();
+}
+
+TEST(ErrorTrap, AFailingCloseKeepsTheWindowAndAFailingUnloadStillUnloadsIt) {
+    KZ_DISP_MOD::OpenObjectCount = 1;
+    kztest::CallerWindow caller;
+    Probe w;
+    w.failClosing = w.failUnloading = true;
+    bool openAfterFailedQuestion = false;
+    kztest::whenIdle([&] {
+        w.close();
+        openAfterFailedQuestion = w.isVisible() && !w.isUnloaded() && !caller.isEnabled();
+        w.failClosing = false;
+        w.close();
+    });
+    w.displayModal();
+    EXPECT_TRUE(openAfterFailedQuestion);
+    EXPECT_EQ(kztest::boxes().texts(), (QStringList{"cannot ask", "cannot clean up"}));
+    // The unload went on: the display returned, the caller has its input back, the count is down.
+    EXPECT_TRUE(w.isUnloaded());
+    EXPECT_TRUE(caller.isEnabled());
+    EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
+    KZ_DISP_MOD::OpenObjectCount = 0;
+}
+
+TEST(ErrorTrap, ErrorsOfAnEntryPointAreTheHandlersAnd438IsNotAvailable) {
+    kz::KzWindow w;
+    auto* child = new QLineEdit(&w);
+    struct Case {
+        int number;
+        int16_t code;
+        QString shown;
+    };
+    const Case cases[] = {
+        {0, 0, {}},
+        {kz::err::NoSuchMethod, kz::err::NoSuchMethod, "Não disponível"},
+        {kz::err::PathNotFound, -10, {}},
+        {1055, 1055, "library gone"},
+        {13, 13, "Error No.  13 : library gone"},
+    };
+    for (const Case& c : cases) {
+        kztest::boxes().clear();
+        const auto body = [&] {
+            if (c.number) kz::raiseError(c.number, "library gone");
+        };
+        EXPECT_EQ(w.runTrapped(body), c.code) << c.number;
+        // A control's way in finds its window's trap.
+        EXPECT_EQ(kz::KzWindow::runTrappedIn(child, body), c.code) << c.number;
+        const QStringList expected = c.shown.isEmpty() ? QStringList() : QStringList{c.shown, c.shown};
+        EXPECT_EQ(kztest::boxes().texts(), expected) << c.number;
+    }
+    // A window that must not go on after a failure ends the program after the message.
+    kztest::boxes().clear();
+    w.setErrorsEndProgram(true);
+    try {
+        w.runTrapped([] { kz::raiseError(75, "Path/File access error"); });
+        ADD_FAILURE() << "the program went on";
+    } catch (const kz::ProgramEnded& end) {
+        EXPECT_NE(end.exitCode, 0);
+    }
+    EXPECT_EQ(kztest::boxes().texts(), QStringList{"Error No.  75 : Path/File access error"});
+    EXPECT_EQ(w.runTrapped([] {}), 0);
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ public:
     using kz::WorkPanel::Display;
     using kz::WorkPanel::Refresh;
     using kz::WorkPanel::RequestRefresh;
+    using kz::WorkPanel::AddField;
+    using kz::WorkPanel::Content;
 
     QLineEdit* edit;
     QPushButton *confirm, *refresh, *closeButton;
@@ -190,6 +192,36 @@ TEST_F(WorkPanelFrame, EnterAndEscReachTheDefaultAndCancelButtons) {
     EXPECT_TRUE(p.isUnloaded());
 }
 
+TEST_F(WorkPanelFrame, ControlsPutIntoThePanelLaterAreItsOwnAndOtherWindowsKeysAreNot) {
+    Probe p;
+    // A box made after the panel, inside a container made after it too.
+    auto* box = new QWidget(p.Content());
+    box->setGeometry(150, 10, 140, 30);
+    auto* late = new QLineEdit(box);
+    late->setGeometry(0, 0, 120, 22);
+    p.AddField({3, late, [&] { p.log << "read late"; }, {}, {}, {}});
+    p.closeOnEnter = false;
+    QWidget elsewhere;
+    auto* foreign = new QLineEdit(&elsewhere);
+    elsewhere.show();
+    kztest::whenShown("WPROBE", [&] {
+        kztest::focus(late);
+        EXPECT_EQ(p.currentField(), 3);
+        kztest::pressKey(late, Qt::Key_Return);
+        EXPECT_TRUE(p.log.contains("enter:")) << p.log.join(",").toStdString();
+        p.log.clear();
+        // Another window's keys never reach the panel.
+        kztest::focus(foreign);
+        kztest::pressKey(foreign, Qt::Key_Return);
+        kztest::pressKey(foreign, Qt::Key_Escape);
+        EXPECT_TRUE(p.log.filter("enter").isEmpty());
+        EXPECT_TRUE(p.isShown());
+        kztest::click(p.closeButton);
+    });
+    p.Display();
+    EXPECT_TRUE(p.isUnloaded());
+}
+
 TEST_F(WorkPanelFrame, MenuCommandsThatReachNoWindowShowTheNotAvailableNotice) {
     Probe p;
     kztest::whenShown("WPROBE", [&] {
@@ -213,11 +245,7 @@ TEST_F(WorkPanelFrame, MenuCommandsThatReachNoWindowShowTheNotAvailableNotice) {
 }
 
 TEST_F(WorkPanelFrame, TheCallerIsDisabledWhileThePanelIsShownAndGetsItsFocusBack) {
-    kz::KzWindow caller;
-    caller.setObjectName("CALLER");
-    auto* field = new QLineEdit(&caller);
-    caller.show();
-    kztest::focus(field);
+    kztest::CallerWindow caller;
     Probe p;
     bool disabled = false;
     kztest::whenShown("WPROBE", [&] {
@@ -227,7 +255,6 @@ TEST_F(WorkPanelFrame, TheCallerIsDisabledWhileThePanelIsShownAndGetsItsFocusBac
     p.Display();
     EXPECT_TRUE(disabled);
     EXPECT_TRUE(caller.isEnabled());
-    caller.hide();
 }
 
 }  // namespace
