@@ -458,8 +458,10 @@ void ListWindow::StartEvent() {
 void ListWindow::RefreshEvent() {
     loadPage(1, m_firstLine ? 0 : -1);
     m_grid->ReBind();
-    // After a changed filter the grid stands on the new list's first line.
-    if (m_firstLine && m_grid->Rows() > 0) KZ_GRIDS::RestoreRowPosition(*m_grid, m_grid->RowBookmark(0), -1);
+    // After a changed filter the grid stands on the new list's first line; a grid that had no
+    // current line takes the first one, as a grid with lines always has one.
+    if ((m_firstLine || m_grid->Row() < 0) && m_grid->Rows() > 0)
+        KZ_GRIDS::RestoreRowPosition(*m_grid, m_grid->RowBookmark(0), -1);
     m_firstLine = false;
     blankRow();
 }

@@ -1,11 +1,13 @@
 // The searches by name and address over the real schema: which rows each lists, its window, its
 // result; the filters with hostile text; "Cadastrar" beside the list.
+#include "declarations/wdecwkp02.h"
 #include "searches/search_targets.h"
 #include "searches/taxpayer_searches.h"
 #include "tests/searches/search_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace searchtest;
 using kztest::control;
@@ -198,6 +200,28 @@ TEST_F(TaxpayerSearches, TheFormIssuersSearchFiltersOnCityZeroWithoutAMunicipali
     });
     QString key;
     WCADWKP16::KZObjDsp(kPrf, key);
+}
+
+TEST_F(TaxpayerSearches, TheCompetencePanelsSearchButtonOpensTheSearchOfItsOptionByName) {
+    // Option 2 (financial institutions) searches with WCADWKP08; the code chosen there comes back
+    // into the panel's taxpayer box.
+    insert("dectrn05", {"prf_cod", q(kPrf), "cpt_ano", "2026", "cpt_mes", "3", "cpt_fech", q("NAO")});
+    insert("cadtrn04kz", {"prf_cod", q(kPrf), "usrkz_cnpj", q("22.222.222/0001-22"), "usrkz_rsocial", q("BETA BANCO"),
+                          "usrkz_ativo", q("SIM")});
+    QString inTheBox;
+    kztest::whenShown("WDECWKP02", [&inTheBox] {
+        QWidget* panel = kztest::topLevel("WDECWKP02");
+        kztest::whenListShown("WCADWKP08", [](kz::ListWindow& w) {
+            press(w, "Btn_refresh");
+            press(w, "Btn_enter");
+        });
+        kztest::click(kztest::find<QPushButton>(panel, "kzBtn14"));
+        inTheBox = kztest::find<QLineEdit>(panel, "edtKZVUsr_cnpj")->text();
+        kztest::click(kztest::find<QPushButton>(panel, "Btn_cancel"));
+    });
+    WDECWKP02::KZObjDsp(kPrf, "VALE VERDE", 2, "USR");
+    EXPECT_EQ(inTheBox, "22.222.222/0001-22");
+    EXPECT_TRUE(kztest::boxes().texts().isEmpty()) << kztest::boxes().texts().join("|").toStdString();
 }
 
 }  // namespace
