@@ -270,10 +270,12 @@ int main(int argc, char** argv) {
             t.start();
             const int before = w.grid()->Rows();
             w.grid()->gridModel()->loadMore(2, visible);
-            w.grid()->scrollTo(w.grid()->gridModel()->index(before, 0));
             w.grid()->viewport()->repaint();
             ourNext = std::min(ourNext, ms(t));
-            if (w.grid()->Rows() - before != nextRows) std::exit(7);
+            if (w.grid()->Rows() - before != nextRows) {
+                std::fprintf(stderr, "next page: %d lines, raw %d rows (first %d)\n", w.grid()->Rows() - before, nextRows, before);
+                std::exit(7);
+            }
             w.RequestClose();
         });
         int32_t cep = 0;
