@@ -36,9 +36,7 @@ using SupportEntitiesWindow = kz::NamedRegistry<int16_t(const QString&)>;
 // Calls the target registered under name; raises error 438 when none is.
 template <typename Registry, typename... Args>
 auto Call(const QString& name, Args&&... args) {
-    const auto* fn = Registry::find(name);
-    if (!fn) kz::raiseError(kz::err::NoSuchMethod, QStringLiteral("Object doesn't support this property or method"));
-    return (*fn)(std::forward<Args>(args)...);
+    return kz::callRegistered<Registry>(name, std::forward<Args>(args)...);
 }
 
 }  // namespace menutargets

@@ -105,8 +105,8 @@ WWKP00WEB::WWKP00WEB() {
     AddField({2, m_edtPassword, [this] { ReadPassword(); }, [this] { m_edtPassword->setText(RTrim(m_password)); },
               {}, {}});
 
-    AddStatusBar();
-    AddToolbar();
+    // The login has no commands of its own: every id is a standard action.
+    UseStandardChrome();
     SetCentred(true);
 }
 
@@ -173,20 +173,6 @@ void WWKP00WEB::OpenCalculator() {
         m_edtUser->setFocus();
     });
     SetCalculatorOpen(false);
-}
-
-bool WWKP00WEB::BuildMenu(KZMenuBar& menuBar) {
-    BKZM_MOD::BuildStandardMenu(menuBar, this, 0);
-    return true;
-}
-
-void WWKP00WEB::BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images) {
-    BKZM_MOD::BuildStandardToolbar(toolbar, control, images);
-}
-
-void WWKP00WEB::MenuCommand(const QString& id) {
-    // The login has no commands of its own: every id is a standard action.
-    BKZM_MOD::ExecuteStandardAction(this, MenuBarObject(), id);
 }
 
 bool WWKP00WEB::eventFilter(QObject* watched, QEvent* event) {

@@ -27,9 +27,6 @@ protected:
     void StartEvent() override;     // U12V4G2
     void DisplayValues() override;  // DSV4G2
     void EnterEvent() override;     // U11V4G2
-    bool BuildMenu(KZMenuBar& menuBar) override;
-    void BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images) override;
-    void MenuCommand(const QString& id) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -2,9 +2,12 @@
 // Objects that are reached by name (the call by name, the main menu's targets) register here when
 // their subsystem is linked in, so a caller finds them without a compile-time dependency.
 // Each kind of call has its own signature and so its own registry.
+#include "runtime/core/kz_error.h"
+
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <utility>
 
 namespace kz {
 
@@ -25,6 +28,14 @@ private:
         return t;
     }
 };
+
+// Calls the object registered under name; raises error 438 ("not available") when none is.
+template <typename Registry, typename... Args>
+auto callRegistered(const QString& name, Args&&... args) {
+    const auto* fn = Registry::find(name);
+    if (!fn) raiseError(err::NoSuchMethod, QStringLiteral("Object doesn't support this property or method"));
+    return (*fn)(std::forward<Args>(args)...);
+}
 
 // Registers at static-initialisation time: KZ_REGISTER(Registry, "NAME", fn).
 struct Registrar {

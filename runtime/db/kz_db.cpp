@@ -280,12 +280,26 @@ int16_t GetCursorStatus(int16_t index) {
 namespace kz_CSLIK_mod {
 
 QString PadLikePattern(const QString& text, int fieldLength) {
+    // Typed characters match themselves: "%", "_" and the escape "\\" are escaped, so the only
+    // wildcards of the pattern are the ones added here.
+    const auto literal = [](const QString& s) {
+        QString out;
+        out.reserve(s.size() + 4);
+        for (const QChar ch : s) {
+            if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('\\')) out += QLatin1Char('\\');
+            out += ch;
+        }
+        return out;
+    };
     const QString t = text.trimmed();
-    const int n = t.size(), L = fieldLength;
+    const int n = static_cast<int>(t.size()), L = fieldLength;
     if (n == 0) return QString(std::max(L, 0), QLatin1Char('%'));
-    if (n <= L - 2) return t + QString(L - n, QLatin1Char('%'));
-    if (n == L) return t;
-    return t.left(n - 1) + QLatin1Char('%');
+    if (n <= L - 2) return literal(t) + QString(L - n, QLatin1Char('%'));
+    if (n == L) return literal(t);
+    // One short of the width: every typed character and one "%"; longer than the width: all
+    // but the last, and one "%".
+    if (n == L - 1) return literal(t) + QLatin1Char('%');
+    return literal(t.left(n - 1)) + QLatin1Char('%');
 }
 
 QString LikePrefix(const QString& pattern) {

@@ -91,7 +91,9 @@ int32_t LockTimeoutSetting();
 
 namespace kz_CSLIK_mod {
 
-// LIKE pattern of a search text for a field of length fieldLength (see the function for the rules).
+// LIKE pattern of a search text for a field of length fieldLength: the text followed by "%" up to
+// the width, the text alone at the width (see the function for the other cases). The text's own
+// "%", "_" and "\\" are escaped: a typed character only ever matches itself.
 QString PadLikePattern(const QString& text, int fieldLength);
 // The text before its first "%", else the trimmed text.
 QString LikePrefix(const QString& pattern);

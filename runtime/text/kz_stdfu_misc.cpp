@@ -340,6 +340,73 @@ QString MakeLocalLikePattern(const QString& text) {
     return p;
 }
 
+namespace {
+// Matches one bracketed class at pattern[p] (just after "[") against ch; end receives the
+// position after "]". A "[" without its "]" matches itself.
+bool matchClass(const QString& pattern, qsizetype p, QChar ch, qsizetype& end) {
+    qsizetype close = pattern.indexOf(QLatin1Char(']'), p + 1);
+    if (close < 0) {
+        end = -1;
+        return false;
+    }
+    bool negate = pattern.at(p) == QLatin1Char('!');
+    qsizetype i = negate ? p + 1 : p;
+    if (negate && close == i) close = pattern.indexOf(QLatin1Char(']'), i + 1);
+    if (close < 0) {
+        end = -1;
+        return false;
+    }
+    bool found = false;
+    for (; i < close; ++i) {
+        if (i + 2 < close && pattern.at(i + 1) == QLatin1Char('-')) {
+            if (ch >= pattern.at(i) && ch <= pattern.at(i + 2)) found = true;
+            i += 2;
+        } else if (pattern.at(i) == ch) {
+            found = true;
+        }
+    }
+    end = close + 1;
+    return found != negate;
+}
+}  // namespace
+
+bool MatchesLocalLike(const QString& text, const QString& pattern) {
+    // Backtracking over the last "*" only: enough for patterns of literal runs between stars.
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size()) {
+            const QChar pc = pattern.at(p);
+            if (pc == QLatin1Char('*')) {
+                starP = ++p;
+                starT = t;
+                continue;
+            }
+            bool ok = false;
+            qsizetype next = p + 1;
+            if (pc == QLatin1Char('?')) ok = true;
+            else if (pc == QLatin1Char('#')) ok = text.at(t).isDigit();
+            else if (pc == QLatin1Char('[')) {
+                qsizetype end = 0;
+                ok = matchClass(pattern, p + 1, text.at(t), end);
+                if (end < 0) ok = text.at(t) == pc;
+                else next = end;
+            } else {
+                ok = text.at(t) == pc;
+            }
+            if (ok) {
+                ++t;
+                p = next;
+                continue;
+            }
+        }
+        if (starP < 0) return false;
+        p = starP;
+        t = ++starT;
+    }
+    while (p < pattern.size() && pattern.at(p) == QLatin1Char('*')) ++p;
+    return p == pattern.size();
+}
+
 bool IsControlKey(int keyCode) { return keyCode < 32; }
 
 // ---- random numbers ------------------------------------------------------------------------------

@@ -57,6 +57,10 @@ void SaveOrLoadArrays(QString& fileName, int16_t mode, int16_t deleteAfter, int1
 // "*", the trimmed text, "*", with "%" as "*" and "_" as "?": the wildcards of the scratch
 // database's pattern match (GLOB).
 QString MakeLocalLikePattern(const QString& text);
+// Whether the text matches a local pattern: "*" any run of characters, "?" any one character,
+// "#" any one digit, "[...]" any one of the listed characters ("a-z" a range, "!" first: none of
+// them); every other character matches itself exactly.
+bool MatchesLocalLike(const QString& text, const QString& pattern);
 // True for a key code below 32 (backspace, Enter, Esc...).
 bool IsControlKey(int keyCode);
 

@@ -24,8 +24,10 @@ bool KzWindow::isFrameWindow(const QWidget* w) {
 }
 
 void KzWindow::load() {
-    if (m_loaded) return;
+    if (isLoaded()) return;
+    // A window kept between showings loads again after it has unloaded.
     m_loaded = true;
+    m_unloaded = false;
     KZ_DISP_MOD::CountOpenObject(1);
 }
 

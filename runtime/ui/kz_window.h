@@ -29,7 +29,8 @@ public:
     bool isLoaded() const { return m_loaded && !m_unloaded; }
     bool isUnloaded() const { return m_unloaded; }
 
-    // Adds the window to the open-object counter (once).
+    // Adds the window to the open-object counter (once per showing: a window kept for the run
+    // loads again after each unload).
     void load();
 
     // Modal display: remembers and disables the active window (not itself, not a frame window),

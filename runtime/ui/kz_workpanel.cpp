@@ -96,7 +96,7 @@ bool WorkPanel::Display(const std::function<void()>& copyIn) {
     m_currentField = 0;
     m_calculatorOpen = false;
     m_closing = m_busy = m_commandGuard = m_refreshGuard = false;
-    m_requestStart = m_requestCommand = m_requestField = false;
+    if (!m_carryRequests) m_requestStart = m_requestCommand = m_requestField = false;
     m_loadedOnce = false;
     kz_Init_all();
     // Load: the menu is built and the window counts itself.
@@ -147,7 +147,7 @@ bool WorkPanel::Display(const std::function<void()>& copyIn) {
 void WorkPanel::Start() {
     for (const Field& f : m_fields)
         if (f.control) f.control->setEnabled(true);
-    m_requestStart = m_requestCommand = m_requestField = false;
+    if (!m_carryRequests) m_requestStart = m_requestCommand = m_requestField = false;
     m_closing = false;
     Event([this] {
         ConstantsStep();
@@ -157,8 +157,12 @@ void WorkPanel::Start() {
             m_shown = true;
             return;
         }
-        RequestRefresh(Request::Start);
-        Refresh();
+        if (m_refreshAtStart) {
+            RequestRefresh(Request::Start);
+            Refresh();
+        } else {
+            DisplayValues();
+        }
     });
     if (m_closing && !isUnloaded()) {
         m_shown = true;
@@ -283,19 +287,26 @@ void WorkPanel::KZDspMnu(QWidget* window, KZMenuBar*& menuBar, const QString& id
     UnloadIfClosing();
 }
 
-void WorkPanel::MenuCommand(const QString& id) { Q_UNUSED(id); }
+void WorkPanel::UseStandardChrome() {
+    m_standardChrome = true;
+    AddStatusBar();
+    AddToolbar();
+}
+
+void WorkPanel::MenuCommand(const QString& id) {
+    if (m_standardChrome) BKZM_MOD::ExecuteStandardAction(this, m_menuBar, id);
+}
 
 bool WorkPanel::BuildMenu(KZMenuBar& menuBar) {
-    Q_UNUSED(menuBar);
-    return false;
+    if (!m_standardChrome) return false;
+    BKZM_MOD::BuildStandardMenu(menuBar, this, 0);
+    return true;
 }
 
 void WorkPanel::AddMenuEntries(KZMenuBar& menuBar) { Q_UNUSED(menuBar); }
 
 void WorkPanel::BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images) {
-    Q_UNUSED(toolbar);
-    Q_UNUSED(control);
-    Q_UNUSED(images);
+    if (m_standardChrome) BKZM_MOD::BuildStandardToolbar(toolbar, control, images);
 }
 
 int WorkPanel::ShiftBits(Qt::KeyboardModifiers modifiers) {
@@ -446,8 +457,13 @@ bool WorkPanel::eventFilter(QObject* watched, QEvent* event) {
         Field* f = FieldOf(watched);
         if (!f) break;
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // Switching windows or opening a popup is no focus change inside the panel.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+        // Switching windows or opening a popup is no focus change inside the panel; the focus a
+        // field is given as the panel opens is (no field is current yet then).
+        if (reason == Qt::PopupFocusReason) break;
+        if (reason == Qt::ActiveWindowFocusReason) {
+            if (event->type() == QEvent::FocusIn && m_currentField == 0) FieldGotFocus(*f);
+            break;
+        }
         if (event->type() == QEvent::FocusIn) FieldGotFocus(*f);
         else FieldLostFocus(*f);
         break;

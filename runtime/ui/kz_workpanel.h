@@ -147,11 +147,20 @@ protected:
     void SetContentSize(int width, int height);
     QStatusBar* AddStatusBar();
     QToolBar* AddToolbar();
+    // The standard menu, the standard toolbar (hidden until asked for) and a status bar, with no
+    // command of the panel's own: every id goes to the standard actions.
+    void UseStandardChrome();
     QStatusBar* StatusBar() const { return m_statusBar; }
     QToolBar* Toolbar() const { return m_toolbar; }
     QVBoxLayout* FrameLayout() const { return m_layout; }
     // Panels that centre themselves on the screen when they open.
     void SetCentred(bool centred) { m_centred = centred; }
+    // Whether the start requests and runs a refresh (the default), or only shows the values: a
+    // list that stays empty until it is asked for its rows.
+    void SetRefreshAtStart(bool on) { m_refreshAtStart = on; }
+    // Whether a refresh request still pending when the window closed is kept for its next showing
+    // (a list carries out a filter typed just before "Fechar" the next time it opens).
+    void SetRequestsCarriedOver(bool on) { m_carryRequests = on; }
 
     // The panel's commands by menu id (ids not starting with "KZ"); none by default.
     virtual void MenuCommand(const QString& id);
@@ -202,6 +211,9 @@ private:
     bool m_loadedOnce = false;
     bool m_calculatorOpen = false;
     bool m_centred = false;
+    bool m_refreshAtStart = true;
+    bool m_standardChrome = false;
+    bool m_carryRequests = false;
     int16_t m_currentField = 0;
 };
 

@@ -245,7 +245,12 @@ TEST_F(Database, AnUnreachableServerIsError1060WithTheServerText) {
 TEST(LikePattern, PadsOrCutsToTheFieldLength) {
     struct Case { const char* text; int len; const char* pattern; };
     const Case cases[] = {{"AB", 6, "AB%%%%"}, {"", 3, "%%%"}, {"   ", 2, "%%"}, {"ABCDEF", 6, "ABCDEF"},
-                          {"ABCDE", 6, "ABCD%"}, {"ABCDEFGH", 6, "ABCDEFG%"}, {" AB ", 4, "AB%%"}, {"A", 3, "A%%"}};
+                          {"ABCDE", 6, "ABCDE%"}, {"ABCDEFGH", 6, "ABCDEFG%"}, {" AB ", 4, "AB%%"}, {"A", 3, "A%%"},
+                          // one short of the width keeps every character: a single letter in a
+                          // width of 2 must not become a lone "%" that matches every row
+                          {"A", 2, "A%"}, {"ABC", 4, "ABC%"},
+                          // typed wildcards and the escape character match themselves
+                          {"50%", 6, "50\\%%%%"}, {"A_B", 3, "A\\_B"}, {"C:\\", 4, "C:\\\\%"}};
     for (const auto& c : cases) EXPECT_EQ(kz_CSLIK_mod::PadLikePattern(c.text, c.len), c.pattern) << c.text << "/" << c.len;
     EXPECT_EQ(kz_CSLIK_mod::LikePrefix("AB%%"), "AB");
     EXPECT_EQ(kz_CSLIK_mod::LikePrefix(" AB "), "AB");

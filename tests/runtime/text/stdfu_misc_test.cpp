@@ -120,6 +120,29 @@ TEST(StandardTexts, TokensBlanksPatternsKeys) {
 
     EXPECT_EQ(MakeLocalLikePattern(QStringLiteral("  serv%ço_a ")), "*serv*ço?a*");
     EXPECT_EQ(MakeLocalLikePattern(QString()), "**");
+    struct Match {
+        const char* text;
+        const char* pattern;
+        bool matches;
+    };
+    const Match matches[] = {
+        {"CONSULTORIA EM SISTEMAS", "*SIST*", true},      // anywhere in the text
+        {"CONSULTORIA", "**", true},                      // the empty filter
+        {"", "**", true},
+        {"CONSULTORIA", "*consult*", false},              // letters compare exactly
+        {"AB", "*A?B*", false},                           // "?" takes one character, never none
+        {"AXB", "*A?B*", true},
+        {"ITEM 7.02", "*#.##*", true},                     // "#" a digit
+        {"ITEM X.02", "*#.##*", false},
+        {"CLASSE B", "*[ABC]", true},
+        {"CLASSE D", "*[!ABC]", true},
+        {"CLASSE D", "*[A-C]", false},
+        {"A[B", "A[B", true},                              // a bracket that never closes is itself
+        {"MISSISSIPPI", "*SSIP*", true},                   // a second try after a partial match
+        {"ABC", "*ABCD*", false},
+    };
+    for (const Match& m : matches)
+        EXPECT_EQ(MatchesLocalLike(QString::fromUtf8(m.text), QString::fromUtf8(m.pattern)), m.matches) << m.text << " " << m.pattern;
     EXPECT_TRUE(IsControlKey(8));
     EXPECT_TRUE(IsControlKey(13));
     EXPECT_TRUE(IsControlKey(27));

@@ -1,0 +1,941 @@
+#include "runtime/frames/kz_listwindow.h"
+
+#include "runtime/ui/bkzm_mod.h"
+#include "runtime/core/kz_axfun_screen.h"
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/ui/kz_calc.h"
+#include "runtime/db/kz_db.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/ui/kz_grid.h"
+#include "runtime/ui/kz_mcal_mod.h"
+#include "runtime/db/kz_scratch.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/text/kz_stdfu_dates.h"
+#include "runtime/text/kz_stdfu_format.h"
+#include "runtime/text/kz_stdfu_misc.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/text/kzdtfun_mod.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace kz {
+
+namespace {
+
+QHash<QString, QPointer<ListWindow>>& windows() {
+    static QHash<QString, QPointer<ListWindow>> all;
+    return all;
+}
+
+const QString DatePicture = QStringLiteral("dd/mm/yyyy");
+const QString RightAligned = QStringLiteral("kzRight");
+
+QString rtrim(const QString& s) {
+    int end = static_cast<int>(s.size());
+    while (end > 0 && s.at(end - 1).isSpace()) --end;
+    return s.left(end);
+}
+
+bool isTextKey(const KeyCaptionList& values) { return !values.isEmpty() && values.first().key.typeId() == QMetaType::QString; }
+QVariant blankKey(const KeyCaptionList& values) { return isTextKey(values) ? QVariant(QString()) : QVariant(0); }
+
+// The entries of a coded filter or column in this showing: its fixed pairs, or those its filling
+// gives now (the years up to today's).
+KeyCaptionList entriesOf(const KeyCaptionList& values, const std::function<void(KZDCBase&)>& fill) {
+    if (!fill) return values;
+    KZDCJET list;
+    fill(list);
+    KeyCaptionList out;
+    for (int i = 1; i <= list.Count(); ++i) out.push_back({list.iValue(i), list.iText(i)});
+    return out;
+}
+
+Money moneyOf(const QVariant& v) { return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money(); }
+Date dateOf(const QVariant& v) { return v.metaType() == QMetaType::fromType<Date>() ? v.value<Date>() : Date(); }
+
+// Whether a filter's new value differs from the kept one: texts without their trailing blanks,
+// money, dates and numbers by value.
+bool differs(const QVariant& a, const QVariant& b) {
+    if (a.metaType() == QMetaType::fromType<Money>() || b.metaType() == QMetaType::fromType<Money>())
+        return moneyOf(a) != moneyOf(b);
+    if (a.metaType() == QMetaType::fromType<Date>() || b.metaType() == QMetaType::fromType<Date>())
+        return !(dateOf(a) == dateOf(b));
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) return rtrim(a.toString()) != rtrim(b.toString());
+    return a.toLongLong() != b.toLongLong();
+}
+
+QFont fontOf(const QString& family, double points, bool bold = false) {
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+}  // namespace
+
+// ---- the window ------------------------------------------------------------------------------------
+
+ListWindow* ListWindow::Instance(const ListSpec& spec) {
+    QPointer<ListWindow>& w = windows()[spec.name];
+    if (!w) w = new ListWindow(spec);
+    return w;
+}
+
+ListWindow* ListWindow::Find(const QString& name) { return windows().value(name); }
+
+bool ListWindow::Display(const ListSpec& spec, const QVariantList& inputs, QVariantList& results) {
+    ListWindow* w = Instance(spec);
+    if (IsShown(spec.name)) return false;
+    w->m_inputs = inputs;
+    const QVariantList caller = results;
+    if (!w->WorkPanel::Display([w, caller] { w->copyIn(caller); })) return false;
+    results = w->m_results;
+    return true;
+}
+
+ListWindow::ListWindow(const ListSpec& spec) : m_spec(spec) {
+    // Row variables: the statement's columns, then the grid's fields it does not give (a hook
+    // fills those).
+    for (const ListStmtColumn& c : m_spec.stmtColumns) {
+        m_rowIndex.insert(c.name, static_cast<int>(m_rowNames.size()));
+        m_rowNames << c.name;
+        m_rowTypes << c.type;
+    }
+    for (const ListColumn& c : m_spec.columns) {
+        if (!m_rowIndex.contains(c.field)) {
+            m_rowIndex.insert(c.field, static_cast<int>(m_rowNames.size()));
+            m_rowNames << c.field;
+            m_rowTypes << c.type;
+        }
+        m_columnRow << m_rowIndex.value(c.field);
+    }
+    m_row.resize(m_rowNames.size());
+    m_fetch.resize(m_spec.stmtColumns.size());
+    m_filterValues.resize(m_spec.filters.size());
+    m_filterEntries.resize(m_spec.filters.size());
+    m_columnEntries.resize(m_spec.columns.size());
+    buildWindow();
+    SetCentred(true);
+    SetRefreshAtStart(m_spec.kind == ListKind::Paged || m_spec.loadAtStart);
+    SetRequestsCarriedOver(true);
+}
+
+ListWindow::~ListWindow() {
+    QPointer<ListWindow>& w = windows()[m_spec.name];
+    if (w == this) windows().remove(m_spec.name);
+}
+
+void ListWindow::buildWindow() {
+    const bool paged = m_spec.kind == ListKind::Paged;
+    setObjectName(m_spec.name);
+    setWindowTitle(m_spec.caption);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QWidget* c = Content();
+    const int w = m_spec.size.width(), h = m_spec.size.height();
+    SetContentSize(twips(w), twips(h));
+    c->setAutoFillBackground(true);
+    QPalette grey = c->palette();
+    grey.setColor(QPalette::Window, QColor(224, 224, 224));
+    c->setPalette(grey);
+
+    if (!paged) {
+        for (const auto& [name, y] : {std::pair{QStringLiteral("Barra"), 0}, std::pair{QStringLiteral("Barra1"), h - 450}}) {
+            auto* bar = new QLabel(c);
+            bar->setObjectName(name);
+            bar->setGeometry(twips(QRect(0, y, w, 450)));
+            bar->setScaledContents(true);
+            AddPicture(bar, QStringLiteral(".\\imagens\\barra.gif"));
+        }
+        m_pgm = new QLabel(c);
+        m_pgm->setObjectName(QStringLiteral("Pgm"));
+        m_pgm->setGeometry(twips(QRect(w - 3210, h - 330, 3165, 195)));
+        m_pgm->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_pgm->setFont(fontOf(QStringLiteral("Microsoft Sans Serif"), 8.25));
+        QPalette white = m_pgm->palette();
+        white.setColor(QPalette::WindowText, Qt::white);
+        m_pgm->setPalette(white);
+    }
+
+    for (const ListLabel& l : m_spec.labels) {
+        auto* label = new QLabel(l.text, c);
+        label->setObjectName(l.control);
+        label->setGeometry(twips(l.rect));
+        label->setAlignment(l.alignment);
+        label->setFont(fontOf(QStringLiteral("Microsoft Sans Serif"), 8.25, l.bold));
+        if (l.framed) label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        if (l.color.isValid()) {
+            QPalette p = label->palette();
+            p.setColor(QPalette::WindowText, l.color);
+            label->setPalette(p);
+        }
+        m_labels.insert(l.control, label);
+    }
+
+    buildFilters();
+    buildGrid();
+
+    auto button = [&](const QString& name, const QString& caption, const QRect& r) {
+        auto* b = new QPushButton(caption, c);
+        b->setObjectName(name);
+        b->setGeometry(twips(r));
+        return b;
+    };
+    if (paged) {
+        const int x = m_spec.buttonsAt;
+        SetConfirmButton(button(QStringLiteral("Btn_enter"), QStringLiteral("Confirmar"), QRect(x, 360, 1335, 345)));
+        SetCloseButton(button(QStringLiteral("Btn_cancel"), QStringLiteral("Fechar"), QRect(x, 780, 1335, 345)));
+        if (m_spec.refreshButton)
+            SetRefreshButton(button(QStringLiteral("Btn_refresh"), QStringLiteral("Renovar"), QRect(x, 1200, 1335, 345)));
+        QPushButton* help = button(QStringLiteral("Btn_help"), QStringLiteral("Ajuda"), QRect(x, 1770, 1335, 345));
+        connect(help, &QPushButton::clicked, this, [this] {
+            // The help key, as if typed; the list itself has no help to show.
+            Command([this] { BKZM_MOD::ExecuteStandardAction(this, MenuBarObject(), QStringLiteral("Kz_index")); });
+        });
+    } else {
+        const int y = m_spec.buttonsAt > 0 ? m_spec.buttonsAt : h - 390;
+        SetConfirmButton(button(QStringLiteral("Btn_enter"), QStringLiteral("Confirmar"), QRect(90, y, 1050, 330)));
+        if (m_spec.refreshButton)
+            SetRefreshButton(button(QStringLiteral("Btn_refresh"), QStringLiteral("Renovar"), QRect(1140, y, 1050, 330)));
+        SetCloseButton(button(QStringLiteral("Btn_cancel"), QStringLiteral("Fechar"), QRect(2190, y, 1050, 330)));
+    }
+    for (const ListButton& b : m_spec.buttons) {
+        QPushButton* pb = button(b.control, b.caption, b.rect);
+        const auto action = b.action;
+        connect(pb, &QPushButton::clicked, this, [this, action] {
+            if (action) Command([this, action] { action(*this); });
+        });
+    }
+
+    if (paged) {
+        UseStandardChrome();
+        QStatusBar* status = StatusBar();
+        for (int i = 1; i <= 3; ++i) {
+            auto* panel = new QLabel(status);
+            panel->setObjectName(QStringLiteral("KzPanel%1").arg(i));
+            panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            status->addWidget(panel, 1);
+        }
+    }
+}
+
+void ListWindow::buildFilters() {
+    const bool paged = m_spec.kind == ListKind::Paged;
+    const QFont labelFont = paged ? fontOf(QStringLiteral("MS Sans Serif"), 8.25, true) : fontOf(QStringLiteral("Microsoft Sans Serif"), 8.25);
+    const QFont boxFont = paged ? fontOf(QStringLiteral("Courier New"), 9) : fontOf(QStringLiteral("Microsoft Sans Serif"), 8.25);
+    QWidget* c = Content();
+    int16_t number = 0;
+    m_filters.resize(m_spec.filters.size());
+    for (int f = 0; f < m_spec.filters.size(); ++f) {
+        const ListFilter& s = m_spec.filters[f];
+        FilterControl& fc = m_filters[static_cast<size_t>(f)];
+        auto* label = new QLabel(s.label, c);
+        label->setGeometry(twips(s.labelRect));
+        label->setFont(labelFont);
+        const bool coded = !s.values.isEmpty() || s.fill;
+        const bool list = s.kind == ListFilter::Kind::ValueList || (s.kind == ListFilter::Kind::Locked && coded);
+        QWidget* control = nullptr;
+        if (list) {
+            fc.list = new QComboBox(c);
+            fc.values = std::make_unique<KZDCJET>();
+            control = fc.list;
+        } else {
+            fc.box = new QLineEdit(c);
+            if (s.maxLength > 0) fc.box->setMaxLength(s.maxLength);
+            if (s.kind == ListFilter::Kind::Number) fc.box->setAlignment(Qt::AlignRight);
+            control = fc.box;
+        }
+        control->setObjectName(s.control);
+        control->setGeometry(twips(s.boxRect));
+        control->setFont(boxFont);
+        label->setBuddy(control);
+        if (s.kind == ListFilter::Kind::Locked) {
+            // A caller's value: shown, never typed over.
+            if (fc.box) fc.box->setReadOnly(true);
+            if (fc.list) {
+                fc.list->setFocusPolicy(Qt::NoFocus);
+                fc.list->setAttribute(Qt::WA_TransparentForMouseEvents);
+            }
+            continue;
+        }
+        fc.number = ++number;
+        Field field;
+        field.number = fc.number;
+        field.control = control;
+        field.read = [this, f] { readFilter(f); };
+        field.show = [this, f] { showFilter(f); };
+        if (s.kind == ListFilter::Kind::Number || s.kind == ListFilter::Kind::Date)
+            field.gotFocus = [box = fc.box] { QTimer::singleShot(0, box, [box] { if (box) box->selectAll(); }); };
+        if (s.kind == ListFilter::Kind::Date) field.lostFocus = [this, f] { filterLostFocus(f); };
+        AddField(field);
+        if (fc.list) {
+            connect(fc.list, &QComboBox::activated, this, [this, f] {
+                FilterControl& fc = m_filters[static_cast<size_t>(f)];
+                // A choice counts at once; not the program's own selection, not while closing.
+                if (isClosing() || fc.values->InSet) return;
+                Event([this, &fc] {
+                    SetCurrentField(fc.number);
+                    ReadCurrentField();
+                });
+            });
+        }
+    }
+}
+
+void ListWindow::buildGrid() {
+    m_grid = new KzDataGrid(Content());
+    m_grid->setObjectName(m_spec.gridControl);
+    m_grid->setGeometry(twips(m_spec.gridRect));
+    m_grid->setFont(fontOf(QStringLiteral("Microsoft Sans Serif"), 8.25));
+    m_grid->AddStyleSet(RightAligned);
+    m_grid->StyleSets(RightAligned)->alignment = 1;
+    m_columnLists.resize(m_spec.columns.size());
+    for (int c = 0; c < m_spec.columns.size(); ++c)
+        if (!m_spec.columns[c].values.isEmpty() || m_spec.columns[c].fill)
+            m_columnLists[static_cast<size_t>(c)] = std::make_unique<KZDCJET>();
+
+    KzDataGrid::Events& ev = m_grid->events;
+    ev.focusIn = [this] {
+        if (isCalculatorOpen() || m_initialising) return;
+        Event([this] {
+            Refresh();
+            if ((m_grid->Row() < 0 || m_grid->Col() < 0) && m_grid->Rows() > 0) m_grid->SetCurrentCell(std::max(m_grid->Row(), 0), 0);
+        });
+    };
+    ev.keyPress = [this](int& ch) {
+        if (ch != 13) return;
+        ch = 0;
+        Command([this] {
+            QCoreApplication::processEvents();
+            Kz_Enter_exec();
+        });
+    };
+    ev.dblClick = [this] { Event([this] { Kz_Enter_exec(); }); };
+    ev.headClick = [this](int column) {
+        Event([this, column] {
+            rowToVariables();
+            if (!m_sorter || m_table.isEmpty()) return;
+            m_sorter->Reorder(column);
+            m_grid->ReBind();
+        });
+    };
+    ev.rowColChange = [this](const QVariant&, int) {
+        if (isClosing() || m_initialising) return;
+        Event([this] {
+            rowToVariables();
+            showFilters();
+        });
+    };
+    ev.writeRequest = [this](const QVector<QVariant>& buffer, const QVariant& bookmark) { return writeLine(buffer, bookmark); };
+
+    if (m_spec.kind == ListKind::Paged) {
+        KzGridModel::Pager pager;
+        pager.allLoaded = [this] { return m_allLoaded || m_table.isEmpty(); };
+        // The grid runs its pager under this window's trap.
+        pager.load = [this](int mode, int rowsAsked) {
+            if (!isClosing()) loadPage(mode, mode == 3 ? 100000 : m_lastLine + rowsAsked);
+        };
+        m_grid->gridModel()->setPager(pager);
+        connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadAhead(); });
+    }
+}
+
+void ListWindow::loadAhead() {
+    // The grid reads ahead: lines within a page of the last one loaded bring the next page.
+    if (m_allLoaded || m_loading || isClosing() || m_table.isEmpty()) return;
+    const int rowHeight = std::max(1, m_grid->RowHeightOf(0));
+    const int visible = std::max(1, m_grid->viewport()->height() / rowHeight);
+    const int first = std::max(0, m_grid->FirstVisibleRow());
+    if (first + visible + PageSize >= m_lastLine) m_grid->gridModel()->loadMore(2, visible);
+}
+
+// ---- showing ---------------------------------------------------------------------------------------
+
+void ListWindow::kz_Init_all() {
+    m_initialising = true;
+    m_members.clear();
+    m_dateError = false;
+    m_noTable = false;
+    m_status = 0;
+    blankRow();
+    for (int i = 0; i < m_fetch.size(); ++i) m_fetch[i] = blankOf(m_spec.stmtColumns[i].type);
+    for (int f = 0; f < m_spec.filters.size(); ++f) {
+        const ListFilter& s = m_spec.filters[f];
+        switch (s.kind) {
+        case ListFilter::Kind::Text: m_filterValues[f] = QString(); break;
+        case ListFilter::Kind::Number: m_filterValues[f] = blankOf(s.numberType); break;
+        case ListFilter::Kind::Date: m_filterValues[f] = QVariant::fromValue(Date()); break;
+        case ListFilter::Kind::ValueList:
+            m_filterEntries[f] = entriesOf(s.values, s.fill);
+            m_filterValues[f] = s.initial.isNull() ? blankKey(m_filterEntries[f]) : s.initial;
+            break;
+        case ListFilter::Kind::Locked:
+            m_filterEntries[f] = entriesOf(s.values, s.fill);
+            m_filterValues[f] = QVariant();
+            break;
+        }
+    }
+    for (int c = 0; c < m_spec.columns.size(); ++c) m_columnEntries[c] = entriesOf(m_spec.columns[c].values, m_spec.columns[c].fill);
+    m_results.clear();
+    for (const ListResult& r : m_spec.results) m_results << blankOf(rowType(r.rowVariable));
+}
+
+void ListWindow::copyIn(const QVariantList& callerResults) {
+    for (int i = 0; i < m_spec.results.size(); ++i)
+        if (m_spec.results[i].keepCallerOnClose && i < callerResults.size()) setResult(i, callerResults[i]);
+
+    QList<FieldDef> fields;
+    for (const ListColumn& c : m_spec.columns) {
+        TableDef def;
+        kz_stdfu_mod::AddField(def, c.field, c.type, static_cast<int16_t>(c.size), 0);
+        fields << def.Fields.first();
+    }
+    m_table = kz_stdfu_mod::CreateGridTable(fields);
+    // A table that could not be made has had its message: the list then closes with no choice.
+    m_noTable = m_table.isEmpty();
+    m_grid->gridModel()->setTable(m_noTable ? nullptr : &kz_stdfu_mod::ScratchDatabase, m_table);
+    setUpColumns();
+
+    for (int f = 0; f < m_spec.filters.size(); ++f) {
+        FilterControl& fc = m_filters[static_cast<size_t>(f)];
+        if (!fc.values) continue;
+        fc.values->SourceControl(fc.list);
+        fc.values->SecondaryControl(nullptr);
+        fc.values->Clear();
+        for (const KeyCaption& kc : m_filterEntries[f]) fc.values->AddItem(kc.key, kc.caption);
+    }
+    m_sorter = std::make_unique<KZSUBOR>();
+    m_sorter->SubBase(&kz_stdfu_mod::ScratchDatabase);
+    m_sorter->SubControl(m_grid);
+    m_sorter->SubTName(m_table);
+    m_lastLine = -1;
+    m_initialising = false;
+}
+
+void ListWindow::setUpColumns() {
+    KzGridModel* model = m_grid->gridModel();
+    for (int c = 0; c < m_spec.columns.size() && c < model->columnCount(); ++c) {
+        const ListColumn& s = m_spec.columns[c];
+        KzGridModel::Column& col = model->column(c);
+        col.caption = s.caption;
+        col.locked = true;
+        col.maxLength = s.maxLength > 0 ? s.maxLength : s.size;
+        col.display = [this, c](const QVariant& v) { return cellText(c, v); };
+        col.styleSet = s.rightAligned ? RightAligned : QString();
+        m_grid->setColumnWidth(c, twips(s.width));
+        if (KZDCJET* list = m_columnLists[static_cast<size_t>(c)].get()) {
+            list->SourceControl(m_grid, c);
+            list->SecondaryControl(nullptr);
+            list->Clear();
+            for (const KeyCaption& kc : m_columnEntries[c]) list->AddItem(kc.key, kc.caption);
+        }
+    }
+    Q_EMIT model->headerDataChanged(Qt::Horizontal, 0, std::max(0, model->columnCount() - 1));
+}
+
+void ListWindow::ConstantsStep() {
+    if (m_spec.constantsStep) m_spec.constantsStep(*this);
+}
+
+void ListWindow::StartEvent() {
+    if (m_noTable) {
+        AskClose();
+        return;
+    }
+    if (m_spec.startEvent) m_spec.startEvent(*this);
+    if (m_pgm) m_pgm->setText(m_spec.program);
+    showFilters();
+}
+
+void ListWindow::RefreshEvent() {
+    loadPage(1, m_firstLine ? 0 : -1);
+    m_grid->ReBind();
+    // After a changed filter the grid stands on the new list's first line; a grid that had no
+    // current line takes the first one, as a grid with lines always has one.
+    if ((m_firstLine || m_grid->Row() < 0) && m_grid->Rows() > 0)
+        KZ_GRIDS::RestoreRowPosition(*m_grid, m_grid->RowBookmark(0), -1);
+    m_firstLine = false;
+    blankRow();
+}
+
+void ListWindow::reload() {
+    RequestRefresh(Request::Command);
+    Refresh();
+}
+
+void ListWindow::EnterEvent() {
+    if (m_spec.enterAction) m_spec.enterAction(*this);
+    else choose();
+}
+
+void ListWindow::choose() {
+    readFilters();
+    rowToVariables();
+    for (int i = 0; i < m_spec.results.size(); ++i) setResult(i, row(m_spec.results[i].rowVariable));
+    AskClose();
+}
+
+bool ListWindow::KeyDown(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_F5:
+        reload();
+        return true;
+    case Qt::Key_F1:
+        if (m_spec.help) m_spec.help(*this);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // In the grid Enter chooses the current line itself, without a refresh first.
+        if (QApplication::focusWidget() == m_grid) return false;
+        break;
+    default:
+        break;
+    }
+    return WorkPanel::KeyDown(event);
+}
+
+void ListWindow::PanelUnload() {
+    // The statement's rows are let go (it stays declared for the run) when this showing ran it.
+    if (m_stmtRun) m_stmt->release();
+    m_stmtRun = false;
+    // The value lists let go of their controls while the grid still has its columns.
+    for (FilterControl& fc : m_filters)
+        if (fc.values) fc.values->Clear();
+    for (auto& list : m_columnLists)
+        if (list) list->Clear();
+    m_sorter.reset();
+    m_grid->gridModel()->setTable(nullptr, {});
+    kz_stdfu_mod::DropGridTable(m_table);
+    m_table.clear();
+}
+
+// ---- values ---------------------------------------------------------------------------------------
+
+QVariant ListWindow::blankOf(int16_t type) const {
+    switch (type) {
+    case fld::Integer:
+    case fld::Long: return 0;
+    case fld::Currency: return QVariant::fromValue(Money());
+    case fld::Date: return QVariant::fromValue(Date());
+    default: return QString();
+    }
+}
+
+int16_t ListWindow::rowType(const QString& name) const {
+    const int i = m_rowIndex.value(name, -1);
+    return i < 0 ? fld::Text : m_rowTypes[i];
+}
+
+QVariant ListWindow::row(const QString& name) const {
+    const int i = m_rowIndex.value(name, -1);
+    return i < 0 ? QVariant() : m_row[i];
+}
+
+void ListWindow::setRow(const QString& name, const QVariant& value) {
+    const int i = m_rowIndex.value(name, -1);
+    if (i >= 0) m_row[i] = value;
+}
+
+void ListWindow::setResult(int i, const QVariant& value) {
+    if (i < 0 || i >= m_results.size()) return;
+    const int16_t type = rowType(m_spec.results[i].rowVariable);
+    switch (type) {
+    case fld::Integer:
+    case fld::Long: m_results[i] = value.toInt(); break;
+    case fld::Currency: m_results[i] = QVariant::fromValue(moneyOf(value)); break;
+    case fld::Date: m_results[i] = QVariant::fromValue(dateOf(value)); break;
+    default: m_results[i] = value.toString();
+    }
+}
+
+void ListWindow::setLabelText(const QString& control, const QString& text) {
+    if (QLabel* l = m_labels.value(control)) l->setText(text);
+}
+
+void ListWindow::blankRow() {
+    for (int i = 0; i < m_row.size(); ++i) m_row[i] = blankOf(m_rowTypes[i]);
+}
+
+// ---- filters --------------------------------------------------------------------------------------
+
+void ListWindow::readFilters() { ReadCurrentField(); }
+
+void ListWindow::readFilter(int f) {
+    const ListFilter& s = m_spec.filters[f];
+    FilterControl& fc = m_filters[static_cast<size_t>(f)];
+    QVariant value;
+    switch (s.kind) {
+    case ListFilter::Kind::Locked: return;
+    case ListFilter::Kind::Text:
+        value = fc.box->text();
+        break;
+    case ListFilter::Kind::Number: {
+        QString text = fc.box->text();
+        if (!s.unmaskPicture.isEmpty()) text = QString::number(KZ_AXFUN::UnmaskNumber(text, s.unmaskPicture), 'f', 0);
+        if (s.numberType == fld::Currency) value = QVariant::fromValue(KZ_AXFUN::ClampCurrency(text, s.digits, s.decimals));
+        else if (s.numberType == fld::Integer) value = static_cast<int>(KZ_AXFUN::ClampInteger(text, s.digits));
+        else value = static_cast<int>(KZ_AXFUN::ClampLong(text, s.digits));
+        break;
+    }
+    case ListFilter::Kind::Date: {
+        int16_t error = 0;
+        value = QVariant::fromValue(kz_stdfu_mod::TextToDate(fc.box->text(), DatePicture, dateOf(m_filterValues[f]), error));
+        m_dateError = error != 0;
+        break;
+    }
+    case ListFilter::Kind::ValueList:
+        value = fc.values->GetIdx(fc.list->currentIndex());
+        if (value.isNull()) value = blankKey(m_filterEntries[f]);
+        break;
+    }
+    if (differs(value, m_filterValues[f])) {
+        RequestRefresh(Request::Field);
+        m_firstLine = true;
+    }
+    m_filterValues[f] = value;
+    if (s.kind == ListFilter::Kind::Text) {
+        if (s.upperCase && fc.box->text() != fc.box->text().toUpper()) fc.box->setText(fc.box->text().toUpper());
+    } else {
+        showFilter(f);
+    }
+}
+
+void ListWindow::showFilter(int f) {
+    const ListFilter& s = m_spec.filters[f];
+    FilterControl& fc = m_filters[static_cast<size_t>(f)];
+    const QVariant& v = m_filterValues[f];
+    switch (s.kind) {
+    case ListFilter::Kind::Text: {
+        const QString t = rtrim(v.toString());
+        fc.box->setText(s.upperCase ? t.toUpper() : t);
+        break;
+    }
+    case ListFilter::Kind::Number:
+        fc.box->setText(s.numberType == fld::Currency ? kz_stdfu_mod::FormatNumber(moneyOf(v), s.picture)
+                                                      : kz_stdfu_mod::FormatNumber(static_cast<int64_t>(v.toLongLong()), s.picture));
+        break;
+    case ListFilter::Kind::Date: fc.box->setText(kzdtfun_mod::FormatDate(dateOf(v), DatePicture)); break;
+    case ListFilter::Kind::ValueList: fc.values->SetIdx(v); break;
+    case ListFilter::Kind::Locked:
+        if (fc.values) fc.values->SetIdx(input(s.input));
+        else fc.box->setText(input(s.input).toString().toUpper());
+        break;
+    }
+}
+
+void ListWindow::showFilters() {
+    for (int f = 0; f < m_spec.filters.size(); ++f) ShowControl([this, f] { showFilter(f); });
+}
+
+void ListWindow::filterLostFocus(int f) {
+    // A date that is no date: the message, and the cursor back in the box.
+    if (!m_dateError) return;
+    m_dateError = false;
+    FilterControl& fc = m_filters[static_cast<size_t>(f)];
+    seams::messageBox(QStringLiteral("Data invalida"), m_spec.dateTitle, mb::OkOnly);
+    if (fc.box && fc.box->isVisible() && fc.box->isEnabled()) fc.box->setFocus(Qt::OtherFocusReason);
+    SetCurrentField(fc.number);
+}
+
+void ListWindow::openPicker(int f) {
+    const ListFilter& s = m_spec.filters[f];
+    QPointer<QLineEdit> box = m_filters[static_cast<size_t>(f)].box;
+    // The value the calculator or calendar gives is the filter's, without asking for a reload:
+    // the list follows it at the next "Renovar" or other change.
+    SetCalculatorOpen(true);
+    Event([&] {
+        box->setEnabled(false);
+        if (s.kind == ListFilter::Kind::Date) {
+            const QString text = kz_mcal_mod::ShowCalendar(box->text(), this, s.boxRect.y(), s.boxRect.x(), s.boxRect.width(),
+                                                           DatePicture, 2 * KZ_AXFUN::CaptionHeight, box);
+            if (!box) return;
+            box->setText(text);
+            int16_t error = 0;
+            m_filterValues[f] = QVariant::fromValue(kz_stdfu_mod::TextToDate(text, DatePicture, dateOf(m_filterValues[f]), error));
+            m_dateError = error != 0;
+        } else {
+            const QVariant& kept = m_filterValues[f];
+            const double start = s.numberType == fld::Currency ? moneyOf(kept).toDouble() : static_cast<double>(kept.toLongLong());
+            const double chosen = KZCALC_MOD::ShowCalculator(start, box);
+            if (!box) return;
+            QString text = QString::number(chosen, 'f', s.numberType == fld::Currency ? s.decimals : 0);
+            if (s.numberType == fld::Currency) m_filterValues[f] = QVariant::fromValue(KZ_AXFUN::ClampCurrency(text, s.digits, s.decimals));
+            else if (s.numberType == fld::Integer) m_filterValues[f] = static_cast<int>(KZ_AXFUN::ClampInteger(text, s.digits));
+            else m_filterValues[f] = static_cast<int>(KZ_AXFUN::ClampLong(text, s.digits));
+            showFilter(f);
+        }
+        box->setEnabled(true);
+        box->setFocus(Qt::OtherFocusReason);
+    });
+    if (box) box->setEnabled(true);
+    SetCalculatorOpen(false);
+}
+
+int ListWindow::filterOf(QObject* o) const {
+    for (size_t f = 0; f < m_filters.size(); ++f)
+        if (o && (m_filters[f].box == o || m_filters[f].list == o)) return static_cast<int>(f);
+    return -1;
+}
+
+bool ListWindow::eventFilter(QObject* watched, QEvent* event) {
+    const int f = (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress ||
+                   event->type() == QEvent::ContextMenu)
+                      ? filterOf(watched)
+                      : -1;
+    if (f >= 0 && m_filters[static_cast<size_t>(f)].box) {
+        const ListFilter& s = m_spec.filters[f];
+        QLineEdit* box = m_filters[static_cast<size_t>(f)].box;
+        const bool picker = s.kind == ListFilter::Kind::Number || s.kind == ListFilter::Kind::Date;
+        if (event->type() == QEvent::KeyPress && !box->isReadOnly()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QString text = key->text();
+            if (!text.isEmpty() && !(key->modifiers() & Qt::ControlModifier)) {
+                const QChar ch = text.at(0);
+                // A number takes digits, its signs and control keys; other keys are dropped.
+                if (s.kind == ListFilter::Kind::Number && !kz_stdfu_mod::IsControlKey(ch.unicode()) &&
+                    !(ch.isDigit() && ch.unicode() < 128) && ch != QLatin1Char('.') && ch != QLatin1Char(',') &&
+                    ch != QLatin1Char('-'))
+                    return true;
+                // Typed letters of an upper-case box go in as capitals.
+                if (s.kind == ListFilter::Kind::Text && s.upperCase && !kz_stdfu_mod::IsControlKey(ch.unicode()) &&
+                    text != text.toUpper()) {
+                    box->insert(text.toUpper());
+                    return true;
+                }
+            }
+        } else if (event->type() == QEvent::MouseButtonPress && picker &&
+                   static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            if (!isCalculatorOpen()) openPicker(f);
+            return true;
+        } else if (event->type() == QEvent::ContextMenu && picker) {
+            return true;
+        }
+    }
+    return WorkPanel::eventFilter(watched, event);
+}
+
+QVariant ListWindow::paramOfFilter(int f) const {
+    const ListFilter& s = m_spec.filters[f];
+    const QVariant& v = m_filterValues[f];
+    // A text goes as a LIKE pattern of the filter's width, or as it is where the list compares with "=".
+    const auto text = [&s](const QVariant& t) {
+        return s.likeWidth > 0 ? QVariant(kz_CSLIK_mod::PadLikePattern(t.toString(), s.likeWidth)) : QVariant(t.toString());
+    };
+    switch (s.kind) {
+    case ListFilter::Kind::Text: return text(v);
+    case ListFilter::Kind::ValueList: return isTextKey(m_filterEntries[f]) ? text(v) : v;
+    case ListFilter::Kind::Locked: return input(s.input);
+    default: return v;
+    }
+}
+
+// ---- the statement and the lines --------------------------------------------------------------------
+
+void ListWindow::ensureStatement() {
+    if (!m_stmt) m_stmt = std::make_unique<Stmt>(m_spec.name, m_spec.cursorId);
+    // The text at hand, so that a cursor id declared in the run with another text is caught.
+    m_stmt->declare(false, m_spec.sql.join(QString()));
+}
+
+void ListWindow::setParameters() {
+    for (int i = 0; i < m_spec.params.size(); ++i) {
+        const ListParam& p = m_spec.params[i];
+        const int n = i + 1;
+        QVariant v;
+        switch (p.from) {
+        case ListParam::From::Input: v = input(p.index); break;
+        case ListParam::From::Filter: v = paramOfFilter(p.index); break;
+        case ListParam::From::Member: v = member(p.member); break;
+        }
+        switch (p.type) {
+        case fld::Integer: m_stmt->setShort(n, static_cast<int16_t>(v.toInt())); break;
+        case fld::Long: m_stmt->setLong(n, static_cast<int32_t>(v.toLongLong())); break;
+        case fld::Currency: m_stmt->setCurrency(n, moneyOf(v)); break;
+        case fld::Date: m_stmt->setDate(n, dateOf(v)); break;
+        default: m_stmt->setText(n, v.toString());
+        }
+    }
+}
+
+void ListWindow::readFetch() {
+    for (int i = 0; i < m_spec.stmtColumns.size(); ++i) {
+        const ListStmtColumn& c = m_spec.stmtColumns[i];
+        const int col = i + 1;
+        switch (c.type) {
+        case fld::Integer: m_fetch[i] = static_cast<int>(m_stmt->shortValue(col)); break;
+        case fld::Long: m_fetch[i] = static_cast<int>(m_stmt->longValue(col)); break;
+        case fld::Currency: m_fetch[i] = QVariant::fromValue(m_stmt->currency(col)); break;
+        case fld::Date: m_fetch[i] = QVariant::fromValue(m_stmt->date(col)); break;
+        default: m_fetch[i] = m_stmt->trimmed(col, c.size);
+        }
+    }
+}
+
+void ListWindow::loadPage(int mode, qint64 upTo) {
+    if (m_table.isEmpty() || m_loading) return;
+    struct Loading {
+        bool& flag;
+        explicit Loading(bool& f) : flag(f) {
+            flag = true;
+            KZ_AXFUN::SetMousePointer(KZ_AXFUN::Hourglass);
+        }
+        ~Loading() {
+            flag = false;
+            KZ_AXFUN::SetMousePointer(KZ_AXFUN::DefaultPointer);
+        }
+    } loading(m_loading);
+    ScratchDb& db = kz_stdfu_mod::ScratchDatabase;
+    if (mode == 1) {
+        m_empty = m_allLoaded = false;
+        m_lastLine = -1;
+        db.clearTable(m_table);
+        m_grid->Reset();
+        if (m_spec.loadStarted) m_spec.loadStarted(*this);
+        ensureStatement();
+        setParameters();
+        m_stmtRun = true;
+        m_status = m_stmt->fetchFirst();
+        if (m_status == 0) readFetch();
+        if (m_status == kzdatadc_mod::ST_NOT_FOUND) {
+            m_allLoaded = m_empty = true;
+            return;
+        }
+    }
+    if (m_allLoaded) return;
+    const bool paged = m_spec.kind == ListKind::Paged;
+    bool firstPass = true, pageFull = false;
+    qint64 added = 0;
+    {
+        ScratchDb::Transaction unit(db);
+        ScratchInsert insert(db, m_table);
+        while (m_status != kzdatadc_mod::ST_NOT_FOUND) {
+            if (paged && m_lastLine >= upTo + PageSize && (firstPass || added > PageSize)) {
+                pageFull = true;
+                break;
+            }
+            for (int i = 0; i < m_fetch.size(); ++i) m_row[i] = m_fetch[i];
+            const bool accepted = !m_spec.acceptRow || m_spec.acceptRow(*this);
+            if (accepted) {
+                ++m_lastLine;
+                insert.set(0, m_lastLine);
+                for (int c = 0; c < m_columnRow.size(); ++c) insert.set(c + 1, m_row[m_columnRow[c]]);
+                insert.append();
+                if (m_spec.rowAdded) m_spec.rowAdded(*this);
+                if (isClosing()) return;
+            }
+            m_status = m_stmt->fetchNext();
+            if (m_status == 0) readFetch();
+            firstPass = false;
+            if (accepted) ++added;
+        }
+        unit.commit();
+    }
+    if (m_status == kzdatadc_mod::ST_NOT_FOUND) m_allLoaded = true;
+    if (added == 0 && !pageFull) m_allLoaded = true;
+    if (db.rowCount(m_table) == 0) m_empty = true;
+}
+
+QString ListWindow::cellText(int column, const QVariant& stored) const {
+    const ListColumn& s = m_spec.columns[column];
+    if (const KZDCJET* list = m_columnLists[static_cast<size_t>(column)].get()) {
+        if (stored.isNull()) return s.picture.isEmpty() ? QString() : kz_stdfu_mod::FormatNumber(int64_t(0), s.picture);
+        const QString caption = list->GetText(stored);
+        return s.picture.isEmpty() ? caption : kz_stdfu_mod::FormatNumber(caption, s.picture);
+    }
+    switch (s.type) {
+    case fld::Integer:
+    case fld::Long: {
+        const int64_t n = stored.isNull() ? 0 : stored.toLongLong();
+        return s.picture.isEmpty() ? QString::number(n) : kz_stdfu_mod::FormatNumber(n, s.picture);
+    }
+    case fld::Currency: {
+        const Money m = stored.isNull() ? Money() : Money::fromRaw(stored.toLongLong());
+        return s.picture.isEmpty() ? m.toText() : kz_stdfu_mod::FormatNumber(m, s.picture);
+    }
+    case fld::Date:
+        return kzdtfun_mod::FormatDate(stored.isNull() ? Date() : kzdtfun_mod::DbTextToDate(stored.toString()),
+                                       s.picture.isEmpty() ? DatePicture : s.picture);
+    default: return stored.isNull() ? QString() : stored.toString();
+    }
+}
+
+QVariant ListWindow::cellValue(int column, const QString& text, bool fromCurrentLine) {
+    const ListColumn& s = m_spec.columns[column];
+    if (KZDCJET* list = m_columnLists[static_cast<size_t>(column)].get()) {
+        QVariant key = fromCurrentLine ? list->Value() : list->GetValue(text);
+        // A caption that is no entry's gives the empty key of the list's kind.
+        const KeyCaptionList& entries = m_columnEntries[column];
+        if (key.isNull() || (isTextKey(entries) && key.typeId() != QMetaType::QString)) key = blankKey(entries);
+        return key;
+    }
+    QString t = text;
+    if (!s.unmaskPicture.isEmpty()) t = QString::number(KZ_AXFUN::UnmaskNumber(t, s.unmaskPicture), 'f', 0);
+    switch (s.type) {
+    case fld::Integer: return static_cast<int>(KZ_AXFUN::ClampInteger(t, s.digits > 0 ? s.digits : 4));
+    case fld::Long: return static_cast<int>(KZ_AXFUN::ClampLong(t, s.digits > 0 ? s.digits : 9));
+    case fld::Currency: return QVariant::fromValue(KZ_AXFUN::ClampCurrency(t, s.digits > 0 ? s.digits : 15, s.decimals));
+    case fld::Date: {
+        int16_t error = 0;
+        const QVariant current = m_row[m_columnRow[column]];
+        return QVariant::fromValue(kz_stdfu_mod::TextToDate(t, s.picture.isEmpty() ? DatePicture : s.picture, dateOf(current), error));
+    }
+    default: return rtrim(t);
+    }
+}
+
+void ListWindow::rowToVariables() {
+    readFilters();
+    const int r = m_grid->Row();
+    if (r < 0 || m_empty || r >= m_grid->Rows()) return;
+    KzGridModel* model = m_grid->gridModel();
+    for (int c = 0; c < m_columnRow.size(); ++c) m_row[m_columnRow[c]] = cellValue(c, model->text(r, c), true);
+}
+
+void ListWindow::variablesToRow() {
+    const int r = m_grid->Row();
+    if (r < 0 || r >= m_grid->Rows()) return;
+    for (int c = 0; c < m_columnRow.size(); ++c) {
+        const ListColumn& s = m_spec.columns[c];
+        const QVariant& v = m_row[m_columnRow[c]];
+        QVariant stored;
+        switch (s.type) {
+        case fld::Currency: stored = static_cast<qlonglong>(moneyOf(v).raw()); break;
+        case fld::Date: stored = dateOf(v).toIsoText(); break;
+        default: stored = v;
+        }
+        QString text = cellText(c, stored);
+        if (s.upperOnWrite) text = rtrim(text).toUpper();
+        m_grid->Columns(c).Value(text);
+    }
+    m_grid->Update();
+    m_grid->Refresh();
+}
+
+bool ListWindow::writeLine(const QVector<QVariant>& buffer, const QVariant& bookmark) {
+    if (m_table.isEmpty() || bookmark.isNull()) return false;
+    QStringList sets;
+    QVariantList values;
+    for (int c = 0; c < buffer.size() && c < m_spec.columns.size(); ++c) {
+        if (buffer[c].isNull()) continue;
+        sets << ScratchDb::quote(m_spec.columns[c].field) + QStringLiteral(" = ?");
+        values << cellValue(c, buffer[c].toString(), false);
+    }
+    if (sets.isEmpty()) return true;
+    ScratchStatement st = kz_stdfu_mod::ScratchDatabase.prepare(
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(ScratchDb::quote(m_table), sets.join(QStringLiteral(", "))));
+    int i = 1;
+    for (const QVariant& v : values) st.bind(i++, v);
+    st.bind(i, static_cast<int64_t>(bookmark.toLongLong()));
+    st.execute();
+    return true;
+}
+
+}  // namespace kz

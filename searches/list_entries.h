@@ -1,0 +1,48 @@
+#pragma once
+// The display entries of the searches and selection lists: each window is its ListSpec and one
+// of these entries, named as the system names it (WKZ00D1::KZObjDsp(prf_cod, usr_cnpj)).
+//
+// Every entry shows its list modally and, once it has closed, writes the result into the
+// caller's variable: the chosen line's key, or the empty value (or the caller's own, where the
+// list keeps it). Called while the list is shown, it returns at once and writes nothing.
+#include "runtime/frames/kz_listspec.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace kz {
+class ListWindow;
+}
+
+namespace searches {
+
+int16_t DisplayTextKey(const kz::ListSpec& spec, const QString& prf_cod, QString& key);
+int16_t DisplayCode(const kz::ListSpec& spec, const QVariantList& inputs, int32_t& key);
+
+// A list of a municipality's table with a text key: KZObjDsp(municipality code, key).
+template <const kz::ListSpec& (*SpecOf)()>
+struct TextKeyList {
+    static int16_t KZObjDsp(const QString& prf_cod, QString& key) { return DisplayTextKey(SpecOf(), prf_cod, key); }
+    static const kz::ListSpec& Spec() { return SpecOf(); }
+};
+
+// A list of a municipality's table with a numeric key: KZObjDsp(municipality code, key).
+template <const kz::ListSpec& (*SpecOf)()>
+struct CodeList {
+    static int16_t KZObjDsp(const QString& prf_cod, int32_t& key) { return DisplayCode(SpecOf(), {prf_cod}, key); }
+    static const kz::ListSpec& Spec() { return SpecOf(); }
+};
+
+// A list of a table of all municipalities with a numeric key: KZObjDsp(key).
+template <const kz::ListSpec& (*SpecOf)()>
+struct CommonCodeList {
+    static int16_t KZObjDsp(int32_t& key) { return DisplayCode(SpecOf(), {}, key); }
+    static const kz::ListSpec& Spec() { return SpecOf(); }
+};
+
+// "Cadastrar": opens a register beside the list (by name; "Não disponível" when it is not
+// there) with the list busy meanwhile. The list keeps its lines: a row added in the register
+// shows after the next reload. The current line is read before and written back after.
+void OpenRegister(kz::ListWindow& list, const QString& registerName, const QString& access);
+
+}  // namespace searches

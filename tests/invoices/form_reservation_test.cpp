@@ -1,0 +1,191 @@
+// The form reservation: which form is taken, the taxpayer's next invoice number, the three rows
+// it writes, what it leaves alone, and two programs reserving at the same time.
+#include "invoices/form_reservation.h"
+#include "tests/menu/menu_fixture.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+
+using kztest::boxes;
+using kztest::exec;
+using kztest::queryCount;
+using kztest::queryValue;
+using menutest::kPrf;
+using menutest::kPrf2;
+
+namespace {
+
+const QString kUsr = QStringLiteral("11.222.333/0001-81");
+const QString kOther = QStringLiteral("529.982.247-25");
+
+void addForm(const QString& prf, int number, const char* used, const char* cancelled, int type = 1) {
+    exec(QStringLiteral("INSERT INTO frmtrn01 (prf_cod, cfc_num, tdf_cod, cfc_utiliz, cfc_canc) VALUES ('%1', %2, %3, '%4', '%5')")
+             .arg(prf)
+             .arg(number)
+             .arg(type)
+             .arg(QString::fromLatin1(used), QString::fromLatin1(cancelled)));
+}
+
+void addReleased(const QString& usr, int ctr, int nf) {
+    exec(QStringLiteral("INSERT INTO frmtrn02 (prf_cod, usr_cnpj, cfc_ctr, cfc_nf, cfc_imp) VALUES ('%1', '%2', %3, %4, 'NAO')")
+             .arg(kPrf, usr)
+             .arg(ctr)
+             .arg(nf));
+}
+
+struct Reserved {
+    int32_t form = -1;
+    int16_t found = -1;
+};
+Reserved reserve(const QString& usr = kUsr, int16_t year = 2026, int16_t month = 3) {
+    Reserved r;
+    PDECPRC25(kPrf, usr, year, month, r.form, r.found);
+    return r;
+}
+
+class FormReservation : public menutest::MenuDb {
+protected:
+    void SetUp() override {
+        MenuDb::SetUp();
+        kztest::setNow(QDateTime(QDate(2026, 3, 17), QTime(9, 30)));
+    }
+};
+
+TEST_F(FormReservation, TakesTheLowestFormNeitherUsedNorCancelledAndWritesItsThreeRows) {
+    addForm(kPrf, 4, "SIM", "NAO");
+    addForm(kPrf, 5, "NAO", "SIM");
+    addForm(kPrf, 6, "NAO", "NAO", 2);
+    addForm(kPrf, 7, "NAO", "NAO");
+    addForm(kPrf, 3, "", "NAO");     // a blank flag is not "free"
+    addForm(kPrf2, 1, "NAO", "NAO");  // another municipality's stock
+    const QString before = queryValue("SELECT string_agg(concat_ws(':', prf_cod, cfc_num, tdf_cod, cfc_utiliz, cfc_canc), ' ' "
+                                      "ORDER BY prf_cod, cfc_num) FROM frmtrn01 WHERE cfc_num <> 6");
+
+    const Reserved r = reserve();
+
+    EXPECT_EQ(r.form, 6);
+    EXPECT_EQ(r.found, 1);
+    EXPECT_TRUE(boxes().boxes().empty());
+    // Of the stock only the reserved form changed, and only its used flag.
+    EXPECT_EQ(queryValue("SELECT concat_ws(':', tdf_cod, cfc_utiliz, cfc_canc) FROM frmtrn01 WHERE cfc_num = 6"), "2:SIM:NAO");
+    EXPECT_EQ(queryValue("SELECT string_agg(concat_ws(':', prf_cod, cfc_num, tdf_cod, cfc_utiliz, cfc_canc), ' ' "
+                         "ORDER BY prf_cod, cfc_num) FROM frmtrn01 WHERE cfc_num <> 6"),
+              before);
+    // The released form: the taxpayer's first number, printed and handed over at once.
+    EXPECT_EQ(queryValue("SELECT concat_ws('|', usr_cnpj, cfc_ctr, tdf_cod, cfc_nf, cfc_dtl, cfc_imp, cfc_entregue, cfc_ano, "
+                         "cfc_mes, '[' || usrkz_cnpj || ']') FROM frmtrn02"),
+              kUsr + "|6|2|1|2026-03-17|SIM|SIM|0|0|[ ]");
+    // The empty invoice on the same number, in the competence asked for.
+    EXPECT_EQ(queryValue("SELECT concat_ws('|', usr_cnpj, cpt_ano, cpt_mes, nf_ctr, nf_num, tdf_cod, nf_dia, nf_dat, nf_imp, "
+                         "'[' || nf_canc || ']', nf_fat1d, nf_fat2d, nf_val, nf_iss, nf_aliq1) FROM dectrn07"),
+              kUsr + "|2026|3|6|1|2|17|2026-03-17|NAO|[]|0001-01-01|0001-01-01|0.00|0.00|0.0");
+}
+
+TEST_F(FormReservation, TheInvoiceNumberFollowsTheFormWithTheHighestControlNumber) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> released;  // (control number, invoice number)
+        int expected;
+    };
+    const Case cases[] = {
+        {"first form of the taxpayer", {}, 1},
+        {"one form", {{50, 9}}, 10},
+        {"highest control number, not highest number", {{100, 7}, {50, 9}}, 8},
+    };
+    for (const Case& c : cases) {
+        kztest::truncateAll();
+        addForm(kPrf, 200, "NAO", "NAO");
+        for (auto [ctr, nf] : c.released) addReleased(kUsr, ctr, nf);
+        addReleased(kOther, 300, 41);  // another taxpayer's forms do not count
+        ASSERT_EQ(reserve().form, 200) << c.name;
+        EXPECT_EQ(queryCount(QStringLiteral("SELECT cfc_nf FROM frmtrn02 WHERE cfc_ctr = 200")), c.expected) << c.name;
+        EXPECT_EQ(queryCount(QStringLiteral("SELECT nf_num FROM dectrn07 WHERE nf_ctr = 200")), c.expected) << c.name;
+    }
+}
+
+TEST_F(FormReservation, WithoutAFreeFormItSaysSoAndWritesNothing) {
+    addForm(kPrf, 1, "SIM", "NAO");
+    addForm(kPrf, 2, "NAO", "SIM");
+    addForm(kPrf2, 3, "NAO", "NAO");
+    const Reserved r = reserve();
+    EXPECT_EQ(r.form, 0);
+    EXPECT_EQ(r.found, 0);
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_EQ(boxes().last().text, "Não há formulário disponível para emissão!");
+    EXPECT_EQ(boxes().last().icon(), kz::mb::Information);
+    EXPECT_EQ(queryCount("SELECT count(*) FROM frmtrn02") + queryCount("SELECT count(*) FROM dectrn07"), 0);
+    EXPECT_EQ(queryCount("SELECT count(*) FROM frmtrn01 WHERE cfc_utiliz = 'SIM'"), 1);
+}
+
+TEST_F(FormReservation, RowsThatExistAlreadyAreLeftAsTheyAre) {
+    // Rows written outside the system under the number of a form still marked free.
+    addForm(kPrf, 9, "NAO", "NAO");
+    exec(QStringLiteral("INSERT INTO frmtrn02 (prf_cod, usr_cnpj, cfc_ctr, cfc_nf, cfc_imp, cfc_entregue) "
+                        "VALUES ('%1', '%2', 9, 77, 'NAO', 'NAO')").arg(kPrf, kUsr));
+    exec(QStringLiteral("INSERT INTO dectrn07 (prf_cod, usr_cnpj, cpt_ano, cpt_mes, nf_ctr, nf_num, nf_imp) "
+                        "VALUES ('%1', '%2', 2026, 3, 9, 55, 'SIM')").arg(kPrf, kUsr));
+    const Reserved r = reserve();
+    EXPECT_EQ(r.form, 9);
+    EXPECT_EQ(r.found, 1);
+    EXPECT_EQ(queryValue("SELECT concat_ws('|', cfc_nf, cfc_imp, cfc_entregue) FROM frmtrn02"), "77|NAO|NAO");
+    EXPECT_EQ(queryValue("SELECT concat_ws('|', nf_num, nf_imp) FROM dectrn07"), "55|SIM");
+    EXPECT_EQ(queryValue("SELECT cfc_utiliz FROM frmtrn01"), "SIM");
+}
+
+// ---- two programs at once ------------------------------------------------------------------------
+
+// Run as a child of the test below (the test program started again with KZ_RESERVE_CHILD set):
+// reserves the given number of forms for the taxpayer, one after the other, each committed.
+TEST(ReservationChild, ReservesForms) {
+    const QString spec = qEnvironmentVariable("KZ_RESERVE_CHILD");
+    if (spec.isEmpty()) GTEST_SKIP() << "started only by the test of reservations at once";
+    const QStringList parts = spec.split(QLatin1Char(';'));
+    ASSERT_EQ(parts.size(), 2);
+    for (int i = 0, n = parts[1].toInt(); i < n; ++i) {
+        const Reserved r = reserve(parts[0]);
+        ASSERT_EQ(r.found, 1);
+        printf("reserved %d\n", r.form);
+    }
+    kzdatadc_mod::EndDatabaseLibrary();
+}
+
+TEST_F(FormReservation, ProgramsReservingAtOnceGetDifferentFormsWithoutGapsInTheNumbering) {
+    constexpr int childCount = 3, perChild = 40, total = childCount * perChild;
+    exec(QStringLiteral("INSERT INTO frmtrn01 (prf_cod, cfc_num, tdf_cod, cfc_utiliz, cfc_canc) "
+                        "SELECT '%1', n, 1, 'NAO', 'NAO' FROM generate_series(1001, 1200) AS n").arg(kPrf));
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < childCount; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KZ_RESERVE_CHILD", kUsr + ";" + QString::number(perChild));
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ReservationChild.*"});
+        children.push_back(std::move(p));
+    }
+    QList<int> forms;
+    for (auto& p : children) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        const QString out = QString::fromUtf8(p->readAllStandardOutput());
+        EXPECT_EQ(p->exitCode(), 0) << out.toStdString() << p->readAllStandardError().toStdString();
+        for (const QString& line : out.split('\n'))
+            if (line.startsWith("reserved ")) forms << line.mid(9).toInt();
+    }
+    ASSERT_EQ(forms.size(), total);
+    // Each form went to one reservation only, and they are the lowest of the stock.
+    EXPECT_EQ(QSet<int>(forms.begin(), forms.end()).size(), total);
+    std::sort(forms.begin(), forms.end());
+    EXPECT_EQ(forms.front(), 1001);
+    EXPECT_EQ(forms.back(), 1000 + total);
+    EXPECT_EQ(queryCount("SELECT count(*) FROM frmtrn01 WHERE cfc_utiliz = 'SIM'"), total);
+    // The one taxpayer's invoice numbers run from 1 without a gap or a repeat, on forms and invoices
+    // alike, and each invoice carries its form's number.
+    EXPECT_EQ(queryValue("SELECT count(DISTINCT cfc_nf) || ' ' || min(cfc_nf) || ' ' || max(cfc_nf) FROM frmtrn02"),
+              QString("%1 1 %1").arg(total));
+    EXPECT_EQ(queryCount("SELECT count(*) FROM dectrn07 d JOIN frmtrn02 f ON f.prf_cod = d.prf_cod AND f.usr_cnpj = d.usr_cnpj "
+                         "AND f.cfc_ctr = d.nf_ctr AND f.cfc_nf = d.nf_num"),
+              total);
+}
+
+}  // namespace
