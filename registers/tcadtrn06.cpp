@@ -1,7 +1,7 @@
 #include "registers/tcadtrn06.h"
 
 #include "registers/rcadrpt.h"
-#include "runtime/frames/kz_calls.h"
+#include "registers/register_checks.h"
 #include "runtime/frames/kz_recordmachine.h"
 #include "runtime/frames/kz_recordwindow.h"
 
@@ -66,7 +66,7 @@ RecordSpec makeSpec() {
 
     s.hooks.select = [](RecordMachine& m) {
         int32_t code = m.longValue("cnae_cod");
-        if (kzcalls::call<kzcalls::CodeSearch>("WKZ00G1", m.text("prf_cod"), code)) m.setValue("cnae_cod", code);
+        if (openByName<searchtargets::CodeSearch>("WKZ00G1", m.text("prf_cod"), code)) m.setValue("cnae_cod", code);
     };
     s.hooks.report = [](RecordMachine& m) { RCADRPT04{m.text("prf_cod")}; };  // U110I2
     s.form.width = 7560;
@@ -87,5 +87,5 @@ int16_t TCADTRN06::KZObjDsp(const QString& frA71prf_cod, const QString& frAV11Ac
 
 namespace {
 // The activity-code search's "Cadastrar" opens the window by name.
-const bool registered = (kzcalls::RegisterWindow::add(QStringLiteral("TCADTRN06"), &TCADTRN06::KZObjDsp), true);
+const bool registered = (searchtargets::RegisterWindow::add(QStringLiteral("TCADTRN06"), &TCADTRN06::KZObjDsp), true);
 }
