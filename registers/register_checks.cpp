@@ -6,7 +6,7 @@
 void takeFromList(kz::RecordMachine& m, const QString& list, const QString& control) {
     const QString value = m.control(control)->value;
     int32_t code = m.longValue(value);
-    if (!openByName<searchtargets::CodeSearch>(list, QString(), code)) return;
+    if (!BKZM_MOD::CallByName<searchtargets::CodeSearch>(list, QString(), code)) return;
     m.setValue(value, code);
     m.show(control);
 }

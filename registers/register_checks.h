@@ -5,23 +5,9 @@
 #include "searches/search_targets.h"
 
 #include <QString>
-#include <utility>
 
 namespace kz {
 class RecordMachine;
-}
-
-// Opens the window registered under name (a search, a register) and returns true; a name
-// nobody registered shows "Não disponível" and returns false, so the check or event goes on.
-template <typename Registry, typename... Args>
-bool openByName(const QString& name, Args&&... args) {
-    const auto* fn = Registry::find(name);
-    if (!fn) {
-        BKZM_MOD::ShowNotAvailable();
-        return false;
-    }
-    (*fn)(std::forward<Args>(args)...);
-    return true;
 }
 
 // F4 in a code field: the list (by name) with the field's value; the chosen code is shown. A list

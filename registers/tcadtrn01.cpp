@@ -100,7 +100,7 @@ RecordSpec makeSpec() {
     };
     s.hooks.select = [](RecordMachine& m) {
         int32_t code = m.longValue("cep_cod");
-        if (openByName<searchtargets::CodeSearch>("WKZ00B0", QString(), code)) m.setValue("cep_cod", code);
+        if (BKZM_MOD::CallByName<searchtargets::CodeSearch>("WKZ00B0", QString(), code)) m.setValue("cep_cod", code);
     };
     s.hooks.report = [](RecordMachine&) { RCADRPT05(); };  // U110D2
 

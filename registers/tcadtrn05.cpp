@@ -225,7 +225,7 @@ RecordSpec makeSpec() {
     };
     s.hooks.select = [](RecordMachine& m) {
         QString code = m.text("out_cnpj");
-        if (openByName<searchtargets::TextSearch>("WKZ00F1", m.text("prf_cod"), code)) m.setValue("out_cnpj", code);
+        if (BKZM_MOD::CallByName<searchtargets::TextSearch>("WKZ00F1", m.text("prf_cod"), code)) m.setValue("out_cnpj", code);
     };
     s.hooks.report = [](RecordMachine& m) { RCADRPT02{m.text("prf_cod")}; };  // U110H2
 

@@ -66,7 +66,7 @@ RecordSpec makeSpec() {
 
     s.hooks.select = [](RecordMachine& m) {
         int32_t code = m.longValue("cnae_cod");
-        if (openByName<searchtargets::CodeSearch>("WKZ00G1", m.text("prf_cod"), code)) m.setValue("cnae_cod", code);
+        if (BKZM_MOD::CallByName<searchtargets::CodeSearch>("WKZ00G1", m.text("prf_cod"), code)) m.setValue("cnae_cod", code);
     };
     s.hooks.report = [](RecordMachine& m) { RCADRPT04{m.text("prf_cod")}; };  // U110I2
     s.form.width = 7560;
