@@ -120,4 +120,4 @@ const RecordSpec& TCADTRN01::Spec() {
     return spec;
 }
 
-int16_t TCADTRN01::KZObjDsp(const QString& frAV11Acesso) { return RecordWindow::open(Spec(), QString(), frAV11Acesso); }
+int16_t TCADTRN01::KZObjDsp(const QString& access) { return RecordWindow::open(Spec(), QString(), access); }

@@ -244,8 +244,8 @@ const RecordSpec& TCADTRN05::Spec() {
     return spec;
 }
 
-int16_t TCADTRN05::KZObjDsp(const QString& frA71prf_cod, const QString& frAV14Acesso) {
-    return RecordWindow::open(Spec(), frA71prf_cod, frAV14Acesso);
+int16_t TCADTRN05::KZObjDsp(const QString& municipality, const QString& access) {
+    return RecordWindow::open(Spec(), municipality, access);
 }
 
 namespace {

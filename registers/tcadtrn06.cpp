@@ -81,8 +81,8 @@ const RecordSpec& TCADTRN06::Spec() {
     return spec;
 }
 
-int16_t TCADTRN06::KZObjDsp(const QString& frA71prf_cod, const QString& frAV11Acesso) {
-    return RecordWindow::open(Spec(), frA71prf_cod, frAV11Acesso);
+int16_t TCADTRN06::KZObjDsp(const QString& municipality, const QString& access) {
+    return RecordWindow::open(Spec(), municipality, access);
 }
 
 namespace {
