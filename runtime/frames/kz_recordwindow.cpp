@@ -293,7 +293,13 @@ int16_t RecordWindow::display(const QString& code, const QString& access, const 
             m_machine->levelStart();
             if (!m_machine->closeRequested()) {
                 m_machine->markShown();
-                if (QWidget* first = m_widgets.value(m_spec.fields.value(0).name)) first->setFocus(Qt::OtherFocusReason);
+                // The first field that takes the focus (a key field shown only is passed over).
+                for (const ControlSpec& c : m_spec.fields) {
+                    QWidget* first = m_widgets.value(c.name);
+                    if (!first || first->focusPolicy() == Qt::NoFocus) continue;
+                    first->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
             }
         });
     };
