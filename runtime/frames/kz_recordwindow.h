@@ -38,10 +38,13 @@ public:
     // The display method: returns at once for a modeless window, after the window has closed for
     // a modal one. Returns 0.
     int16_t display(const QString& code, const QString& access);
+    // The same for a display method of several parameters (RecordSpec::parameterValues).
+    int16_t display(const QVector<Value>& parameters, const QString& access);
     // The display method of a window made from its spec alone: a modeless window lives on after
     // the call (it deletes itself when it unloads), a modal one returns when it has closed. A
     // window of the spec that is loaded already makes the call return at once.
     static int16_t open(const RecordSpec& spec, const QString& code, const QString& access);
+    static int16_t open(const RecordSpec& spec, const QVector<Value>& parameters, const QString& access);
     // The window of that object name while it is loaded (a display method called again then
     // returns at once).
     static RecordWindow* loadedWindow(const QString& objectName);
@@ -75,6 +78,7 @@ public:
     bool isDeleteEnabled() const override;
     void setNavigationEnabled(bool enabled) override;
     double calculator(const QString& control, double value) override;
+    QString calendar(const QString& control, const QString& text) override;
     void pumpEvents() override;
     void takeFocusBack() override;
 
@@ -86,6 +90,9 @@ protected:
 
 private:
     void buildForm();
+    // The lists filled at each showing (from a table, or by a filler), and the pictures.
+    void fillLists();
+    void loadPictures();
     QWidget* buildControl(const ControlSpec& c, QWidget* parent);
     QPushButton* addButton(const QString& name, const QString& caption, const QRect& twips);
     QLabel* addLabel(const QString& name, const QString& caption, const QRect& twips);
@@ -97,7 +104,7 @@ private:
     std::unique_ptr<RecordDb> m_db;
     std::unique_ptr<RecordMachine> m_machine;
     QHash<QString, QWidget*> m_widgets;
-    QHash<QString, std::shared_ptr<KZDCJET>> m_combos;
+    QHash<QString, std::shared_ptr<KZDCBase>> m_combos;
     QHash<QObject*, int> m_fieldOf;
     QPushButton* m_confirm = nullptr;
     QPushButton* m_close = nullptr;
