@@ -3,6 +3,7 @@
 // the locks of a clerk, the navigation of a window given its whole key, and the item tax.
 #include "invoices/tdectrn07.h"
 #include "menu/menu_targets.h"
+#include "searches/search_targets.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/frames/kz_recordwindow.h"
@@ -51,7 +52,10 @@ public:
                  .arg(kPrf, kIssuer, kCpfIssuer));
         addMonth(2026, 4, "NAO");
         addInvoice(kIssuer, 2026, 4, 501, 9001);
-        // The print flow: no printer ready, so nothing is printed and no document is made.
+        noPrinterReady();
+    }
+    // The print flow: no printer ready, so nothing is printed and no document is made.
+    static void noPrinterReady() {
         kztest::boxes().answerWith([](const kz::MessageBoxRequest& r) {
             return r.text.startsWith("A Impressora") ? kz::mb::No : kz::mb::Ok;
         });
@@ -267,6 +271,29 @@ TEST_F(InvoiceWindow, TheStandardCommandsOnlyEverShowTheWindowsOwnInvoice) {
         EXPECT_EQ(mode(), "UPD") << index;
     }
     EXPECT_EQ(texts(), QStringList{});
+}
+
+TEST_F(InvoiceWindow, TheTakerSearchFillsTheTakerAndReportHandsOffAndCloses) {
+    // The taxpayer search, answered by a stand-in that picks the registered taker.
+    searchtargets::TextSearch::add(QStringLiteral("WCADWKP11"), [](const QString& prf, QString& code) {
+        EXPECT_EQ(prf, kPrf);
+        code = kTaker;
+        return int16_t(0);
+    });
+    ASSERT_TRUE(open());
+    typeAndTab("edtKZA451", "10");
+    kztest::click(control<QPushButton>("kzBtn78"));
+    EXPECT_EQ(field("edtKZA452")->text(), kTaker);
+    EXPECT_TRUE(field("edtKZA452")->hasFocus());
+    kztest::pressKey(field("edtKZA452"), Qt::Key_Tab);  // the chosen code is checked as the field is left
+    EXPECT_EQ(field("edtKZA454")->text(), "MADEIREIRA D'OESTE LTDA");
+    searchtargets::TextSearch::remove(QStringLiteral("WCADWKP11"));
+
+    kztest::boxes().clear();
+    noPrinterReady();
+    kztest::click(control<QPushButton>("Btn_report1"));
+    EXPECT_TRUE(texts().value(0).startsWith("***ATENÇÃO***"));
+    EXPECT_EQ(kz::RecordWindow::loadedWindow("TDECTRN07"), nullptr);  // closed, whatever was answered
 }
 
 TEST(InvoiceItemTax, ValueTimesRateOverAHundredToTheTenThousandth) {
