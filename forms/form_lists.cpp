@@ -35,9 +35,14 @@ ListColumn yesNoColumn(const char* field, const char* caption, int width) {
             .values = kz::fixedlists::YesNo()};
 }
 
+// Drop-down lists are wider than their twips: the arrow takes more room here.
+constexpr int ListArrow = 180;
+
 // A filter of the conjugated forms' list: its label at x 675, its box at x 2400, in the row at y.
-ListFilter filterRow(int y, int labelWidth, int boxWidth, ListFilter f) {
-    f.labelRect = QRect(675, y, labelWidth, 195);
+// The labels reach to their boxes: the screen's font is wider than the one their widths were
+// measured in.
+ListFilter filterRow(int y, int boxWidth, ListFilter f) {
+    f.labelRect = QRect(675, y, 2400 - 675 - 45, 195);
     f.boxRect = QRect(2400, y, boxWidth, 285);
     return f;
 }
@@ -96,20 +101,20 @@ const ListSpec& wkz01g2() {
                          {"cfc1_ctr", fld::Long, 0}};
         // Every condition is always there; the filters' starting values let every row through.
         s.filters = {
-            filterRow(660, 780, 1650,
+            filterRow(660, 1650,
                       {.kind = ListFilter::Kind::Locked, .control = "edtKZA190", .label = "CNPJ/CPF", .maxLength = 20, .input = 1}),
-            filterRow(990, 780, 870,
+            filterRow(990, 870,
                       {.kind = ListFilter::Kind::Number, .control = "edtKZVC332", .label = "N/Controle", .maxLength = 8,
                        .numberType = fld::Long, .digits = 8, .picture = ControlPicture}),
-            filterRow(1320, 1110, 1500,
+            filterRow(1320, 1500 + ListArrow,
                       {.kind = ListFilter::Kind::ValueList, .control = "cmbKZVC107", .label = "Tipo Doc.Fiscal",
                        .values = DocumentTypes(), .initial = int16(0)}),
-            filterRow(1650, 990, 690,
+            filterRow(1650, 690,
                       {.kind = ListFilter::Kind::Number, .control = "edtKZVC336", .label = "N/Nota Fiscal", .maxLength = 6,
                        .numberType = fld::Long, .digits = 6, .picture = InvoicePicture}),
-            filterRow(1980, 1425, 1020,
+            filterRow(1980, 1020,
                       {.kind = ListFilter::Kind::Date, .control = "edtKZVC377", .label = "Data Limite Emissão", .maxLength = 10}),
-            filterRow(2310, 630, 690,
+            filterRow(2310, 690 + ListArrow,
                       {.kind = ListFilter::Kind::ValueList, .control = "cmbKZVC378", .label = "Impresso", .likeWidth = 3,
                        .values = kz::fixedlists::YesNo(), .initial = QString()})};
         s.params = {{ListParam::From::Input, 0},
