@@ -22,13 +22,6 @@ protected:
         SearchDb::SetUp();
         kztest::setNow(QDateTime(QDate(2026, 3, 17), QTime(9, 0)));
     }
-    static void pick(kz::ListWindow& w, const char* name, const QString& caption) {
-        auto* list = control<QComboBox>(w, name);
-        kztest::focus(list);
-        list->setCurrentIndex(list->findText(caption));
-        Q_EMIT list->activated(list->currentIndex());
-        kztest::settle();
-    }
 };
 
 void addForm(const QString& prf, const QString& usr, int ctr, int nf, const char* deadline, const char* printed,
@@ -100,11 +93,11 @@ TEST_F(FormLists, TheConjugatedFormFiltersEachKeepWhatIsAtLeastTheirValue) {
         {"control number", [](kz::ListWindow& w) { kztest::retype(control(w, "edtKZVC332"), "20"); },
          {"00000020", "00000030", "00000040"}, 20},
         {"document type Talonário keeps types 3 and up",
-         [](kz::ListWindow& w) { FormLists::pick(w, "cmbKZVC107", "Talonário"); }, {"00000030"}, 30},
+         [](kz::ListWindow& w) { kztest::pickEntry(w, "cmbKZVC107", "Talonário"); }, {"00000030"}, 30},
         {"invoice number", [](kz::ListWindow& w) { kztest::retype(control(w, "edtKZVC336"), "301"); }, {"00000040"}, 40},
         {"deadline: an empty deadline is below every date",
          [](kz::ListWindow& w) { kztest::retype(control(w, "edtKZVC377"), "01/02/2026"); }, {"00000020", "00000040"}, 20},
-        {"printed Não", [](kz::ListWindow& w) { FormLists::pick(w, "cmbKZVC378", "Não"); }, {"00000020", "00000030"}, 20},
+        {"printed Não", [](kz::ListWindow& w) { kztest::pickEntry(w, "cmbKZVC378", "Não"); }, {"00000020", "00000030"}, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

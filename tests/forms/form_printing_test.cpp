@@ -318,12 +318,7 @@ TEST_F(FormPrinting, TheNumberBoxTakesDigitsOnlyAndTheCalculatorIsLimitedToEight
         kztest::retype(box, "1a2'3");
         kztest::focus(panelControl("WFRMWKP11", "edtKZVUsr_cnpj"));
         typed = box->text();
-        kztest::whenIdle([] {
-            QWidget* calc = kztest::topLevel("Calc");
-            if (!calc) return;
-            QTest::keyClicks(calc, "123456789");
-            kztest::click(kztest::find(calc, "Select"));
-        });
+        kztest::whenCalculatorShown("123456789");
         QTest::mouseClick(box, Qt::RightButton);
         calculated = box->text();
         kztest::click(panelControl("WFRMWKP11", "Btn_cancel"));
