@@ -3,11 +3,27 @@
 #include "platform/report/report_painter.h"
 
 #include <QCoreApplication>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 namespace kzreport {
+
+namespace {
+// A long document makes the painting allocate and free a page's buffers a few thousand times.
+// With the allocator's default padding each freed page's memory goes back to the system and is
+// faulted in again for the next page, which doubles the time a long list takes; the heap is
+// grown and kept in larger steps instead (once, for the rest of the run).
+void keepHeapForPages() {
+#ifdef __GLIBC__
+    static const bool once = (mallopt(M_TOP_PAD, 64 * 1024 * 1024), true);
+    Q_UNUSED(once);
+#endif
+}
+}  // namespace
 
 bool printerAvailable(const QString& printer, QString* error) {
     if (!pdfPathOf(printer).isEmpty()) return true;
@@ -34,6 +50,7 @@ void setUpPrinter(QPrinter& printer, const Document& doc) {
 
 bool paintDocument(const Document& doc, QPrinter& printer) {
     if (doc.pages.empty()) return false;
+    keepHeapForPages();
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     PagePainter pages(painter, doc);

@@ -2,6 +2,7 @@
 
 #include "platform/report/i2of5.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -106,7 +107,9 @@ const QFont& PagePainter::font(int style) {
         f.setUnderline(s.underline);
         f.setStrikeOut(s.strikeOut);
         f.setHintingPreference(QFont::PreferNoHinting);
-        f.setKerning(false);
+        // Texts are laid out without kerning, as the reports were drawn. A fixed-pitch face has
+        // no kerning to leave out, and switching it off costs the text layout dearly.
+        if (!QFontInfo(f).fixedPitch()) f.setKerning(false);
         slot = f;
     }
     return *slot;

@@ -9,6 +9,7 @@
 #include "runtime/reports/kz_rview.h"
 #include "runtime/ui/kz_prnsetup.h"
 #include "tests/harness/kztest.h"
+#include "tests/harness/pdf.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -31,24 +32,9 @@ namespace {
 
 // ---- helpers -------------------------------------------------------------------------------------
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-int pdfPages(const QString& pdf) {
-    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(run("pdfinfo", {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-QString pdfPageSize(const QString& pdf) {
-    const auto m = QRegularExpression("Page size:\\s+([0-9.]+ x [0-9.]+)").match(run("pdfinfo", {pdf}));
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-// The text of one page (1-based), laid out as on the page.
-QString pdfText(const QString& pdf, int page) {
-    return run("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
-}
+using kztest::pdfPages;
+using kztest::pdfPageSize;
+using kztest::pdfText;
 
 void resetAttributes() { KZRView::KZAttris("", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
 void plainAttributes(const QString& font, int size, int bold = 0) {
@@ -302,7 +288,7 @@ TEST_F(Reports, AReportPrintedToAPdfPrinterReadsBack) {
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_EQ(pdfPages(pdf), 3);
     // "Courier New" is drawn in its metric twin.
-    const QString fonts = run("pdffonts", {pdf});
+    const QString fonts = kztest::runTool("pdffonts", {pdf});
     EXPECT_TRUE(fonts.contains("LiberationMono-Bold") && fonts.contains("LiberationMono ")) << fonts.toStdString();
     EXPECT_TRUE(pdfPageSize(pdf).startsWith("595")) << pdfPageSize(pdf).toStdString();
     for (int p = 1; p <= 3; ++p) {

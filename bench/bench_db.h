@@ -1,0 +1,60 @@
+#pragma once
+// A throwaway database for a benchmark: created on the server of the PG* environment, given the
+// system's schema (db/schema, in name order), dropped at the end.
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <cstdlib>
+#include <libpq-fe.h>
+#include <string>
+#include <unistd.h>
+
+namespace bench {
+
+inline PGconn* connect(const std::string& conninfo) {
+    PGconn* c = PQconnectdb(conninfo.c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::fprintf(stderr, "connect failed: %s\n", PQerrorMessage(c));
+        std::exit(2);
+    }
+    return c;
+}
+
+inline void exec(PGconn* c, const std::string& sql) {
+    PGresult* r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "%.200s: %s\n", sql.c_str(), PQresultErrorMessage(r));
+        std::exit(2);
+    }
+    PQclear(r);
+}
+
+class SchemaDatabase {
+public:
+    SchemaDatabase() : m_name("kzbench_" + std::to_string(::getpid())) {
+        PGconn* admin = connect("dbname=postgres");
+        exec(admin, "CREATE DATABASE " + m_name + " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
+        PQfinish(admin);
+        qputenv("PGDATABASE", QByteArray::fromStdString(m_name));
+        m_conn = connect("");
+        const QDir dir(QStringLiteral(KZ_SOURCE_DIR "/db/schema"));
+        for (const QString& f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            QFile file(dir.filePath(f));
+            file.open(QIODevice::ReadOnly);
+            exec(m_conn, file.readAll().toStdString());
+        }
+    }
+    ~SchemaDatabase() {
+        PQfinish(m_conn);
+        PGconn* admin = connect("dbname=postgres");
+        exec(admin, "DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)");
+        PQfinish(admin);
+    }
+    PGconn* conn() const { return m_conn; }
+
+private:
+    std::string m_name;
+    PGconn* m_conn = nullptr;
+};
+
+}  // namespace bench

@@ -1,0 +1,993 @@
+#include "runtime/frames/kz_recordmachine.h"
+
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/db/kz_db.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_locfu_mod.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/text/kz_stdfu_dates.h"
+#include "runtime/text/kz_stdfu_format.h"
+#include "runtime/text/kzdtfun_mod.h"
+
+#include <cmath>
+
+namespace kz {
+
+// ---- values -------------------------------------------------------------------------------------
+
+Value emptyValue(ValueType type) {
+    switch (type) {
+    case ValueType::Short: return int16_t(0);
+    case ValueType::Long: return int32_t(0);
+    case ValueType::Money: return Money();
+    case ValueType::Date: return Date();
+    case ValueType::Text:
+    case ValueType::Fixed: break;
+    }
+    return QString();
+}
+
+QString rightTrimmed(const QString& text) {
+    int end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace()) --end;
+    return text.left(end);
+}
+
+bool sameValue(const Value& a, const Value& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* s = std::get_if<QString>(&a)) return rightTrimmed(*s) == rightTrimmed(std::get<QString>(b));
+    return a == b;
+}
+
+namespace {
+
+constexpr int16_t ST_OK = kzdatadc_mod::ST_OK;
+constexpr int16_t ST_NOT_FOUND = kzdatadc_mod::ST_NOT_FOUND;
+constexpr int16_t ST_IN_USE = kzdatadc_mod::ST_IN_USE;
+constexpr int16_t ST_DUPLICATE = 1;
+
+const QString INS = QStringLiteral("INS");
+const QString UPD = QStringLiteral("UPD");
+const QString DLT = QStringLiteral("DLT");
+const QString DSP = QStringLiteral("DSP");
+const QString DatePicture = QStringLiteral("dd/mm/yyyy");
+const QString MoneyPicture = QStringLiteral("###,###,##0.00;-##,###,##0.00");
+
+// Sets a flag for a scope; the flag is restored when the scope ends, also by an error.
+class Hold {
+public:
+    explicit Hold(bool& flag) : m_flag(flag), m_saved(flag) { m_flag = true; }
+    ~Hold() { m_flag = m_saved; }
+
+private:
+    bool& m_flag;
+    bool m_saved;
+};
+
+int16_t checkedCall(Stmt& s, int16_t (*call)(int16_t)) {
+    int16_t status;
+    do {
+        status = kzmdlcon_MOD::CheckCallStatus(call(s.handle()), kzmdlcon_MOD::ConnectionId, QString(), s.owner(), 0, 7,
+                                               0);
+    } while (kzdatadc_mod::ErrorAction == kzdatadc_mod::ACT_REPEAT);
+    return status;
+}
+
+}  // namespace
+
+int16_t RecordDb::fetchFirst(Stmt& statement) { return checkedCall(statement, kzdata::KZ_DB_StmtFetchFirst); }
+int16_t RecordDb::fetchNext(Stmt& statement) { return checkedCall(statement, kzdata::KZ_DB_StmtFetchNext); }
+int16_t RecordDb::execute(Stmt& statement) { return checkedCall(statement, kzdata::KZ_DB_StmtExecute); }
+void RecordDb::commit() { CommitWork(); }
+int RecordDb::commitCount() const { return kzdata::counters().commits; }
+
+// ---- construction, values ---------------------------------------------------------------------------
+
+RecordMachine::RecordMachine(const RecordSpec& spec, RecordView& view, RecordDb& db)
+    : m_spec(spec), m_view(view), m_db(db) {
+    for (const ValueSpec& v : spec.columns) {
+        m_index.insert(v.name, int(m_valueSpecs.size()));
+        m_valueSpecs.push_back(v);
+    }
+    for (const ValueSpec& v : spec.extras) {
+        m_index.insert(v.name, int(m_valueSpecs.size()));
+        m_valueSpecs.push_back(v);
+    }
+    m_values.resize(m_valueSpecs.size());
+    m_buffer.resize(spec.columns.size());
+    for (int i = 0; i < m_valueSpecs.size(); ++i) m_values[i] = emptyValue(m_valueSpecs[i].type);
+    for (int i = 0; i < m_buffer.size(); ++i) m_buffer[i] = emptyValue(m_valueSpecs[i].type);
+    m_fieldGuards.resize(spec.fields.size() + 1);
+}
+
+RecordMachine::~RecordMachine() = default;
+
+const ValueSpec& RecordMachine::valueSpec(const QString& name) const {
+    const auto it = m_index.constFind(name);
+    if (it == m_index.constEnd()) raiseError(5, QStringLiteral("No value named ") + name);
+    return m_valueSpecs[*it];
+}
+
+const Value& RecordMachine::value(const QString& name) const {
+    const auto it = m_index.constFind(name);
+    if (it == m_index.constEnd()) raiseError(5, QStringLiteral("No value named ") + name);
+    return m_values[*it];
+}
+
+QString RecordMachine::text(const QString& name) const {
+    const Value& v = value(name);
+    if (const auto* s = std::get_if<QString>(&v)) return *s;
+    return QString();
+}
+int16_t RecordMachine::shortValue(const QString& name) const {
+    const Value& v = value(name);
+    if (const auto* n = std::get_if<int16_t>(&v)) return *n;
+    if (const auto* n = std::get_if<int32_t>(&v)) return int16_t(*n);
+    return 0;
+}
+int32_t RecordMachine::longValue(const QString& name) const {
+    const Value& v = value(name);
+    if (const auto* n = std::get_if<int32_t>(&v)) return *n;
+    if (const auto* n = std::get_if<int16_t>(&v)) return *n;
+    return 0;
+}
+Money RecordMachine::money(const QString& name) const {
+    const Value& v = value(name);
+    if (const auto* m = std::get_if<Money>(&v)) return *m;
+    return Money();
+}
+Date RecordMachine::date(const QString& name) const {
+    const Value& v = value(name);
+    if (const auto* d = std::get_if<Date>(&v)) return *d;
+    return Date();
+}
+
+void RecordMachine::setValue(const QString& name, const Value& value) {
+    const auto it = m_index.constFind(name);
+    if (it == m_index.constEnd()) raiseError(5, QStringLiteral("No value named ") + name);
+    const ValueType t = m_valueSpecs[*it].type;
+    // Numbers keep the width of their value.
+    if (t == ValueType::Short && std::holds_alternative<int32_t>(value))
+        m_values[*it] = int16_t(std::get<int32_t>(value));
+    else if (t == ValueType::Long && std::holds_alternative<int16_t>(value))
+        m_values[*it] = int32_t(std::get<int16_t>(value));
+    else
+        m_values[*it] = value;
+}
+
+const Value& RecordMachine::buffer(const QString& column) const {
+    const auto it = m_index.constFind(column);
+    if (it == m_index.constEnd() || *it >= m_buffer.size()) raiseError(5, QStringLiteral("No column named ") + column);
+    return m_buffer[*it];
+}
+
+int RecordMachine::fieldNumber(const QString& control) const {
+    for (int i = 0; i < m_spec.fields.size(); ++i)
+        if (m_spec.fields[i].name == control) return i + 1;
+    return 0;
+}
+
+const ControlSpec* RecordMachine::control(const QString& name) const {
+    for (const ControlSpec& c : m_spec.fields)
+        if (c.name == name) return &c;
+    for (const ControlSpec& c : m_spec.shown)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+// ---- statements ---------------------------------------------------------------------------------------
+
+Stmt& RecordMachine::statement(const StatementSpec& spec) {
+    auto it = m_statements.find(spec.cursorId);
+    if (it == m_statements.end())
+        it = m_statements.insert(spec.cursorId, std::make_shared<Stmt>(m_spec.objectName, spec.cursorId));
+    Stmt& s = **it;
+    s.declare(isWriteStatement(spec.sql), spec.sql);
+    return s;
+}
+
+void RecordMachine::bindParameters(Stmt& s, const StatementSpec& spec) {
+    int n = 0;
+    for (const QString& name : spec.params) {
+        ++n;
+        const ValueSpec& vs = valueSpec(name);
+        const Value& v = value(name);
+        switch (vs.type) {
+        case ValueType::Text:
+        case ValueType::Fixed: {
+            // Never longer than the column: a text is cut at its width.
+            QString t = std::get<QString>(v);
+            if (vs.size > 0 && t.size() > vs.size) t.truncate(vs.size);
+            s.setText(n, t);
+            break;
+        }
+        case ValueType::Short: s.setShort(n, shortValue(name)); break;
+        case ValueType::Long: s.setLong(n, longValue(name)); break;
+        case ValueType::Money: s.setCurrency(n, money(name)); break;
+        case ValueType::Date: s.setDate(n, date(name)); break;
+        }
+    }
+}
+
+void RecordMachine::readColumns(Stmt& s, const StatementSpec& spec, bool intoBuffer) {
+    int col = 0;
+    for (const QString& name : spec.columns) {
+        ++col;
+        const int i = m_index.value(name, -1);
+        if (i < 0) continue;
+        const ValueSpec& vs = m_valueSpecs[i];
+        Value v;
+        switch (vs.type) {
+        case ValueType::Text:
+        case ValueType::Fixed: v = intoBuffer ? s.text(col, vs.size) : s.trimmed(col, vs.size); break;
+        case ValueType::Short: v = s.shortValue(col); break;
+        case ValueType::Long: v = s.longValue(col); break;
+        case ValueType::Money: v = s.currency(col); break;
+        case ValueType::Date: v = s.date(col); break;
+        }
+        if (intoBuffer && i < m_buffer.size()) m_buffer[i] = v;
+        else m_values[i] = v;
+    }
+}
+
+int16_t RecordMachine::fetchFirst(const StatementSpec& spec, bool intoBuffer) {
+    Stmt& s = statement(spec);
+    bindParameters(s, spec);
+    const int16_t status = m_db.fetchFirst(s);
+    m_status.insert(spec.cursorId, status);
+    if (status == ST_OK) readColumns(s, spec, intoBuffer);
+    return status;
+}
+
+int16_t RecordMachine::fetchNext(const StatementSpec& spec, bool intoBuffer) {
+    Stmt& s = statement(spec);
+    const int16_t status = m_db.fetchNext(s);
+    m_status.insert(spec.cursorId, status);
+    if (status == ST_OK) readColumns(s, spec, intoBuffer);
+    return status;
+}
+
+int16_t RecordMachine::execute(const StatementSpec& spec) {
+    Stmt& s = statement(spec);
+    bindParameters(s, spec);
+    const int16_t status = m_db.execute(s);
+    m_status.insert(spec.cursorId, status);
+    s.release();
+    return status;
+}
+
+int16_t RecordMachine::lookup(const StatementSpec& spec) { return fetchFirst(spec, false); }
+
+// ---- the display method ---------------------------------------------------------------------------------
+
+void RecordMachine::memberReset() {
+    for (int i = 0; i < m_valueSpecs.size(); ++i) m_values[i] = emptyValue(m_valueSpecs[i].type);
+    for (int i = 0; i < m_buffer.size(); ++i) m_buffer[i] = emptyValue(m_valueSpecs[i].type);
+    m_status.clear();
+    m_access.clear();
+    m_mode.clear();
+    m_levelMode.clear();
+    m_programLabel = m_spec.programLabel;
+    m_level = 0;
+    m_nextToValidate = 1;
+    m_target = 0;
+    m_inputField = 0;
+    m_rowChanged = m_readForUpdate = false;
+    m_busy = m_childOpen = m_focusSuppressed = m_dateError = false;
+    m_rangeGuard = m_confirmGuard = false;
+    m_fieldGuards.fill(false);
+    // kz_declare_cur
+    statement(m_spec.keyRead);
+    for (const StatementSpec& s : m_spec.constants) statement(s);
+    for (const StatementSpec& s : m_spec.lookups) statement(s);
+}
+
+void RecordMachine::setParameters(const QString& code, const QString& access) {
+    if (!m_spec.parameterValue.isEmpty()) setValue(m_spec.parameterValue, code);
+    m_access = access;
+}
+
+void RecordMachine::levelStart() {
+    m_level = 0;
+    m_rowChanged = false;
+    m_closeRequested = false;
+    m_mode = m_levelMode = INS;
+    setLevel(1);
+    m_nextToValidate = 1;
+    // The start event.
+    readBack();
+    m_view.setProgramLabel(m_programLabel);
+    display();
+    // Nothing has been read yet: "Eliminar" would delete the row of the blank key.
+    m_view.setDeleteEnabled(false);
+    if (m_closeRequested) {
+        m_shown = true;
+        return;
+    }
+    showMode();
+    constantsLoad();
+}
+
+bool RecordMachine::setLevel(int level) {
+    m_level = level;
+    if (level == 1) m_mode = m_levelMode;
+    showMode();
+    return true;
+}
+
+void RecordMachine::showMode() { m_view.showMode(rightTrimmed(m_mode).toUpper()); }
+
+// ---- display, blank, read back ------------------------------------------------------------------------------
+
+QString RecordMachine::valueText(const ControlSpec& c) const {
+    const Value& v = value(c.value);
+    switch (c.kind) {
+    case ControlKind::Number:
+        if (const auto* n = std::get_if<int32_t>(&v)) return kz_stdfu_mod::FormatNumber(*n, c.picture);
+        if (const auto* n = std::get_if<int16_t>(&v)) return kz_stdfu_mod::FormatNumber(*n, c.picture);
+        return QString();
+    case ControlKind::Money:
+        return kz_stdfu_mod::FormatNumber(money(c.value), c.picture.isEmpty() ? MoneyPicture : c.picture);
+    case ControlKind::Date:
+        return kzdtfun_mod::FormatDate(date(c.value), c.picture.isEmpty() ? DatePicture : c.picture);
+    case ControlKind::Text:
+    case ControlKind::Combo: break;
+    }
+    const QString t = text(c.value);
+    if (c.picture == QLatin1String(">")) return kz_stdfu_mod::FormatLongText(rightTrimmed(t), c.picture);
+    return rightTrimmed(t);
+}
+
+void RecordMachine::show(const QString& name) {
+    const ControlSpec* c = control(name);
+    if (!c) return;
+    // Showing one control never stops the others.
+    try {
+        if (c->blue) m_view.setBlue(c->name);
+        if (c->kind == ControlKind::Combo) {
+            const Value& v = value(c->value);
+            if (const auto* s = std::get_if<QString>(&v)) m_view.selectComboKey(c->name, rightTrimmed(*s));
+            else if (const auto* n = std::get_if<int32_t>(&v)) m_view.selectComboKey(c->name, *n);
+            else if (const auto* n = std::get_if<int16_t>(&v)) m_view.selectComboKey(c->name, *n);
+        } else {
+            m_view.setText(c->name, valueText(*c));
+        }
+    } catch (const KzError&) {
+    }
+}
+
+void RecordMachine::display() {
+    for (const ControlSpec& c : m_spec.fields) show(c.name);
+    for (const ControlSpec& c : m_spec.shown) show(c.name);
+}
+
+void RecordMachine::blank() {
+    for (int i = 0; i < m_valueSpecs.size(); ++i)
+        if (!m_spec.fixedKey.contains(m_valueSpecs[i].name)) m_values[i] = emptyValue(m_valueSpecs[i].type);
+}
+
+void RecordMachine::readControl(const ControlSpec& c, const QString& typed) {
+    const ValueSpec& vs = valueSpec(c.value);
+    switch (c.kind) {
+    case ControlKind::Number: {
+        QString t = typed;
+        if (!c.mask.isEmpty()) t = QString::number(KZ_AXFUN::UnmaskNumber(typed, c.mask), 'f', 0);
+        if (vs.type == ValueType::Short) setValue(c.value, KZ_AXFUN::ClampInteger(t, vs.size));
+        else setValue(c.value, KZ_AXFUN::ClampLong(t, vs.size));
+        break;
+    }
+    case ControlKind::Money: {
+        QString t = typed;
+        setValue(c.value, KZ_AXFUN::ClampCurrency(t, vs.size, vs.decimals));
+        break;
+    }
+    case ControlKind::Date: {
+        int16_t error = 0;
+        setValue(c.value, kz_stdfu_mod::TextToDate(typed, DatePicture, date(c.value), error));
+        m_dateError = error != 0;
+        break;
+    }
+    case ControlKind::Combo: {
+        const QVariant key = m_view.comboKey(c.name);
+        if (vs.type == ValueType::Short) setValue(c.value, int16_t(key.toInt()));
+        else if (vs.type == ValueType::Long) setValue(c.value, int32_t(key.toInt()));
+        else setValue(c.value, key.isNull() ? QString() : key.toString());
+        break;
+    }
+    case ControlKind::Text: setValue(c.value, typed); break;
+    }
+    show(c.name);
+}
+
+void RecordMachine::readBack() {
+    const int k = m_inputField;
+    if (k <= 0 || k > fieldCount()) return;
+    const ControlSpec& c = m_spec.fields[k - 1];
+    readControl(c, c.kind == ControlKind::Combo ? QString() : m_view.text(c.name));
+    if (m_nextToValidate > k) m_nextToValidate = k;
+}
+
+// ---- validation ----------------------------------------------------------------------------------------------
+
+bool RecordMachine::validateRange(int from, int upTo) {
+    readBack();
+    m_inputField = 0;
+    if (m_rangeGuard) return false;
+    Hold guard(m_rangeGuard);
+    for (int k = from; k < upTo; ++k)
+        if (!validateField(k)) return false;
+    return true;
+}
+
+bool RecordMachine::validateField(int k) {
+    if (k < 1 || k > fieldCount()) return true;
+    bool result = false;
+    const int16_t code = trap([&] { result = k == m_spec.keyField ? keyCheck() : runFieldCheck(k); });
+    if (code == 0) return result;
+    if (code == -10) return true;
+    // The check's trap: the field gets the focus back.
+    refuse(m_spec.fields[k - 1].name);
+    return false;
+}
+
+bool RecordMachine::runFieldCheck(int k) {
+    const ControlSpec& c = m_spec.fields[k - 1];
+    const bool column = m_index.value(c.value, m_buffer.size()) < m_buffer.size();
+    if (column && !sameValue(value(c.value), buffer(c.value))) m_rowChanged = true;
+    show(c.name);
+    if (c.check && !c.check(*this)) return false;
+    if (column && !sameValue(value(c.value), buffer(c.value))) m_rowChanged = true;
+    m_nextToValidate = k + 1;
+    KZ_LOCFU_MOD::ErrorNumber = 0;
+    return true;
+}
+
+void RecordMachine::refuse(const QString& name) {
+    const int k = fieldNumber(name);
+    if (k > 0 && m_view.activeControl() == name) fieldGotFocus(k);
+    m_view.focusControl(name);
+}
+
+bool RecordMachine::keyDiffersFromBuffer() const {
+    for (const QString& k : m_spec.typedKey)
+        if (!sameValue(value(k), buffer(k))) return true;
+    return false;
+}
+
+bool RecordMachine::keyCheck() {
+    const ControlSpec& key = m_spec.fields[m_spec.keyField - 1];
+    if (keyDiffersFromBuffer()) m_rowChanged = true;
+    show(key.name);
+    const int16_t status = fetchFirst(m_spec.keyRead, true);
+    if (status == ST_IN_USE) {
+        // Another station holds the row: it is shown, but the key stays invalid until the row
+        // is free, and nothing can be written or deleted meanwhile.
+        m_mode = m_levelMode = UPD;
+        readRowUnlocked();
+        rowLoad(true, true);
+        m_readForUpdate = false;
+        m_view.setDeleteEnabled(false);
+        showMode();
+        message(QStringLiteral("O registro esta sendo utilizado"), mb::Exclamation);
+        return false;
+    }
+    if (status == ST_OK) {
+        m_mode = m_levelMode = UPD;
+        rowLoad(true, true);
+        m_readForUpdate = true;
+        m_commitsAtKeyRead = m_db.commitCount();
+        showMode();
+    } else {
+        m_mode = m_levelMode = INS;
+        for (int i = 0; i < m_valueSpecs.size(); ++i) {
+            const QString& n = m_valueSpecs[i].name;
+            if (!m_spec.fixedKey.contains(n) && !m_spec.typedKey.contains(n))
+                m_values[i] = emptyValue(m_valueSpecs[i].type);
+        }
+        m_readForUpdate = false;
+        display();
+        showMode();
+    }
+    m_view.setDeleteEnabled(m_mode == UPD);
+    if (m_mode == INS && m_spec.hooks.newRowDefaults) m_spec.hooks.newRowDefaults(*this);
+    applyLocks();
+    if (keyDiffersFromBuffer()) m_rowChanged = true;
+    m_nextToValidate = m_spec.keyField + 1;
+    KZ_LOCFU_MOD::ErrorNumber = 0;
+    if (m_spec.hooks.afterKeyCheck) m_spec.hooks.afterKeyCheck(*this);
+    return true;
+}
+
+void RecordMachine::readRowUnlocked() {
+    if (m_spec.navigation.isEmpty()) return;
+    const int16_t status = fetchFirst(m_spec.navigation, true);
+    statement(m_spec.navigation).release();
+    if (status != ST_OK || compareBufferKey() != 0 || !bufferOfFixedKey()) {
+        // Not readable either: the key stays with the values as they are.
+        for (const QString& k : m_spec.typedKey) m_buffer[m_index.value(k)] = value(k);
+    }
+}
+
+// ---- rows --------------------------------------------------------------------------------------------------------
+
+void RecordMachine::copyBufferToValues() {
+    for (int i = 0; i < m_buffer.size(); ++i) {
+        if (m_spec.fixedKey.contains(m_valueSpecs[i].name)) continue;
+        if (const auto* s = std::get_if<QString>(&m_buffer[i])) m_values[i] = rightTrimmed(*s);
+        else m_values[i] = m_buffer[i];
+    }
+}
+
+void RecordMachine::applyLocks() {
+    const bool admin = rightTrimmed(m_access) == QLatin1String("ADM");
+    for (const ControlSpec& c : m_spec.fields) {
+        if (!c.lockable) continue;
+        if (m_mode == INS || admin) m_view.setLocked(c.name, false);
+        else if (m_mode == UPD) m_view.setLocked(c.name, true);
+    }
+}
+
+void RecordMachine::rowLoad(bool copy, bool displayIt) {
+    m_rowChanged = false;
+    if (copy) copyBufferToValues();
+    if (m_mode == INS && m_spec.hooks.newRowDefaults) m_spec.hooks.newRowDefaults(*this);
+    applyLocks();
+    if (m_spec.hooks.rowLoaded) m_spec.hooks.rowLoaded(*this);
+    if (displayIt) display();
+}
+
+void RecordMachine::constantsLoad() {
+    m_nextToValidate = 1;
+    if (rightTrimmed(m_mode) == DSP) return;
+    m_programLabel = m_spec.programLabel;
+    for (const StatementSpec& s : m_spec.constants) lookup(s);
+}
+
+// ---- navigation ----------------------------------------------------------------------------------------------------
+
+bool RecordMachine::bufferOfFixedKey() const {
+    for (const QString& k : m_spec.fixedKey)
+        if (!sameValue(buffer(k), value(k))) return false;
+    return true;
+}
+
+int RecordMachine::compareBufferKey() const {
+    for (const QString& k : m_spec.typedKey) {
+        const Value& b = buffer(k);
+        const Value& v = value(k);
+        int c = 0;
+        if (const auto* s = std::get_if<QString>(&b)) c = rightTrimmed(*s).compare(rightTrimmed(std::get<QString>(v)));
+        else if (const auto* n = std::get_if<int32_t>(&b)) c = *n < std::get<int32_t>(v) ? -1 : *n > std::get<int32_t>(v);
+        else if (const auto* n = std::get_if<int16_t>(&b)) c = *n < std::get<int16_t>(v) ? -1 : *n > std::get<int16_t>(v);
+        else if (const auto* d = std::get_if<Date>(&b)) c = *d < std::get<Date>(v) ? -1 : *d > std::get<Date>(v);
+        else if (const auto* m = std::get_if<Money>(&b)) c = *m < std::get<Money>(v) ? -1 : *m > std::get<Money>(v);
+        if (c != 0) return c < 0 ? -1 : 1;
+    }
+    return 0;
+}
+
+void RecordMachine::setTypedKeyEmpty() {
+    for (const QString& k : m_spec.typedKey) setValue(k, emptyValue(valueSpec(k).type));
+}
+
+StatementSpec RecordMachine::boundedNavigation(bool last) const {
+    // The navigation's rows read from the end of the key's index, or from just above the current
+    // key, a row or two at most: the same rows in the same order as walking the navigation
+    // statement, without the walk.
+    const StatementSpec& nav = m_spec.navigation;
+    StatementSpec s;
+    s.columns = nav.columns;
+    s.params = nav.params;
+    QStringList order;
+    if (last) {
+        // From the table itself: the rows the navigation reads from the empty key on.
+        QStringList where;
+        for (const QString& k : m_spec.fixedKey) where << k + QStringLiteral(" = ?");
+        for (const QString& k : m_spec.typedKey) {
+            where << k + QStringLiteral(" >= ?");
+            order << k + QStringLiteral(" DESC");
+        }
+        s.cursorId = nav.cursorId + QStringLiteral("L");
+        s.sql = QStringLiteral(" SELECT ") + nav.columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                m_spec.table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
+                QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1 ");
+        s.params = m_spec.fixedKey + m_spec.typedKey;
+        return s;
+    }
+    QStringList marks;
+    for (const QString& k : m_spec.fixedKey) order << k;
+    for (const QString& k : m_spec.typedKey) {
+        order << k;
+        marks << QStringLiteral("?");
+    }
+    s.cursorId = nav.cursorId + QStringLiteral("N");
+    s.sql = QStringLiteral(" SELECT * FROM (") + nav.sql + QStringLiteral(") kz_nav WHERE (") +
+            m_spec.typedKey.join(QStringLiteral(", ")) + QStringLiteral(") > (") + marks.join(QStringLiteral(", ")) +
+            QStringLiteral(") ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 2 ");
+    s.params += m_spec.typedKey;
+    return s;
+}
+
+int16_t RecordMachine::navigate(int op) {
+    const StatementSpec& nav = m_spec.navigation;
+    statement(nav);
+    m_nextToValidate = 1;
+    int16_t status = lastStatus(nav.cursorId);
+    switch (op) {
+    case 1:
+        setTypedKeyEmpty();
+        status = fetchFirst(nav, true);
+        break;
+    case 2:
+    case 6: {
+        // The first row above the current key (right-trimmed), past a row still equal to it.
+        const StatementSpec above = boundedNavigation(false);
+        QVector<Value> key;
+        for (const QString& k : m_spec.typedKey) {
+            key << value(k);
+            if (const auto* t = std::get_if<QString>(&key.back())) setValue(k, rightTrimmed(*t));
+        }
+        status = fetchFirst(above, true);
+        for (int i = 0; i < key.size(); ++i) setValue(m_spec.typedKey[i], key[i]);
+        while (status == ST_OK && bufferOfFixedKey() && compareBufferKey() <= 0) status = fetchNext(above, true);
+        statement(above).release();
+        m_status.insert(nav.cursorId, status);
+        break;
+    }
+    case 3:
+        // Previous reads nothing: the row last read stays what it was.
+        break;
+    case 4: {
+        setTypedKeyEmpty();
+        const StatementSpec last = boundedNavigation(true);
+        status = fetchFirst(last, true);
+        statement(last).release();
+        m_status.insert(nav.cursorId, status);
+        break;
+    }
+    case 5: status = fetchFirst(nav, true); break;
+    default: return ST_NOT_FOUND;
+    }
+    // A status other than "no row" with a row of the fixed key in the buffer: a row to show.
+    const bool found = status != ST_NOT_FOUND && bufferOfFixedKey();
+    if (op == 6 && !found) {
+        blank();
+        display();
+        rowLoad(false, false);
+        m_view.setDeleteEnabled(false);
+    }
+    int16_t result = ST_NOT_FOUND;
+    if (found) {
+        m_mode = m_levelMode = UPD;
+        showMode();
+        m_view.setDeleteEnabled(true);
+        copyBufferToValues();
+        rowLoad(false, true);
+        m_readForUpdate = false;
+        result = ST_OK;
+    }
+    statement(nav).release();
+    return result;
+}
+
+// ---- Confirm ---------------------------------------------------------------------------------------------------------
+
+bool RecordMachine::deleteRequest(bool displayIt) {
+    m_mode = m_levelMode = DLT;
+    m_programLabel = m_spec.programLabel;
+    for (const StatementSpec& s : m_spec.constants) lookup(s);
+    rowLoad(true, displayIt);
+    return true;
+}
+
+bool RecordMachine::confirmProcess(const QString& mode) {
+    m_mode = mode;
+    showMode();
+    if (m_mode == DLT) {
+        if (m_spec.hooks.deleteRefused && m_spec.hooks.deleteRefused(*this)) return false;
+        deleteRequest(true);
+        bool goAhead = true;
+        for (const DeletionCheck& check : m_spec.deletionChecks) {
+            Stmt& s = statement(check.statement);
+            bindParameters(s, check.statement);
+            const int16_t status = m_db.fetchFirst(s);
+            m_status.insert(check.statement.cursorId, status);
+            kzdatadc_mod::RaiseOnCallError(kzdata::KZ_DB_StmtClose(s.handle()), m_spec.objectName);
+            if (status != ST_NOT_FOUND) {
+                message(QStringLiteral("Eliminação inválida, existe informação em \"") + check.caption +
+                            QStringLiteral("\"."),
+                        mb::Exclamation);
+                goAhead = false;
+                break;
+            }
+        }
+        if (goAhead) goAhead = message(m_spec.deleteQuestion, mb::YesNo | mb::Question) == mb::Yes;
+        if (!goAhead) {
+            // Back to the row as it is: a later Confirm updates it, it does not delete it.
+            m_mode = m_levelMode = UPD;
+            rowLoad(true, true);
+            showMode();
+            focusFirstAvailable();
+            return false;
+        }
+    } else if (m_mode == INS || m_mode == UPD) {
+        for (const Rule& rule : m_spec.rules) {
+            if (rule.fails && rule.fails(*this)) {
+                message(rule.message, mb::Exclamation);
+                return false;
+            }
+        }
+    }
+    if (m_mode == INS || m_mode == UPD) {
+        const bool written = writeRow();
+        if (m_spec.hooks.afterWrite) m_spec.hooks.afterWrite(*this, written);
+    } else if (m_mode == DLT) {
+        deleteStep();
+    }
+    m_mode = m_levelMode;
+    commitStep();
+    if (m_closeRequested) return false;
+    if (m_mode == INS) {
+        blank();
+        display();
+        constantsLoad();
+        display();
+    } else if (m_mode == UPD) {
+        constantsLoad();
+        display();
+    } else if (m_mode == DLT) {
+        constantsLoad();
+        display();
+        navigate(6);
+    } else {
+        m_rowChanged = false;
+        return true;
+    }
+    showMode();
+    focusFirstAvailable();
+    m_rowChanged = false;
+    return true;
+}
+
+bool RecordMachine::deleteStep() {
+    m_mode = DLT;
+    return writeRow();
+}
+
+bool RecordMachine::relockForUpdate() {
+    // A commit of the shared connection since the key read (a procedure, another window) has
+    // let the row's lock go: it is taken again before the row is written.
+    if (m_db.commitCount() == m_commitsAtKeyRead) return true;
+    const QVector<Value> shownRow = m_buffer;
+    const int16_t status = fetchFirst(m_spec.keyRead, true);
+    if (status == ST_OK) {
+        m_commitsAtKeyRead = m_db.commitCount();
+        return true;
+    }
+    m_buffer = shownRow;
+    if (status == ST_IN_USE) message(QStringLiteral("O registro esta sendo utilizado"), mb::Exclamation);
+    return false;
+}
+
+bool RecordMachine::writeRow() {
+    bool result = false;
+    const int16_t code = trap([&] {
+        if (m_mode == INS) {
+            const int16_t status = execute(m_spec.insert);
+            if (status == ST_DUPLICATE) raiseError(err::RowExists, QStringLiteral("Ja existe o registro"));
+            if (status == ST_IN_USE) {
+                message(QStringLiteral("O registro esta sendo utilizado"), mb::Exclamation);
+                return;
+            }
+        } else if (m_mode == UPD) {
+            if (m_readForUpdate) {
+                if (!relockForUpdate()) {
+                    m_readForUpdate = false;
+                    return;
+                }
+                const int16_t status = execute(m_spec.update);
+                m_readForUpdate = false;
+                if (status == ST_IN_USE) {
+                    message(QStringLiteral("O registro esta sendo utilizado"), mb::Exclamation);
+                    return;
+                }
+            }
+        } else if (m_mode == DLT) {
+            if (execute(m_spec.remove) == ST_IN_USE) {
+                message(QStringLiteral("O registro esta sendo utilizado"), mb::Exclamation);
+                return;
+            }
+        }
+        KZ_LOCFU_MOD::ErrorNumber = 0;
+        result = true;
+    });
+    if (code != 0 && code != -10) {
+        focusFirstAvailable();
+        return false;
+    }
+    return result || code == -10;
+}
+
+void RecordMachine::commitStep() {
+    m_db.commit();
+    if (m_spec.hooks.afterCommit) m_spec.hooks.afterCommit(*this);
+}
+
+void RecordMachine::afterWriteDisplay() {
+    if (m_mode == INS || m_mode == UPD) {
+        constantsLoad();
+        display();
+    } else if (m_mode == DLT) {
+        constantsLoad();
+        display();
+        navigate(6);
+        focusFirstAvailable();
+    }
+}
+
+void RecordMachine::focusFirstAvailable() {
+    if (!m_spec.focusList.isEmpty()) {
+        m_view.focusFirstAvailable(m_spec.focusList);
+        return;
+    }
+    QStringList names;
+    for (const ControlSpec& c : m_spec.fields) names << c.name;
+    m_view.focusFirstAvailable(names);
+}
+
+// ---- events --------------------------------------------------------------------------------------------------------
+
+void RecordMachine::fieldGotFocus(int k) {
+    if (m_focusSuppressed || k < 1 || k > fieldCount()) return;
+    if (!m_fieldGuards[k]) {
+        m_fieldGuards[k] = true;
+        const bool switched = setLevel(1);
+        if (m_closeRequested) {
+            m_shown = true;
+            m_fieldGuards[k] = false;
+            return;
+        }
+        if (!switched) {
+            m_fieldGuards[k] = false;
+            return;
+        }
+        m_target = k;
+        try {
+            validateRange(m_nextToValidate, k);
+        } catch (...) {
+            m_fieldGuards[k] = false;
+            throw;
+        }
+        m_fieldGuards[k] = false;
+    }
+    m_inputField = k;
+    if (m_spec.fields[k - 1].selectAll) m_view.selectAllText(m_spec.fields[k - 1].name);
+}
+
+void RecordMachine::fieldLostFocus(int k) {
+    if (k < 1 || k > fieldCount()) return;
+    if (k == m_spec.keyField && rightTrimmed(m_mode) == DSP) {
+        readBack();
+        navigate(5);
+    }
+    if (m_level == 1 && m_nextToValidate > k) m_nextToValidate = k;
+}
+
+void RecordMachine::comboClicked(int k) {
+    if (m_closeRequested || k < 1 || k > fieldCount()) return;
+    m_inputField = k;
+    readBack();
+}
+
+void RecordMachine::confirmGotFocus() {
+    if (m_focusSuppressed || !m_rowChanged || m_confirmGuard) return;
+    Hold guard(m_confirmGuard);
+    if (m_level == 1) {
+        m_target = fieldCount() + 1;
+        validateRange(m_nextToValidate, m_target);
+    }
+}
+
+void RecordMachine::Kz_Enter_exec() {
+    if (m_level != 1) return;
+    m_target = fieldCount() + 1;
+    if (validateRange(m_nextToValidate, m_target)) confirmProcess(m_mode);
+}
+
+void RecordMachine::deleteClicked() {
+    if (m_level == 1 && m_view.isDeleteEnabled()) confirmProcess(DLT);
+}
+
+void RecordMachine::navigateClicked(int op) {
+    if (m_level != 1) return;
+    readBack();
+    navigate(op);
+}
+
+void RecordMachine::selectClicked() {
+    if (!m_spec.hooks.select) return;
+    callWindow([&] { m_spec.hooks.select(*this); });
+    show(m_spec.fields[m_spec.keyField - 1].name);
+    navigate(5);
+}
+
+void RecordMachine::reportClicked() {
+    readBack();
+    if (m_spec.hooks.report) callProcedure([&] { m_spec.hooks.report(*this); });
+    display();
+}
+
+void RecordMachine::f4Pressed(int k) {
+    if (k < 1 || k > fieldCount() || !m_spec.fields[k - 1].f4) return;
+    callWindow([&] { m_spec.fields[k - 1].f4(*this); });
+}
+
+void RecordMachine::calculatorRequested(int k) {
+    if (k < 1 || k > fieldCount()) return;
+    const ControlSpec& c = m_spec.fields[k - 1];
+    if (!c.calculator) return;
+    Hold suppress(m_focusSuppressed);
+    m_view.setControlEnabled(c.name, false);
+    double current = 0;
+    if (c.kind == ControlKind::Money) current = money(c.value).toDouble();
+    else current = longValue(c.value);
+    const double result = m_view.calculator(c.name, current);
+    const QString t = c.kind == ControlKind::Money ? QString::number(result, 'f', 4) : QString::number(result, 'f', 0);
+    m_view.setText(c.name, t);
+    m_view.setControlEnabled(c.name, true);
+    // Read like a typed number: the digits limit it, the mask is not in the way.
+    ControlSpec plain = c;
+    plain.mask.clear();
+    readControl(plain, t);
+    m_view.focusControl(c.name);
+}
+
+void RecordMachine::KZMoveMnu(int16_t index) {
+    switch (index) {
+    case 0: navigateClicked(3); break;
+    case 1: navigateClicked(2); break;
+    case 2: navigateClicked(1); break;
+    case 3: navigateClicked(4); break;
+    case 5: selectClicked(); break;
+    case 6: deleteClicked(); break;
+    case 7: Kz_Enter_exec(); break;
+    default: break;
+    }
+}
+
+bool RecordMachine::queryUnload() {
+    if (m_shown && !m_childOpen) {
+        m_closeRequested = true;
+        m_view.pumpEvents();
+        return true;
+    }
+    m_closeRequested = false;
+    return false;
+}
+
+void RecordMachine::unloading() {
+    m_shown = false;
+    if (!kzdatadc_mod::Connected) return;
+    const auto release = [&](const StatementSpec& s) {
+        if (auto it = m_statements.find(s.cursorId); it != m_statements.end()) (*it)->release();
+    };
+    release(m_spec.keyRead);
+    for (const StatementSpec& s : m_spec.constants) release(s);
+    for (const StatementSpec& s : m_spec.lookups) release(s);
+}
+
+// ---- services ------------------------------------------------------------------------------------------------------
+
+int RecordMachine::message(const QString& text, int style) { return seams::messageBox(text, QString(), style); }
+
+void RecordMachine::callProcedure(const std::function<void()>& call) {
+    call();
+    m_view.takeFocusBack();
+}
+
+void RecordMachine::callWindow(const std::function<void()>& call) {
+    Hold child(m_childOpen);
+    call();
+}
+
+}  // namespace kz

@@ -1,0 +1,211 @@
+#pragma once
+// The record-window machine: one row of a table on the screen, in the modes "INS" (a new key),
+// "UPD" (a row read by its key or shown by the navigation), "DLT" (a delete under way) and "DSP"
+// (display only). Fields are validated one after the other as the focus moves forward past
+// them; the key field's check reads the row for update (its lock lasts until the next commit);
+// Confirm checks the remaining fields, applies the rules, writes, commits and shows what comes
+// next; "Eliminar" asks the deletion checks and the user before it deletes; the navigation
+// buttons move through the rows that share the window's fixed key.
+//
+// The machine knows no widgets: it talks to a RecordView (the window's widgets, or a test's
+// stand-in) and runs its statements through a RecordDb. Everything a window has of its own is
+// in its RecordSpec: values, controls, statements, rules, deletion checks and hooks. A one-level
+// window is a spec; the two-level windows (a header and its lines in a grid) derive from the
+// machine and override the level switch, the Confirm action and processing, the Confirm
+// button's focus, the delete command, the commit step and the close and unload, which are
+// virtual for that reason.
+#include "runtime/frames/kz_recordspec.h"
+#include "runtime/frames/kz_recordview.h"
+#include "runtime/db/kz_stmt.h"
+
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace kz {
+
+class RecordMachine {
+public:
+    RecordMachine(const RecordSpec& spec, RecordView& view, RecordDb& db);
+    virtual ~RecordMachine();
+    RecordMachine(const RecordMachine&) = delete;
+    RecordMachine& operator=(const RecordMachine&) = delete;
+
+    const RecordSpec& spec() const { return m_spec; }
+    RecordView& view() { return m_view; }
+    RecordDb& db() { return m_db; }
+
+    // ---- values --------------------------------------------------------------------------------
+    bool hasValue(const QString& name) const { return m_index.contains(name); }
+    const ValueSpec& valueSpec(const QString& name) const;
+    const Value& value(const QString& name) const;
+    QString text(const QString& name) const;
+    int16_t shortValue(const QString& name) const;
+    int32_t longValue(const QString& name) const;
+    Money money(const QString& name) const;
+    Date date(const QString& name) const;
+    void setValue(const QString& name, const Value& value);
+    // The last row a statement of the level's table read (the fetch buffer), by column.
+    const Value& buffer(const QString& column) const;
+    QString access() const { return m_access; }
+
+    // ---- state ---------------------------------------------------------------------------------
+    QString mode() const { return m_mode; }
+    QString levelMode() const { return m_levelMode; }
+    int level() const { return m_level; }
+    int nextToValidate() const { return m_nextToValidate; }
+    void setNextToValidate(int field) { m_nextToValidate = field; }
+    int inputField() const { return m_inputField; }
+    bool rowChanged() const { return m_rowChanged; }
+    bool readForUpdate() const { return m_readForUpdate; }
+    bool isShown() const { return m_shown; }
+    bool closeRequested() const { return m_closeRequested; }
+    bool isBusy() const { return m_busy; }
+    void setBusy(bool busy) { m_busy = busy; }
+    bool childOpen() const { return m_childOpen; }
+    bool focusSuppressed() const { return m_focusSuppressed; }
+    bool dateError() const { return m_dateError; }
+    QString programLabel() const { return m_programLabel; }
+    int16_t lastStatus(const QString& cursorId) const { return m_status.value(cursorId, -1); }
+    int fieldCount() const { return int(m_spec.fields.size()); }
+    // The field number of a control (0 when it is no field).
+    int fieldNumber(const QString& control) const;
+    const ControlSpec* control(const QString& name) const;
+
+    // ---- the display method's steps --------------------------------------------------------------
+    // kz_Init_all: every value empty, statements not run yet, then kz_declare_cur (the key read
+    // and the lookups; the other statements are declared where they are first used).
+    void memberReset();
+    // The display method's parameters: the code of its fixed key (the municipality) and the
+    // access level.
+    void setParameters(const QString& code, const QString& access);
+    void markShown() { m_shown = true; }
+    // UP: level 1 in mode "INS", the start event, the mode and the constants.
+    void levelStart();
+
+    // ---- entry points of the window's events -----------------------------------------------------
+    void fieldGotFocus(int field);
+    void fieldLostFocus(int field);
+    void comboClicked(int field);
+    virtual void confirmGotFocus();
+    void confirmClicked() { Kz_Enter_exec(); }
+    virtual void deleteClicked();
+    // Navigation buttons: 1 first, 2 next, 3 previous, 4 last.
+    void navigateClicked(int operation);
+    void selectClicked();
+    void reportClicked();
+    void f4Pressed(int field);
+    void calculatorRequested(int field);
+    // QueryUnload: true lets the window close (close requested), false keeps it open.
+    virtual bool queryUnload();
+    // Unload: the statements declared with the key read are released.
+    virtual void unloading();
+
+    // The command entry of the standard menu and toolbar: 0 previous, 1 next, 2 first, 3 last,
+    // 4 refresh (nothing), 5 select, 6 delete, 7 Confirm.
+    virtual void KZMoveMnu(int16_t index);
+    // The Confirm action: validates every field not validated yet, then the Confirm processing.
+    virtual void Kz_Enter_exec();
+
+    // ---- the machine's steps, for hooks and derived machines ---------------------------------------
+    // SL: sets the level (1 restores the mode from the level mode); false refuses.
+    virtual bool setLevel(int level);
+    // Read back: the text of the field last entered into its value, limited and shown again.
+    void readBack();
+    // VL: validates the fields from..upTo-1, stopping at the first invalid one.
+    bool validateRange(int from, int upTo);
+    // VF: one field's check.
+    bool validateField(int field);
+    bool keyCheck();
+    void rowLoad(bool copy, bool display);
+    void applyLocks();
+    void constantsLoad();
+    // MV: 1 first, 2 next, 3 previous, 4 last, 5 the key as it is (or the next above it), 6 the
+    // row after a deleted one. 0 when a row was found and shown, 101 when not.
+    int16_t navigate(int operation);
+    bool deleteRequest(bool display);
+    // PR: the Confirm processing in a mode.
+    virtual bool confirmProcess(const QString& mode);
+    bool deleteStep();
+    // WR: inserts, updates or deletes the row by the mode; false when it failed.
+    bool writeRow();
+    virtual void commitStep();
+    // PE: the after-write display of a level whose Confirm does not show it itself.
+    void afterWriteDisplay();
+    // DS, BL: values into the controls; values (but the fixed key) to empty.
+    void display();
+    void blank();
+    void show(const QString& control);
+    void showMode();
+
+    // ---- services for hooks ---------------------------------------------------------------------
+    // Runs a read statement: parameters from the values, first row, columns into the values
+    // (texts right-trimmed). Returns the status (0 a row, 101 none).
+    int16_t lookup(const StatementSpec& statement);
+    // A refused field: its focus handling again when it has the focus, then the focus on it.
+    void refuse(const QString& control);
+    int message(const QString& text, int style);
+    // A procedure called by the window: the window takes the focus back afterwards.
+    void callProcedure(const std::function<void()>& call);
+    // A modal window called by the window: the window refuses to close meanwhile.
+    void callWindow(const std::function<void()>& call);
+    void focusFirstAvailable();
+
+protected:
+    // The statement of a spec, declared on first use.
+    Stmt& statement(const StatementSpec& spec);
+    void bindParameters(Stmt& statement, const StatementSpec& spec);
+    void readColumns(Stmt& statement, const StatementSpec& spec, bool intoBuffer);
+    int16_t fetchFirst(const StatementSpec& spec, bool intoBuffer);
+    int16_t fetchNext(const StatementSpec& spec, bool intoBuffer);
+    int16_t execute(const StatementSpec& spec);
+    void copyBufferToValues();
+    bool bufferOfFixedKey() const;
+    // -1, 0, 1: the typed key of the fetch buffer against the typed key values.
+    int compareBufferKey() const;
+    bool keyDiffersFromBuffer() const;
+    void setTypedKeyEmpty();
+    // The row of the typed key read without a lock (a row in use is still shown).
+    void readRowUnlocked();
+    // The navigation statement limited to the last row, or to the rows above the current key.
+    StatementSpec boundedNavigation(bool last) const;
+    bool relockForUpdate();
+    bool runFieldCheck(int field);
+    QString valueText(const ControlSpec& control) const;
+    void readControl(const ControlSpec& control, const QString& text);
+
+    const RecordSpec& m_spec;
+    RecordView& m_view;
+    RecordDb& m_db;
+
+    QVector<ValueSpec> m_valueSpecs;
+    QHash<QString, int> m_index;
+    QVector<Value> m_values;
+    QVector<Value> m_buffer;
+    QHash<QString, std::shared_ptr<Stmt>> m_statements;
+    QHash<QString, int16_t> m_status;
+
+    QString m_access;
+    QString m_mode, m_levelMode;
+    QString m_programLabel;
+    int m_level = 0;
+    int m_nextToValidate = 1;
+    int m_target = 0;      // the field the validation runs up to (n + 1: Confirm)
+    int m_inputField = 0;  // the field whose text is still to be read back
+    bool m_rowChanged = false;
+    bool m_readForUpdate = false;
+    int m_commitsAtKeyRead = 0;
+    bool m_shown = false;
+    bool m_closeRequested = false;
+    bool m_busy = false;
+    bool m_childOpen = false;
+    bool m_focusSuppressed = false;
+    bool m_dateError = false;
+    bool m_rangeGuard = false;
+    bool m_confirmGuard = false;
+    QVector<bool> m_fieldGuards;
+};
+
+}  // namespace kz

@@ -1,0 +1,241 @@
+#pragma once
+// What a record window is made of, as data: the values it holds (one per column of its table,
+// plus the values it only shows), its controls in validation order with their pictures and
+// converters, its statements with their cursor ids and verbatim SQL texts, its rules, deletion
+// checks and lookups, its form, and the small hooks where a window does something of its own.
+// The record-window machine (kz_recordmachine.h) runs every window from such a spec.
+#include "runtime/core/kz_date.h"
+#include "runtime/core/kz_money.h"
+
+#include <QPair>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <cstdint>
+#include <functional>
+#include <variant>
+
+namespace kz {
+
+class RecordMachine;
+
+// ---- values ------------------------------------------------------------------------------------
+
+// Text: variable length; Fixed: a fixed-length text (the yes/no flags, the state codes).
+enum class ValueType { Text, Fixed, Short, Long, Money, Date };
+
+struct ValueSpec {
+    QString name;
+    ValueType type = ValueType::Text;
+    int size = 0;      // a text's width; a number's digits; money's total digits
+    int decimals = 0;  // money
+};
+
+using Value = std::variant<QString, int16_t, int32_t, Money, Date>;
+
+// The empty value of a type: "", 0 or the empty date.
+Value emptyValue(ValueType type);
+// Texts compare right-trimmed; other values as they are.
+bool sameValue(const Value& a, const Value& b);
+QString rightTrimmed(const QString& text);
+
+// ---- statements ----------------------------------------------------------------------------------
+
+// One statement of the window: its cursor id, its SQL text exactly as sent, the values that fill
+// its parameters in order, and the values its result columns go to in order. Whether it writes
+// or locks is read from its text.
+struct StatementSpec {
+    QString cursorId;
+    QString sql;
+    QStringList params;
+    QStringList columns;
+    bool isEmpty() const { return cursorId.isEmpty(); }
+};
+
+// A table that refers to the window's row: a delete is refused while it holds one.
+struct DeletionCheck {
+    StatementSpec statement;
+    QString caption;  // named in the refusal message
+};
+
+// A rule checked before a row is inserted or updated: fails() true refuses with the message.
+struct Rule {
+    std::function<bool(const RecordMachine&)> fails;
+    QString message;
+};
+
+// ---- controls --------------------------------------------------------------------------------------
+
+enum class ControlKind {
+    Text,    // the text as typed; shown through its picture (">" upper case) or right-trimmed
+    Number,  // a 16- or 32-bit integer of its value's digits; a mask is taken off first
+    Money,   // money of its value's digits and decimals
+    Date,    // a date typed "dd/mm/yyyy"
+    Combo,   // a drop-down list of fixed key/caption pairs; the value is the chosen key
+};
+
+struct ControlSpec {
+    ControlSpec() = default;
+    ControlSpec(QString control, QString valueName) : name(std::move(control)), value(std::move(valueName)) {}
+
+    // Built in one expression: ControlSpec("edtKZA194", "cnae_cod").number("0000000;-000000", 7)
+    //                               .labelled("CNAE", {0, 660, 780, 285}).at({810, 660, 780, 285})
+    // A text of that many characters, shown right-trimmed.
+    ControlSpec& text(int characters) {
+        kind = ControlKind::Text;
+        maxLength = characters;
+        return *this;
+    }
+    // Typed letters become capitals and the text is shown upper-cased (picture ">").
+    ControlSpec& upper() {
+        upperTyping = true;
+        picture = QStringLiteral(">");
+        return *this;
+    }
+    // A number shown with its picture, typed into a right-aligned box with the calculator, its
+    // whole text selected on entry; a mask is taken off before the digits are limited.
+    ControlSpec& number(QString displayPicture, int characters, QString maskPicture = QString()) {
+        kind = ControlKind::Number;
+        picture = std::move(displayPicture);
+        maxLength = characters;
+        mask = std::move(maskPicture);
+        rightAligned = selectAll = calculator = true;
+        return *this;
+    }
+    ControlSpec& combo(QVector<QPair<QString, QString>> entries) {
+        kind = ControlKind::Combo;
+        list = std::move(entries);
+        return *this;
+    }
+    ControlSpec& labelled(QString caption, QRect twips) {
+        label = std::move(caption);
+        labelPlace = twips;
+        return *this;
+    }
+    ControlSpec& at(QRect twips) {
+        place = twips;
+        return *this;
+    }
+    ControlSpec& lockedByAccess() {
+        lockable = true;
+        return *this;
+    }
+    ControlSpec& shownOnly() {
+        alwaysLocked = true;
+        return *this;
+    }
+    ControlSpec& inBlue() {
+        blue = true;
+        return *this;
+    }
+    ControlSpec& severalLines() {
+        multiLine = true;
+        return *this;
+    }
+    ControlSpec& checkedBy(std::function<bool(RecordMachine&)> fn) {
+        check = std::move(fn);
+        return *this;
+    }
+    ControlSpec& onF4(std::function<void(RecordMachine&)> fn) {
+        f4 = std::move(fn);
+        return *this;
+    }
+
+    QString name;   // the control's object name ("edtKZA194")
+    QString value;  // the value it shows and reads
+    ControlKind kind = ControlKind::Text;
+    QString picture;  // display picture: a number picture, ">" or "" (right-trimmed)
+    QString mask;     // a masked number's picture, taken off before the digit limit ("00000-000")
+    int maxLength = 0;
+    bool upperTyping = false;  // typed letters become capitals
+    bool selectAll = false;    // the whole text is selected when the field is entered
+    bool calculator = false;   // the right button opens the calculator
+    bool blue = false;         // its text is blue whenever it is shown
+    bool multiLine = false;
+    bool lockable = false;     // follows the access lock of the window
+    bool alwaysLocked = false;  // shown only: locked, no tab stop, never validated
+    bool rightAligned = false;
+    QVector<QPair<QString, QString>> list;  // combo: key and caption pairs, in order
+
+    // The field check's own work, after the frame has compared and shown the value: false
+    // refuses the value (the check has shown its message and put the focus back).
+    std::function<bool(RecordMachine&)> check;
+    // F4 in the field (a search window for it).
+    std::function<void(RecordMachine&)> f4;
+
+    // Form: label and places, in twips.
+    QString label;
+    QRect labelPlace;
+    QRect place;
+};
+
+// ---- the form -----------------------------------------------------------------------------------------
+
+// The form in twips (15 to a pixel). The frame's own controls (bars, buttons, mode box, labels)
+// stand where the standard form puts them; places lists the ones a window moves.
+struct FormSpec {
+    int width = 7560;
+    int bottomBar = 3360;  // top of the bottom bar; the buttons stand 60 below it
+    int statusLeft = 6210;  // the "Status" label; the mode box follows 660 further
+    int f4Left = 3060;
+    int programLabelLeft = 4350;
+    QStringList tabOrder;  // the controls that take the focus, in order
+};
+
+// ---- the window ------------------------------------------------------------------------------------------
+
+// What a window does beyond the frame; every hook is optional.
+struct RecordHooks {
+    // A key read found no row: defaults of a new row (after the non-key values were blanked).
+    std::function<void(RecordMachine&)> newRowDefaults;
+    // A key check found its key valid; the last thing it does.
+    std::function<void(RecordMachine&)> afterKeyCheck;
+    // A row was loaded (after the access lock, before the display): derived and looked-up values.
+    std::function<void(RecordMachine&)> rowLoaded;
+    // Before a delete request: true refuses the delete (the hook has said why).
+    std::function<bool(RecordMachine&)> deleteRefused;
+    // After an insert or update, before the commit; written tells whether the write went through.
+    std::function<void(RecordMachine&, bool written)> afterWrite;
+    // After every commit of a Confirm.
+    std::function<void(RecordMachine&)> afterCommit;
+    // "Selecionar": opens the key's search; the key value holds the choice afterwards.
+    std::function<void(RecordMachine&)> select;
+    // "Relatório": the window's report.
+    std::function<void(RecordMachine&)> report;
+};
+
+struct RecordSpec {
+    QString objectName;    // "TCADTRN06"
+    QString caption;       // "Cadastros/CNAE"
+    QString programLabel;  // "TcadTrn06"
+    bool modal = false;
+    QString table;  // "CADTRN06", for the bounded navigation to the last row
+
+    QVector<ValueSpec> columns;  // the table's columns, in table order
+    QVector<ValueSpec> extras;   // values the window only shows or looks up
+    QStringList fixedKey;        // key columns the window is given (the municipality code)
+    QStringList typedKey;        // key columns the user types (the key field's value)
+    QString parameterValue;      // the value the display method's code parameter fills ("prf_cod")
+
+    QVector<ControlSpec> fields;  // fields 1..n in validation order; field keyField is the key
+    QVector<ControlSpec> shown;   // controls that only show values
+    int keyField = 1;
+    QStringList focusList;  // the first available of these gets the focus after a write
+
+    StatementSpec keyRead;
+    QVector<StatementSpec> constants;  // read by the constants load and the delete request
+    QVector<StatementSpec> lookups;    // further statements declared with the key read
+    StatementSpec navigation;
+    QVector<DeletionCheck> deletionChecks;
+    StatementSpec insert, update, remove;
+    QVector<Rule> rules;
+    QString deleteQuestion = QStringLiteral("Deseja realmente eliminar estes dados? ");
+
+    bool previousEnabled = false;  // the "<" button
+    FormSpec form;
+    RecordHooks hooks;
+};
+
+}  // namespace kz

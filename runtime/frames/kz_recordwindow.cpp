@@ -1,0 +1,524 @@
+#include "runtime/frames/kz_recordwindow.h"
+
+#include "runtime/core/kz_axfun_screen.h"
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/ui/kz_calc.h"
+#include "runtime/core/kz_locfu_mod.h"
+#include "runtime/ui/kz_menubar.h"
+#include "runtime/text/kz_stdfu_misc.h"
+#include "runtime/core/kz_stdfu_mod.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace kz {
+
+namespace {
+
+QHash<QString, QPointer<RecordWindow>>& loadedWindows() {
+    static QHash<QString, QPointer<RecordWindow>> w;
+    return w;
+}
+
+QRect px(const QRect& twips) {
+    return QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
+}
+
+QFont formFont() { return QFont(QStringLiteral("Microsoft Sans Serif"), 8); }
+
+const char* LockedProperty = "kzLocked";
+
+bool isNumeric(const ControlSpec& c) {
+    return c.kind == ControlKind::Number || c.kind == ControlKind::Money;
+}
+
+// The keys a numeric field lets through: digits, the number signs and control keys.
+bool numericKey(const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() < 32) continue;
+        if (!ch.isDigit() && ch != QLatin1Char('.') && ch != QLatin1Char(',') && ch != QLatin1Char('-')) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+RecordWindow::RecordWindow(const RecordSpec& spec, const MachineFactory& factory)
+    : m_spec(spec), m_db(std::make_unique<RecordDb>()) {
+    setObjectName(spec.objectName);
+    setWindowTitle(spec.caption);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
+    m_machine = factory ? factory(spec, *this, *m_db) : std::make_unique<RecordMachine>(spec, *this, *m_db);
+    buildForm();
+}
+
+RecordWindow::~RecordWindow() {
+    auto& w = loadedWindows();
+    if (w.value(m_spec.objectName) == this) w.remove(m_spec.objectName);
+}
+
+RecordWindow* RecordWindow::loadedWindow(const QString& objectName) {
+    RecordWindow* w = loadedWindows().value(objectName);
+    return w && w->isLoaded() ? w : nullptr;
+}
+
+// ---- the form ------------------------------------------------------------------------------------
+
+QPushButton* RecordWindow::addButton(const QString& name, const QString& caption, const QRect& twips) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setGeometry(px(twips));
+    b->setFont(formFont());
+    b->setAutoDefault(false);
+    b->installEventFilter(this);
+    m_widgets.insert(name, b);
+    return b;
+}
+
+QLabel* RecordWindow::addLabel(const QString& name, const QString& caption, const QRect& twips) {
+    auto* l = new QLabel(caption, this);
+    if (!name.isEmpty()) l->setObjectName(name);
+    l->setGeometry(px(twips));
+    l->setFont(formFont());
+    if (!name.isEmpty()) m_widgets.insert(name, l);
+    return l;
+}
+
+QWidget* RecordWindow::buildControl(const ControlSpec& c, QWidget* parent) {
+    QWidget* w = nullptr;
+    if (c.kind == ControlKind::Combo) {
+        auto* combo = new QComboBox(parent);
+        auto holder = std::make_shared<KZDCJET>();
+        holder->SourceControl(combo);
+        holder->Clear();
+        for (const auto& [key, caption] : c.list) holder->AddItem(key, caption);
+        holder->SetIdx(QVariant());
+        m_combos.insert(c.name, holder);
+        const int field = m_machine->fieldNumber(c.name);
+        connect(combo, qOverload<int>(&QComboBox::activated), this, [this, field, holder](int) {
+            if (holder->InSet || field == 0) return;
+            entry([this, field] { m_machine->comboClicked(field); });
+        });
+        w = combo;
+    } else if (c.multiLine) {
+        auto* box = new QPlainTextEdit(parent);
+        box->setTabChangesFocus(true);
+        if (c.maxLength > 0) {
+            // A box of its column's width takes no more characters, also when text is pasted.
+            connect(box, &QPlainTextEdit::textChanged, box, [box, max = c.maxLength] {
+                const QString t = box->toPlainText();
+                if (t.size() <= max) return;
+                QSignalBlocker block(box);
+                box->setPlainText(t.left(max));
+                box->moveCursor(QTextCursor::End);
+            });
+        }
+        w = box;
+    } else {
+        auto* box = new QLineEdit(parent);
+        if (c.maxLength > 0) box->setMaxLength(c.maxLength);
+        if (c.rightAligned) box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        w = box;
+    }
+    w->setObjectName(c.name);
+    w->setGeometry(px(c.place));
+    w->setFont(formFont());
+    // A list as narrow as the form gives it still shows its captions whole beside its arrow.
+    if (auto* combo = qobject_cast<QComboBox*>(w)) combo->resize(std::max(combo->width(), combo->sizeHint().width()), combo->height());
+    w->installEventFilter(this);
+    if (c.calculator) w->setContextMenuPolicy(Qt::NoContextMenu);
+    if (c.alwaysLocked) {
+        w->setFocusPolicy(Qt::NoFocus);
+        m_widgets.insert(c.name, w);
+        setLocked(c.name, true);
+    }
+    m_widgets.insert(c.name, w);
+    if (!c.label.isEmpty()) {
+        QLabel* l = addLabel(QString(), c.label, c.labelPlace);
+        l->resize(std::max(l->width(), l->sizeHint().width()), l->height());  // never a cut caption
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        l->setBuddy(w);
+    }
+    return w;
+}
+
+void RecordWindow::buildForm() {
+    const FormSpec& f = m_spec.form;
+    setFixedSize(f.width / 15, (f.bottomBar + 450) / 15);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto* top = addLabel(QStringLiteral("Barra"), QString(), QRect(0, 0, f.width, 450));
+    top->setScaledContents(true);
+    auto* bottom = addLabel(QStringLiteral("Barra1"), QString(), QRect(0, f.bottomBar, f.width, 450));
+    bottom->setScaledContents(true);
+
+    QPushButton* select = addButton(QStringLiteral("Btn_select1"), QStringLiteral("Selecionar"), QRect(90, 60, 1035, 330));
+    const QStringList navNames = {QStringLiteral("Btn_first1"), QStringLiteral("Btn_previous1"),
+                                  QStringLiteral("Btn_next1"), QStringLiteral("Btn_last1")};
+    const QStringList navCaptions = {QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral(">|")};
+    const int navOps[] = {1, 3, 2, 4};
+    for (int i = 0; i < 4; ++i) {
+        QPushButton* b = addButton(navNames[i], navCaptions[i], QRect(1140 + 405 * i, 60, 390, 330));
+        connect(b, &QPushButton::clicked, this, [this, op = navOps[i]] {
+            command([this, op] { m_machine->navigateClicked(op); });
+        });
+    }
+    m_widgets.value(QStringLiteral("Btn_previous1"))->setEnabled(m_spec.previousEnabled);
+    connect(select, &QPushButton::clicked, this, [this] { command([this] { m_machine->selectClicked(); }); });
+
+    const auto coloured = [](QLabel* l, QColor colour) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, colour);
+        l->setPalette(p);
+        l->setAlignment(Qt::AlignCenter);
+    };
+    coloured(addLabel(QStringLiteral("lbl14"), QStringLiteral("F4-Pesquisar"), QRect(f.f4Left, 60, 1170, 330)),
+             QColor(0x80, 0xFF, 0xFF));
+    coloured(addLabel(QStringLiteral("lbl13"), QStringLiteral("F5-Renovar"), QRect(4410, 60, 1170, 330)),
+             QColor(0x80, 0xFF, 0x80));
+    QLabel* status = addLabel(QStringLiteral("lbl16"), QStringLiteral("Status"), QRect(f.statusLeft, 60, 540, 330));
+    coloured(status, Qt::white);
+    status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_modeBox = new QLineEdit(this);
+    m_modeBox->setObjectName(QStringLiteral("edtKZVMode"));
+    m_modeBox->setGeometry(px(QRect(f.statusLeft + 660, 60, 615, 330)));
+    QFont bold(QStringLiteral("Verdana"), 8);
+    bold.setBold(true);
+    m_modeBox->setFont(bold);
+    m_modeBox->setMaxLength(3);
+    m_modeBox->setReadOnly(true);
+    m_modeBox->setFocusPolicy(Qt::NoFocus);
+    m_widgets.insert(m_modeBox->objectName(), m_modeBox);
+
+    for (const ControlSpec& c : m_spec.fields) {
+        QWidget* w = buildControl(c, this);
+        m_fieldOf.insert(w, m_machine->fieldNumber(c.name));
+    }
+    for (const ControlSpec& c : m_spec.shown) buildControl(c, this);
+
+    const int y = f.bottomBar + 60;
+    m_confirm = addButton(QStringLiteral("Btn_enter1"), QStringLiteral("Confirmar"), QRect(60, y, 1035, 330));
+    m_close = addButton(QStringLiteral("Btn_cancel1"), QStringLiteral("Fechar"), QRect(1110, y, 1035, 330));
+    QPushButton* report = addButton(QStringLiteral("Btn_report1"), QStringLiteral("Relatório"), QRect(2160, y, 1035, 330));
+    m_delete = addButton(QStringLiteral("Btn_delete1"), QStringLiteral("Eliminar"), QRect(3210, y, 1035, 330));
+    connect(m_confirm, &QPushButton::clicked, this, [this] { command([this] { m_machine->confirmClicked(); }); });
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        command([this] {
+            if (isLoaded() && !isUnloaded()) m_machine->queryUnload();
+        });
+    });
+    connect(report, &QPushButton::clicked, this, [this] { command([this] { m_machine->reportClicked(); }); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { command([this] { m_machine->deleteClicked(); }); });
+
+    m_pgm = addLabel(QStringLiteral("Pgm"), QString(), QRect(f.programLabelLeft, f.bottomBar + 120, 3165, 195));
+    coloured(m_pgm, Qt::white);
+    m_pgm->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    // Tab order: the fields, then the frame's buttons.
+    QStringList order = f.tabOrder;
+    if (order.isEmpty())
+        for (const ControlSpec& c : m_spec.fields) order << c.name;
+    order << QStringLiteral("Btn_enter1") << QStringLiteral("Btn_cancel1") << QStringLiteral("Btn_delete1")
+          << QStringLiteral("Btn_select1") << navNames << QStringLiteral("Btn_report1");
+    QWidget* previous = nullptr;
+    for (const QString& name : order) {
+        QWidget* w = m_widgets.value(name);
+        if (!w) continue;
+        if (previous) setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+// ---- display and unload ----------------------------------------------------------------------------------
+
+int16_t RecordWindow::open(const RecordSpec& spec, const QString& code, const QString& access) {
+    if (loadedWindow(spec.objectName)) return 0;
+    if (spec.modal) {
+        RecordWindow window(spec);
+        return window.display(code, access);
+    }
+    return (new RecordWindow(spec))->display(code, access);
+}
+
+int16_t RecordWindow::display(const QString& code, const QString& access) {
+    if (m_machine->isShown()) return 0;
+    loadedWindows().insert(m_spec.objectName, this);
+    m_machine->memberReset();
+    const auto start = [this, code, access] {
+        m_machine->setParameters(code, access);
+        for (const QString& bar : {QStringLiteral("Barra"), QStringLiteral("Barra1")}) {
+            auto* l = static_cast<QLabel*>(m_widgets.value(bar));
+            l->clear();
+            const QString path = kz_stdfu_mod::ResolvePicturePath(QStringLiteral(".\\imagens\\barra.gif"));
+            QPixmap picture;
+            if (!path.isEmpty() && picture.load(path)) l->setPixmap(picture);
+        }
+        KZ_AXFUN::CenterForm(this);
+        repaint();
+        entry([this] {
+            m_machine->levelStart();
+            if (!m_machine->closeRequested()) {
+                m_machine->markShown();
+                if (QWidget* first = m_widgets.value(m_spec.fields.value(0).name)) first->setFocus(Qt::OtherFocusReason);
+            }
+        });
+    };
+    if (m_spec.modal) displayModal(start);
+    else displayModeless(start);
+    return 0;
+}
+
+void RecordWindow::unloadIfClosing() {
+    if (m_machine->closeRequested() && isLoaded() && !isUnloaded()) unload();
+}
+
+bool RecordWindow::queryUnload() {
+    if (!m_machine->queryUnload()) return false;
+    // Inside one of the window's events the close waits until that event has ended.
+    return m_depth == 0;
+}
+
+void RecordWindow::onUnload() {
+    m_machine->unloading();
+    m_combos.clear();
+    if (KZ_AXFUN::MenuBar) KZ_AXFUN::MenuBar->ClearMenu(true);
+    auto& w = loadedWindows();
+    if (w.value(m_spec.objectName) == this) w.remove(m_spec.objectName);
+}
+
+void RecordWindow::changeEvent(QEvent* event) {
+    KzWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isLoaded() && !isUnloaded())
+        entry([] { KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer); });
+}
+
+void RecordWindow::entry(const std::function<void()>& body) {
+    if (isUnloaded()) return;
+    {
+        ++m_depth;
+        struct Depth {
+            int& d;
+            ~Depth() { --d; }
+        } depth{m_depth};
+        runTrapped(body);
+    }
+    if (m_depth == 0) unloadIfClosing();
+}
+
+void RecordWindow::command(const std::function<void()>& body) {
+    if (m_machine->isBusy()) return;
+    m_machine->setBusy(true);
+    struct Busy {
+        RecordMachine& m;
+        ~Busy() { m.setBusy(false); }
+    } busy{*m_machine};
+    entry(body);
+}
+
+void RecordWindow::KZMoveMnu(int16_t index) {
+    entry([this, index] { m_machine->KZMoveMnu(index); });
+}
+
+// ---- events ------------------------------------------------------------------------------------------------
+
+bool RecordWindow::windowKey(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt) return false;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Enter presses the focused button, else the default button "Confirmar".
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        QPushButton* target = focused && focused->window() == this ? focused : m_confirm;
+        if (target && target->isEnabled() && target->isVisible()) target->click();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        if (m_close->isEnabled()) m_close->click();
+        return true;
+    }
+    command([&] { BKZM_MOD::HandleMenuKey(key, 0, this, KZ_AXFUN::EnsureMenuBar()); });
+    return false;
+}
+
+bool RecordWindow::fieldKeyPress(int field, QObject* watched, QKeyEvent* event) {
+    const ControlSpec& c = m_spec.fields[field - 1];
+    if (event->key() == Qt::Key_F4) {
+        if (c.f4) entry([this, field] { m_machine->f4Pressed(field); });
+        return c.f4 != nullptr;
+    }
+    if (c.kind == ControlKind::Combo) return false;
+    const QString t = event->text();
+    if (t.isEmpty() || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    if (isNumeric(c) && !numericKey(t)) return true;
+    if (c.upperTyping && t != t.toUpper()) {
+        QKeyEvent upper(event->type(), event->key(), event->modifiers(), t.toUpper(), event->isAutoRepeat(),
+                        ushort(event->count()));
+        QCoreApplication::sendEvent(watched, &upper);
+        return true;
+    }
+    return false;
+}
+
+bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
+    const int field = m_fieldOf.value(watched, 0);
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool windowSwitch = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        if (field > 0) {
+            // Coming back from a message box or another window is no new entry into the field.
+            if (!windowSwitch || m_machine->inputField() != field)
+                entry([this, field] { m_machine->fieldGotFocus(field); });
+        } else if (watched == m_confirm && !windowSwitch) {
+            entry([this] { m_machine->confirmGotFocus(); });
+        }
+        break;
+    }
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (field > 0 && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            entry([this, field] { m_machine->fieldLostFocus(field); });
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched->property(LockedProperty).toBool() && qobject_cast<QComboBox*>(watched)) {
+            const int k = key->key();
+            if (k != Qt::Key_Tab && k != Qt::Key_Backtab && k != Qt::Key_Return && k != Qt::Key_Enter &&
+                k != Qt::Key_Escape)
+                return true;
+        }
+        if (windowKey(key)) return true;
+        if (field > 0) return fieldKeyPress(field, watched, key);
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel: {
+        if (watched->property(LockedProperty).toBool() && qobject_cast<QComboBox*>(watched)) return true;
+        if (field > 0 && event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && m_spec.fields[field - 1].calculator &&
+            !m_machine->focusSuppressed()) {
+            entry([this, field] { m_machine->calculatorRequested(field); });
+            return true;
+        }
+        break;
+    }
+    default: break;
+    }
+    return KzWindow::eventFilter(watched, event);
+}
+
+// ---- RecordView --------------------------------------------------------------------------------------------
+
+QString RecordWindow::text(const QString& control) const {
+    QWidget* w = m_widgets.value(control);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    return QString();
+}
+
+void RecordWindow::setText(const QString& control, const QString& text) {
+    QWidget* w = m_widgets.value(control);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(text);
+        e->setCursorPosition(0);
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+        if (p->toPlainText() != text) p->setPlainText(text);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(text);
+    }
+}
+
+QVariant RecordWindow::comboKey(const QString& control) const {
+    const auto holder = m_combos.value(control);
+    auto* combo = qobject_cast<QComboBox*>(m_widgets.value(control));
+    if (!holder || !combo) return QVariant();
+    return holder->GetIdx(combo->currentIndex());
+}
+
+void RecordWindow::selectComboKey(const QString& control, const QVariant& key) {
+    if (const auto holder = m_combos.value(control)) holder->SetIdx(key);
+}
+
+void RecordWindow::setLocked(const QString& control, bool locked) {
+    QWidget* w = m_widgets.value(control);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(locked);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setReadOnly(locked);
+    if (w) w->setProperty(LockedProperty, locked);
+}
+
+bool RecordWindow::isLocked(const QString& control) const {
+    QWidget* w = m_widgets.value(control);
+    return w && w->property(LockedProperty).toBool();
+}
+
+void RecordWindow::setBlue(const QString& control) {
+    if (QWidget* w = m_widgets.value(control)) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Text, QColor(0, 0, 255));
+        w->setPalette(p);
+    }
+}
+
+void RecordWindow::setControlEnabled(const QString& control, bool enabled) {
+    if (QWidget* w = m_widgets.value(control)) w->setEnabled(enabled);
+}
+
+void RecordWindow::selectAllText(const QString& control) {
+    if (auto* e = qobject_cast<QLineEdit*>(m_widgets.value(control)))
+        QTimer::singleShot(0, e, [e] {
+            if (e->hasFocus()) e->selectAll();
+        });
+}
+
+void RecordWindow::focusControl(const QString& control) { KZ_AXFUN::FocusControl(this, m_widgets.value(control)); }
+
+void RecordWindow::focusFirstAvailable(const QStringList& controls) { KZ_AXFUN::FocusFirstAvailable(this, controls); }
+
+QString RecordWindow::activeControl() const {
+    QWidget* f = focusWidget();
+    return f && m_widgets.value(f->objectName()) == f ? f->objectName() : QString();
+}
+
+void RecordWindow::showMode(const QString& mode) { m_modeBox->setText(mode); }
+
+void RecordWindow::setProgramLabel(const QString& label) { m_pgm->setText(label); }
+
+void RecordWindow::setDeleteEnabled(bool enabled) { m_delete->setEnabled(enabled); }
+
+bool RecordWindow::isDeleteEnabled() const { return m_delete->isEnabled(); }
+
+void RecordWindow::setNavigationEnabled(bool enabled) {
+    for (const QString& name : {QStringLiteral("Btn_select1"), QStringLiteral("Btn_first1"), QStringLiteral("Btn_next1"),
+                                QStringLiteral("Btn_last1")})
+        m_widgets.value(name)->setEnabled(enabled);
+    m_widgets.value(QStringLiteral("Btn_previous1"))->setEnabled(enabled && m_spec.previousEnabled);
+}
+
+double RecordWindow::calculator(const QString& control, double value) {
+    return KZCALC_MOD::ShowCalculator(value, m_widgets.value(control));
+}
+
+void RecordWindow::pumpEvents() { QCoreApplication::processEvents(); }
+
+void RecordWindow::takeFocusBack() {
+    if (QApplication::activeWindow() != this && isEnabled() && isVisible()) activateWindow();
+}
+
+}  // namespace kz

@@ -1,0 +1,110 @@
+#pragma once
+// The record window on the screen: the widgets of a RecordSpec's form (its fields, the bars,
+// "Selecionar", the navigation buttons, the mode box, "Confirmar", "Fechar", "Relatório",
+// "Eliminar" and the program label), wired to the record-window machine. Every event of the
+// window runs through entry(): under the window's error trap (the window base's runTrapped), and
+// with the window unloaded afterwards when a close was asked meanwhile. Buttons and keys run as commands, one at a time.
+//
+// A window class derives from RecordWindow only to give its display method its typed
+// parameters; the spec holds everything else.
+#include "runtime/ui/bkzm_mod.h"
+#include "runtime/frames/kz_recordmachine.h"
+#include "runtime/ui/kz_dccombo.h"
+#include "runtime/ui/kz_window.h"
+
+#include <QHash>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kz {
+
+class RecordWindow : public KzWindow, public RecordView, public MoveMenuTarget {
+    Q_OBJECT
+public:
+    using MachineFactory = std::function<std::unique_ptr<RecordMachine>(const RecordSpec&, RecordView&, RecordDb&)>;
+
+    explicit RecordWindow(const RecordSpec& spec, const MachineFactory& factory = {});
+    ~RecordWindow() override;
+
+    RecordMachine& machine() { return *m_machine; }
+    const RecordSpec& spec() const { return m_spec; }
+
+    // The display method: returns at once for a modeless window, after the window has closed for
+    // a modal one. Returns 0.
+    int16_t display(const QString& code, const QString& access);
+    // The display method of a window made from its spec alone: a modeless window lives on after
+    // the call (it deletes itself when it unloads), a modal one returns when it has closed. A
+    // window of the spec that is loaded already makes the call return at once.
+    static int16_t open(const RecordSpec& spec, const QString& code, const QString& access);
+    // The window of that object name while it is loaded (a display method called again then
+    // returns at once).
+    static RecordWindow* loadedWindow(const QString& objectName);
+
+    void KZMoveMnu(int16_t index) override;
+
+    // Runs one event of the window under its trap; the outermost one unloads the window when a
+    // close was asked meanwhile.
+    void entry(const std::function<void()>& body);
+    // A button or key command: ignored while another one runs.
+    void command(const std::function<void()>& body);
+
+    QWidget* widget(const QString& name) const { return m_widgets.value(name); }
+
+    // ---- RecordView
+    QString text(const QString& control) const override;
+    void setText(const QString& control, const QString& text) override;
+    QVariant comboKey(const QString& control) const override;
+    void selectComboKey(const QString& control, const QVariant& key) override;
+    void setLocked(const QString& control, bool locked) override;
+    bool isLocked(const QString& control) const override;
+    void setBlue(const QString& control) override;
+    void setControlEnabled(const QString& control, bool enabled) override;
+    void selectAllText(const QString& control) override;
+    void focusControl(const QString& control) override;
+    void focusFirstAvailable(const QStringList& controls) override;
+    QString activeControl() const override;
+    void showMode(const QString& mode) override;
+    void setProgramLabel(const QString& label) override;
+    void setDeleteEnabled(bool enabled) override;
+    bool isDeleteEnabled() const override;
+    void setNavigationEnabled(bool enabled) override;
+    double calculator(const QString& control, double value) override;
+    void pumpEvents() override;
+    void takeFocusBack() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool queryUnload() override;
+    void onUnload() override;
+
+private:
+    void buildForm();
+    QWidget* buildControl(const ControlSpec& c, QWidget* parent);
+    QPushButton* addButton(const QString& name, const QString& caption, const QRect& twips);
+    QLabel* addLabel(const QString& name, const QString& caption, const QRect& twips);
+    void unloadIfClosing();
+    bool fieldKeyPress(int field, QObject* watched, QKeyEvent* event);
+    bool windowKey(QKeyEvent* event);
+
+    const RecordSpec& m_spec;
+    std::unique_ptr<RecordDb> m_db;
+    std::unique_ptr<RecordMachine> m_machine;
+    QHash<QString, QWidget*> m_widgets;
+    QHash<QString, std::shared_ptr<KZDCJET>> m_combos;
+    QHash<QObject*, int> m_fieldOf;
+    QPushButton* m_confirm = nullptr;
+    QPushButton* m_close = nullptr;
+    QPushButton* m_delete = nullptr;
+    QLineEdit* m_modeBox = nullptr;
+    QLabel* m_pgm = nullptr;
+    int m_depth = 0;
+};
+
+}  // namespace kz

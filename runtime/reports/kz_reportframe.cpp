@@ -1,0 +1,190 @@
+#include "runtime/reports/kz_reportframe.h"
+
+#include "runtime/core/kz_axfun_screen.h"
+#include "runtime/app/kz_pp_var.h"
+#include "runtime/reports/kz_rview.h"
+#include "runtime/text/kz_stdfu_format.h"
+#include "runtime/text/kzdtfun_mod.h"
+
+namespace kz {
+
+namespace {
+constexpr int RuleLeft = 14, RuleRight = 749;
+}
+
+ReportFrame::ReportFrame(ReportSetup setup) : m_setup(std::move(setup)) {}
+
+ReportFrame::~ReportFrame() = default;
+
+void ReportFrame::resetAttributes() { KZRView::KZAttris(QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
+
+void ReportFrame::regular() {
+    KZRView::KZAttris(QStringLiteral("Courier New"), 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255);
+}
+
+void ReportFrame::bold() {
+    KZRView::KZAttris(QStringLiteral("Courier New"), 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255);
+}
+
+void ReportFrame::text(const QString& value, int left, int top, int right, int bottom, int alignment) {
+    KZRView::KZDrawText(value, left, top, right, bottom, alignment);
+}
+
+void ReportFrame::rule(int left, int top, int right, int bottom) { KZRView::KzDrawLine(left, top, right, bottom, 1, 0, 0, 0); }
+
+void ReportFrame::run() {
+    // The member reset; the run's date and time are the clock's, as they are.
+    const Date now = Date::now();
+    m_runTime = kzdtfun_mod::FormatDate(now, QStringLiteral("hh:nn:ss"));
+    m_runDate = now.dateOnly();
+    m_line = 0;
+    m_pageCount = 0;
+
+    resetAttributes();
+    KZ_RPRIN_MOD::SetReportLanguage(QStringLiteral("por"));
+    KZRView::KZPrintMax();
+    KZRView::KZPrintOnTop();
+    int32_t x = 96, y = 96;
+    // A4 portrait (length and width in twips), for the preview.
+    KZRView::KZPrintInit(1, x, y, QStringLiteral("KZPRN.INI"), QString(), QString(), 2, 0, 0, 16838, 11906, 0, 1, 1,
+                         0, 1, 1);
+    if (KZRView::KZSetDocName(m_setup.title) == 0) {
+        KZRView::KZEndPrinter();
+        return;
+    }
+    const int lh = m_setup.lineHeight;
+    m_pageLines = y < (m_setup.maxLines + 2) * lh ? y - 2 * lh : m_setup.maxLines * lh;
+    m_line = m_pageLines + 3;
+    m_forcedBreak = true;
+    PP_VARGET(QStringLiteral("sysCli"), m_client);
+    PP_VARGET(QStringLiteral("sysApl"), m_application);
+    PP_VARGET(QStringLiteral("sysVer"), m_version);
+
+    for (int16_t status = first(); status != 101; status = next()) {
+        pageRoutine(0, false, lh);
+        regular();
+        drawBand(m_line);
+        m_line += lh;
+    }
+    close();
+
+    m_line = 0;
+    pageRoutine(m_pageLines + 1, true, 0);
+    KZRView::KZEndPage();
+    KZRView::KZEndDocument();
+    KZRView::KZEndPrinter();
+    KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer);
+}
+
+void ReportFrame::pageRoutine(int inc, bool footerOnly, int incTest) {
+    const int32_t start = m_line;
+    m_line = start + inc;
+    if (!m_forcedBreak && m_pageLines >= start + inc + incTest) return;
+    m_forcedBreak = false;
+    if (m_pageCount > 0) {
+        if (m_line < m_pageLines) m_line = m_pageLines + 1;
+        standardFooter(m_line);
+        m_line += 14;
+    }
+    if (footerOnly) return;
+    const int top = m_setup.lineHeight;
+    m_line = top;
+    KZRView::KZNewPage();
+    ++m_pageCount;
+    drawHeader(top);
+    m_line = top + bodyOffset();
+}
+
+void ReportFrame::standardHeaderTop(int t) {
+    resetAttributes();
+    rule(RuleLeft, t + 80, RuleRight, t + 80);
+    KZRView::KzDrawBitmap(QStringLiteral("./imagens/cliente.gif"), 14, t, 89, t + 79);
+    bold();
+    text(QStringLiteral("Data"), 651, t + 52, 678, t + 65, 256);
+    text(kzdtfun_mod::FormatDate(m_runDate, QStringLiteral("dd/mm/yy")), 686, t + 52, 748, t + 65, 2);
+    text(QStringLiteral("Hora"), 539, t + 52, 566, t + 65, 256);
+    text(QStringLiteral("Pág."), 651, t + 67, 678, t + 80, 256);
+    text(kz_stdfu_mod::FormatNumber(m_pageCount, QStringLiteral("#####0;-####0")), 686, t + 66, 748, t + 79, 2);
+    text(kz_stdfu_mod::FormatLongText(m_setup.title, QStringLiteral(">")), 91, t + 66, 510, t + 79, 272);
+    text(m_client, 91, t + 52, 461, t + 65, 16);
+    text(m_runTime, 574, t + 52, 636, t + 65, 2);
+}
+
+void ReportFrame::standardFooter(int f) {
+    rule(RuleLeft, f, RuleRight, f);
+    bold();
+    text(m_version, 679, f, 748, f + 13, 274);
+    text(m_application, 252, f, 671, f + 13, 274);
+    text(m_setup.programName, 14, f, 244, f + 13, 0);
+}
+
+// ---- list reports ----------------------------------------------------------------------------------------
+
+ListReport::ListReport(const ListReportSpec& spec, QVariantList arguments)
+    : ReportFrame(spec.setup), m_spec(spec), m_arguments(std::move(arguments)) {}
+
+ListReport::~ListReport() = default;
+
+int16_t ListReport::first() {
+    m_stmt = std::make_unique<Stmt>(m_spec.setup.objectName, m_spec.cursorId);
+    m_stmt->declare(false, m_spec.sql);
+    int n = 0;
+    for (const QVariant& a : m_arguments) {
+        ++n;
+        if (a.typeId() == QMetaType::Short) m_stmt->setShort(n, a.value<int16_t>());
+        else if (a.typeId() == QMetaType::Int) m_stmt->setLong(n, a.toInt());
+        else m_stmt->setText(n, a.toString());
+    }
+    const int16_t status = m_stmt->fetchFirst();
+    if (status == 0) readRow();
+    return status;
+}
+
+int16_t ListReport::next() {
+    const int16_t status = m_stmt->fetchNext();
+    if (status == 0) readRow();
+    return status;
+}
+
+void ListReport::close() { m_stmt->release(); }
+
+void ListReport::readRow() {
+    m_row.resize(m_spec.columns.size());
+    for (int i = 0; i < m_spec.columns.size(); ++i) {
+        const ListColumn& c = m_spec.columns[i];
+        switch (c.type) {
+        case ListColumn::Text: m_row[i] = m_stmt->trimmed(i + 1, c.size); break;
+        case ListColumn::Short: m_row[i] = QVariant::fromValue(m_stmt->shortValue(i + 1)); break;
+        case ListColumn::Long: m_row[i] = QVariant::fromValue(m_stmt->longValue(i + 1)); break;
+        }
+    }
+}
+
+void ListReport::drawHeader(int t) {
+    standardHeaderTop(t);
+    for (int offset : m_spec.rules) rule(14, t + offset, 749, t + offset);
+    for (const ListHead& h : m_spec.heads) {
+        if (h.bold) bold();
+        else regular();
+        QString value = h.argument >= 0 ? m_arguments.value(h.argument).toString() : h.text;
+        if (h.upper) value = kz_stdfu_mod::FormatLongText(value, QStringLiteral(">"));
+        text(value, h.left, t + h.top, h.right, t + h.bottom, h.alignment);
+    }
+}
+
+void ListReport::drawBand(int l) {
+    for (const ListCell& c : m_spec.cells) {
+        int col = -1;
+        for (int i = 0; i < m_spec.columns.size(); ++i)
+            if (m_spec.columns[i].name == c.column) col = i;
+        if (col < 0) continue;
+        const QVariant& v = m_row[col];
+        QString shown;
+        if (!c.picture.isEmpty()) shown = kz_stdfu_mod::FormatNumber(int64_t(v.toLongLong()), c.picture);
+        else shown = v.toString();
+        if (c.upper) shown = kz_stdfu_mod::FormatLongText(shown, QStringLiteral(">"));
+        text(shown, c.left, l, c.right, l + 13, c.alignment);
+    }
+}
+
+}  // namespace kz
