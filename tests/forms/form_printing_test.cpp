@@ -405,7 +405,9 @@ TEST_F(FormPrinting, TheDeadlineNoteHandsTheTaxpayerAndTheRangeToItsProgram) {
         said.removeDuplicates();
         EXPECT_EQ(said, c.said);
         EXPECT_EQ(stayed, !started);
-        if (c.code == kA || c.code == "11222333000181") EXPECT_EQ(range, (QStringList{"00000150", "00000150"}));
+        if (c.code == kA || c.code == "11222333000181") {
+            EXPECT_EQ(range, (QStringList{"00000150", "00000150"}));
+        }
         const QStringList values{*stored("sysUsr"), *stored("sysReImp1"), *stored("sysReImp2")};
         const QStringList untouched{"-", "-", "-"};
         EXPECT_EQ(values, started ? *c.stored : untouched);
