@@ -78,6 +78,11 @@ enum class ControlKind {
     Combo,   // a drop-down list of fixed key/caption pairs; the value is the chosen key
 };
 
+// What a condition of the window's own says of a field's lock, beside the access lock: the
+// field is locked when either says Lock, unlocked when both say Free, and otherwise stays as it
+// was.
+enum class LockRule { Keep, Free, Lock };
+
 struct ControlSpec {
     ControlSpec() = default;
     ControlSpec(QString control, QString valueName) : name(std::move(control)), value(std::move(valueName)) {}
@@ -151,6 +156,16 @@ struct ControlSpec {
         fill = std::move(fn);
         return *this;
     }
+    // The field's after-field step: runs once the field has counted as valid.
+    ControlSpec& afterward(std::function<void(RecordMachine&)> fn) {
+        afterField = std::move(fn);
+        return *this;
+    }
+    // A lock condition of the window's own, combined with the access lock (see LockRule).
+    ControlSpec& lockedAlsoBy(std::function<LockRule(const RecordMachine&)> fn) {
+        lockRule = std::move(fn);
+        return *this;
+    }
 
     QString name;   // the control's object name ("edtKZA194")
     QString value;  // the value it shows and reads
@@ -174,6 +189,12 @@ struct ControlSpec {
     std::function<bool(RecordMachine&)> check;
     // F4 in the field (a search window for it).
     std::function<void(RecordMachine&)> f4;
+    // The after-field step, once the field has counted as valid (the key field: once no hook
+    // refused its key): a rule that only warns (and may put the focus back on the field); the
+    // field stays valid.
+    std::function<void(RecordMachine&)> afterField;
+    // A lock condition beside the access lock (lockable fields).
+    std::function<LockRule(const RecordMachine&)> lockRule;
 
     // Form: label and places, in twips.
     QString label;
@@ -220,6 +241,8 @@ struct RecordHooks {
     std::function<bool(RecordMachine&)> deleteRefused;
     // After an insert or update, before the commit; written tells whether the write went through.
     std::function<void(RecordMachine&, bool written)> afterWrite;
+    // After the delete of a Confirm, before the commit; deleted tells whether it went through.
+    std::function<void(RecordMachine&, bool deleted)> afterDelete;
     // After every commit of a Confirm.
     std::function<void(RecordMachine&)> afterCommit;
     // "Selecionar": opens the key's search; the key value holds the choice afterwards.
@@ -240,6 +263,12 @@ struct RecordSpec {
     QStringList fixedKey;        // key columns the window is given (the municipality code)
     QStringList typedKey;        // key columns the user types (the key field's value)
     QString parameterValue;      // the value the display method's code parameter fills ("prf_cod")
+    // Values that a key read of a new key leaves as they are (the constants, a name an earlier
+    // key field looked up); every other value but the key is blanked.
+    QStringList keptOnNewKey;
+    // Values that the blank record (after an insert, or a delete with no row after it) leaves as
+    // they are: what the constants read and nothing reads again before the next key.
+    QStringList keptOnBlank;
 
     QVector<ControlSpec> fields;  // fields 1..n in validation order; field keyField is the key
     QVector<ControlSpec> shown;   // controls that only show values
@@ -263,6 +292,9 @@ struct RecordSpec {
     // last and the chosen key show it, next finds nothing) and never changes the key.
     bool ownRowNavigation = false;
     QVector<ButtonSpec> buttons;  // the window's own buttons
+    // A Confirm whose insert or update failed keeps the record on the screen, in its mode, instead
+    // of going on as after a write (a blank record after an insert).
+    bool keepRecordOnFailedWrite = false;
     FormSpec form;
     RecordHooks hooks;
 };
