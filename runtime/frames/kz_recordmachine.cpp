@@ -549,6 +549,7 @@ void RecordMachine::constantsLoad() {
     if (rightTrimmed(m_mode) == DSP) return;
     m_programLabel = m_spec.programLabel;
     for (const StatementSpec& s : m_spec.constants) lookup(s);
+    if (m_spec.hooks.constantsRead) m_spec.hooks.constantsRead(*this, true);
 }
 
 // ---- navigation ----------------------------------------------------------------------------------------------------
@@ -698,6 +699,7 @@ bool RecordMachine::deleteRequest(bool displayIt) {
     m_mode = m_levelMode = DLT;
     m_programLabel = m_spec.programLabel;
     for (const StatementSpec& s : m_spec.constants) lookup(s);
+    if (m_spec.hooks.constantsRead) m_spec.hooks.constantsRead(*this, false);
     rowLoad(true, displayIt);
     return true;
 }
@@ -891,6 +893,9 @@ void RecordMachine::fieldGotFocus(int k) {
             throw;
         }
         m_fieldGuards[k] = false;
+        // A check that put the focus on another field has made that one the field being typed in.
+        const QString active = m_view.activeControl();
+        if (!active.isEmpty() && active != m_spec.fields[k - 1].name && fieldNumber(active) > 0) return;
     }
     m_inputField = k;
     if (m_spec.fields[k - 1].selectAll) m_view.selectAllText(m_spec.fields[k - 1].name);

@@ -245,6 +245,9 @@ struct RecordHooks {
     std::function<void(RecordMachine&, bool deleted)> afterDelete;
     // After every commit of a Confirm.
     std::function<void(RecordMachine&)> afterCommit;
+    // The constants were read (the constants load, and the delete request): what the window
+    // enables or disables by them; moveFocus is false for the delete request.
+    std::function<void(RecordMachine&, bool moveFocus)> constantsRead;
     // "Selecionar": opens the key's search; the key value holds the choice afterwards.
     std::function<void(RecordMachine&)> select;
     // "Relatório": the window's report.
