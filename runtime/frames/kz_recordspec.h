@@ -93,6 +93,11 @@ struct TableList {
     bool sorted = true;
 };
 
+// What a condition of the window's own says of a field's lock, beside the access lock: the
+// field is locked when either says Lock, unlocked when both say Free, and otherwise stays as it
+// was.
+enum class LockRule { Keep, Free, Lock };
+
 struct ControlSpec {
     ControlSpec() = default;
     ControlSpec(QString control, QString valueName) : name(std::move(control)), value(std::move(valueName)) {}
@@ -188,6 +193,16 @@ struct ControlSpec {
         f4 = std::move(fn);
         return *this;
     }
+    // The field's after-field step: runs once the field has counted as valid.
+    ControlSpec& afterward(std::function<void(RecordMachine&)> fn) {
+        afterField = std::move(fn);
+        return *this;
+    }
+    // A lock condition of the window's own, combined with the access lock (see LockRule).
+    ControlSpec& lockedAlsoBy(std::function<LockRule(const RecordMachine&)> fn) {
+        lockRule = std::move(fn);
+        return *this;
+    }
 
     QString name;   // the control's object name ("edtKZA194")
     QString value;  // the value it shows and reads
@@ -213,6 +228,12 @@ struct ControlSpec {
     std::function<bool(RecordMachine&)> check;
     // F4 in the field (a search window for it).
     std::function<void(RecordMachine&)> f4;
+    // The after-field step, once the field has counted as valid (the key field: once no hook
+    // refused its key): a rule that only warns (and may put the focus back on the field); the
+    // field stays valid.
+    std::function<void(RecordMachine&)> afterField;
+    // A lock condition beside the access lock (lockable fields).
+    std::function<LockRule(const RecordMachine&)> lockRule;
 
     // Form: label and places, in twips.
     QString label;
@@ -267,15 +288,17 @@ struct RecordHooks {
     // The key check found its key valid and ran afterKeyCheck: true refuses the key after all
     // (the hook has said why and put the focus back on the key field).
     std::function<bool(RecordMachine&)> keyRefused;
-    // The constants load has read its lookups (at the start and after each Confirm): what the
-    // window does when one of them found nothing.
-    std::function<void(RecordMachine&)> constantsLoaded;
     // Before a delete request: true refuses the delete (the hook has said why).
     std::function<bool(RecordMachine&)> deleteRefused;
     // After an insert or update, before the commit; written tells whether the write went through.
     std::function<void(RecordMachine&, bool written)> afterWrite;
+    // After the delete of a Confirm, before the commit; deleted tells whether it went through.
+    std::function<void(RecordMachine&, bool deleted)> afterDelete;
     // After every commit of a Confirm.
     std::function<void(RecordMachine&)> afterCommit;
+    // The constants were read (the constants load, and the delete request): what the window
+    // enables or disables by them; moveFocus is false for the delete request.
+    std::function<void(RecordMachine&, bool moveFocus)> constantsRead;
     // "Selecionar": opens the key's search; the key value holds the choice afterwards.
     std::function<void(RecordMachine&)> select;
     // "Relatório": the window's report.
@@ -297,6 +320,12 @@ struct RecordSpec {
     // The values a display method of several parameters fills, in order (municipality, taxpayer,
     // year, month); the access level comes after them.
     QStringList parameterValues;
+    // Values that a key read of a new key leaves as they are (the constants, a name an earlier
+    // key field looked up); every other value but the key is blanked.
+    QStringList keptOnNewKey;
+    // Values that the blank record (after an insert, or a delete with no row after it) leaves as
+    // they are: what the constants read and nothing reads again before the next key.
+    QStringList keptOnBlank;
 
     QVector<ControlSpec> fields;  // fields 1..n in validation order; field keyField is the key
     QVector<ControlSpec> shown;   // controls that only show values
@@ -322,6 +351,9 @@ struct RecordSpec {
     // last and the chosen key show it, next finds nothing) and never changes the key.
     bool ownRowNavigation = false;
     QVector<ButtonSpec> buttons;  // the window's own buttons
+    // A Confirm whose insert or update failed keeps the record on the screen, in its mode, instead
+    // of going on as after a write (a blank record after an insert).
+    bool keepRecordOnFailedWrite = false;
     FormSpec form;
     RecordHooks hooks;
 };
