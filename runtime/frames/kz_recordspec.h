@@ -226,6 +226,13 @@ struct PageSpec {
     QString caption, key, tag, toolTip;
 };
 
+// A caption of the form's own (a title over a group of fields), on a page or on the form.
+struct CaptionSpec {
+    QString text;
+    QRect place;  // twips
+    int page = -1;
+};
+
 struct FormSpec {
     int width = 7560;
     int bottomBar = 3360;  // top of the bottom bar; the buttons stand 60 below it
@@ -240,6 +247,7 @@ struct FormSpec {
     // The controls each page gives the focus to when it is chosen going forward (backward: the
     // same in reverse; the first page going backward: the line grid).
     QVector<QStringList> pageFocus;
+    QVector<CaptionSpec> captions;
 };
 
 // A button of the window's own, beside the frame's.
@@ -312,6 +320,11 @@ struct LineSpec {
     StatementSpec navigation;   // the header's lines from a line key on, in key order
     StatementSpec headerLines;  // the lines of a header being deleted
     StatementSpec insert, update, remove;
+    // The usual check of the line's key (TwoLevelMachine::checkLineKey): the statement that reads
+    // the line's descriptive values by its key (its columns go to the line values), and the
+    // message when it finds none ("Não existe ...").
+    StatementSpec itemLookup;
+    QString missingItem;
     QString processQuestion;  // asked before a line is written ("" none)
     QString deleteQuestion = QStringLiteral("Deseja realmente eliminar estes dados? ");
     // The level switch turns "Selecionar" and the navigation buttons off in the lines and on

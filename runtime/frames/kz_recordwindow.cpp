@@ -317,6 +317,15 @@ void RecordWindow::buildForm() {
         m_fieldOf.insert(w, m_machine->fieldNumber(c.name));
     }
     for (const ControlSpec& c : m_spec.shown) buildControl(c, this);
+    for (const CaptionSpec& c : f.captions) {
+        QLabel* l = addLabel(QString(), c.text, c.place);
+        if (c.page >= 0) {
+            l->setParent(parentFor(c.page));
+            l->setGeometry(placeOn(c.page, c.place));
+            l->show();
+        }
+        l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
+    }
     if (m_twoLevel) buildGrid();
 
     const int y = f.bottomBar + 60;

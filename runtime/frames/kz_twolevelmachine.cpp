@@ -312,7 +312,7 @@ void TwoLevelMachine::deleteHeaderLines() {
                 else setValue(k, v);
             }
         lockLine();
-        if (lineSpec().hooks.lineRead) lineSpec().hooks.lineRead(*this);
+        lineRead();
         m_mode = DLT;
         writeLine();
         status = fetchLine(all, false);
@@ -439,7 +439,7 @@ int16_t TwoLevelMachine::lineNavigate(int op) {
     }
     if (status != ST_OK || !headerOfBuffer()) return ST_NOT_FOUND;
     copyLineBufferToValues();
-    if (lineSpec().hooks.lineRead) lineSpec().hooks.lineRead(*this);
+    lineRead();
     return ST_OK;
 }
 
@@ -630,6 +630,77 @@ void TwoLevelMachine::rowMode() {
 
 // ---- line validation and processing ------------------------------------------------------------------------------
 
+int16_t TwoLevelMachine::readLineItem() {
+    const StatementSpec& lookup = lineSpec().itemLookup;
+    if (lookup.isEmpty()) return ST_OK;
+    Stmt& s = statement(lookup);
+    bindParameters(s, lookup);
+    const int16_t status = m_db.fetchFirst(s);
+    m_status.insert(lookup.cursorId, status);
+    if (status != ST_OK) return status;
+    int col = 0;
+    for (const QString& name : lookup.columns) {
+        ++col;
+        const ValueSpec& vs = valueSpec(name);
+        switch (vs.type) {
+        case ValueType::Text:
+        case ValueType::Fixed: setValue(name, rightTrimmed(s.text(col, vs.size))); break;
+        case ValueType::Short: setValue(name, s.shortValue(col)); break;
+        case ValueType::Long: setValue(name, s.longValue(col)); break;
+        case ValueType::Money: setValue(name, s.currency(col)); break;
+        case ValueType::Date: setValue(name, s.date(col)); break;
+        }
+    }
+    return status;
+}
+
+void TwoLevelMachine::lineRead() {
+    m_rowChanged = false;
+    if (!lineSpec().itemLookup.isEmpty()) readLineItem();
+    if (lineSpec().hooks.lineRead) lineSpec().hooks.lineRead(*this);
+}
+
+bool TwoLevelMachine::checkLineKey(int row) {
+    if (!m_grid || lineSpec().key.isEmpty()) return true;
+    const QString keyName = lineSpec().key.constFirst();
+    const int keyColumn = columnOfValue(keyName);
+    if (m_lineBuffer.contains(keyName) && !sameValue(value(keyName), m_lineBuffer.value(keyName))) m_rowChanged = true;
+    if (keyColumn >= 0) setValue(keyName, cellValue(keyColumn, m_grid->cellText(keyColumn)));
+    const int16_t status = lockLine();
+    if (status != ST_NOT_FOUND) {
+        readLineItem();
+        lineFromGrid();
+        if (m_lineMode == INS) {
+            message(QStringLiteral("Ja existe o registro"), mb::Exclamation);
+            backToGridRow(row);
+            return false;
+        }
+        if (status == ST_IN_USE) {
+            m_rowInUse = true;
+            message(InUse, mb::Exclamation);
+            return false;
+        }
+        showMode();
+    } else {
+        // A key the header does not have yet: a new line.
+        m_mode = m_lineMode = INS;
+        for (const ValueSpec& v : lineSpec().values)
+            if (!lineSpec().key.contains(v.name) && !lineSpec().headerKey.contains(v.name)) setValue(v.name, emptyValue(v.type));
+        showMode();
+    }
+    m_view.setDeleteEnabled(m_mode == UPD);
+    if (readLineItem() != ST_OK) {
+        message(lineSpec().missingItem, mb::Exclamation);
+        backToGridRow(row);
+        return false;
+    }
+    for (int c = 0; c < lineSpec().columns.size(); ++c)
+        if (c != keyColumn) setCell(c, value(lineSpec().columns[c].value));
+    if (m_lineBuffer.contains(keyName) && !sameValue(value(keyName), m_lineBuffer.value(keyName))) m_rowChanged = true;
+    m_nextToValidate = 2;
+    return true;
+}
+
 bool TwoLevelMachine::validateLineField(int row, int field) {
     if (field < 1 || field > lineSpec().fields.size()) return true;
     const LineField& f = lineSpec().fields[field - 1];
@@ -689,7 +760,7 @@ bool TwoLevelMachine::lineProcess(const QString& mode) {
             for (const QString& k : lineSpec().key)
                 if (const auto* s = std::get_if<QString>(&m_lineBuffer[k])) setValue(k, rightTrimmed(*s));
                 else setValue(k, m_lineBuffer[k]);
-        if (lineSpec().hooks.lineRead) lineSpec().hooks.lineRead(*this);
+        lineRead();
         proceed = message(lineSpec().deleteQuestion, mb::YesNo | mb::Question) == mb::Yes;
     }
     if (!proceed) {
@@ -800,7 +871,8 @@ void TwoLevelMachine::gridKeyDown(int& key, Qt::KeyboardModifiers mods) {
             m_cellRefused = false;
             return;
         }
-        if (m_level != 2) return;
+        // A row whose write failed keeps its edit: the cursor stays on it.
+        if (m_level != 2 || m_grid->rowChanged()) return;
         const int col = m_grid->col();
         if (col + 1 == m_grid->cols()) {
             m_grid->pressTab();

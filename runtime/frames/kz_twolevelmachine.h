@@ -143,6 +143,14 @@ public:
     QString storedText(int column, const QVariant& stored) const { return textOf(column, storedValue(column, stored)); }
     void setCell(int column, const Value& value);
     Value cellValue(int column, const QString& text) const;
+    // The usual check of a line's key column (the first key value of the line), as a line field's
+    // check: the key taken from its cell, the line read for update (on the add row a line the
+    // header has already is refused with "Ja existe o registro"; a line another station holds with
+    // "O registro esta sendo utilizado"), then the item lookup, which must find the key; its values
+    // are shown in the row and the next line field to validate becomes 2.
+    bool checkLineKey(int row);
+    // The item lookup of the current line key: its status (0 found, 101 none).
+    int16_t readLineItem();
     // Back to a row of the grid after a refused line: the grid focused on that row's key column.
     void backToGridRow(int row);
 
@@ -150,6 +158,8 @@ protected:
     void linesLoad() override;
 
 private:
+    // A line's key was read: its item, then the window's own line read.
+    void lineRead();
     int16_t fetchLine(const StatementSpec& spec, bool first);
     void copyLineBufferToValues();
     bool headerOfBuffer() const;
