@@ -202,6 +202,7 @@ QWidget* RecordWindow::buildControl(const ControlSpec& c, QWidget* form) {
                 else if (type == ValueType::Long) fixed->AddItem(QVariant::fromValue<int32_t>(key.toInt()), caption);
                 else fixed->AddItem(key, caption);
             }
+            if (c.fill) c.fill(*fixed);
             fixed->SetIdx(QVariant());
             holder = fixed;
         }
@@ -284,6 +285,10 @@ void RecordWindow::buildForm() {
         });
     }
     m_widgets.value(QStringLiteral("Btn_previous1"))->setEnabled(m_spec.previousEnabled);
+    if (!m_spec.navigationButtons) {
+        select->setEnabled(false);
+        for (const QString& name : navNames) m_widgets.value(name)->setEnabled(false);
+    }
     connect(select, &QPushButton::clicked, this, [this] { command([this] { m_machine->selectClicked(); }); });
 
     const auto coloured = [](QLabel* l, QColor colour) {
@@ -341,12 +346,11 @@ void RecordWindow::buildForm() {
     });
     connect(report, &QPushButton::clicked, this, [this] { command([this] { m_machine->reportClicked(); }); });
     connect(m_delete, &QPushButton::clicked, this, [this] { command([this] { m_machine->deleteClicked(); }); });
+
     for (const ButtonSpec& b : m_spec.buttons) {
         QPushButton* button = addButton(b.name, b.caption, b.place);
         connect(button, &QPushButton::clicked, this, [this, action = b.action] {
-            command([this, &action] {
-                if (action) action(*m_machine);
-            });
+            command([this, &action] { action(*m_machine); });
         });
     }
 
@@ -360,7 +364,9 @@ void RecordWindow::buildForm() {
         for (const ControlSpec& c : m_spec.fields) order << c.name;
     if (m_grid && !order.contains(m_grid->objectName())) order << m_grid->objectName();
     order << QStringLiteral("Btn_enter1") << QStringLiteral("Btn_cancel1") << QStringLiteral("Btn_delete1")
-          << QStringLiteral("Btn_select1") << navNames << QStringLiteral("Btn_report1");
+          << QStringLiteral("Btn_select1") << navNames;
+    for (const ButtonSpec& b : m_spec.buttons) order << b.name;
+    order << QStringLiteral("Btn_report1");
     QWidget* previous = nullptr;
     for (const QString& name : order) {
         QWidget* w = m_widgets.value(name);
@@ -544,26 +550,32 @@ void RecordWindow::fillDbLists() {
 // ---- display and unload ----------------------------------------------------------------------------------
 
 int16_t RecordWindow::open(const RecordSpec& spec, const QString& code, const QString& access) {
+    return open(spec, code, access, {});
+}
+
+int16_t RecordWindow::open(const RecordSpec& spec, const QString& code, const QString& access,
+                           const Parameters& parameters) {
     if (loadedWindow(spec.objectName)) return 0;
     if (spec.modal) {
         RecordWindow window(spec);
-        return window.display(code, access);
+        return window.display(code, access, parameters);
     }
-    return (new RecordWindow(spec))->display(code, access);
+    return (new RecordWindow(spec))->display(code, access, parameters);
 }
 
-int16_t RecordWindow::display(const QString& code, const QString& access) {
+int16_t RecordWindow::display(const QString& code, const QString& access, const Parameters& parameters) {
     if (m_machine->isShown()) return 0;
     loadedWindows().insert(m_spec.objectName, this);
     // The grid's events do nothing while the window is being built.
     if (m_twoLevel) m_twoLevel->setInitialising(true);
     m_machine->memberReset();
-    const auto start = [this, code, access] {
+    const auto start = [this, code, access, parameters] {
         if (m_twoLevel) {
             m_twoLevel->createLineTable();
             bindGrid();
         }
         m_machine->setParameters(code, access);
+        if (parameters) parameters(*m_machine);
         fillDbLists();
         for (const QString& bar : {QStringLiteral("Barra"), QStringLiteral("Barra1")}) {
             auto* l = static_cast<QLabel*>(m_widgets.value(bar));
@@ -579,9 +591,14 @@ int16_t RecordWindow::display(const QString& code, const QString& access) {
             m_machine->levelStart();
             if (!m_machine->closeRequested()) {
                 m_machine->markShown();
-                if (QWidget* first = m_widgets.value(m_spec.fields.value(0).name)) {
+                // The first field that takes the focus (a key field shown only is passed over), its
+                // page shown first.
+                for (const ControlSpec& c : m_spec.fields) {
+                    QWidget* first = m_widgets.value(c.name);
+                    if (!first || first->focusPolicy() == Qt::NoFocus) continue;
                     showPage(pageOf(first->objectName()));
                     first->setFocus(Qt::OtherFocusReason);
+                    break;
                 }
             }
         });
@@ -912,6 +929,7 @@ void RecordWindow::setDeleteEnabled(bool enabled) { m_delete->setEnabled(enabled
 bool RecordWindow::isDeleteEnabled() const { return m_delete->isEnabled(); }
 
 void RecordWindow::setNavigationEnabled(bool enabled) {
+    if (!m_spec.navigationButtons) return;
     for (const QString& name : {QStringLiteral("Btn_select1"), QStringLiteral("Btn_first1"), QStringLiteral("Btn_next1"),
                                 QStringLiteral("Btn_last1")})
         m_widgets.value(name)->setEnabled(enabled);
