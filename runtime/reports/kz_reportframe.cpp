@@ -26,6 +26,8 @@ void ReportFrame::bold() {
     KZRView::KZAttris(QStringLiteral("Courier New"), 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255);
 }
 
+void ReportFrame::heading() { KZRView::KZAttris(QStringLiteral("Arial"), 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255); }
+
 void ReportFrame::text(const QString& value, int left, int top, int right, int bottom, int alignment) {
     KZRView::KZDrawText(value, left, top, right, bottom, alignment);
 }
@@ -46,8 +48,8 @@ void ReportFrame::run() {
     KZRView::KZPrintOnTop();
     int32_t x = 96, y = 96;
     // A4 portrait (length and width in twips), for the preview.
-    KZRView::KZPrintInit(1, x, y, QStringLiteral("KZPRN.INI"), QString(), QString(), 2, 0, 0, 16838, 11906, 0, 1, 1,
-                         0, 1, 1);
+    KZRView::KZPrintInit(1, x, y, QStringLiteral("KZPRN.INI"), QString(), QString(), 2, m_setup.orientation,
+                         m_setup.paperSize, 16838, 11906, 0, 1, 1, 0, 1, 1);
     if (KZRView::KZSetDocName(m_setup.title) == 0) {
         KZRView::KZEndPrinter();
         return;
@@ -67,6 +69,11 @@ void ReportFrame::run() {
         m_line += lh;
     }
     close();
+    if (const int height = closingHeight(); height > 0) {
+        pageRoutine(0, false, height);
+        drawClosing(m_line);
+        m_line += height;
+    }
 
     m_line = 0;
     pageRoutine(m_pageLines + 1, true, 0);
@@ -125,21 +132,50 @@ ListReport::ListReport(const ListReportSpec& spec, QVariantList arguments)
 
 ListReport::~ListReport() = default;
 
+namespace {
+
+QVariant readColumn(const Stmt& stmt, int col, const ListColumn& c) {
+    switch (c.type) {
+    case ListColumn::Short: return QVariant::fromValue(stmt.shortValue(col));
+    case ListColumn::Long: return QVariant::fromValue(stmt.longValue(col));
+    case ListColumn::Currency: return QVariant::fromValue(stmt.currency(col));
+    case ListColumn::Date: return QVariant::fromValue(stmt.date(col));
+    default: return stmt.trimmed(col, c.size);
+    }
+}
+
+void setArgument(Stmt& stmt, int n, const QVariant& a) {
+    if (a.typeId() == QMetaType::Short) stmt.setShort(n, a.value<int16_t>());
+    else if (a.typeId() == QMetaType::Int) stmt.setLong(n, a.toInt());
+    else stmt.setText(n, a.toString());
+}
+
+}  // namespace
+
 int16_t ListReport::first() {
+    readHeaderLookup();
+    m_sums = QVector<Money>(m_spec.totals.size());
     m_stmt = std::make_unique<Stmt>(m_spec.setup.objectName, m_spec.cursorId);
     m_stmt->declare(false, m_spec.sql);
     int n = 0;
-    for (const QVariant& a : m_arguments) {
-        ++n;
-        if (a.typeId() == QMetaType::Short) m_stmt->setShort(n, a.value<int16_t>());
-        else if (a.typeId() == QMetaType::Int) m_stmt->setLong(n, a.toInt());
-        else m_stmt->setText(n, a.toString());
-    }
+    for (const QVariant& a : m_arguments) setArgument(*m_stmt, ++n, a);
     const int16_t status = m_stmt->fetchFirst();
     if (status == 0) readRow();
     return status;
 }
 
+void ListReport::readHeaderLookup() {
+    m_lookup.clear();
+    const ListLookup& l = m_spec.headerLookup;
+    if (l.cursorId.isEmpty()) return;
+    Stmt lookup(m_spec.setup.objectName, l.cursorId);
+    lookup.declare(false, l.sql);
+    int n = 0;
+    for (int argument : l.arguments) setArgument(lookup, ++n, m_arguments.value(argument));
+    if (lookup.fetchFirst() != 101)
+        for (int i = 0; i < l.columns.size(); ++i) m_lookup.insert(l.columns[i].name, readColumn(lookup, i + 1, l.columns[i]));
+    lookup.release();
+}
 int16_t ListReport::next() {
     const int16_t status = m_stmt->fetchNext();
     if (status == 0) readRow();
@@ -150,23 +186,29 @@ void ListReport::close() { m_stmt->release(); }
 
 void ListReport::readRow() {
     m_row.resize(m_spec.columns.size());
-    for (int i = 0; i < m_spec.columns.size(); ++i) {
-        const ListColumn& c = m_spec.columns[i];
-        switch (c.type) {
-        case ListColumn::Text: m_row[i] = m_stmt->trimmed(i + 1, c.size); break;
-        case ListColumn::Short: m_row[i] = QVariant::fromValue(m_stmt->shortValue(i + 1)); break;
-        case ListColumn::Long: m_row[i] = QVariant::fromValue(m_stmt->longValue(i + 1)); break;
-        }
-    }
+    for (int i = 0; i < m_spec.columns.size(); ++i) m_row[i] = readColumn(*m_stmt, i + 1, m_spec.columns[i]);
+}
+
+int ListReport::columnOf(const QString& name) const {
+    for (int i = 0; i < m_spec.columns.size(); ++i)
+        if (m_spec.columns[i].name == name) return i;
+    return -1;
 }
 
 void ListReport::drawHeader(int t) {
     standardHeaderTop(t);
     for (int offset : m_spec.rules) rule(14, t + offset, 749, t + offset);
     for (const ListHead& h : m_spec.heads) {
-        if (h.bold) bold();
+        if (h.heading) heading();
+        else if (h.bold) bold();
         else regular();
-        QString value = h.argument >= 0 ? m_arguments.value(h.argument).toString() : h.text;
+        QString value = h.text;
+        if (h.argument >= 0) {
+            const QVariant& a = m_arguments.value(h.argument);
+            value = h.picture.isEmpty() ? a.toString() : kz_stdfu_mod::FormatNumber(int64_t(a.toLongLong()), h.picture);
+        } else if (!h.lookup.isEmpty()) {
+            value = m_lookup.value(h.lookup).toString();
+        }
         if (h.upper) value = kz_stdfu_mod::FormatLongText(value, QStringLiteral(">"));
         text(value, h.left, t + h.top, h.right, t + h.bottom, h.alignment);
     }
@@ -174,16 +216,33 @@ void ListReport::drawHeader(int t) {
 
 void ListReport::drawBand(int l) {
     for (const ListCell& c : m_spec.cells) {
-        int col = -1;
-        for (int i = 0; i < m_spec.columns.size(); ++i)
-            if (m_spec.columns[i].name == c.column) col = i;
+        const int col = columnOf(c.column);
         if (col < 0) continue;
         const QVariant& v = m_row[col];
         QString shown;
-        if (!c.picture.isEmpty()) shown = kz_stdfu_mod::FormatNumber(int64_t(v.toLongLong()), c.picture);
-        else shown = v.toString();
+        switch (m_spec.columns[col].type) {
+        case ListColumn::Currency: shown = kz_stdfu_mod::FormatNumber(v.value<Money>(), c.picture); break;
+        case ListColumn::Date:
+            shown = kzdtfun_mod::FormatDate(v.value<Date>(), c.picture.isEmpty() ? QStringLiteral("dd/mm/yyyy") : c.picture);
+            break;
+        default:
+            shown = c.picture.isEmpty() ? v.toString() : kz_stdfu_mod::FormatNumber(int64_t(v.toLongLong()), c.picture);
+        }
         if (c.upper) shown = kz_stdfu_mod::FormatLongText(shown, QStringLiteral(">"));
         text(shown, c.left, l, c.right, l + 13, c.alignment);
+    }
+    for (int i = 0; i < m_spec.totals.size(); ++i)
+        if (const int col = columnOf(m_spec.totals[i].sumOf); col >= 0) m_sums[i] += m_row[col].value<Money>();
+}
+
+void ListReport::drawClosing(int l) {
+    rule(14, l, 749, l);
+    for (int i = 0; i < m_spec.totals.size(); ++i) {
+        const ListTotal& t = m_spec.totals[i];
+        if (t.heading) heading();
+        else bold();
+        const QString shown = t.sumOf.isEmpty() ? t.text : kz_stdfu_mod::FormatNumber(m_sums[i], t.picture);
+        text(shown, t.left, l, t.right, l + 13, t.alignment);
     }
 }
 
