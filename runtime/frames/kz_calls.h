@@ -29,6 +29,14 @@ using AccessWindow = kz::NamedRegistry<int16_t(const QString&)>;
 // The service-taker name dialog: (municipality code, name and postal code by reference).
 // WCADWKP10.
 using NameDialog = kz::NamedRegistry<int16_t(const QString&, QString&, int32_t&)>;
+// The documents typed into a taxpayer's month, to look over (nothing handed back): (municipality
+// code, the declaring taxpayer's CNPJ/CPF, year, month). WDECWKP09, WDECWKP11.
+using TypedInvoiceSearch = kz::NamedRegistry<int16_t(const QString&, const QString&, int16_t, int16_t)>;
+// The documents typed into a service taker's month, handing back the chosen one's key:
+// (municipality code, the taker's CNPJ/CPF, year, month, then by reference the provider's
+// CNPJ/CPF, the document type and the document number). WDECWKP09A, WDECWKP09B.
+using TypedDocumentSearch =
+    kz::NamedRegistry<int16_t(const QString&, const QString&, int16_t, int16_t, QString&, int16_t&, QString&)>;
 
 // Calls the window registered under name and returns true; a name nobody registered shows
 // "Não disponível" and returns false.
