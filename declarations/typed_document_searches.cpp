@@ -2,7 +2,7 @@
 
 #include "declarations/consistency_reports.h"
 #include "runtime/db/kz_stmt.h"
-#include "runtime/frames/kz_calls.h"
+#include "declarations/typed_search_targets.h"
 #include "runtime/frames/kz_listwindow.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/ui/kz_yearlist.h"
@@ -108,15 +108,16 @@ QVector<ListColumn> invoiceColumns(const QString& ctr, const QString& nf, const 
 }
 
 // The grid of the document searches: number, day, value, the provider's name and CNPJ/CPF, the
-// document type; written back after a print with the texts upper-cased.
+// document type, the texts as stored. The line written back after a print keeps them so: the
+// list looks the same before and after.
 QVector<ListColumn> documentColumns(const QString& number, const QString& day, const QString& value) {
-    return {{.field = number, .size = 10, .caption = "N/Documento", .width = 1155, .upperOnWrite = true},
+    return {{.field = number, .size = 10, .caption = "N/Documento", .width = 1155},
             {.field = day, .type = fld::Integer, .caption = "Dia", .width = 375, .rightAligned = true, .picture = "#0;-0",
              .digits = 2},
             {.field = value, .type = fld::Currency, .caption = "Valor Doc.", .width = 1380, .rightAligned = true,
              .picture = ValuePicture, .digits = 12, .decimals = 2},
-            {.field = "usr_rsocial", .size = 60, .caption = "Razão Social", .width = 4620, .upperOnWrite = true},
-            {.field = "usr_cnpj", .size = 20, .caption = "CNPJ/CPF", .width = 1620, .upperOnWrite = true},
+            {.field = "usr_rsocial", .size = 60, .caption = "Razão Social", .width = 4620},
+            {.field = "usr_cnpj", .size = 20, .caption = "CNPJ/CPF", .width = 1620},
             {.field = "tdf_cod", .type = fld::Integer, .caption = "td", .width = 270, .rightAligned = true, .picture = "0",
              .digits = 1}};
 }
@@ -279,7 +280,7 @@ int16_t DisplayTypedDocuments(const ListSpec& spec, const QString& prf_cod, cons
 
 }  // namespace declarations
 
-KZ_REGISTER(kzcalls::TypedInvoiceSearch, "WDECWKP09", &WDECWKP09::KZObjDsp);
-KZ_REGISTER(kzcalls::TypedInvoiceSearch, "WDECWKP11", &WDECWKP11::KZObjDsp);
-KZ_REGISTER(kzcalls::TypedDocumentSearch, "WDECWKP09A", &WDECWKP09A::KZObjDsp);
-KZ_REGISTER(kzcalls::TypedDocumentSearch, "WDECWKP09B", &WDECWKP09B::KZObjDsp);
+KZ_REGISTER(typedsearches::InvoiceSearch, "WDECWKP09", &WDECWKP09::KZObjDsp);
+KZ_REGISTER(typedsearches::InvoiceSearch, "WDECWKP11", &WDECWKP11::KZObjDsp);
+KZ_REGISTER(typedsearches::DocumentSearch, "WDECWKP09A", &WDECWKP09A::KZObjDsp);
+KZ_REGISTER(typedsearches::DocumentSearch, "WDECWKP09B", &WDECWKP09B::KZObjDsp);

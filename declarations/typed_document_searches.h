@@ -12,7 +12,7 @@
 //   WDECWKP09B  documents of services contracted by another taker (DECTRN14), value total,
 //               "Renovar"; hands back the chosen document's key
 //
-// They are reached by name too (kzcalls::TypedInvoiceSearch, kzcalls::TypedDocumentSearch).
+// They are reached by name too: declarations/typed_search_targets.h.
 #include "runtime/frames/kz_listspec.h"
 
 #include <QString>

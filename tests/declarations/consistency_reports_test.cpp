@@ -35,7 +35,7 @@ protected:
     // Where each pattern first matches, in the order given: -1 for one that does not.
     static QVector<qsizetype> positions(const QString& page, const QStringList& patterns) {
         QVector<qsizetype> at;
-        for (const QString& p : patterns) at << page.indexOf(QRegularExpression(p));
+        for (const QString& p : patterns) at << page.indexOf(QRegularExpression(p, QRegularExpression::MultilineOption));
         return at;
     }
 
@@ -104,7 +104,7 @@ TEST_F(ConsistencyReports, AMonthWithoutDocumentsStillPrintsItsPageWithATotalOfZ
         EXPECT_EQ(lines(p[0], "^\\s*Total\\s+0\\.00\\s*$"), 1);
         EXPECT_EQ(lines(p[0], "Ano/Mês\\s+07\\s*/\\s*2010"), 1);
         EXPECT_EQ(lines(p[0], "RdecRpt3[56]"), 1);
-        EXPECT_EQ(lines(p[0], "\\d\\.\\d\\d"), 1);  // no line above the total
+        EXPECT_EQ(lines(p[0], "\\d\\.\\d\\d(\\s|$)"), 1);  // no amount but the total's
     }
 }
 

@@ -2,7 +2,7 @@
 // which order and with which totals; what each hands back; "Imprimir" beside the list; the call
 // by name.
 #include "declarations/typed_document_searches.h"
-#include "runtime/frames/kz_calls.h"
+#include "declarations/typed_search_targets.h"
 #include "tests/declarations/typed_documents_fixture.h"
 #include "tests/harness/previews.h"
 
@@ -136,7 +136,11 @@ TEST_F(TypedDocumentSearches, TheDocumentSearchesHandBackTheChosenLinesKeyAndThe
     };
     const Case cases[] = {
         {"WDECWKP09A", kSubstitute, 3,
-         [&](kz::ListWindow& w) { QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, row(w, 1)); },
+         [&](kz::ListWindow& w) {
+             // A double click is a press (which moves to the line) and then the double click.
+             QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, row(w, 1));
+             QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, row(w, 1));
+         },
          {kProvider, 1, "9"}},
         {"WDECWKP09B", kSubstitute, 3,
          [](kz::ListWindow& w) {
@@ -224,7 +228,7 @@ TEST_F(TypedDocumentSearches, EachIsReachedByItsName) {
             shown = w.grid()->Rows() == 3;
             press(w, "Btn_cancel");
         });
-        EXPECT_TRUE(kzcalls::call<kzcalls::TypedInvoiceSearch>(name, kPrf, kProvider, int16_t(2010), int16_t(3))) << name;
+        EXPECT_TRUE(typedsearches::CallByName<typedsearches::InvoiceSearch>(name, kPrf, kProvider, int16_t(2010), int16_t(3))) << name;
         EXPECT_TRUE(shown) << name;
     }
     for (const char* name : {"WDECWKP09A", "WDECWKP09B"}) {
@@ -234,7 +238,7 @@ TEST_F(TypedDocumentSearches, EachIsReachedByItsName) {
             w.grid()->SetCurrentCell(0, 0);
             press(w, "Btn_enter");
         });
-        EXPECT_TRUE(kzcalls::call<kzcalls::TypedDocumentSearch>(name, kPrf, kSubstitute, int16_t(2010), int16_t(3), provider,
+        EXPECT_TRUE(typedsearches::CallByName<typedsearches::DocumentSearch>(name, kPrf, kSubstitute, int16_t(2010), int16_t(3), provider,
                                                                  type, number))
             << name;
         EXPECT_EQ((QVariantList{provider, int(type), number}), (QVariantList{kProvider, 1, "10"})) << name;
