@@ -495,6 +495,7 @@ bool RecordMachine::keyCheck() {
     m_nextToValidate = m_spec.keyField + 1;
     KZ_LOCFU_MOD::ErrorNumber = 0;
     if (m_spec.hooks.afterKeyCheck) m_spec.hooks.afterKeyCheck(*this);
+    if (m_spec.hooks.keyRefused && m_spec.hooks.keyRefused(*this)) return false;
     return true;
 }
 
@@ -613,7 +614,21 @@ int16_t RecordMachine::navigate(int op) {
     statement(nav);
     m_nextToValidate = 1;
     int16_t status = lastStatus(nav.cursorId);
-    switch (op) {
+    if (m_spec.ownRowNavigation) {
+        // The statement reads by the whole key: at most the window's own row.
+        if (op == 1 || op == 4 || op == 5) {
+            status = fetchFirst(nav, true);
+        } else if (op == 2 || op == 6) {
+            status = fetchFirst(nav, true);
+            while (status == ST_OK && bufferOfFixedKey() && compareBufferKey() <= 0) status = fetchNext(nav, true);
+        } else if (op != 3) {
+            return ST_NOT_FOUND;
+        }
+        m_status.insert(nav.cursorId, status);
+    }
+    switch (m_spec.ownRowNavigation ? 0 : op) {
+    case 0:
+        break;
     case 1:
         setTypedKeyEmpty();
         status = fetchFirst(nav, true);
@@ -649,7 +664,7 @@ int16_t RecordMachine::navigate(int op) {
     default: return ST_NOT_FOUND;
     }
     // A status other than "no row" with a row of the fixed key in the buffer: a row to show.
-    const bool found = status != ST_NOT_FOUND && bufferOfFixedKey();
+    const bool found = status != ST_NOT_FOUND && bufferOfFixedKey() && (!m_spec.ownRowNavigation || compareBufferKey() == 0);
     if (op == 6 && !found) {
         blank();
         display();

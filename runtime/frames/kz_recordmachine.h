@@ -62,6 +62,8 @@ public:
     bool readForUpdate() const { return m_readForUpdate; }
     bool isShown() const { return m_shown; }
     bool closeRequested() const { return m_closeRequested; }
+    // The window closes once the event under way has ended (a step that has finished its work).
+    void requestClose() { m_closeRequested = true; }
     bool isBusy() const { return m_busy; }
     void setBusy(bool busy) { m_busy = busy; }
     bool childOpen() const { return m_childOpen; }

@@ -17,6 +17,8 @@
 #include <functional>
 #include <variant>
 
+class KZDCBase;
+
 namespace kz {
 
 class RecordMachine;
@@ -142,6 +144,13 @@ struct ControlSpec {
         f4 = std::move(fn);
         return *this;
     }
+    // A list whose entries are only known when the window opens (the years up to today's, a
+    // table's rows): filled after the fixed entries, each time the form is built.
+    ControlSpec& filledBy(std::function<void(KZDCBase&)> fn) {
+        kind = ControlKind::Combo;
+        fill = std::move(fn);
+        return *this;
+    }
 
     QString name;   // the control's object name ("edtKZA194")
     QString value;  // the value it shows and reads
@@ -158,6 +167,7 @@ struct ControlSpec {
     bool alwaysLocked = false;  // shown only: locked, no tab stop, never validated
     bool rightAligned = false;
     QVector<QPair<QString, QString>> list;  // combo: key and caption pairs, in order
+    std::function<void(KZDCBase&)> fill;     // combo: entries added when the form is built
 
     // The field check's own work, after the frame has compared and shown the value: false
     // refuses the value (the check has shown its message and put the focus back).
@@ -169,6 +179,15 @@ struct ControlSpec {
     QString label;
     QRect labelPlace;
     QRect place;
+};
+
+// A button of the window's own beside its fields (a search of one field): its action runs as a
+// command of the window.
+struct ButtonSpec {
+    QString name;
+    QString caption;
+    QRect place;  // twips
+    std::function<void(RecordMachine&)> action;
 };
 
 // ---- the form -----------------------------------------------------------------------------------------
@@ -194,6 +213,9 @@ struct RecordHooks {
     std::function<void(RecordMachine&)> afterKeyCheck;
     // A row was loaded (after the access lock, before the display): derived and looked-up values.
     std::function<void(RecordMachine&)> rowLoaded;
+    // The key check found its key valid and ran afterKeyCheck: true refuses the key after all
+    // (the hook has said why and put the focus back on the key field).
+    std::function<bool(RecordMachine&)> keyRefused;
     // Before a delete request: true refuses the delete (the hook has said why).
     std::function<bool(RecordMachine&)> deleteRefused;
     // After an insert or update, before the commit; written tells whether the write went through.
@@ -234,6 +256,13 @@ struct RecordSpec {
     QString deleteQuestion = QStringLiteral("Deseja realmente eliminar estes dados? ");
 
     bool previousEnabled = false;  // the "<" button
+    // false: "Selecionar" and the navigation buttons stay off for good (the standard menu's
+    // commands still navigate).
+    bool navigationButtons = true;
+    // The window is given its whole key: the navigation reads only the window's own row (first,
+    // last and the chosen key show it, next finds nothing) and never changes the key.
+    bool ownRowNavigation = false;
+    QVector<ButtonSpec> buttons;  // the window's own buttons
     FormSpec form;
     RecordHooks hooks;
 };

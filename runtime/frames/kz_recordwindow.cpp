@@ -102,6 +102,7 @@ QWidget* RecordWindow::buildControl(const ControlSpec& c, QWidget* parent) {
         holder->SourceControl(combo);
         holder->Clear();
         for (const auto& [key, caption] : c.list) holder->AddItem(key, caption);
+        if (c.fill) c.fill(*holder);
         holder->SetIdx(QVariant());
         m_combos.insert(c.name, holder);
         const int field = m_machine->fieldNumber(c.name);
@@ -177,6 +178,10 @@ void RecordWindow::buildForm() {
         });
     }
     m_widgets.value(QStringLiteral("Btn_previous1"))->setEnabled(m_spec.previousEnabled);
+    if (!m_spec.navigationButtons) {
+        select->setEnabled(false);
+        for (const QString& name : navNames) m_widgets.value(name)->setEnabled(false);
+    }
     connect(select, &QPushButton::clicked, this, [this] { command([this] { m_machine->selectClicked(); }); });
 
     const auto coloured = [](QLabel* l, QColor colour) {
@@ -224,6 +229,13 @@ void RecordWindow::buildForm() {
     connect(report, &QPushButton::clicked, this, [this] { command([this] { m_machine->reportClicked(); }); });
     connect(m_delete, &QPushButton::clicked, this, [this] { command([this] { m_machine->deleteClicked(); }); });
 
+    for (const ButtonSpec& b : m_spec.buttons) {
+        QPushButton* button = addButton(b.name, b.caption, b.place);
+        connect(button, &QPushButton::clicked, this, [this, action = b.action] {
+            command([this, &action] { action(*m_machine); });
+        });
+    }
+
     m_pgm = addLabel(QStringLiteral("Pgm"), QString(), QRect(f.programLabelLeft, f.bottomBar + 120, 3165, 195));
     coloured(m_pgm, Qt::white);
     m_pgm->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -233,7 +245,9 @@ void RecordWindow::buildForm() {
     if (order.isEmpty())
         for (const ControlSpec& c : m_spec.fields) order << c.name;
     order << QStringLiteral("Btn_enter1") << QStringLiteral("Btn_cancel1") << QStringLiteral("Btn_delete1")
-          << QStringLiteral("Btn_select1") << navNames << QStringLiteral("Btn_report1");
+          << QStringLiteral("Btn_select1") << navNames;
+    for (const ButtonSpec& b : m_spec.buttons) order << b.name;
+    order << QStringLiteral("Btn_report1");
     QWidget* previous = nullptr;
     for (const QString& name : order) {
         QWidget* w = m_widgets.value(name);
@@ -246,20 +260,26 @@ void RecordWindow::buildForm() {
 // ---- display and unload ----------------------------------------------------------------------------------
 
 int16_t RecordWindow::open(const RecordSpec& spec, const QString& code, const QString& access) {
+    return open(spec, code, access, {});
+}
+
+int16_t RecordWindow::open(const RecordSpec& spec, const QString& code, const QString& access,
+                           const Parameters& parameters) {
     if (loadedWindow(spec.objectName)) return 0;
     if (spec.modal) {
         RecordWindow window(spec);
-        return window.display(code, access);
+        return window.display(code, access, parameters);
     }
-    return (new RecordWindow(spec))->display(code, access);
+    return (new RecordWindow(spec))->display(code, access, parameters);
 }
 
-int16_t RecordWindow::display(const QString& code, const QString& access) {
+int16_t RecordWindow::display(const QString& code, const QString& access, const Parameters& parameters) {
     if (m_machine->isShown()) return 0;
     loadedWindows().insert(m_spec.objectName, this);
     m_machine->memberReset();
-    const auto start = [this, code, access] {
+    const auto start = [this, code, access, parameters] {
         m_machine->setParameters(code, access);
+        if (parameters) parameters(*m_machine);
         for (const QString& bar : {QStringLiteral("Barra"), QStringLiteral("Barra1")}) {
             auto* l = static_cast<QLabel*>(m_widgets.value(bar));
             l->clear();
@@ -273,7 +293,13 @@ int16_t RecordWindow::display(const QString& code, const QString& access) {
             m_machine->levelStart();
             if (!m_machine->closeRequested()) {
                 m_machine->markShown();
-                if (QWidget* first = m_widgets.value(m_spec.fields.value(0).name)) first->setFocus(Qt::OtherFocusReason);
+                // The first field that takes the focus (a key field shown only is passed over).
+                for (const ControlSpec& c : m_spec.fields) {
+                    QWidget* first = m_widgets.value(c.name);
+                    if (!first || first->focusPolicy() == Qt::NoFocus) continue;
+                    first->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
             }
         });
     };
@@ -505,6 +531,7 @@ void RecordWindow::setDeleteEnabled(bool enabled) { m_delete->setEnabled(enabled
 bool RecordWindow::isDeleteEnabled() const { return m_delete->isEnabled(); }
 
 void RecordWindow::setNavigationEnabled(bool enabled) {
+    if (!m_spec.navigationButtons) return;
     for (const QString& name : {QStringLiteral("Btn_select1"), QStringLiteral("Btn_first1"), QStringLiteral("Btn_next1"),
                                 QStringLiteral("Btn_last1")})
         m_widgets.value(name)->setEnabled(enabled);
