@@ -26,7 +26,8 @@ const QString NoTotal = QStringLiteral("-0-");
 // The window the four share: the declaring taxpayer's CNPJ/CPF and the competence locked above
 // the grid (the year's label at yearX, the month's after it), the bars and the bottom buttons,
 // and the list loaded at the start from the statement's four parameters (municipality,
-// taxpayer, year, month).
+// taxpayer, year, month). The year box is a little wider than measured, so "2026" is not clipped
+// by the arrow.
 ListSpec typedDocuments(const QString& name, const QString& caption, const QString& program, QSize size,
                         const QString& gridControl, QRect grid, const QString& codeControl, int yearX) {
     ListSpec s = kz::loadAllList(name, caption, program, size, grid);
@@ -36,7 +37,7 @@ ListSpec typedDocuments(const QString& name, const QString& caption, const QStri
                   .labelRect = QRect(0, 660, 840, 285), .boxRect = QRect(900, 660, 1650, 285), .maxLength = 20,
                   .upperCase = true, .input = 1},
                  {.kind = ListFilter::Kind::Locked, .control = "cmbKZA342", .label = "Ano",
-                  .labelRect = QRect(yearX, 660, 330, 285), .boxRect = QRect(yearX + 360, 660, 750, 285),
+                  .labelRect = QRect(yearX, 660, 330, 285), .boxRect = QRect(yearX + 360, 660, 870, 285),
                   .fill = kz::FillCompetenceYears, .input = 2},
                  {.kind = ListFilter::Kind::Locked, .control = "cmbKZA343", .label = "Mês",
                   .labelRect = QRect(yearX + 1260, 660, 330, 285), .boxRect = QRect(yearX + 1620, 660, 570, 285),
@@ -72,7 +73,11 @@ void withTotals(ListSpec& s, const QVector<Total>& totals) {
     };
 }
 
-ListLabel caption(const QString& control, const QString& text, QRect rect) { return {.control = control, .text = text, .rect = rect}; }
+// A total's caption, ending where its box begins: right-aligned and a little wider to the left,
+// since the captions' font here runs wider than the boxes were measured for.
+ListLabel caption(const QString& control, const QString& text, QRect rect) {
+    return {.control = control, .text = text, .rect = rect.adjusted(-150, 0, 0, 0), .alignment = Qt::AlignRight | Qt::AlignVCenter};
+}
 ListLabel totalBox(const QString& control, QRect rect) {
     return {.control = control, .text = NoTotal, .rect = rect, .alignment = Qt::AlignRight | Qt::AlignVCenter, .framed = true};
 }
