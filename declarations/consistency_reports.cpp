@@ -15,34 +15,37 @@ ListReportSpec consistencyReport(const QString& object, const QString& program, 
                                  const QString& lookupCursor, const QString& lookupSql, const QString& nameColumn) {
     ListReportSpec s;
     s.setup = {object, program, title, 14, 74, 1, 9};
-    s.headerLookup = {lookupCursor,
-                      lookupSql,
-                      {{"prf_cod", ListColumn::Text, 20},
-                       {nameColumn.left(3) + "_cnpj", ListColumn::Text, 20},
-                       {nameColumn, ListColumn::Text, 60},
-                       {"prf_nom", ListColumn::Text, 60}},
-                      {0, 1}};
+    s.headingRow = {lookupCursor,
+                    lookupSql,
+                    {{"prf_cod", ListColumn::Text, 20},
+                     {nameColumn.left(3) + "_cnpj", ListColumn::Text, 20},
+                     {nameColumn, ListColumn::Text, 60},
+                     {"prf_nom", ListColumn::Text, 60}},
+                    2};
     s.heads = {{.text = "CNPJ", .left = 14, .top = 84, .right = 41, .bottom = 97},
                {.text = "Razão Social", .left = 14, .top = 98, .right = 97, .bottom = 111},
                {.left = 119, .top = 84, .right = 258, .bottom = 97, .alignment = 272, .upper = true, .argument = 1},
-               {.left = 119, .top = 98, .right = 538, .bottom = 111, .alignment = 272, .upper = true, .lookup = nameColumn},
+               {.left = 119, .top = 98, .right = 538, .bottom = 111, .alignment = 272, .upper = true, .heading = nameColumn},
                {.text = "Ano/Mês", .left = 630, .top = 98, .right = 678, .bottom = 111},
                {.left = 686, .top = 98, .right = 699, .bottom = 111, .alignment = 258, .argument = 3, .picture = "00;-0"},
                {.text = "/", .left = 707, .top = 98, .right = 713, .bottom = 111},
                {.left = 721, .top = 98, .right = 748, .bottom = 111, .alignment = 258, .argument = 2, .picture = "0000;-000"}};
     s.bodyOffset = 140;
-    s.totalHeight = 28;
+    s.totalsHeight = 28;
     return s;
 }
 
 ListHead columnHead(const QString& text, int left, int right) {
-    return {.text = text, .left = left, .top = 126, .right = right, .bottom = 139, .heading = true};
+    return {.text = text, .left = left, .top = 126, .right = right, .bottom = 139, .face = "Arial"};
 }
 
-// The total line: "Total" in the heading style, then the sum of the values in bold.
-QVector<ListTotal> totalOf(const QString& column, int labelLeft, int left, int right) {
-    return {{.text = "Total", .left = labelLeft, .right = labelLeft + 26, .heading = true},
-            {.sumOf = column, .picture = ValuePicture, .left = left, .right = right, .alignment = 258}};
+// The total line: "Total" in the heading style, then the sum of the printed lines' values in bold.
+void withTotal(ListReportSpec& r, const QString& column, int labelLeft, int left, int right) {
+    r.rowHook = [column](ListValues& row, ListValues& totals) {
+        totals.set(column, QVariant::fromValue(totals.money(column) + row.money(column)));
+    };
+    r.totalCells = {{.left = labelLeft, .right = labelLeft + 26, .alignment = 256, .label = "Total", .face = "Arial"},
+                    {.column = column, .picture = ValuePicture, .left = left, .right = right, .alignment = 258}};
 }
 
 const ListReportSpec& providerReport() {
@@ -76,7 +79,7 @@ const ListReportSpec& providerReport() {
                    {"spu_dte", {}, false, 203, 272, 256},
                    {"spu_val", ValuePicture, false, 280, 377, 258},
                    {"out_rsocial", {}, true, 385, 748, 16}};
-        r.totals = totalOf("spu_val", 245, 280, 377);
+        withTotal(r, "spu_val", 245, 280, 377);
         return r;
     }();
     return s;
@@ -109,7 +112,7 @@ const ListReportSpec& substituteReport() {
                    {"scu_dte", {}, false, 168, 237, 256},
                    {"scu_val", ValuePicture, false, 245, 342, 258},
                    {"usr_rsocial", {}, true, 350, 748, 16}};
-        r.totals = totalOf("scu_val", 210, 245, 342);
+        withTotal(r, "scu_val", 210, 245, 342);
         return r;
     }();
     return s;

@@ -18,15 +18,17 @@ ReportFrame::~ReportFrame() = default;
 
 void ReportFrame::resetAttributes() { KZRView::KZAttris(QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
 
-void ReportFrame::regular() {
-    KZRView::KZAttris(QStringLiteral("Courier New"), 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255);
+void ReportFrame::courier(int size, bool bold) {
+    KZRView::KZAttris(QStringLiteral("Courier New"), size, bold ? 1 : 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255);
 }
 
-void ReportFrame::bold() {
-    KZRView::KZAttris(QStringLiteral("Courier New"), 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255);
-}
+void ReportFrame::regular() { courier(8, false); }
 
-void ReportFrame::heading() { KZRView::KZAttris(QStringLiteral("Arial"), 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255); }
+void ReportFrame::bold() { courier(8, true); }
+
+void ReportFrame::face(const QString& name, bool bold) {
+    KZRView::KZAttris(name, 8, bold ? 1 : 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255);
+}
 
 void ReportFrame::text(const QString& value, int left, int top, int right, int bottom, int alignment) {
     KZRView::KZDrawText(value, left, top, right, bottom, alignment);
@@ -58,6 +60,15 @@ void ReportFrame::run() {
     m_pageLines = y < (m_setup.maxLines + 2) * lh ? y - 2 * lh : m_setup.maxLines * lh;
     m_line = m_pageLines + 3;
     m_forcedBreak = true;
+    body();
+    KZRView::KZEndPage();
+    KZRView::KZEndDocument();
+    KZRView::KZEndPrinter();
+    KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer);
+}
+
+void ReportFrame::body() {
+    const int lh = m_setup.lineHeight;
     PP_VARGET(QStringLiteral("sysCli"), m_client);
     PP_VARGET(QStringLiteral("sysApl"), m_application);
     PP_VARGET(QStringLiteral("sysVer"), m_version);
@@ -77,10 +88,11 @@ void ReportFrame::run() {
 
     m_line = 0;
     pageRoutine(m_pageLines + 1, true, 0);
-    KZRView::KZEndPage();
-    KZRView::KZEndDocument();
-    KZRView::KZEndPrinter();
-    KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer);
+}
+
+void ReportFrame::newPage() {
+    KZRView::KZNewPage();
+    ++m_pageCount;
 }
 
 void ReportFrame::pageRoutine(int inc, bool footerOnly, int incTest) {
@@ -96,8 +108,7 @@ void ReportFrame::pageRoutine(int inc, bool footerOnly, int incTest) {
     if (footerOnly) return;
     const int top = m_setup.lineHeight;
     m_line = top;
-    KZRView::KZNewPage();
-    ++m_pageCount;
+    newPage();
     drawHeader(top);
     m_line = top + bodyOffset();
 }
@@ -132,50 +143,66 @@ ListReport::ListReport(const ListReportSpec& spec, QVariantList arguments)
 
 ListReport::~ListReport() = default;
 
-namespace {
+QVariant ListValues::value(const QString& name) const {
+    for (const auto& [key, v] : m_values)
+        if (key == name) return v;
+    return {};
+}
 
-QVariant readColumn(const Stmt& stmt, int col, const ListColumn& c) {
+void ListValues::set(const QString& name, const QVariant& value) {
+    for (auto& [key, v] : m_values)
+        if (key == name) {
+            v = value;
+            return;
+        }
+    m_values.append({name, value});
+}
+
+namespace {
+QVariant columnValue(const Stmt& stmt, int index, const ListColumn& c) {
     switch (c.type) {
-    case ListColumn::Short: return QVariant::fromValue(stmt.shortValue(col));
-    case ListColumn::Long: return QVariant::fromValue(stmt.longValue(col));
-    case ListColumn::Currency: return QVariant::fromValue(stmt.currency(col));
-    case ListColumn::Date: return QVariant::fromValue(stmt.date(col));
-    default: return stmt.trimmed(col, c.size);
+    case ListColumn::Text: return stmt.trimmed(index, c.size);
+    case ListColumn::Short: return QVariant::fromValue(stmt.shortValue(index));
+    case ListColumn::Long: return QVariant::fromValue(stmt.longValue(index));
+    case ListColumn::Currency: return QVariant::fromValue(stmt.currency(index));
+    case ListColumn::Date: return QVariant::fromValue(stmt.date(index));
+    }
+    return {};
+}
+}  // namespace
+
+void ListReport::bindArguments(Stmt& stmt, int count) {
+    for (int n = 1; n <= count && n <= m_arguments.size(); ++n) {
+        const QVariant& a = m_arguments[n - 1];
+        if (a.typeId() == QMetaType::Short) stmt.setShort(n, a.value<int16_t>());
+        else if (a.typeId() == QMetaType::Int) stmt.setLong(n, a.toInt());
+        else stmt.setText(n, a.toString());
     }
 }
 
-void setArgument(Stmt& stmt, int n, const QVariant& a) {
-    if (a.typeId() == QMetaType::Short) stmt.setShort(n, a.value<int16_t>());
-    else if (a.typeId() == QMetaType::Int) stmt.setLong(n, a.toInt());
-    else stmt.setText(n, a.toString());
+void ListReport::readHeadingRow() {
+    m_heading.clear();
+    const ListHeadingRow& h = m_spec.headingRow;
+    if (h.cursorId.isEmpty()) return;
+    Stmt stmt(m_spec.setup.objectName, h.cursorId);
+    stmt.declare(false, h.sql);
+    bindArguments(stmt, h.arguments);
+    if (stmt.fetchFirst() == 0)
+        for (int i = 0; i < h.columns.size(); ++i) m_heading.set(h.columns[i].name, columnValue(stmt, i + 1, h.columns[i]));
+    stmt.release();
 }
 
-}  // namespace
-
 int16_t ListReport::first() {
-    readHeaderLookup();
-    m_sums = QVector<Money>(m_spec.totals.size());
+    readHeadingRow();
+    m_totals.clear();
     m_stmt = std::make_unique<Stmt>(m_spec.setup.objectName, m_spec.cursorId);
     m_stmt->declare(false, m_spec.sql);
-    int n = 0;
-    for (const QVariant& a : m_arguments) setArgument(*m_stmt, ++n, a);
+    bindArguments(*m_stmt, int(m_arguments.size()));
     const int16_t status = m_stmt->fetchFirst();
     if (status == 0) readRow();
     return status;
 }
 
-void ListReport::readHeaderLookup() {
-    m_lookup.clear();
-    const ListLookup& l = m_spec.headerLookup;
-    if (l.cursorId.isEmpty()) return;
-    Stmt lookup(m_spec.setup.objectName, l.cursorId);
-    lookup.declare(false, l.sql);
-    int n = 0;
-    for (int argument : l.arguments) setArgument(lookup, ++n, m_arguments.value(argument));
-    if (lookup.fetchFirst() != 101)
-        for (int i = 0; i < l.columns.size(); ++i) m_lookup.insert(l.columns[i].name, readColumn(lookup, i + 1, l.columns[i]));
-    lookup.release();
-}
 int16_t ListReport::next() {
     const int16_t status = m_stmt->fetchNext();
     if (status == 0) readRow();
@@ -186,63 +213,66 @@ void ListReport::close() { m_stmt->release(); }
 
 void ListReport::readRow() {
     m_row.resize(m_spec.columns.size());
-    for (int i = 0; i < m_spec.columns.size(); ++i) m_row[i] = readColumn(*m_stmt, i + 1, m_spec.columns[i]);
+    for (int i = 0; i < m_spec.columns.size(); ++i) m_row[i] = columnValue(*m_stmt, i + 1, m_spec.columns[i]);
+    if (m_spec.rowHook) {
+        m_computed.clear();
+        for (int i = 0; i < m_spec.columns.size(); ++i) m_computed.set(m_spec.columns[i].name, m_row[i]);
+        m_spec.rowHook(m_computed, m_totals);
+    }
 }
 
-int ListReport::columnOf(const QString& name) const {
+QVariant ListReport::cellValue(const QString& column) const {
     for (int i = 0; i < m_spec.columns.size(); ++i)
-        if (m_spec.columns[i].name == name) return i;
-    return -1;
+        if (m_spec.columns[i].name == column) return m_row[i];
+    return m_spec.rowHook ? m_computed.value(column) : QVariant();
+}
+
+QString ListReport::cellText(const ListCell& c, const QVariant& v) const {
+    if (!c.label.isEmpty()) return c.label;
+    QString shown;
+    if (v.metaType() == QMetaType::fromType<Date>())
+        shown = kzdtfun_mod::FormatDate(v.value<Date>(), c.picture.isEmpty() ? QStringLiteral("dd/mm/yyyy") : c.picture);
+    else if (c.picture.isEmpty()) shown = v.toString();
+    else if (v.metaType() == QMetaType::fromType<kz::Money>()) shown = kz_stdfu_mod::FormatNumber(v.value<kz::Money>(), c.picture);
+    else shown = kz_stdfu_mod::FormatNumber(int64_t(v.toLongLong()), c.picture);
+    if (c.upper) shown = kz_stdfu_mod::FormatLongText(shown, QStringLiteral(">"));
+    return shown;
 }
 
 void ListReport::drawHeader(int t) {
     standardHeaderTop(t);
     for (int offset : m_spec.rules) rule(14, t + offset, 749, t + offset);
     for (const ListHead& h : m_spec.heads) {
-        if (h.heading) heading();
-        else if (h.bold) bold();
+        if (h.bold) bold();
         else regular();
+        if (!h.face.isEmpty()) face(h.face, h.bold);
         QString value = h.text;
-        if (h.argument >= 0) {
-            const QVariant& a = m_arguments.value(h.argument);
-            value = h.picture.isEmpty() ? a.toString() : kz_stdfu_mod::FormatNumber(int64_t(a.toLongLong()), h.picture);
-        } else if (!h.lookup.isEmpty()) {
-            value = m_lookup.value(h.lookup).toString();
-        }
+        if (!h.heading.isEmpty()) value = m_heading.value(h.heading).toString();
+        else if (h.argument >= 0 && !h.picture.isEmpty())
+            value = kz_stdfu_mod::FormatNumber(int64_t(m_arguments.value(h.argument).toLongLong()), h.picture);
+        else if (h.argument >= 0) value = m_arguments.value(h.argument).toString();
         if (h.upper) value = kz_stdfu_mod::FormatLongText(value, QStringLiteral(">"));
         text(value, h.left, t + h.top, h.right, t + h.bottom, h.alignment);
     }
 }
 
 void ListReport::drawBand(int l) {
+    if (!m_spec.bandFace.isEmpty()) face(m_spec.bandFace, false);
     for (const ListCell& c : m_spec.cells) {
-        const int col = columnOf(c.column);
-        if (col < 0) continue;
-        const QVariant& v = m_row[col];
-        QString shown;
-        switch (m_spec.columns[col].type) {
-        case ListColumn::Currency: shown = kz_stdfu_mod::FormatNumber(v.value<Money>(), c.picture); break;
-        case ListColumn::Date:
-            shown = kzdtfun_mod::FormatDate(v.value<Date>(), c.picture.isEmpty() ? QStringLiteral("dd/mm/yyyy") : c.picture);
-            break;
-        default:
-            shown = c.picture.isEmpty() ? v.toString() : kz_stdfu_mod::FormatNumber(int64_t(v.toLongLong()), c.picture);
-        }
-        if (c.upper) shown = kz_stdfu_mod::FormatLongText(shown, QStringLiteral(">"));
-        text(shown, c.left, l, c.right, l + 13, c.alignment);
+        const QVariant v = cellValue(c.column);
+        if (!v.isValid()) continue;
+        text(cellText(c, v), c.left, l, c.right, l + 13, c.alignment);
     }
-    for (int i = 0; i < m_spec.totals.size(); ++i)
-        if (const int col = columnOf(m_spec.totals[i].sumOf); col >= 0) m_sums[i] += m_row[col].value<Money>();
 }
 
 void ListReport::drawClosing(int l) {
     rule(14, l, 749, l);
-    for (int i = 0; i < m_spec.totals.size(); ++i) {
-        const ListTotal& t = m_spec.totals[i];
-        if (t.heading) heading();
-        else bold();
-        const QString shown = t.sumOf.isEmpty() ? t.text : kz_stdfu_mod::FormatNumber(m_sums[i], t.picture);
-        text(shown, t.left, l, t.right, l + 13, t.alignment);
+    for (const ListCell& c : m_spec.totalCells) {
+        if (!c.face.isEmpty()) face(c.face, true);
+        else if (m_spec.bandFace.isEmpty()) bold();
+        else face(m_spec.bandFace, true);
+        const QVariant v = c.label.isEmpty() ? m_totals.value(c.column) : QVariant(c.label);
+        text(cellText(c, v.isValid() ? v : QVariant::fromValue(kz::Money())), c.left, l, c.right, l + 13, c.alignment);
     }
 }
 

@@ -14,12 +14,13 @@
 #include "runtime/core/kz_money.h"
 #include "runtime/db/kz_stmt.h"
 
-#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace kz {
 
@@ -29,7 +30,7 @@ struct ReportSetup {
     QString title;        // names the document; the header prints it upper-cased
     int lineHeight = 14;
     int maxLines = 74;  // the page holds at most this many line heights
-    // The document's orientation and paper codes (0, 0: the layer's A4; 1, 9: A4 portrait named).
+    // The page set-up codes handed to the document (an A4 portrait page either way).
     int orientation = 0;
     int paperSize = 0;
 };
@@ -41,7 +42,7 @@ public:
     ReportFrame(const ReportFrame&) = delete;
     ReportFrame& operator=(const ReportFrame&) = delete;
 
-    // Draws the report: document, rows, pages, end. A document the layer refuses to name draws
+    // Draws the report: document, body, end. A document the layer refuses to name draws
     // nothing.
     void run();
 
@@ -49,20 +50,27 @@ public:
     int32_t pageCount() const { return m_pageCount; }
 
 protected:
-    // The report's rows: first() runs the statement and stands on the first row, next() moves
-    // on; both return the status (0 a row, 101 none). close() releases the statement.
-    virtual int16_t first() = 0;
-    virtual int16_t next() = 0;
-    virtual void close() = 0;
+    // What the document holds, once it is open and named. By default a list: the statement's
+    // rows as bands under the standard header and footer, the pages broken by the page routine.
+    // A report of another shape draws its own blocks here (with a page rule of its own).
+    virtual void body();
+
+    // The rows of the default body: first() runs the statement and stands on the first row,
+    // next() moves on; both return the status (0 a row, 101 none). close() releases the
+    // statement.
+    virtual int16_t first() { return 101; }
+    virtual int16_t next() { return 101; }
+    virtual void close() {}
     // The page header below the standard top; the body starts at T + bodyOffset().
-    virtual void drawHeader(int top) = 0;
-    virtual int bodyOffset() const = 0;
+    virtual void drawHeader(int top) {}
+    virtual int bodyOffset() const { return 0; }
     // One band (a row) at line L; the frame moves the line on by the line height afterwards.
-    virtual void drawBand(int line) = 0;
-    // The closing band under the last row (a total line) and its height: none by default. It
-    // breaks the page like a row of that height, so a report without rows still has its page.
+    virtual void drawBand(int line) {}
+    // A closing band after the last row (a totals line): its height, 0 for none. It goes through
+    // the page routine like a row, so it opens the first page of an empty report and moves to a
+    // new page when it does not fit.
     virtual int closingHeight() const { return 0; }
-    virtual void drawClosing(int /*line*/) {}
+    virtual void drawClosing(int line) {}
 
     // The page routine: moves the current line by inc; unless a page break is due (the band of
     // height incTest does not fit, or the first page is still to come) it returns. Otherwise it
@@ -70,12 +78,17 @@ protected:
     void pageRoutine(int inc, bool footerOnly, int incTest);
     void standardHeaderTop(int top);
     void standardFooter(int footerLine);
+    // Ends the open page (when one is open) and starts the next one.
+    void newPage();
 
     // Attributes and drawing.
     static void resetAttributes();
     static void regular();
     static void bold();
-    static void heading();  // "Arial" 8 bold
+    // Courier New of that size, bold or not.
+    static void courier(int size, bool bold);
+    // Another face at size 8 ("Arial"), bold or not.
+    static void face(const QString& name, bool bold);
     static void text(const QString& value, int left, int top, int right, int bottom, int alignment);
     static void rule(int left, int top, int right, int bottom);
 
@@ -91,13 +104,13 @@ protected:
 
 // ---- list reports ---------------------------------------------------------------------------------
 
-// A column of a statement's row, read as its type: a text of that width, a 16-bit or 32-bit
-// number, a decimal as money, a date.
 // The list frame has a kz::ListColumn of its own, and both frames are linked into one program:
 // the inline namespace gives this one a name of its own at link time (so the two types' inline
 // members and containers never merge), while reports still write kz::ListColumn.
 inline namespace report {
 struct ListColumn {
+    // Currency reads into kz::Money, Date into kz::Date (a cell shows it "dd/mm/yyyy" unless its
+    // picture says otherwise; the empty date shows nothing).
     enum Type { Text, Short, Long, Currency, Date };
     QString name;
     Type type = Text;
@@ -105,9 +118,8 @@ struct ListColumn {
 };
 }  // namespace report
 
-// A text of the header, at top/bottom offsets from the header's top line T: a fixed text, the
-// report's argument of that index (a number shown with picture), or a column of the header
-// lookup's row (empty when it found none).
+// A text of the header, at top/bottom offsets from the header's top line T. argument >= 0 takes
+// the text from the report's argument of that index.
 struct ListHead {
     QString text;
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -115,40 +127,42 @@ struct ListHead {
     bool bold = true;
     bool upper = false;
     int argument = -1;
-    QString picture{};
-    QString lookup{};
-    bool heading = false;  // in the heading style ("Arial" 8 bold) rather than bold or regular
+    QString picture{};  // a number argument formatted by this picture
+    QString face{};     // another face than the standard's
+    QString heading{};  // the text is that column of the heading row
 };
 
-// A cell of a band: a column of the row, formatted (a number's picture, a date's picture,
-// "dd/mm/yyyy" when none, or upper case), in a box from line L to L + 13.
+// A cell of a band: a column of the row, formatted (a number picture, or upper case), in a box
+// from line L to L + 13.
 struct ListCell {
     QString column;
     QString picture;
     bool upper = false;
     int left = 0, right = 0;
     int alignment = 272;
+    QString label{};  // a fixed text instead of a column (totals bands)
+    QString face{};   // another face than the band's (in the totals band: bold)
 };
 
-// A statement read once per run before the first page, whose first row the header shows (the
-// name of the taxpayer a report is about). Its parameters are the report's arguments of the
-// given indexes.
-struct ListLookup {
-    QString cursorId;
+// The values of a row by name, as a list report's row hook sees them: the statement's columns
+// and what the hook computes (a Money value travels as kz::Money).
+class ListValues {
+public:
+    QVariant value(const QString& name) const;
+    kz::Money money(const QString& name) const { return value(name).value<kz::Money>(); }
+    void set(const QString& name, const QVariant& value);
+    void clear() { m_values.clear(); }
+
+private:
+    QVector<std::pair<QString, QVariant>> m_values;
+};
+
+// A statement read once before the list, for the header (names that go with the arguments).
+struct ListHeadingRow {
+    QString cursorId;  // empty: none
     QString sql;
     QVector<ListColumn> columns;
-    QVector<int> arguments;
-};
-
-// A text of the closing band: a fixed text, or the sum of a money column over the rows printed,
-// shown with picture; in the bold style, or the heading style.
-struct ListTotal {
-    QString text;
-    QString sumOf{};
-    QString picture{};
-    int left = 0, right = 0;
-    int alignment = 256;
-    bool heading = false;
+    int arguments = 0;  // the first so many arguments are its parameters
 };
 
 struct ListReportSpec {
@@ -160,11 +174,16 @@ struct ListReportSpec {
     QVector<ListHead> heads;
     int bodyOffset = 112;
     QVector<ListCell> cells;
-    ListLookup headerLookup{};  // none when its cursor id is empty
-    // The closing band (none when its height is 0): a rule across the page at its top, then the
-    // totals.
-    int totalHeight = 0;
-    QVector<ListTotal> totals{};
+    // Optional parts, off by default.
+    ListHeadingRow headingRow;
+    QString bandFace;  // the face of the bands (Courier New when empty)
+    // Runs on every row before it is drawn: may compute further values into the row for the
+    // cells and add to the totals.
+    std::function<void(ListValues& row, ListValues& totals)> rowHook;
+    // The totals band after the last row: its height (0: none), a rule across its top, its cells
+    // (from the totals, or labels) in bold.
+    int totalsHeight = 0;
+    QVector<ListCell> totalCells;
 };
 
 class ListReport : public ReportFrame {
@@ -180,19 +199,22 @@ protected:
     void drawHeader(int top) override;
     int bodyOffset() const override { return m_spec.bodyOffset; }
     void drawBand(int line) override;
-    int closingHeight() const override { return m_spec.totalHeight; }
+    int closingHeight() const override { return m_spec.totalsHeight; }
     void drawClosing(int line) override;
 
 private:
     void readRow();
-    void readHeaderLookup();
-    int columnOf(const QString& name) const;
+    void readHeadingRow();
+    void bindArguments(Stmt& stmt, int count);
+    QString cellText(const ListCell& cell, const QVariant& value) const;
+    QVariant cellValue(const QString& column) const;
     const ListReportSpec& m_spec;
     QVariantList m_arguments;
     std::unique_ptr<Stmt> m_stmt;
     QVector<QVariant> m_row;
-    QHash<QString, QVariant> m_lookup;
-    QVector<Money> m_sums;
+    ListValues m_computed;
+    ListValues m_totals;
+    ListValues m_heading;
 };
 
 }  // namespace kz
