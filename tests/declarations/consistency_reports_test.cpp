@@ -3,7 +3,7 @@
 // breaks around the total.
 #include "declarations/consistency_reports.h"
 #include "tests/declarations/typed_documents_fixture.h"
-#include "tests/harness/previews.h"
+#include "tests/harness/preview_pages.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -25,9 +25,7 @@ protected:
     }
     QStringList pages(const std::function<void()>& report) {
         kztest::closePreviews();
-        report();
-        kztest::settle(1);
-        return kztest::previewPages(m_dir.filePath(QStringLiteral("r%1.pdf").arg(++m_count)));
+        return kztest::previewPages(report, m_dir);
     }
     static int lines(const QString& page, const QString& pattern) {
         return int(page.split('\n').filter(QRegularExpression(pattern)).size());
@@ -40,7 +38,6 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    int m_count = 0;
 };
 
 TEST_F(ConsistencyReports, EachListsTheMonthsDocumentsInItsOrderWithTheJoinedNamesAndTheTotal) {
@@ -88,7 +85,9 @@ TEST_F(ConsistencyReports, EachListsTheMonthsDocumentsInItsOrderWithTheJoinedNam
         const QVector<qsizetype> at = positions(p[0], c.lines);
         for (int i = 0; i < at.size(); ++i) {
             EXPECT_GE(at[i], 0) << c.what << ": " << c.lines[i].toStdString();
-            if (i > 0) EXPECT_GT(at[i], at[i - 1]) << c.what << ": " << c.lines[i].toStdString();
+            if (i > 0) {
+                EXPECT_GT(at[i], at[i - 1]) << c.what << ": " << c.lines[i].toStdString();
+            }
         }
         EXPECT_EQ(lines(p[0], "^\\s*Total\\s+" + c.total + "\\s*$"), 1) << c.what;
         EXPECT_GT(p[0].indexOf(QRegularExpression("^\\s*Total\\s", QRegularExpression::MultilineOption)), at.last()) << c.what;

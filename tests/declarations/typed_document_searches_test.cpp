@@ -4,7 +4,7 @@
 #include "declarations/typed_document_searches.h"
 #include "declarations/typed_search_targets.h"
 #include "tests/declarations/typed_documents_fixture.h"
-#include "tests/harness/previews.h"
+#include "tests/harness/preview_pages.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -120,8 +120,9 @@ TEST_F(TypedDocumentSearches, EachListsTheCallersMonthAtOnceWithItsTotalsAndTheS
             press(w, "Btn_cancel");
         });
         // Closed without a choice: the document searches hand back "", 0, "".
-        if (c.captions == documentCaptions)
+        if (c.captions == documentCaptions) {
             EXPECT_EQ(got, (QVariantList{"", 0, ""})) << c.name;
+        }
     }
 }
 
@@ -206,15 +207,16 @@ TEST_F(TypedDocumentSearches, ImprimirOpensTheMonthsReportAndTheListStaysAsItWas
         const QVariantList got = open(c.name, c.cnpj, 2010, c.month, [&](kz::ListWindow& w) {
             if (c.lines > 0) w.grid()->SetCurrentCell(1, 0);
             const QVector<QStringList> before = grid(w);
-            press(w, c.button);
-            const QStringList pages = kztest::previewPages(dir.filePath(QStringLiteral("%1-%2.pdf").arg(c.name).arg(c.month)));
+            const QStringList pages = kztest::previewPages([&] { press(w, c.button); }, dir);
             EXPECT_EQ(pages.size(), 1) << c.name;
             const QString page = pages.value(0);
             EXPECT_TRUE(page.contains(c.program)) << c.name;
             EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("Ano/Mês\\s+0%1\\s*/\\s*2010").arg(c.month)))) << c.name;
             EXPECT_TRUE(kz::WorkPanel::IsShown(c.name)) << c.name;
             EXPECT_EQ(grid(w), before) << c.name;
-            if (c.lines > 0) EXPECT_EQ(w.grid()->Row(), 1) << c.name;
+            if (c.lines > 0) {
+                EXPECT_EQ(w.grid()->Row(), 1) << c.name;
+            }
             press(w, "Btn_enter");
         });
         EXPECT_EQ(got, c.expected) << c.name;

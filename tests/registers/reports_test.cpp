@@ -5,7 +5,7 @@
 #include "runtime/reports/kz_rpreview.h"
 #include "runtime/reports/kz_rview.h"
 #include "tests/harness/pdf.h"
-#include "tests/harness/previews.h"
+#include "tests/harness/preview_pages.h"
 #include "tests/registers/registers_fixture.h"
 
 #include <QProcess>
@@ -30,16 +30,13 @@ protected:
     }
     // The report's pages as text, one entry a page; none when no preview opened.
     QStringList pages(const std::function<void()>& report) {
-        report();
-        kztest::settle(1);
-        return kztest::previewPages(m_dir.filePath(QStringLiteral("r%1.pdf").arg(++m_count)));
+        return kztest::previewPages(report, m_dir);
     }
     static int lines(const QString& page, const QString& pattern) {
         return int(page.split('\n').filter(QRegularExpression(pattern)).size());
     }
 
     QTemporaryDir m_dir;
-    int m_count = 0;
 };
 
 TEST_F(Reports, PostalCodesFillSixtyFiveLinesAPageUnderTheStandardHeader) {
