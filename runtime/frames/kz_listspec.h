@@ -98,6 +98,7 @@ struct ListColumn {
     int decimals = 0;
     QString unmaskPicture{};
     bool upperOnWrite = false;  // written back upper-cased (after "Cadastrar")
+    bool upperCase = false;  // a text shown upper-cased (stored as read)
 };
 
 // A value handed back to the caller: the row variable the choice takes it from. Closing without a

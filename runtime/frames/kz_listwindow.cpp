@@ -863,7 +863,9 @@ QString ListWindow::cellText(int column, const QVariant& stored) const {
     case fld::Date:
         return kzdtfun_mod::FormatDate(stored.isNull() ? Date() : kzdtfun_mod::DbTextToDate(stored.toString()),
                                        s.picture.isEmpty() ? DatePicture : s.picture);
-    default: return stored.isNull() ? QString() : stored.toString();
+    default:
+        if (stored.isNull()) return QString();
+        return s.upperCase ? stored.toString().toUpper() : stored.toString();
     }
 }
 
