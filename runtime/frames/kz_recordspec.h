@@ -133,7 +133,7 @@ struct ControlSpec {
         return *this;
     }
     // Money of its value's digits and decimals, shown with its picture.
-    ControlSpec& money(QString displayPicture, int characters) {
+    ControlSpec& money(QString displayPicture = QString(), int characters = 14) {
         kind = ControlKind::Money;
         picture = std::move(displayPicture);
         maxLength = characters;
