@@ -69,6 +69,10 @@ public:
     bool childOpen() const { return m_childOpen; }
     bool focusSuppressed() const { return m_focusSuppressed; }
     bool dateError() const { return m_dateError; }
+    // A read for update found the row held by another station (consumed by a two-level window's
+    // failed entry into its lines).
+    bool rowInUse() const { return m_rowInUse; }
+    void setRowInUse(bool inUse) { m_rowInUse = inUse; }
     QString programLabel() const { return m_programLabel; }
     int16_t lastStatus(const QString& cursorId) const { return m_status.value(cursorId, -1); }
     int fieldCount() const { return int(m_spec.fields.size()); }
@@ -79,13 +83,13 @@ public:
     // ---- the display method's steps --------------------------------------------------------------
     // kz_Init_all: every value empty, statements not run yet, then kz_declare_cur (the key read
     // and the lookups; the other statements are declared where they are first used).
-    void memberReset();
+    virtual void memberReset();
     // The display method's parameters: the code of its fixed key (the municipality) and the
     // access level.
     void setParameters(const QString& code, const QString& access);
     void markShown() { m_shown = true; }
     // UP: level 1 in mode "INS", the start event, the mode and the constants.
-    void levelStart();
+    virtual void levelStart();
 
     // ---- entry points of the window's events -----------------------------------------------------
     void fieldGotFocus(int field);
@@ -100,6 +104,7 @@ public:
     void reportClicked();
     void f4Pressed(int field);
     void calculatorRequested(int field);
+    void calendarRequested(int field);
     // QueryUnload: true lets the window close (close requested), false keeps it open.
     virtual bool queryUnload();
     // Unload: the statements declared with the key read are released.
@@ -130,6 +135,13 @@ public:
     bool deleteRequest(bool display);
     // PR: the Confirm processing in a mode.
     virtual bool confirmProcess(const QString& mode);
+    // Its first steps in mode "DLT": the refusal of the window, the delete request, the deletion
+    // checks and the question; false (after showing the row again in mode "UPD") when the delete
+    // does not go ahead.
+    bool deleteApproved();
+    // Its first step in modes "INS" and "UPD": the rules in order; the first that fails shows its
+    // message and gives false.
+    bool rulesPass();
     bool deleteStep();
     // WR: inserts, updates or deletes the row by the mode; false when it failed.
     bool writeRow();
@@ -156,6 +168,8 @@ public:
     void focusFirstAvailable();
 
 protected:
+    // A row was shown (loaded, or blanked for a new key): a two-level window loads its lines.
+    virtual void linesLoad() {}
     // The statement of a spec, declared on first use.
     Stmt& statement(const StatementSpec& spec);
     void bindParameters(Stmt& statement, const StatementSpec& spec);
@@ -183,6 +197,7 @@ protected:
     RecordDb& m_db;
 
     QVector<ValueSpec> m_valueSpecs;
+    int m_headerValues = 0;  // the values before the line values
     QHash<QString, int> m_index;
     QVector<Value> m_values;
     QVector<Value> m_buffer;
@@ -205,6 +220,7 @@ protected:
     bool m_childOpen = false;
     bool m_focusSuppressed = false;
     bool m_dateError = false;
+    bool m_rowInUse = false;
     bool m_rangeGuard = false;
     bool m_confirmGuard = false;
     QVector<bool> m_fieldGuards;
