@@ -551,6 +551,7 @@ void RecordMachine::constantsLoad() {
     if (rightTrimmed(m_mode) == DSP) return;
     m_programLabel = m_spec.programLabel;
     for (const StatementSpec& s : m_spec.constants) lookup(s);
+    if (m_spec.hooks.constantsLoaded) m_spec.hooks.constantsLoaded(*this);
 }
 
 // ---- navigation ----------------------------------------------------------------------------------------------------

@@ -316,6 +316,9 @@ struct LineHooks {
     std::function<void(TwoLevelMachine&)> rowModeSet;
     // F4 in a cell of the grid.
     std::function<void(TwoLevelMachine&, int column)> cellF4;
+    // Before a line is written or deleted (mode "INS", "UPD" or "DLT"): true refuses it (the hook
+    // has said why); the line's changes are dropped and nothing is written.
+    std::function<bool(TwoLevelMachine&, const QString& mode)> lineRefused;
 };
 
 struct LineSpec {
@@ -356,6 +359,9 @@ struct RecordHooks {
     std::function<void(RecordMachine&)> afterKeyCheck;
     // A row was loaded (after the access lock, before the display): derived and looked-up values.
     std::function<void(RecordMachine&)> rowLoaded;
+    // The constants load has read its lookups (at the start and after each Confirm): what the
+    // window does when one of them found nothing.
+    std::function<void(RecordMachine&)> constantsLoaded;
     // The key check found its key valid and ran afterKeyCheck: true refuses the key after all
     // (the hook has said why and put the focus back on the key field).
     std::function<bool(RecordMachine&)> keyRefused;
