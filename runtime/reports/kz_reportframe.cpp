@@ -18,13 +18,13 @@ ReportFrame::~ReportFrame() = default;
 
 void ReportFrame::resetAttributes() { KZRView::KZAttris(QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
 
-void ReportFrame::regular() {
-    KZRView::KZAttris(QStringLiteral("Courier New"), 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255);
+void ReportFrame::courier(int size, bool bold) {
+    KZRView::KZAttris(QStringLiteral("Courier New"), size, bold ? 1 : 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255);
 }
 
-void ReportFrame::bold() {
-    KZRView::KZAttris(QStringLiteral("Courier New"), 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255);
-}
+void ReportFrame::regular() { courier(8, false); }
+
+void ReportFrame::bold() { courier(8, true); }
 
 void ReportFrame::face(const QString& name, bool bold) {
     KZRView::KZAttris(name, 8, bold ? 1 : 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255);
@@ -50,8 +50,8 @@ void ReportFrame::run() {
     KZRView::KZPrintOnTop();
     int32_t x = 96, y = 96;
     // A4 portrait (length and width in twips), for the preview.
-    KZRView::KZPrintInit(1, x, y, QStringLiteral("KZPRN.INI"), QString(), QString(), 2, 0, 0, 16838, 11906, 0, 1, 1,
-                         0, 1, 1);
+    KZRView::KZPrintInit(1, x, y, QStringLiteral("KZPRN.INI"), QString(), QString(), 2, m_setup.orientation,
+                         m_setup.paperSize, 16838, 11906, 0, 1, 1, 0, 1, 1);
     if (KZRView::KZSetDocName(m_setup.title) == 0) {
         KZRView::KZEndPrinter();
         return;
@@ -60,6 +60,15 @@ void ReportFrame::run() {
     m_pageLines = y < (m_setup.maxLines + 2) * lh ? y - 2 * lh : m_setup.maxLines * lh;
     m_line = m_pageLines + 3;
     m_forcedBreak = true;
+    body();
+    KZRView::KZEndPage();
+    KZRView::KZEndDocument();
+    KZRView::KZEndPrinter();
+    KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer);
+}
+
+void ReportFrame::body() {
+    const int lh = m_setup.lineHeight;
     PP_VARGET(QStringLiteral("sysCli"), m_client);
     PP_VARGET(QStringLiteral("sysApl"), m_application);
     PP_VARGET(QStringLiteral("sysVer"), m_version);
@@ -79,10 +88,11 @@ void ReportFrame::run() {
 
     m_line = 0;
     pageRoutine(m_pageLines + 1, true, 0);
-    KZRView::KZEndPage();
-    KZRView::KZEndDocument();
-    KZRView::KZEndPrinter();
-    KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer);
+}
+
+void ReportFrame::newPage() {
+    KZRView::KZNewPage();
+    ++m_pageCount;
 }
 
 void ReportFrame::pageRoutine(int inc, bool footerOnly, int incTest) {
@@ -98,8 +108,7 @@ void ReportFrame::pageRoutine(int inc, bool footerOnly, int incTest) {
     if (footerOnly) return;
     const int top = m_setup.lineHeight;
     m_line = top;
-    KZRView::KZNewPage();
-    ++m_pageCount;
+    newPage();
     drawHeader(top);
     m_line = top + bodyOffset();
 }

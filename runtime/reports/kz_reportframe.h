@@ -30,6 +30,9 @@ struct ReportSetup {
     QString title;        // names the document; the header prints it upper-cased
     int lineHeight = 14;
     int maxLines = 74;  // the page holds at most this many line heights
+    // The page set-up codes handed to the document (an A4 portrait page either way).
+    int orientation = 0;
+    int paperSize = 0;
 };
 
 class ReportFrame {
@@ -39,7 +42,7 @@ public:
     ReportFrame(const ReportFrame&) = delete;
     ReportFrame& operator=(const ReportFrame&) = delete;
 
-    // Draws the report: document, rows, pages, end. A document the layer refuses to name draws
+    // Draws the report: document, body, end. A document the layer refuses to name draws
     // nothing.
     void run();
 
@@ -47,16 +50,22 @@ public:
     int32_t pageCount() const { return m_pageCount; }
 
 protected:
-    // The report's rows: first() runs the statement and stands on the first row, next() moves
-    // on; both return the status (0 a row, 101 none). close() releases the statement.
-    virtual int16_t first() = 0;
-    virtual int16_t next() = 0;
-    virtual void close() = 0;
+    // What the document holds, once it is open and named. By default a list: the statement's
+    // rows as bands under the standard header and footer, the pages broken by the page routine.
+    // A report of another shape draws its own blocks here (with a page rule of its own).
+    virtual void body();
+
+    // The rows of the default body: first() runs the statement and stands on the first row,
+    // next() moves on; both return the status (0 a row, 101 none). close() releases the
+    // statement.
+    virtual int16_t first() { return 101; }
+    virtual int16_t next() { return 101; }
+    virtual void close() {}
     // The page header below the standard top; the body starts at T + bodyOffset().
-    virtual void drawHeader(int top) = 0;
-    virtual int bodyOffset() const = 0;
+    virtual void drawHeader(int top) {}
+    virtual int bodyOffset() const { return 0; }
     // One band (a row) at line L; the frame moves the line on by the line height afterwards.
-    virtual void drawBand(int line) = 0;
+    virtual void drawBand(int line) {}
     // A closing band after the last row (a totals line): its height, 0 for none. It goes through
     // the page routine like a row, so it opens the first page of an empty report and moves to a
     // new page when it does not fit.
@@ -69,11 +78,15 @@ protected:
     void pageRoutine(int inc, bool footerOnly, int incTest);
     void standardHeaderTop(int top);
     void standardFooter(int footerLine);
+    // Ends the open page (when one is open) and starts the next one.
+    void newPage();
 
     // Attributes and drawing.
     static void resetAttributes();
     static void regular();
     static void bold();
+    // Courier New of that size, bold or not.
+    static void courier(int size, bool bold);
     // Another face at size 8 ("Arial"), bold or not.
     static void face(const QString& name, bool bold);
     static void text(const QString& value, int left, int top, int right, int bottom, int alignment);
