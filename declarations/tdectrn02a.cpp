@@ -147,15 +147,6 @@ void leaveItems(TwoLevelMachine& m, const Variant& v) {
     totals.release();
 }
 
-const RecordSpec& specOf(const Variant& v);
-
-// A header blanked for a new declaration keeps its taxpayer's name and its month's state.
-void keepNames(RecordMachine& m, const Variant& v) {
-    if (!m.text("usr_rsocial").isEmpty()) return;
-    for (const StatementSpec& c : specOf(v).constants) m.lookup(c);
-    m.show("edtKZA192");
-}
-
 void printDeclaration(RecordMachine& m, const Variant& v) {
     m.readBack();
     m.callProcedure([&] {
@@ -214,6 +205,8 @@ RecordSpec makeSpec(const Variant& v) {
     s.parameterValue = "prf_cod";
     s.navigationButtons = false;
     s.ownRowNavigation = true;
+    // A header blanked for a new declaration keeps its taxpayer's name and its month's state.
+    s.keptOnNewKey = s.keptOnBlank = {"usr_rsocial", "cpt_fech"};
 
     const auto money = [](const char* name, const char* value, const char* label, int x, int y) {
         return ControlSpec(name, value).money(MoneyPicture, 14).labelled(label, {x, y - 255, 1740, 255}).at({x, y, 1740, 285});
@@ -270,20 +263,18 @@ RecordSpec makeSpec(const Variant& v) {
     s.rules = {{[](const RecordMachine& m) { return m.shortValue("spf_dia") == 0; }, "Dia de movimento obrigatório!"}};
     s.deleteQuestion = QStringLiteral("Eliminar toda a informação em Declaração/Prestação de Serviços/Financeira?");
 
-    s.hooks.afterKeyCheck = [&v](RecordMachine& m) {
-        keepNames(m, v);
+    s.hooks.afterKeyCheck = [](RecordMachine& m) {
         m.setValue("spf_issret", Money());
         m.setValue("spf_issrec", m.money("spf_iss"));
         showTotals(m);
     };
-    s.hooks.rowLoaded = [&v](RecordMachine& m) {
-        keepNames(m, v);
+    s.hooks.rowLoaded = [](RecordMachine& m) {
         m.setValue("spf_issret", Money());
         m.setValue("spf_issrec", m.money("spf_iss"));
         if (m.shortValue("spf_dia") > 0)
             m.setValue("spf_dat", kzdtfun_mod::MakeDate(m.shortValue("cpt_ano"), m.shortValue("cpt_mes"), m.shortValue("spf_dia")));
     };
-    s.hooks.constantsLoaded = [&v](RecordMachine& m) { headerStart(m, v); };
+    s.hooks.constantsRead = [&v](RecordMachine& m, bool) { headerStart(m, v); };
     s.hooks.deleteRefused = [](RecordMachine& m) {
         if (!monthClosed(m)) return false;
         m.message(QStringLiteral("Mês fechado! - Exclusão não permitida!"), mb::Exclamation);
@@ -420,8 +411,6 @@ int16_t display(const RecordSpec& spec, const QString& prf_cod, const QString& u
         m.setValue("spf_num", spf_num);
     });
 }
-
-const RecordSpec& specOf(const Variant& v) { return v.activityCode ? TDECTRN02B::Spec() : TDECTRN02A::Spec(); }
 
 }  // namespace
 
