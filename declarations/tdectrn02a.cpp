@@ -220,9 +220,9 @@ RecordSpec makeSpec(const Variant& v) {
                    .at({1320, 690, 1830, 285}),
                ControlSpec("edtKZA192", "usr_rsocial").text(60).upper().shownOnly().labelled("Prestador do Serviço", {3180, 420, 3360, 255})
                    .at({3180, 690, 5520, 285}),
-               ControlSpec("cmbKZA342", "cpt_ano").filledBy(FillCompetenceYears).shownOnly().labelled("Competência", {8850, 420, 1500, 255})
+               ControlSpec("cmbKZA342", "cpt_ano").comboFilledBy(FillCompetenceYears).shownOnly().labelled("Competência", {8850, 420, 1500, 255})
                    .at({8850, 690, 900, 285}),
-               ControlSpec("cmbKZA343", "cpt_mes").filledBy(FillCompetenceMonths).shownOnly().at({9780, 690, 660, 285}),
+               ControlSpec("cmbKZA343", "cpt_mes").comboFilledBy(FillCompetenceMonths).shownOnly().at({9780, 690, 660, 285}),
                money("edtKZA395", "spf_val", "Valor Doc.", 90, 6060).shownOnly(),
                money("edtKZA396", "spf_valtrib", "Valor Tributável", 1890, 6060).shownOnly(),
                money("edtKZA397", "spf_iss", "Total do ISSQN", 3690, 6060).shownOnly(),
