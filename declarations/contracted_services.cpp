@@ -1,4 +1,5 @@
 #include "declarations/contracted_services.h"
+#include "declarations/typed_search_targets.h"
 
 #include "declarations/declaration_checks.h"
 #include "declarations/declared_document_lists.h"
@@ -42,11 +43,6 @@ namespace {
 
 using declarations::ItemTax;
 
-// The searches of the typed documents (WDECWKP09A, WDECWKP09B) as they register themselves by
-// name: (municipality, contractor, year, month, then by reference the chosen document's provider,
-// type and number).
-using TypedDocumentSearch =
-    kz::NamedRegistry<int16_t(const QString&, const QString&, int16_t, int16_t, QString&, int16_t&, QString&)>;
 
 // What the two configurations do apart: names of the table, its columns, the controls that
 // show them, the statements, and the few rules one of them has and the other has not.
@@ -346,7 +342,7 @@ void typedDocuments(const Config& c, RecordMachine& m) {
     QString provider = m.text("usr_cnpj"), number = m.text(col(c, "num"));
     int16_t type = m.shortValue("tdf_cod");
     bool called = false;
-    m.callWindow([&] { called = BKZM_MOD::CallByName<TypedDocumentSearch>(QString::fromLatin1(c.typedSearch), m.text("prf_cod"), m.text("out_cnpj"), m.shortValue("cpt_ano"), m.shortValue("cpt_mes"), provider, type, number); });
+    m.callWindow([&] { called = BKZM_MOD::CallByName<typedsearches::DocumentSearch>(QString::fromLatin1(c.typedSearch), m.text("prf_cod"), m.text("out_cnpj"), m.shortValue("cpt_ano"), m.shortValue("cpt_mes"), provider, type, number); });
     if (called) {
         m.setValue("usr_cnpj", provider);
         m.setValue("tdf_cod", type);
