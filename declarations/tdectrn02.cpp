@@ -590,7 +590,7 @@ RecordSpec makeSpec(const Config& c) {
     // ---- layout (twips): the rows from the top, the conjugated window with its section heads
     const int head = c.conjugated ? 330 : 0;
     const int rProv = 600 + head, rComp = rProv + 390, rKey = rComp + 390, rTaker = rKey + 390 + head,
-              rDay = rTaker + 390, rHeads = rDay + 450, rItem = rHeads + 300, rTotals = rItem + 3 * 360 + 150;
+              rDay = rTaker + 390, rHeads = rDay + 450, rItem = rHeads + 300, rTotals = rItem + 3 * 360 + 300;
     const auto lab = [](int x, int y, int w = 1215) { return QRect(x, y, w, 285); };
     const auto at = [](int x, int y, int w) { return QRect(x, y, w, 285); };
 
@@ -634,8 +634,8 @@ RecordSpec makeSpec(const Config& c) {
                       .at(at(1440, rDay, 375))
                       .checkedBy([cfg](RecordMachine& m) { return dayCheck(m, *cfg); }));
     f << dateField(c.cDte, v("dte"))
-             .labelled("Data Emissão NF", lab(2010, rDay))
-             .at(at(3300, rDay, 1035))
+             .labelled("Data Emissão NF", lab(1980, rDay))
+             .at(at(3420, rDay, 1035))
              .checkedBy([cfg](RecordMachine& m) { return issueDateCheck(m, *cfg); });
     f << lockable(ControlSpec(QLatin1String(c.cImpret), v("impret"))
                       .combo(YesNoList())
@@ -695,9 +695,9 @@ RecordSpec makeSpec(const Config& c) {
                             list.AddItem(QVariant::fromValue<int16_t>(st.shortValue(1)), st.trimmed(2, 20));
                         st.release();
                     })
-                    .labelled("Tp.Doc.Fiscal", lab(4500, rDay, 1100))
-                    .at(at(5640, rDay, 1700)));
-    sh << shown(ControlSpec(QLatin1String(c.cNf), QLatin1String(c.nf)).number("000000;-00000", 6).labelled("N/NF", lab(7470, rDay, 500)).at(at(7980, rDay, 900)));
+                    .labelled("Tp.Doc.Fiscal", lab(4620, rDay, 1000))
+                    .at(at(5700, rDay, 1700)));
+    sh << shown(ControlSpec(QLatin1String(c.cNf), QLatin1String(c.nf)).number("000000;-00000", 6).labelled("N/NF", lab(7560, rDay, 450)).at(at(8040, rDay, 900)));
     for (int n = 1; n <= 3; ++n) {
         const int y = rItem + (n - 1) * 360;
         ControlSpec item = shown(ControlSpec(QLatin1String(c.cItem[n - 1]), col(c, "item", n)).text(5).at(at(120, y, 600)));
