@@ -287,6 +287,14 @@ void RecordMachine::setParameters(const QString& code, const QString& access) {
     m_access = access;
 }
 
+void RecordMachine::setParameters(const QVector<Value>& parameters, const QString& access) {
+    const QStringList names = m_spec.parameterValues.isEmpty() && !m_spec.parameterValue.isEmpty()
+                                  ? QStringList{m_spec.parameterValue}
+                                  : m_spec.parameterValues;
+    for (int i = 0; i < names.size() && i < parameters.size(); ++i) setValue(names[i], parameters[i]);
+    m_access = access;
+}
+
 void RecordMachine::levelStart() {
     m_level = 0;
     m_rowChanged = false;
@@ -436,6 +444,11 @@ bool RecordMachine::runFieldCheck(int k) {
     const bool column = m_index.value(c.value, m_buffer.size()) < m_buffer.size();
     if (column && !sameValue(value(c.value), buffer(c.value))) m_rowChanged = true;
     show(c.name);
+    if (c.kind == ControlKind::Date && m_dateError) {
+        seams::messageBox(QStringLiteral("Data invalida"), m_spec.dateTitle, mb::OkOnly);
+        refuse(c.name);
+        return false;
+    }
     if (c.check && !c.check(*this)) return false;
     if (column && !sameValue(value(c.value), buffer(c.value))) m_rowChanged = true;
     m_nextToValidate = k + 1;
@@ -460,6 +473,7 @@ bool RecordMachine::keyCheck() {
     const ControlSpec& key = m_spec.fields[m_spec.keyField - 1];
     if (keyDiffersFromBuffer()) m_rowChanged = true;
     show(key.name);
+    const QVector<Value> shownRow = m_buffer;
     const int16_t status = fetchFirst(m_spec.keyRead, true);
     if (status == ST_IN_USE) {
         // Another station holds the row: it is shown, but the key stays invalid until the row
@@ -471,6 +485,15 @@ bool RecordMachine::keyCheck() {
         m_view.setDeleteEnabled(false);
         showMode();
         message(QStringLiteral("O registro esta sendo utilizado"), mb::Exclamation);
+        return false;
+    }
+    if (status == ST_OK && m_spec.hooks.keyRowRefused && m_spec.hooks.keyRowRefused(*this)) {
+        // A row the window may not take: nothing of it is kept, and nothing can be written or
+        // deleted until a key is read that the window takes.
+        m_buffer = shownRow;
+        m_readForUpdate = false;
+        m_view.setDeleteEnabled(false);
+        refuse(key.name);
         return false;
     }
     if (status == ST_OK) {
@@ -977,6 +1000,25 @@ void RecordMachine::calculatorRequested(int k) {
     plain.mask.clear();
     readControl(plain, t);
     m_view.focusControl(c.name);
+}
+
+void RecordMachine::calendarRequested(int k) {
+    if (k < 1 || k > fieldCount()) return;
+    const ControlSpec& c = m_spec.fields[k - 1];
+    if (!c.calendar) return;
+    Hold suppress(m_focusSuppressed);
+    m_view.setControlEnabled(c.name, false);
+    const QString t = m_view.calendar(c.name, m_view.text(c.name));
+    m_view.setText(c.name, t);
+    m_view.setControlEnabled(c.name, true);
+    readControl(c, t);
+    m_view.focusControl(c.name);
+}
+
+void RecordMachine::pictureClicked(int i) {
+    if (i < 0 || i >= m_spec.pictures.size()) return;
+    readBack();
+    if (m_spec.pictures[i].click) m_spec.pictures[i].click(*this);
 }
 
 void RecordMachine::KZMoveMnu(int16_t index) {

@@ -5,6 +5,7 @@
 // checks and lookups, its form, and the small hooks where a window does something of its own.
 // The record-window machine (kz_recordmachine.h) runs every window from such a spec.
 #include "runtime/core/kz_date.h"
+#include "runtime/core/kz_fixedlists.h"
 #include "runtime/core/kz_money.h"
 
 #include <QPair>
@@ -75,7 +76,21 @@ enum class ControlKind {
     Number,  // a 16- or 32-bit integer of its value's digits; a mask is taken off first
     Money,   // money of its value's digits and decimals
     Date,    // a date typed "dd/mm/yyyy"
-    Combo,   // a drop-down list of fixed key/caption pairs; the value is the chosen key
+    Combo,   // a drop-down list of key/caption pairs; the value is the chosen key
+};
+
+// A drop-down list filled from a table of the central database (KZDCCS): every row's key and
+// caption, in caption order when sorted. Type codes as KZDCCS takes them (1 a 32-bit integer, 2
+// a 16-bit integer, 9 a text of its size).
+struct TableList {
+    QString table;
+    QString cursorId;
+    QString keyColumn;
+    int16_t keyType = 2;
+    int keySize = 0;
+    QString captionColumn;
+    int captionSize = 0;
+    bool sorted = true;
 };
 
 // What a condition of the window's own says of a field's lock, beside the access lock: the
@@ -111,9 +126,38 @@ struct ControlSpec {
         rightAligned = selectAll = calculator = true;
         return *this;
     }
+    // A drop-down list of fixed pairs. A key is written as text here; the list holds it as the
+    // type of the field's value (a number for a number).
     ControlSpec& combo(QVector<QPair<QString, QString>> entries) {
         kind = ControlKind::Combo;
         list = std::move(entries);
+        return *this;
+    }
+    ControlSpec& comboOf(const KeyCaptionList& entries) {
+        kind = ControlKind::Combo;
+        list.clear();
+        for (const KeyCaption& e : entries) list.push_back({e.key.toString(), e.caption});
+        return *this;
+    }
+    // A drop-down list filled at each showing, after its fixed entries (the years up to the
+    // current one, entries only known when the window opens).
+    ControlSpec& comboFilledBy(std::function<void(KZDCBase&)> filler) {
+        kind = ControlKind::Combo;
+        fill = std::move(filler);
+        return *this;
+    }
+    // A drop-down list of a table's rows, read at each showing.
+    ControlSpec& comboOfTable(TableList rows) {
+        kind = ControlKind::Combo;
+        table = std::move(rows);
+        return *this;
+    }
+    // A date typed "dd/mm/yyyy", its whole text selected on entry, the month calendar on the
+    // right button; a text that is no date refuses the field with "Data invalida".
+    ControlSpec& date() {
+        kind = ControlKind::Date;
+        maxLength = 10;
+        selectAll = calendar = true;
         return *this;
     }
     ControlSpec& labelled(QString caption, QRect twips) {
@@ -149,13 +193,6 @@ struct ControlSpec {
         f4 = std::move(fn);
         return *this;
     }
-    // A list whose entries are only known when the window opens (the years up to today's, a
-    // table's rows): filled after the fixed entries, each time the form is built.
-    ControlSpec& filledBy(std::function<void(KZDCBase&)> fn) {
-        kind = ControlKind::Combo;
-        fill = std::move(fn);
-        return *this;
-    }
     // The field's after-field step: runs once the field has counted as valid.
     ControlSpec& afterward(std::function<void(RecordMachine&)> fn) {
         afterField = std::move(fn);
@@ -176,13 +213,15 @@ struct ControlSpec {
     bool upperTyping = false;  // typed letters become capitals
     bool selectAll = false;    // the whole text is selected when the field is entered
     bool calculator = false;   // the right button opens the calculator
+    bool calendar = false;     // the right button opens the month calendar
     bool blue = false;         // its text is blue whenever it is shown
     bool multiLine = false;
     bool lockable = false;     // follows the access lock of the window
     bool alwaysLocked = false;  // shown only: locked, no tab stop, never validated
     bool rightAligned = false;
     QVector<QPair<QString, QString>> list;  // combo: key and caption pairs, in order
-    std::function<void(KZDCBase&)> fill;     // combo: entries added when the form is built
+    std::function<void(KZDCBase&)> fill;    // or its entries filled at each showing
+    TableList table;                        // or a table's rows (when table.table is given)
 
     // The field check's own work, after the frame has compared and shown the value: false
     // refuses the value (the check has shown its message and put the focus back).
@@ -211,6 +250,15 @@ struct ButtonSpec {
     std::function<void(RecordMachine&)> action;
 };
 
+// A picture the user clicks (the "Novo" picture beside a number that draws the next one). The
+// field being edited is read before click runs.
+struct PictureSpec {
+    QString name;  // the control's object name ("Novo")
+    QString file;  // the picture, looked up under the picture folder (".\\imagens\\novo.gif")
+    QRect place;   // twips
+    std::function<void(RecordMachine&)> click;
+};
+
 // ---- the form -----------------------------------------------------------------------------------------
 
 // The form in twips (15 to a pixel). The frame's own controls (bars, buttons, mode box, labels)
@@ -230,6 +278,9 @@ struct FormSpec {
 struct RecordHooks {
     // A key read found no row: defaults of a new row (after the non-key values were blanked).
     std::function<void(RecordMachine&)> newRowDefaults;
+    // A key read found a row (it is in the fetch buffer): true refuses that row (the hook has said
+    // why); the key stays invalid and the window shows what it showed before.
+    std::function<bool(RecordMachine&)> keyRowRefused;
     // A key check found its key valid; the last thing it does.
     std::function<void(RecordMachine&)> afterKeyCheck;
     // A row was loaded (after the access lock, before the display): derived and looked-up values.
@@ -266,6 +317,9 @@ struct RecordSpec {
     QStringList fixedKey;        // key columns the window is given (the municipality code)
     QStringList typedKey;        // key columns the user types (the key field's value)
     QString parameterValue;      // the value the display method's code parameter fills ("prf_cod")
+    // The values a display method of several parameters fills, in order (municipality, taxpayer,
+    // year, month); the access level comes after them.
+    QStringList parameterValues;
     // Values that a key read of a new key leaves as they are (the constants, a name an earlier
     // key field looked up); every other value but the key is blanked.
     QStringList keptOnNewKey;
@@ -286,6 +340,8 @@ struct RecordSpec {
     StatementSpec insert, update, remove;
     QVector<Rule> rules;
     QString deleteQuestion = QStringLiteral("Deseja realmente eliminar estes dados? ");
+    QString dateTitle;  // title of the "Data invalida" message ("decTrn08")
+    QVector<PictureSpec> pictures;
 
     bool previousEnabled = false;  // the "<" button
     // false: "Selecionar" and the navigation buttons stay off for good (the standard menu's

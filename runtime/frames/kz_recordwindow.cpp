@@ -3,6 +3,8 @@
 #include "runtime/core/kz_axfun_screen.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_calc.h"
+#include "runtime/ui/kz_mcal_mod.h"
+#include "runtime/db/kz_db.h"
 #include "runtime/core/kz_locfu_mod.h"
 #include "runtime/ui/kz_menubar.h"
 #include "runtime/text/kz_stdfu_misc.h"
@@ -36,6 +38,7 @@ QRect px(const QRect& twips) {
 QFont formFont() { return QFont(QStringLiteral("Microsoft Sans Serif"), 8); }
 
 const char* LockedProperty = "kzLocked";
+const char* PictureProperty = "kzPicture";  // the index of a clickable picture
 
 bool isNumeric(const ControlSpec& c) {
     return c.kind == ControlKind::Number || c.kind == ControlKind::Money;
@@ -48,6 +51,15 @@ bool numericKey(const QString& text) {
         if (!ch.isDigit() && ch != QLatin1Char('.') && ch != QLatin1Char(',') && ch != QLatin1Char('-')) return false;
     }
     return true;
+}
+
+// A list key written as text, held as the type of the field's value.
+QVariant typedKey(const QString& key, ValueType type) {
+    switch (type) {
+    case ValueType::Short: return QVariant::fromValue<int16_t>(int16_t(key.toShort()));
+    case ValueType::Long: return QVariant::fromValue<int32_t>(key.toInt());
+    default: return key;
+    }
 }
 
 }  // namespace
@@ -98,12 +110,20 @@ QWidget* RecordWindow::buildControl(const ControlSpec& c, QWidget* parent) {
     QWidget* w = nullptr;
     if (c.kind == ControlKind::Combo) {
         auto* combo = new QComboBox(parent);
-        auto holder = std::make_shared<KZDCJET>();
-        holder->SourceControl(combo);
-        holder->Clear();
-        for (const auto& [key, caption] : c.list) holder->AddItem(key, caption);
-        if (c.fill) c.fill(*holder);
-        holder->SetIdx(QVariant());
+        std::shared_ptr<KZDCBase> holder;
+        if (c.table.table.isEmpty()) {
+            auto fixed = std::make_shared<KZDCJET>();
+            fixed->SourceControl(combo);
+            fixed->Clear();
+            const ValueType type = m_machine->valueSpec(c.value).type;
+            for (const auto& [key, caption] : c.list) fixed->AddItem(typedKey(key, type), caption);
+            fixed->SetIdx(QVariant());
+            holder = fixed;
+        } else {
+            auto rows = std::make_shared<KZDCCS>();
+            rows->SourceControl(combo);
+            holder = rows;
+        }
         m_combos.insert(c.name, holder);
         const int field = m_machine->fieldNumber(c.name);
         connect(combo, qOverload<int>(&QComboBox::activated), this, [this, field, holder](int) {
@@ -137,7 +157,7 @@ QWidget* RecordWindow::buildControl(const ControlSpec& c, QWidget* parent) {
     // A list as narrow as the form gives it still shows its captions whole beside its arrow.
     if (auto* combo = qobject_cast<QComboBox*>(w)) combo->resize(std::max(combo->width(), combo->sizeHint().width()), combo->height());
     w->installEventFilter(this);
-    if (c.calculator) w->setContextMenuPolicy(Qt::NoContextMenu);
+    if (c.calculator || c.calendar) w->setContextMenuPolicy(Qt::NoContextMenu);
     if (c.alwaysLocked) {
         w->setFocusPolicy(Qt::NoFocus);
         m_widgets.insert(c.name, w);
@@ -236,6 +256,14 @@ void RecordWindow::buildForm() {
         });
     }
 
+    for (int i = 0; i < m_spec.pictures.size(); ++i) {
+        const PictureSpec& p = m_spec.pictures[i];
+        QLabel* picture = addLabel(p.name, QString(), p.place);
+        picture->setScaledContents(true);
+        picture->setProperty(PictureProperty, i);
+        picture->installEventFilter(this);
+    }
+
     m_pgm = addLabel(QStringLiteral("Pgm"), QString(), QRect(f.programLabelLeft, f.bottomBar + 120, 3165, 195));
     coloured(m_pgm, Qt::white);
     m_pgm->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -260,33 +288,81 @@ void RecordWindow::buildForm() {
 // ---- display and unload ----------------------------------------------------------------------------------
 
 int16_t RecordWindow::open(const RecordSpec& spec, const QString& code, const QString& access) {
-    return open(spec, code, access, {});
+    return open(spec, QVector<Value>{code}, access, {});
 }
 
 int16_t RecordWindow::open(const RecordSpec& spec, const QString& code, const QString& access,
                            const Parameters& parameters) {
+    return open(spec, QVector<Value>{code}, access, parameters);
+}
+
+int16_t RecordWindow::open(const RecordSpec& spec, const QVector<Value>& values, const QString& access,
+                           const Parameters& parameters) {
     if (loadedWindow(spec.objectName)) return 0;
     if (spec.modal) {
         RecordWindow window(spec);
-        return window.display(code, access, parameters);
+        return window.display(values, access, parameters);
     }
-    return (new RecordWindow(spec))->display(code, access, parameters);
+    return (new RecordWindow(spec))->display(values, access, parameters);
 }
 
 int16_t RecordWindow::display(const QString& code, const QString& access, const Parameters& parameters) {
+    return display(QVector<Value>{code}, access, parameters);
+}
+
+void RecordWindow::loadPictures() {
+    const auto load = [this](const QString& name, const QString& file) {
+        auto* l = static_cast<QLabel*>(m_widgets.value(name));
+        l->clear();
+        const QString path = kz_stdfu_mod::ResolvePicturePath(file);
+        QPixmap picture;
+        if (!path.isEmpty() && picture.load(path)) l->setPixmap(picture);
+    };
+    for (const QString& bar : {QStringLiteral("Barra"), QStringLiteral("Barra1")})
+        load(bar, QStringLiteral(".\\imagens\\barra.gif"));
+    for (const PictureSpec& p : m_spec.pictures) load(p.name, p.file);
+}
+
+void RecordWindow::fillLists() {
+    for (const QVector<ControlSpec>* controls : {&m_spec.fields, &m_spec.shown}) {
+        for (const ControlSpec& c : *controls) {
+            const auto holder = m_combos.value(c.name);
+            if (!holder) continue;
+            if (c.fill) {
+                c.fill(*holder);
+            } else if (!c.table.table.isEmpty()) {
+                auto& rows = static_cast<KZDCCS&>(*holder);
+                rows.DBMS(7);
+                rows.Sorted(c.table.sorted);
+                rows.SourceTbl(c.table.table);
+                rows.CursorId(c.table.cursorId);
+                rows.ConnId(kzmdlcon_MOD::ConnectionId);
+                rows.KeyName(c.table.keyColumn);
+                rows.KeyType(c.table.keyType);
+                rows.KeySize(c.table.keySize);
+                rows.KeyDecPlaces(0);
+                rows.FldName(c.table.captionColumn);
+                rows.FldType(9);
+                rows.FldSize(c.table.captionSize);
+                rows.FldDecPlaces(0);
+                rows.FillControl();
+            } else {
+                continue;
+            }
+            holder->SetIdx(QVariant());
+        }
+    }
+}
+
+int16_t RecordWindow::display(const QVector<Value>& values, const QString& access, const Parameters& parameters) {
     if (m_machine->isShown()) return 0;
     loadedWindows().insert(m_spec.objectName, this);
     m_machine->memberReset();
-    const auto start = [this, code, access, parameters] {
-        m_machine->setParameters(code, access);
+    const auto start = [this, values, access, parameters] {
+        m_machine->setParameters(values, access);
         if (parameters) parameters(*m_machine);
-        for (const QString& bar : {QStringLiteral("Barra"), QStringLiteral("Barra1")}) {
-            auto* l = static_cast<QLabel*>(m_widgets.value(bar));
-            l->clear();
-            const QString path = kz_stdfu_mod::ResolvePicturePath(QStringLiteral(".\\imagens\\barra.gif"));
-            QPixmap picture;
-            if (!path.isEmpty() && picture.load(path)) l->setPixmap(picture);
-        }
+        fillLists();
+        loadPictures();
         KZ_AXFUN::CenterForm(this);
         repaint();
         entry([this] {
@@ -427,6 +503,13 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
                 k != Qt::Key_Escape)
                 return true;
         }
+        if (field > 0 && m_spec.fields[field - 1].multiLine &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
+            // Enter confirms from a box of several lines too; Ctrl+Enter breaks the line.
+            if (auto* box = qobject_cast<QPlainTextEdit*>(watched); box && !box->isReadOnly())
+                box->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
         if (windowKey(key)) return true;
         if (field > 0) return fieldKeyPress(field, watched, key);
         break;
@@ -435,11 +518,22 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel: {
         if (watched->property(LockedProperty).toBool() && qobject_cast<QComboBox*>(watched)) return true;
-        if (field > 0 && event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && m_spec.fields[field - 1].calculator &&
-            !m_machine->focusSuppressed()) {
-            entry([this, field] { m_machine->calculatorRequested(field); });
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        const QVariant picture = watched->property(PictureProperty);
+        if (press && picture.isValid() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            command([this, i = picture.toInt()] { m_machine->pictureClicked(i); });
             return true;
+        }
+        if (field > 0 && press && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
+            !m_machine->focusSuppressed()) {
+            if (m_spec.fields[field - 1].calculator) {
+                entry([this, field] { m_machine->calculatorRequested(field); });
+                return true;
+            }
+            if (m_spec.fields[field - 1].calendar) {
+                entry([this, field] { m_machine->calendarRequested(field); });
+                return true;
+            }
         }
         break;
     }
@@ -540,6 +634,13 @@ void RecordWindow::setNavigationEnabled(bool enabled) {
 
 double RecordWindow::calculator(const QString& control, double value) {
     return KZCALC_MOD::ShowCalculator(value, m_widgets.value(control));
+}
+
+QString RecordWindow::calendar(const QString& control, const QString& text) {
+    QWidget* w = m_widgets.value(control);
+    const QRect g = w ? w->geometry() : QRect();
+    return kz_mcal_mod::ShowCalendar(text, this, g.y() * 15, g.x() * 15, g.width() * 15, QStringLiteral("dd/mm/yyyy"),
+                                     2 * KZ_AXFUN::CaptionHeight, w);
 }
 
 void RecordWindow::pumpEvents() { QCoreApplication::processEvents(); }
