@@ -221,14 +221,6 @@ ControlSpec money(const char* control, const QString& value) {
     return s;
 }
 
-ControlSpec dateField(const char* control, const QString& value) {
-    ControlSpec s(QLatin1String(control), value);
-    s.kind = ControlKind::Date;
-    s.maxLength = 10;
-    s.selectAll = true;
-    return s;
-}
-
 // LoadAndCompute without the copy, the field locks and the display, which the frame does: the
 // form's data, the taker's name, the dates and the tax formulas.
 void computeRecord(RecordMachine& m, const Config& c) {
@@ -397,12 +389,8 @@ bool dayCheck(RecordMachine& m, const Config& c) {
     return true;
 }
 
+// (A text that is no date was refused by the frame with "Data invalida".)
 bool issueDateCheck(RecordMachine& m, const Config& c) {
-    if (m.dateError()) {
-        seams::messageBox(QStringLiteral("Data invalida"), QLatin1String(c.dateTitle), mb::OkOnly);
-        m.refuse(QLatin1String(c.cDte));
-        return false;
-    }
     if (m.date(col(c, "dte")).isEmpty()) {
         m.setValue(col(c, "dte"), m.date(col(c, "dat")));
         m.show(QLatin1String(c.cDte));
@@ -508,6 +496,7 @@ RecordSpec makeSpec(const Config& c) {
     s.caption = QString::fromUtf8(c.caption);
     s.programLabel = QLatin1String(c.program);
     s.table = QLatin1String(c.table);
+    s.dateTitle = QLatin1String(c.dateTitle);
     const auto v = [&](const char* suffix) { return col(c, suffix); };
     const QString key = QLatin1String(c.key);
 
@@ -633,7 +622,8 @@ RecordSpec makeSpec(const Config& c) {
                       .labelled(c.conjugated ? "Dia Emissão" : "Dia Declaração", lab(120, rDay))
                       .at(at(1440, rDay, 375))
                       .checkedBy([cfg](RecordMachine& m) { return dayCheck(m, *cfg); }));
-    f << dateField(c.cDte, v("dte"))
+    f << ControlSpec(QLatin1String(c.cDte), v("dte"))
+             .date()
              .labelled("Data Emissão NF", lab(1980, rDay))
              .at(at(3420, rDay, 1035))
              .checkedBy([cfg](RecordMachine& m) { return issueDateCheck(m, *cfg); });
@@ -678,8 +668,8 @@ RecordSpec makeSpec(const Config& c) {
     ControlSpec provName = shown(ControlSpec("edtKZA192", "usr_rsocial").text(60).upper().at(at(3150, rProv, 5610)));
     if (c.conjugated) provName.labelled("Prestador do Serviço", lab(120, rProv - 330, 2500));
     sh << provName;
-    sh << shown(ControlSpec("cmbKZA342", "cpt_ano").filledBy(FillCompetenceYears).labelled("Competência", lab(120, rComp)).at(at(1440, rComp, 750)));
-    sh << shown(ControlSpec("cmbKZA343", "cpt_mes").filledBy(FillCompetenceMonths).at(at(2250, rComp, 570)));
+    sh << shown(ControlSpec("cmbKZA342", "cpt_ano").comboFilledBy(FillCompetenceYears).labelled("Competência", lab(120, rComp)).at(at(1440, rComp, 750)));
+    sh << shown(ControlSpec("cmbKZA343", "cpt_mes").comboFilledBy(FillCompetenceMonths).at(at(2250, rComp, 570)));
     sh << shown(ControlSpec("cmbKZA344", "cpt_fech").combo(YesNoList()).labelled("Fechado ?", lab(3300, rComp, 900)).at(at(4260, rComp, 690)));
     if (c.conjugated)
         sh << shown(ControlSpec("cmbKZA527", "cfc1_canc").combo(YesNoList()).labelled("Cancelada ?", lab(2700, rKey, 900)).at(at(3660, rKey, 690)));
@@ -687,14 +677,7 @@ RecordSpec makeSpec(const Config& c) {
     if (c.conjugated) takerName.labelled("Tomador do Serviço", lab(120, rTaker - 330, 2500));
     sh << takerName;
     sh << shown(ControlSpec("dynKZA165", "tdf_cod")
-                    .filledBy([cfg](KZDCBase& list) {
-                        // The fiscal document types as the table holds them, by name.
-                        Stmt st(QLatin1String(cfg->object), cfg->conjugated ? QStringLiteral("DC40165") : QStringLiteral("DC31165"));
-                        st.declare(false, QStringLiteral("SELECT tdf_cod, tdf_nom FROM CADTRN03 ORDER BY tdf_nom"));
-                        for (int16_t r = st.fetchFirst(); r == 0; r = st.fetchNext())
-                            list.AddItem(QVariant::fromValue<int16_t>(st.shortValue(1)), st.trimmed(2, 20));
-                        st.release();
-                    })
+                    .comboOfTable({"CADTRN03", c.conjugated ? "DC40165" : "DC31165", "tdf_cod", 2, 1, "tdf_nom", 20, true})
                     .labelled("Tp.Doc.Fiscal", lab(4620, rDay, 1000))
                     .at(at(5700, rDay, 1700)));
     sh << shown(ControlSpec(QLatin1String(c.cNf), QLatin1String(c.nf)).number("000000;-00000", 6).labelled("N/NF", lab(7560, rDay, 450)).at(at(8040, rDay, 900)));
