@@ -4,6 +4,7 @@
 #include "declarations/panel_targets.h"
 #include "declarations/rule_procedures.h"
 #include "declarations/wkz00u4.h"
+#include "forms/form_lists.h"
 #include "registers/pcadprc.h"
 #include "registers/tcadtrn05.h"
 #include "runtime/core/kz_registry.h"
@@ -37,9 +38,7 @@ namespace {
 
 using declarations::ItemTax;
 
-// The forms lists and the typed-invoice searches are reached by name: (municipality, taxpayer,
-// control number by reference) and (municipality, taxpayer, year, month).
-using FormList = NamedRegistry<int16_t(const QString&, const QString&, int32_t&)>;
+// The typed-invoice searches are reached by name: (municipality, taxpayer, year, month).
 using TypedInvoices = NamedRegistry<int16_t(const QString&, const QString&, int16_t, int16_t)>;
 
 const QString SIM = QStringLiteral("SIM");
@@ -77,7 +76,7 @@ struct Config {
     const char* cAtiv[3];
     const char* cCidn[3];
     const char* cNf;
-    const char* formListName;    // F4 in the key
+    int16_t (*formList)(const QString&, const QString&, int32_t&);  // F4 in the key
     const char* selectListName;  // "Selecionar"
     const char* typedName;       // "Notas Digitadas"
 };
@@ -90,7 +89,7 @@ const Config C02{"TDECTRN02", "Declaração/Prestação de Serviços", "TdecTrn0
                  {"edtKZA363", "edtKZA364", "edtKZA365"}, {"edtKZA351", "edtKZA352", "edtKZA353"},
                  {"edtKZA357", "edtKZA358", "edtKZA359"}, {"edtKZA354", "edtKZA355", "edtKZA356"},
                  {"edtKZA369", "edtKZA370", "edtKZA371"}, "edtKZA349",
-                 "WKZ01E2", "WKZ00U4", "WDECWKP09"};
+                 &WKZ01E2::KZObjDsp, "WKZ00U4", "WDECWKP09"};
 
 const Config C09{"TDECTRN09", "Declaração/Prestação de Serviços - NF Conjugada", "TdecTrn09", "DECTRN09", "decTrn09",
                  "spu1_", "cfc1_ctr", "cfc1_nf", true, 7470,
@@ -100,7 +99,7 @@ const Config C09{"TDECTRN09", "Declaração/Prestação de Serviços - NF Conjug
                  {"edtKZA545", "edtKZA546", "edtKZA547"}, {"edtKZA533", "edtKZA534", "edtKZA535"},
                  {"edtKZA536", "edtKZA537", "edtKZA538"}, {"edtKZA539", "edtKZA540", "edtKZA541"},
                  {"edtKZA551", "edtKZA552", "edtKZA553"}, "edtKZA531",
-                 "WKZ01G2", "WKZ0134", "WDECWKP11"};
+                 &WKZ01G2::KZObjDsp, "WKZ0134", "WDECWKP11"};
 
 // ---- statements, verbatim ---------------------------------------------------------------------------
 
@@ -597,9 +596,8 @@ RecordSpec makeSpec(const Config& c) {
              .at(at(1440, rKey, 1035))
              .onF4([cfg](RecordMachine& m) {
                  int32_t number = m.longValue(QLatin1String(cfg->key));
-                 if (BKZM_MOD::CallByName<FormList>(QLatin1String(cfg->formListName), m.text("prf_cod"), m.text("usr_cnpj"),
-                                                    number))
-                     m.setValue(QLatin1String(cfg->key), number);
+                 cfg->formList(m.text("prf_cod"), m.text("usr_cnpj"), number);
+                 m.setValue(QLatin1String(cfg->key), number);
                  m.show("edtKZA190");
                  m.show(QLatin1String(cfg->cKey));
              })
@@ -677,7 +675,7 @@ RecordSpec makeSpec(const Config& c) {
     if (c.conjugated) takerName.labelled("Tomador do Serviço", lab(120, rTaker - 330, 2500));
     sh << takerName;
     sh << shown(ControlSpec("dynKZA165", "tdf_cod")
-                    .comboOfTable({"CADTRN03", c.conjugated ? "DC40165" : "DC31165", "tdf_cod", 2, 1, "tdf_nom", 20, true})
+                    .comboOfTable({.table = "CADTRN03", .cursorId = c.conjugated ? "DC40165" : "DC31165", .keyColumn = "tdf_cod", .keyType = 2, .keySize = 1, .captionColumn = "tdf_nom", .captionSize = 20, .sorted = true})
                     .labelled("Tp.Doc.Fiscal", lab(4620, rDay, 1000))
                     .at(at(5700, rDay, 1700)));
     sh << shown(ControlSpec(QLatin1String(c.cNf), QLatin1String(c.nf)).number("000000;-00000", 6).labelled("N/NF", lab(7560, rDay, 450)).at(at(8040, rDay, 900)));

@@ -8,6 +8,7 @@
 #include "runtime/db/kz_stmt.h"
 #include "runtime/frames/kz_recordwindow.h"
 #include "tests/harness/kztest.h"
+#include "tests/harness/lists.h"
 #include "tests/harness/panels.h"
 
 #include <QComboBox>
@@ -346,6 +347,15 @@ TEST_F(ServicesRendered, BothWindowsOpenFromThePanelsOptionsOnceEach) {
     EXPECT_TRUE(BKZM_MOD::CallByName<paneltargets::CompetenceWindow>("TDECTRN02", kPrf, kUsr, int16_t(2026), int16_t(1),
                                                                      QStringLiteral("USR")));
     EXPECT_EQ(w<QComboBox>("cmbKZA343")->currentText(), "02");
+    // F4 in the control number: the taxpayer's forms, the chosen one's number in the box.
+    kztest::whenListShown("WKZ01E2", [](kz::ListWindow& list) {
+        EXPECT_EQ(kztest::gridColumn(list, 0).value(1), "00000102");
+        list.grid()->setCurrentIndex(list.grid()->model()->index(1, 0));
+        kztest::press(list, "Btn_enter");
+    });
+    kztest::focus(w("edtKZA345"));
+    kztest::pressKey(w("edtKZA345"), Qt::Key_F4);
+    EXPECT_EQ(text("edtKZA345"), "00000102");
     m_window->unload();
     kztest::settle(2);
     open("TDECTRN09");
