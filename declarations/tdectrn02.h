@@ -1,0 +1,36 @@
+#pragma once
+// The month declarations of services rendered: one record per invoice form that a taxpayer used
+// in a competence month, with the service taker, the day, the issue date, up to three service
+// items (value, rate, tax, place) and the totals with the tax, the withheld tax and the amount to
+// pay. One window in two configurations:
+//   TDECTRN02 "Declaração/Prestação de Serviços"               DECTRN02, plain forms (FRMTRN02)
+//   TDECTRN09 "Declaração/Prestação de Serviços - NF Conjugada" DECTRN09, conjugated forms (FRMTRN04)
+// The competence panel opens them (options 0 and 5); a closed month takes no new declaration,
+// change or delete.
+#include "runtime/core/kz_money.h"
+#include "runtime/frames/kz_recordspec.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace declarations {
+
+// The tax of one service item: the value times the rate in percent, to four decimals (a half
+// of the last place goes to the even neighbour).
+kz::Money ItemTax(const kz::Money& value, const kz::Money& rate);
+
+}  // namespace declarations
+
+struct TDECTRN02 {
+    // Opens the window beside the others and returns at once, also when it is open already (then
+    // for whatever taxpayer or month it shows).
+    static int16_t KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes,
+                            const QString& access);
+    static const kz::RecordSpec& Spec();
+};
+
+struct TDECTRN09 {
+    static int16_t KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes,
+                            const QString& access);
+    static const kz::RecordSpec& Spec();
+};
