@@ -1,3 +1,4 @@
+#include "declarations/typed_search_targets.h"
 #include "declarations/tdectrn02.h"
 
 #include "declarations/padmprc08.h"
@@ -38,8 +39,6 @@ namespace {
 
 using declarations::ItemTax;
 
-// The typed-invoice searches are reached by name: (municipality, taxpayer, year, month).
-using TypedInvoices = NamedRegistry<int16_t(const QString&, const QString&, int16_t, int16_t)>;
 
 const QString SIM = QStringLiteral("SIM");
 const QString NAO = QStringLiteral("NAO");
@@ -723,7 +722,7 @@ RecordSpec makeSpec(const Config& c) {
                          QRect(9090, rTotals, 1800, 330), [cfg](RecordMachine& m) {
                              m.readBack();
                              m.callWindow([&] {
-                                 BKZM_MOD::CallByName<TypedInvoices>(QLatin1String(cfg->typedName), m.text("prf_cod"),
+                                 BKZM_MOD::CallByName<typedsearches::InvoiceSearch>(QLatin1String(cfg->typedName), m.text("prf_cod"),
                                                                      m.text("usr_cnpj"), m.shortValue("cpt_ano"),
                                                                      m.shortValue("cpt_mes"));
                              });
