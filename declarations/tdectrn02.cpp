@@ -1,5 +1,5 @@
-#include "declarations/typed_search_targets.h"
 #include "declarations/tdectrn02.h"
+#include "declarations/typed_search_targets.h"
 
 #include "declarations/padmprc08.h"
 #include "declarations/panel_targets.h"
