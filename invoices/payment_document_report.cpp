@@ -2,10 +2,9 @@
 
 #include "invoices/collection_barcode.h"
 #include "runtime/text/kz_strf_mod.h"
-#include "runtime/core/kz_axfun_screen.h"
 #include "runtime/text/kz_stdfu_format.h"
-#include "runtime/ui/kz_axfun.h"
 #include "runtime/core/kz_money.h"
+#include "runtime/reports/kz_reportframe.h"
 #include "runtime/reports/kz_rview.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/db/kz_stmt.h"
@@ -255,15 +254,21 @@ std::array<QString, 3> addressLines(const Document& d) {
 
 // ---- the report --------------------------------------------------------------------------------------
 
-class PaymentDocumentReport {
+class PaymentDocumentReport : public kz::ReportFrame {
 public:
     PaymentDocumentReport(const QString& municipality, const std::array<QString, 2>& taxpayers, int16_t year,
                           int16_t month, const std::array<QString, 2>& documents)
-        : m_municipality(municipality), m_taxpayers(taxpayers), m_year(year), m_month(month), m_documents(documents) {}
+        : ReportFrame(setup()), m_municipality(municipality), m_taxpayers(taxpayers), m_year(year), m_month(month),
+          m_documents(documents) {}
 
-    void run();
+protected:
+    // The documents within both ranges, each on a page of its own.
+    void body() override;
+    // 66 lines of 12 at most.
+    int32_t pageLinesOf(int32_t printable) const override { return printable < 792 ? printable : 792; }
 
 private:
+    static kz::ReportSetup setup();
     // H4D0: the page routine. No header, no footer: a new page starts at line 0.
     void H4D0(int increment, bool footer, int testHeight);
     bool inRanges(const Document& d) const;
@@ -275,9 +280,6 @@ private:
     int16_t m_year, m_month;
     std::array<QString, 2> m_documents;
 
-    int m_pageLines = 0;
-    int m_line = 0;
-    bool m_firstPage = true;
     // Worked out for the document being drawn.
     kz::Money m_total;
     QStringList m_typeable;
@@ -285,15 +287,25 @@ private:
     std::array<QString, 3> m_address;
 };
 
+kz::ReportSetup PaymentDocumentReport::setup() {
+    kz::ReportSetup s;
+    s.objectName = QStringLiteral("RDECRPT13");
+    s.programName = QStringLiteral("RdecRpt13");
+    s.title = RDECRPT13::title();
+    s.orientation = 1;  // portrait
+    s.paperSize = 9;    // A4
+    return s;
+}
+
 void PaymentDocumentReport::H4D0(int increment, bool footer, int testHeight) {
     const int old = m_line;
     m_line += increment;
-    if (!m_firstPage && old + increment + testHeight <= m_pageLines) return;
-    m_firstPage = false;
+    if (!m_forcedBreak && old + increment + testHeight <= m_pageLines) return;
+    m_forcedBreak = false;
     if (footer) return;
     m_line = 0;
-    KZRView::KZNewPage();
-    KZRView::KZAttris(QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    newPage();
+    resetAttributes();
 }
 
 bool PaymentDocumentReport::inRanges(const Document& d) const {
@@ -384,24 +396,7 @@ const QString ReportSql = QStringLiteral(
     "+ T1.rec_cm + T1.rec_multa   + T1.rec_juros - T1.rec_desc + T1.rec_txe) > 0) AND (T1.rec_carne = 'NAO') AND "
     "(T1.rec_canc   = 'NAO') AND (T1.rec_ss = 'NAO') ORDER BY T1.prf_cod, T1.rec_doc  ");
 
-void PaymentDocumentReport::run() {
-    KZRView::KZAttris(QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    KZ_RPRIN_MOD::SetReportLanguage(QStringLiteral("por"));
-    KZRView::KZPrintMax();
-    KZRView::KZPrintOnTop();
-    int32_t x = 96, y = 96;
-    // To the preview (1): A4 portrait.
-    KZRView::KZPrintInit(1, x, y, QStringLiteral("KZPRN.INI"), QString(), QString(), 2, 1, 9, 16838, 11906, 0, 1, 1,
-                         0, 1, 1);
-    if (KZRView::KZSetDocName(RDECRPT13::title()) == 0) {
-        KZRView::KZEndPrinter();
-        return;
-    }
-    // 66 lines of 12 at most.
-    m_pageLines = y < 792 ? y : 792;
-    m_line = m_pageLines + 3;
-    m_firstPage = true;
-
+void PaymentDocumentReport::body() {
     kz::Stmt stmt(QStringLiteral("RDECRPT13"), QStringLiteral("R01572"));
     stmt.declare(false, ReportSql);
     stmt.setText(1, m_municipality.left(20)).setShort(2, m_year).setShort(3, m_month);
@@ -410,11 +405,6 @@ void PaymentDocumentReport::run() {
         if (inRanges(d)) draw(d);
     }
     stmt.release();
-
-    KZRView::KZEndPage();
-    KZRView::KZEndDocument();
-    KZRView::KZEndPrinter();
-    KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer);
 }
 
 }  // namespace

@@ -56,8 +56,7 @@ void ReportFrame::run() {
         KZRView::KZEndPrinter();
         return;
     }
-    const int lh = m_setup.lineHeight;
-    m_pageLines = y < (m_setup.maxLines + 2) * lh ? y - 2 * lh : m_setup.maxLines * lh;
+    m_pageLines = pageLinesOf(y);
     m_line = m_pageLines + 3;
     m_forcedBreak = true;
     body();
@@ -88,6 +87,11 @@ void ReportFrame::body() {
 
     m_line = 0;
     pageRoutine(m_pageLines + 1, true, 0);
+}
+
+int32_t ReportFrame::pageLinesOf(int32_t y) const {
+    const int lh = m_setup.lineHeight;
+    return y < (m_setup.maxLines + 2) * lh ? y - 2 * lh : m_setup.maxLines * lh;
 }
 
 void ReportFrame::newPage() {

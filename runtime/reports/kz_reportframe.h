@@ -76,6 +76,9 @@ protected:
     // height incTest does not fit, or the first page is still to come) it returns. Otherwise it
     // draws the footer of the open page and, unless footerOnly, starts a new page with its header.
     void pageRoutine(int inc, bool footerOnly, int incTest);
+    // The lines a page holds, from the height the printer gives (page units): by default the
+    // standard maximum, or two line heights less than the page when it is shorter.
+    virtual int32_t pageLinesOf(int32_t printable) const;
     void standardHeaderTop(int top);
     void standardFooter(int footerLine);
     // Ends the open page (when one is open) and starts the next one.
