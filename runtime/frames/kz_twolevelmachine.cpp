@@ -368,7 +368,8 @@ void TwoLevelMachine::unloading() {
 }
 
 void TwoLevelMachine::focusGrid() {
-    if (m_grid && m_grid->isEnabled()) m_grid->focus();
+    // Through the view, which shows the grid's tab page first.
+    if (m_grid && m_grid->isEnabled()) m_view.focusControl(lineSpec().grid);
 }
 
 // ---- reading lines ---------------------------------------------------------------------------------------------
