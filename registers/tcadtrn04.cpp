@@ -186,8 +186,8 @@ void lines(RecordSpec& s) {
     LineSpec& l = s.lines;
     l.grid = "ctrS22gs";
     l.label = "Lista de Serviços";
-    l.labelPlace = {120, rowY(15), 1200, 285};
-    l.place = {1380, rowY(15), 9420, 2400};
+    l.labelPlace = {120, rowY(15), 1500, 285};
+    l.place = {120, rowY(15) + 300, 10680, 2100};
     l.page = 0;
     l.values = {{"leg_cod", ValueType::Text, 5},
                 {"leg_aliq", ValueType::Money, 5, 1},
@@ -392,9 +392,9 @@ RecordSpec makeSpec() {
         field("dynKZA178", "tuf_cod", "Unid.Fiscal", 14, 120, 1380, 900)
             .combo(DbListSpec{"DC15178", "CADTRN09", "tuf_cod", 9, 4, "tuf_cod", 9, 4, true})
             .checkedBy(unitTypeCheck),
-        locked("edtKZA218", "usr_qtde", "Qtde.", 14, 2400, 2950, 1300).money("#####0.000;-####0.000", 10).checkedBy(quantityOrPercentage),
-        field("edtKZA219", "usr_perc", "Perc.(%)", 14, 4400, 5200, 1100).money("##0.0000;-#0.0000", 8).checkedBy(quantityOrPercentage),
-        locked("edtKZA220", "usr_obs", "Obs:", 14, 6450, 6950, 3850).text(60).upper(),
+        locked("edtKZA218", "usr_qtde", "Qtde.", 14, 2700, 3300, 1300).money("#####0.000;-####0.000", 10).checkedBy(quantityOrPercentage),
+        field("edtKZA219", "usr_perc", "Perc.(%)", 14, 4750, 5600, 1100).money("##0.0000;-#0.0000", 8).checkedBy(quantityOrPercentage),
+        locked("edtKZA220", "usr_obs", "Obs:", 14, 6900, 7400, 3400).text(60).upper(),
         // Tab "Cobrança": the billing address, never locked.
         field("edtKZA227", "usr_endcob", "Endereço", 2, 120, 1380, 6800, 1).text(60).upper(),
         field("edtKZA228", "usr_numcob", "Número", 3, 120, 1380, 900, 1).text(5),
