@@ -21,6 +21,11 @@ namespace fixedlists {
 KeyCaptionList States();
 // "SIM" shown "Sim", "NAO" shown "Não".
 KeyCaptionList YesNo();
+// The kinds of identity document of a person who delivers something (16-bit keys): 12 "CPF -
+// Cadastro de Pessoas Físicas" first, then 1 "Rg - Registro Geral" to 11 "Título de Eleitor".
+KeyCaptionList IdentityDocuments();
+// The fiscal document types as the selection lists show them (16-bit keys 1 to 4).
+KeyCaptionList FiscalDocumentTypes();
 
 }  // namespace fixedlists
 }  // namespace kz

@@ -85,8 +85,9 @@ public:
     // and the lookups; the other statements are declared where they are first used).
     virtual void memberReset();
     // The display method's parameters: the code of its fixed key (the municipality) and the
-    // access level.
+    // access level; or the values of RecordSpec::parameterValues in order.
     void setParameters(const QString& code, const QString& access);
+    void setParameters(const QVector<Value>& parameters, const QString& access);
     void markShown() { m_shown = true; }
     // UP: level 1 in mode "INS", the start event, the mode and the constants.
     virtual void levelStart();
@@ -105,6 +106,8 @@ public:
     void f4Pressed(int field);
     void calculatorRequested(int field);
     void calendarRequested(int field);
+    // A picture of RecordSpec::pictures was clicked.
+    void pictureClicked(int picture);
     // QueryUnload: true lets the window close (close requested), false keeps it open.
     virtual bool queryUnload();
     // Unload: the statements declared with the key read are released.

@@ -5,6 +5,7 @@
 // checks and lookups, its form, and the small hooks where a window does something of its own.
 // The record-window machine (kz_recordmachine.h) runs every window from such a spec.
 #include "runtime/core/kz_date.h"
+#include "runtime/core/kz_fixedlists.h"
 #include "runtime/core/kz_money.h"
 
 #include <QPair>
@@ -74,26 +75,34 @@ struct Rule {
 // A drop-down list read from a central table (every row, of all municipalities): its cursor id,
 // the table, the key column and the caption column with their type codes (2 a 16-bit integer, 9
 // a text) and sizes, sorted by the caption or by the key.
-struct DbListSpec {
-    QString cursorId;
-    QString table;
-    QString keyName;
-    int keyType = 9;
-    int keySize = 0;
-    QString captionName;
-    int captionType = 9;
-    int captionSize = 0;
-    bool sorted = true;
-    bool isEmpty() const { return table.isEmpty(); }
-};
-
 enum class ControlKind {
     Text,    // the text as typed; shown through its picture (">" upper case) or right-trimmed
     Number,  // a 16- or 32-bit integer of its value's digits; a mask is taken off first
     Money,   // money of its value's digits and decimals
     Date,    // a date typed "dd/mm/yyyy"
-    Combo,   // a drop-down list of fixed key/caption pairs; the value is the chosen key
+    Combo,   // a drop-down list of key/caption pairs; the value is the chosen key
 };
+
+// A drop-down list filled from a table of the central database (KZDCCS): every row's key and
+// caption, in caption order when sorted. Type codes as KZDCCS takes them (1 a 32-bit integer, 2
+// a 16-bit integer, 9 a text of its size).
+struct TableList {
+    QString table;
+    QString cursorId;
+    QString keyColumn;
+    int16_t keyType = 2;
+    int keySize = 0;
+    QString captionColumn;
+    int16_t captionType = 9;
+    int captionSize = 0;
+    bool sorted = true;
+    bool isEmpty() const { return table.isEmpty(); }
+};
+
+// What a condition of the window's own says of a field's lock, beside the access lock: the
+// field is locked when either says Lock, unlocked when both say Free, and otherwise stays as it
+// was.
+enum class LockRule { Keep, Free, Lock };
 
 struct ControlSpec {
     ControlSpec() = default;
@@ -131,22 +140,38 @@ struct ControlSpec {
         rightAligned = selectAll = calculator = true;
         return *this;
     }
-    // A date typed "dd/mm/yyyy", its whole text selected on entry, the calendar on the right button.
-    ControlSpec& date() {
-        kind = ControlKind::Date;
-        maxLength = 10;
-        selectAll = calendar = true;
-        return *this;
-    }
+    // A drop-down list of fixed pairs. A key is written as text here; the list holds it as the
+    // type of the field's value (a number for a number).
     ControlSpec& combo(QVector<QPair<QString, QString>> entries) {
         kind = ControlKind::Combo;
         list = std::move(entries);
         return *this;
     }
-    // A drop-down list filled from a table when the window opens.
-    ControlSpec& combo(DbListSpec source) {
+    ControlSpec& comboOf(const KeyCaptionList& entries) {
         kind = ControlKind::Combo;
-        dbList = std::move(source);
+        list.clear();
+        for (const KeyCaption& e : entries) list.push_back({e.key.toString(), e.caption});
+        return *this;
+    }
+    // A drop-down list filled at each showing, after its fixed entries (the years up to the
+    // current one, entries only known when the window opens).
+    ControlSpec& comboFilledBy(std::function<void(KZDCBase&)> filler) {
+        kind = ControlKind::Combo;
+        fill = std::move(filler);
+        return *this;
+    }
+    // A drop-down list of a table's rows, read at each showing.
+    ControlSpec& comboOfTable(TableList rows) {
+        kind = ControlKind::Combo;
+        table = std::move(rows);
+        return *this;
+    }
+    // A date typed "dd/mm/yyyy", its whole text selected on entry, the month calendar on the
+    // right button; a text that is no date refuses the field with "Data invalida".
+    ControlSpec& date() {
+        kind = ControlKind::Date;
+        maxLength = 10;
+        selectAll = calendar = true;
         return *this;
     }
     // On a page of the window's tab strip (0 the first).
@@ -187,11 +212,14 @@ struct ControlSpec {
         f4 = std::move(fn);
         return *this;
     }
-    // A list whose entries are only known when the window opens (the years up to today's, a
-    // table's rows): filled after the fixed entries, each time the form is built.
-    ControlSpec& filledBy(std::function<void(KZDCBase&)> fn) {
-        kind = ControlKind::Combo;
-        fill = std::move(fn);
+    // The field's after-field step: runs once the field has counted as valid.
+    ControlSpec& afterward(std::function<void(RecordMachine&)> fn) {
+        afterField = std::move(fn);
+        return *this;
+    }
+    // A lock condition of the window's own, combined with the access lock (see LockRule).
+    ControlSpec& lockedAlsoBy(std::function<LockRule(const RecordMachine&)> fn) {
+        lockRule = std::move(fn);
         return *this;
     }
 
@@ -204,6 +232,7 @@ struct ControlSpec {
     bool upperTyping = false;  // typed letters become capitals
     bool selectAll = false;    // the whole text is selected when the field is entered
     bool calculator = false;   // the right button opens the calculator
+    bool calendar = false;     // the right button opens the month calendar
     bool blue = false;         // its text is blue whenever it is shown
     bool multiLine = false;
     bool lockable = false;     // follows the access lock of the window
@@ -212,14 +241,20 @@ struct ControlSpec {
     bool calendar = false;     // the right button opens the calendar
     int page = -1;             // the tab strip's page it stands on (-1: on the form itself)
     QVector<QPair<QString, QString>> list;  // combo: key and caption pairs, in order
-    DbListSpec dbList;                      // combo: read from a table instead
-    std::function<void(KZDCBase&)> fill;     // combo: entries added when the form is built
+    std::function<void(KZDCBase&)> fill;    // or its entries filled at each showing
+    TableList table;                        // or a table's rows (when table.table is given)
 
     // The field check's own work, after the frame has compared and shown the value: false
     // refuses the value (the check has shown its message and put the focus back).
     std::function<bool(RecordMachine&)> check;
     // F4 in the field (a search window for it).
     std::function<void(RecordMachine&)> f4;
+    // The after-field step, once the field has counted as valid (the key field: once no hook
+    // refused its key): a rule that only warns (and may put the focus back on the field); the
+    // field stays valid.
+    std::function<void(RecordMachine&)> afterField;
+    // A lock condition beside the access lock (lockable fields).
+    std::function<LockRule(const RecordMachine&)> lockRule;
 
     // Form: label and places, in twips.
     QString label;
@@ -234,6 +269,15 @@ struct ButtonSpec {
     QString caption;
     QRect place;  // twips
     std::function<void(RecordMachine&)> action;
+};
+
+// A picture the user clicks (the "Novo" picture beside a number that draws the next one). The
+// field being edited is read before click runs.
+struct PictureSpec {
+    QString name;  // the control's object name ("Novo")
+    QString file;  // the picture, looked up under the picture folder (".\\imagens\\novo.gif")
+    QRect place;   // twips
+    std::function<void(RecordMachine&)> click;
 };
 
 // ---- the form -----------------------------------------------------------------------------------------
@@ -284,7 +328,7 @@ struct LineColumn {
     QString picture;  // numbers and money
     Lock lock = Lock::Always;
     QVector<QPair<QString, QString>> list;  // a fixed list: the stored key and its caption
-    DbListSpec dbList;                      // a drop-down list of a table's keys
+    TableList dbList;                       // a drop-down list of a table's keys
     bool hidden = false;
     bool numericTyping = false;  // takes digits, the number signs and control keys only
     bool codeStyle = false;      // its cell is drawn blue on white
@@ -352,6 +396,9 @@ struct LineSpec {
 struct RecordHooks {
     // A key read found no row: defaults of a new row (after the non-key values were blanked).
     std::function<void(RecordMachine&)> newRowDefaults;
+    // A key read found a row (it is in the fetch buffer): true refuses that row (the hook has said
+    // why); the key stays invalid and the window shows what it showed before.
+    std::function<bool(RecordMachine&)> keyRowRefused;
     // A key check found its key valid; the last thing it does.
     std::function<void(RecordMachine&)> afterKeyCheck;
     // A row was loaded (after the access lock, before the display): derived and looked-up values.
@@ -363,8 +410,13 @@ struct RecordHooks {
     std::function<bool(RecordMachine&)> deleteRefused;
     // After an insert or update, before the commit; written tells whether the write went through.
     std::function<void(RecordMachine&, bool written)> afterWrite;
+    // After the delete of a Confirm, before the commit; deleted tells whether it went through.
+    std::function<void(RecordMachine&, bool deleted)> afterDelete;
     // After every commit of a Confirm.
     std::function<void(RecordMachine&)> afterCommit;
+    // The constants were read (the constants load, and the delete request): what the window
+    // enables or disables by them; moveFocus is false for the delete request.
+    std::function<void(RecordMachine&, bool moveFocus)> constantsRead;
     // "Selecionar": opens the key's search; the key value holds the choice afterwards.
     std::function<void(RecordMachine&)> select;
     // "Relatório": the window's report.
@@ -383,6 +435,15 @@ struct RecordSpec {
     QStringList fixedKey;        // key columns the window is given (the municipality code)
     QStringList typedKey;        // key columns the user types (the key field's value)
     QString parameterValue;      // the value the display method's code parameter fills ("prf_cod")
+    // The values a display method of several parameters fills, in order (municipality, taxpayer,
+    // year, month); the access level comes after them.
+    QStringList parameterValues;
+    // Values that a key read of a new key leaves as they are (the constants, a name an earlier
+    // key field looked up); every other value but the key is blanked.
+    QStringList keptOnNewKey;
+    // Values that the blank record (after an insert, or a delete with no row after it) leaves as
+    // they are: what the constants read and nothing reads again before the next key.
+    QStringList keptOnBlank;
 
     QVector<ControlSpec> fields;  // fields 1..n in validation order; field keyField is the key
     QVector<ControlSpec> shown;   // controls that only show values
@@ -397,6 +458,8 @@ struct RecordSpec {
     StatementSpec insert, update, remove;
     QVector<Rule> rules;
     QString deleteQuestion = QStringLiteral("Deseja realmente eliminar estes dados? ");
+    QString dateTitle;  // title of the "Data invalida" message ("decTrn08")
+    QVector<PictureSpec> pictures;
 
     bool previousEnabled = false;  // the "<" button
     // false: "Selecionar" and the navigation buttons stay off for good (the standard menu's
@@ -406,6 +469,9 @@ struct RecordSpec {
     // last and the chosen key show it, next finds nothing) and never changes the key.
     bool ownRowNavigation = false;
     QVector<ButtonSpec> buttons;  // the window's own buttons
+    // A Confirm whose insert or update failed keeps the record on the screen, in its mode, instead
+    // of going on as after a write (a blank record after an insert).
+    bool keepRecordOnFailedWrite = false;
     FormSpec form;
     RecordHooks hooks;
     // A two-level window's lines (empty for a window of one level).

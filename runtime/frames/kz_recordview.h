@@ -45,8 +45,8 @@ public:
 
     // The calculator over a field: the number it gives back (the value when cancelled).
     virtual double calculator(const QString& control, double value) = 0;
-    // The calendar beside a date field: the date it gives back as text ("dd/mm/yyyy").
-    virtual QString calendar(const QString& /*control*/, const QString& text) { return text; }
+    // The month calendar over a date field: the date text it gives back ("dd/mm/yyyy").
+    virtual QString calendar(const QString& control, const QString& text) { return text; }
     // Lets pending window events run.
     virtual void pumpEvents() = 0;
     // After a procedure or a modal window: the window takes the focus back when it is enabled

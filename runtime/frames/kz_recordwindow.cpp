@@ -9,6 +9,8 @@
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_calc.h"
+#include "runtime/ui/kz_mcal_mod.h"
+#include "runtime/db/kz_db.h"
 #include "runtime/core/kz_locfu_mod.h"
 #include "runtime/ui/kz_menubar.h"
 #include "runtime/text/kz_stdfu_misc.h"
@@ -44,6 +46,7 @@ QRect px(const QRect& twips) {
 QFont formFont() { return QFont(QStringLiteral("Microsoft Sans Serif"), 8); }
 
 const char* LockedProperty = "kzLocked";
+const char* PictureProperty = "kzPicture";  // the index of a clickable picture
 
 bool isNumeric(const ControlSpec& c) {
     return c.kind == ControlKind::Number || c.kind == ControlKind::Money;
@@ -58,6 +61,14 @@ bool numericKey(const QString& text) {
     return true;
 }
 
+// A list key written as text, held as the type of the field's value.
+QVariant typedKey(const QString& key, ValueType type) {
+    switch (type) {
+    case ValueType::Short: return QVariant::fromValue<int16_t>(int16_t(key.toShort()));
+    case ValueType::Long: return QVariant::fromValue<int32_t>(key.toInt());
+    default: return key;
+    }
+}
 // The line grid as the two-level machine sees it: the runtime's data grid and the drop-down lists
 // of its columns.
 class GridPort : public LineGridView {
@@ -177,35 +188,19 @@ QWidget* RecordWindow::buildControl(const ControlSpec& c, QWidget* form) {
     if (c.kind == ControlKind::Combo) {
         auto* combo = new QComboBox(parent);
         std::shared_ptr<KZDCBase> holder;
-        if (!c.dbList.isEmpty()) {
-            // Filled from its table when the window opens.
-            auto db = std::make_shared<KZDCCS>();
-            db->SourceControl(combo);
-            db->DBMS(7);
-            db->Sorted(c.dbList.sorted);
-            db->SourceTbl(c.dbList.table);
-            db->CursorId(c.dbList.cursorId);
-            db->KeyName(c.dbList.keyName);
-            db->KeyType(int16_t(c.dbList.keyType));
-            db->KeySize(c.dbList.keySize);
-            db->FldName(c.dbList.captionName);
-            db->FldType(int16_t(c.dbList.captionType));
-            db->FldSize(c.dbList.captionSize);
-            holder = db;
-        } else {
+        if (c.table.table.isEmpty()) {
             auto fixed = std::make_shared<KZDCJET>();
             fixed->SourceControl(combo);
             fixed->Clear();
             // Keys of a numeric value are numbers, so that the value finds its entry.
             const ValueType type = m_machine->hasValue(c.value) ? m_machine->valueSpec(c.value).type : ValueType::Text;
-            for (const auto& [key, caption] : c.list) {
-                if (type == ValueType::Short) fixed->AddItem(QVariant::fromValue<int16_t>(int16_t(key.toInt())), caption);
-                else if (type == ValueType::Long) fixed->AddItem(QVariant::fromValue<int32_t>(key.toInt()), caption);
-                else fixed->AddItem(key, caption);
-            }
-            if (c.fill) c.fill(*fixed);
+            for (const auto& [key, caption] : c.list) fixed->AddItem(typedKey(key, type), caption);
             fixed->SetIdx(QVariant());
             holder = fixed;
+        } else {
+            auto rows = std::make_shared<KZDCCS>();
+            rows->SourceControl(combo);
+            holder = rows;
         }
         m_combos.insert(c.name, holder);
         const int field = m_machine->fieldNumber(c.name);
@@ -353,6 +348,14 @@ void RecordWindow::buildForm() {
         connect(button, &QPushButton::clicked, this, [this, action = b.action] {
             command([this, &action] { action(*m_machine); });
         });
+    }
+
+    for (int i = 0; i < m_spec.pictures.size(); ++i) {
+        const PictureSpec& p = m_spec.pictures[i];
+        QLabel* picture = addLabel(p.name, QString(), p.place);
+        picture->setScaledContents(true);
+        picture->setProperty(PictureProperty, i);
+        picture->installEventFilter(this);
     }
 
     m_pgm = addLabel(QStringLiteral("Pgm"), QString(), QRect(f.programLabelLeft, f.bottomBar + 120, 3165, 195));
@@ -539,11 +542,7 @@ void RecordWindow::buildGrid() {
     ev.deleteRequest = [this, tl](const QVariant& bookmark) { entry([&] { tl->deleteRequest(bookmark); }); };
 }
 
-void RecordWindow::fillDbLists() {
-    for (const ControlSpec& c : m_spec.fields) {
-        if (c.dbList.isEmpty()) continue;
-        if (auto* db = dynamic_cast<KZDCCS*>(m_combos.value(c.name).get())) db->FillControl();
-    }
+void RecordWindow::fillGridLists() {
     for (auto it = m_gridLists.begin(); it != m_gridLists.end(); ++it)
         if (auto* db = dynamic_cast<KZDCCS*>(it->get())) db->FillControl();
 }
@@ -551,40 +550,88 @@ void RecordWindow::fillDbLists() {
 // ---- display and unload ----------------------------------------------------------------------------------
 
 int16_t RecordWindow::open(const RecordSpec& spec, const QString& code, const QString& access) {
-    return open(spec, code, access, {});
+    return open(spec, QVector<Value>{code}, access, {});
 }
 
 int16_t RecordWindow::open(const RecordSpec& spec, const QString& code, const QString& access,
                            const Parameters& parameters) {
+    return open(spec, QVector<Value>{code}, access, parameters);
+}
+
+int16_t RecordWindow::open(const RecordSpec& spec, const QVector<Value>& values, const QString& access,
+                           const Parameters& parameters) {
     if (loadedWindow(spec.objectName)) return 0;
     if (spec.modal) {
         RecordWindow window(spec);
-        return window.display(code, access, parameters);
+        return window.display(values, access, parameters);
     }
-    return (new RecordWindow(spec))->display(code, access, parameters);
+    return (new RecordWindow(spec))->display(values, access, parameters);
 }
 
 int16_t RecordWindow::display(const QString& code, const QString& access, const Parameters& parameters) {
+    return display(QVector<Value>{code}, access, parameters);
+}
+
+void RecordWindow::loadPictures() {
+    const auto load = [this](const QString& name, const QString& file) {
+        auto* l = static_cast<QLabel*>(m_widgets.value(name));
+        l->clear();
+        const QString path = kz_stdfu_mod::ResolvePicturePath(file);
+        QPixmap picture;
+        if (!path.isEmpty() && picture.load(path)) l->setPixmap(picture);
+    };
+    for (const QString& bar : {QStringLiteral("Barra"), QStringLiteral("Barra1")})
+        load(bar, QStringLiteral(".\\imagens\\barra.gif"));
+    for (const PictureSpec& p : m_spec.pictures) load(p.name, p.file);
+}
+
+void RecordWindow::fillLists() {
+    for (const QVector<ControlSpec>* controls : {&m_spec.fields, &m_spec.shown}) {
+        for (const ControlSpec& c : *controls) {
+            const auto holder = m_combos.value(c.name);
+            if (!holder) continue;
+            if (c.fill) {
+                c.fill(*holder);
+            } else if (!c.table.table.isEmpty()) {
+                auto& rows = static_cast<KZDCCS&>(*holder);
+                rows.DBMS(7);
+                rows.Sorted(c.table.sorted);
+                rows.SourceTbl(c.table.table);
+                rows.CursorId(c.table.cursorId);
+                rows.ConnId(kzmdlcon_MOD::ConnectionId);
+                rows.KeyName(c.table.keyColumn);
+                rows.KeyType(c.table.keyType);
+                rows.KeySize(c.table.keySize);
+                rows.KeyDecPlaces(0);
+                rows.FldName(c.table.captionColumn);
+                rows.FldType(c.table.captionType);
+                rows.FldSize(c.table.captionSize);
+                rows.FldDecPlaces(0);
+                rows.FillControl();
+            } else {
+                continue;
+            }
+            holder->SetIdx(QVariant());
+        }
+    }
+}
+
+int16_t RecordWindow::display(const QVector<Value>& values, const QString& access, const Parameters& parameters) {
     if (m_machine->isShown()) return 0;
     loadedWindows().insert(m_spec.objectName, this);
     // The grid's events do nothing while the window is being built.
     if (m_twoLevel) m_twoLevel->setInitialising(true);
     m_machine->memberReset();
-    const auto start = [this, code, access, parameters] {
+    const auto start = [this, values, access, parameters] {
         if (m_twoLevel) {
             m_twoLevel->createLineTable();
             bindGrid();
         }
-        m_machine->setParameters(code, access);
+        m_machine->setParameters(values, access);
         if (parameters) parameters(*m_machine);
-        fillDbLists();
-        for (const QString& bar : {QStringLiteral("Barra"), QStringLiteral("Barra1")}) {
-            auto* l = static_cast<QLabel*>(m_widgets.value(bar));
-            l->clear();
-            const QString path = kz_stdfu_mod::ResolvePicturePath(QStringLiteral(".\\imagens\\barra.gif"));
-            QPixmap picture;
-            if (!path.isEmpty() && picture.load(path)) l->setPixmap(picture);
-        }
+        fillLists();
+        fillGridLists();
+        loadPictures();
         if (m_twoLevel) m_twoLevel->setInitialising(false);
         KZ_AXFUN::CenterForm(this);
         repaint();
@@ -639,10 +686,10 @@ void RecordWindow::bindGrid() {
             list->Sorted(lc.dbList.sorted);
             list->SourceTbl(lc.dbList.table);
             list->CursorId(lc.dbList.cursorId);
-            list->KeyName(lc.dbList.keyName);
+            list->KeyName(lc.dbList.keyColumn);
             list->KeyType(int16_t(lc.dbList.keyType));
             list->KeySize(lc.dbList.keySize);
-            list->FldName(lc.dbList.captionName);
+            list->FldName(lc.dbList.captionColumn);
             list->FldType(int16_t(lc.dbList.captionType));
             list->FldSize(lc.dbList.captionSize);
             m_gridLists.insert(c, list);
@@ -806,6 +853,13 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
                 k != Qt::Key_Escape)
                 return true;
         }
+        if (field > 0 && m_spec.fields[field - 1].multiLine &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
+            // Enter confirms from a box of several lines too; Ctrl+Enter breaks the line.
+            if (auto* box = qobject_cast<QPlainTextEdit*>(watched); box && !box->isReadOnly())
+                box->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
         if (windowKey(key)) return true;
         if (field > 0) return fieldKeyPress(field, watched, key);
         break;
@@ -814,17 +868,22 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel: {
         if (watched->property(LockedProperty).toBool() && qobject_cast<QComboBox*>(watched)) return true;
-        if (field > 0 && event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && m_spec.fields[field - 1].calculator &&
-            !m_machine->focusSuppressed()) {
-            entry([this, field] { m_machine->calculatorRequested(field); });
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        const QVariant picture = watched->property(PictureProperty);
+        if (press && picture.isValid() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            command([this, i = picture.toInt()] { m_machine->pictureClicked(i); });
             return true;
         }
-        if (field > 0 && event->type() == QEvent::MouseButtonPress &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && m_spec.fields[field - 1].calendar &&
+        if (field > 0 && press && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
             !m_machine->focusSuppressed()) {
-            entry([this, field] { m_machine->calendarRequested(field); });
-            return true;
+            if (m_spec.fields[field - 1].calculator) {
+                entry([this, field] { m_machine->calculatorRequested(field); });
+                return true;
+            }
+            if (m_spec.fields[field - 1].calendar) {
+                entry([this, field] { m_machine->calendarRequested(field); });
+                return true;
+            }
         }
         break;
     }

@@ -51,6 +51,9 @@ public:
     // a modal one. Returns 0.
     using Parameters = std::function<void(RecordMachine&)>;
     int16_t display(const QString& code, const QString& access, const Parameters& parameters = {});
+    // The same for a display method of several parameters (RecordSpec::parameterValues);
+    // parameters, when given, sets further values into the machine before the window's start.
+    int16_t display(const QVector<Value>& values, const QString& access, const Parameters& parameters = {});
     // The display method of a window made from its spec alone: a modeless window lives on after
     // the call (it deletes itself when it unloads), a modal one returns when it has closed. A
     // window of the spec that is loaded already makes the call return at once.
@@ -58,6 +61,8 @@ public:
     // The same for a window given more than one parameter: parameters sets them into the
     // machine's values before the window's start runs.
     static int16_t open(const RecordSpec& spec, const QString& code, const QString& access, const Parameters& parameters);
+    static int16_t open(const RecordSpec& spec, const QVector<Value>& values, const QString& access,
+                        const Parameters& parameters = {});
     // The window of that object name while it is loaded (a display method called again then
     // returns at once).
     static RecordWindow* loadedWindow(const QString& objectName);
@@ -103,6 +108,9 @@ protected:
 
 private:
     void buildForm();
+    // The lists filled at each showing (from a table, or by a filler), and the pictures.
+    void fillLists();
+    void loadPictures();
     void buildPages();
     void buildGrid();
     QWidget* parentFor(int page);
@@ -110,7 +118,7 @@ private:
     int pageOf(const QString& control) const;
     void showPage(int page);
     void tabClicked(int index);
-    void fillDbLists();
+    void fillGridLists();
     void bindGrid();
     QWidget* buildControl(const ControlSpec& c, QWidget* parent);
     QPushButton* addButton(const QString& name, const QString& caption, const QRect& twips);
