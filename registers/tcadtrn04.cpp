@@ -48,14 +48,6 @@ ControlSpec locked(const char* name, const char* value, const char* label, int r
     return field(name, value, label, row, labelLeft, boxLeft, width).lockedByAccess();
 }
 
-// A date field's text that is no date (VA0F0D04, VA0F0D0Z).
-bool refuseInvalidDate(RecordMachine& m, const QString& control) {
-    if (!m.dateError()) return true;
-    seams::messageBox(QStringLiteral("Data invalida"), QStringLiteral("cadTrn04"), mb::OkOnly);
-    m.refuse(control);
-    return false;
-}
-
 // A rule run after a field was validated (U150F13 ... U190F13): the procedure, then every value
 // shown again.
 void rule(RecordMachine& m, const std::function<void()>& call) {
@@ -77,7 +69,6 @@ bool activityCheck(RecordMachine& m) {
 
 // Field 35 (VA0F0D0Z): an estimate date goes with the regime "Estimativa" and with no other.
 bool estimateDateCheck(RecordMachine& m) {
-    if (!refuseInvalidDate(m, "edtKZA217")) return false;
     if (m.mode() == "INS" || m.mode() == "UPD") {
         const bool estimate = m.shortValue("usr_regime") == 1;
         const bool dated = !m.date("usr_dtest").isEmpty();
@@ -203,7 +194,7 @@ void lines(RecordSpec& s) {
     code.width = 900;
     code.maxLength = 5;
     code.lock = LineColumn::Lock::OnExistingRows;
-    code.dbList = {"DC15234", "CADTRN12", "leg_cod", 9, 5, "leg_cod", 9, 5, true};
+    code.dbList = {"CADTRN12", "DC15234", "leg_cod", 9, 5, "leg_cod", 9, 5, true};
     LineColumn rate;
     rate.value = "leg_aliq";
     rate.caption = "Aliquota";
@@ -342,9 +333,7 @@ RecordSpec makeSpec() {
         field("edtKZA190", "usr_cnpj", "CNPJ/CPF", 1, 120, 1380, 2100).text(20).upper(),
         locked("edtKZA191", "usr_inscr", "Inscr.Municipal", 1, 3600, 4850, 1300).text(15),
         locked("cmbKZA233", "usr_ss", "S.Simples", 1, 6300, 7150, 800).combo(YesNoList()),
-        locked("edtKZA222", "usr_dti", "Início Atividade", 1, 8150, 9600, 1200)
-            .date()
-            .checkedBy([](RecordMachine& m) { return refuseInvalidDate(m, "edtKZA222"); }),
+        locked("edtKZA222", "usr_dti", "Início Atividade", 1, 8150, 9600, 1200).date(),
         locked("edtKZA192", "usr_rsocial", "Razão Social", 2, 120, 1380, 4770).text(60).upper(),
         field("edtKZA224", "usr_atvprinc", "Ativ.Principal", 2, 6300, 7500, 3300).text(30).upper(),
         locked("edtKZA193", "usr_nomefan", "Nome Fantasia", 3, 120, 1380, 4770).text(60).upper().checkedBy(tradeName),
@@ -352,7 +341,7 @@ RecordSpec makeSpec() {
         locked("cmbKZA198", "usr_substr", "Subst.Tribut.", 3, 8150, 9600, 800).combo(YesNoList()),
         locked("cmbKZA196", "usr_grpfis", "Grupo Fiscal", 4, 120, 1380, 3600).combo(fiscalGroups).checkedBy(fiscalGroupDefaults),
         locked("dynKZA223", "usr_tpd", "Tp.Doc.Fiscal", 4, 6300, 7500, 3300)
-            .combo(DbListSpec{"DC15223", "CADTRN03", "tdf_cod", 2, 1, "tdf_nom", 9, 20, true}),
+            .comboOfTable(TableList{"CADTRN03", "DC15223", "tdf_cod", 2, 1, "tdf_nom", 9, 20, true}),
         locked("cmbKZA197", "usr_natjur", "Nat.Jurídica", 5, 120, 1380, 4770).combo(natures),
         field("edtKZA226", "usr_ie", "Inscr.Estadual", 5, 6300, 7500, 2000).text(20),
         locked("edtKZA194", "cnae_cod", "CNAE", 6, 120, 1380, 1000)
@@ -390,7 +379,7 @@ RecordSpec makeSpec() {
         locked("cmbKZA216", "usr_beneficio", "Benefício", 13, 4300, 5200, 1600).combo(benefits),
         locked("edtKZA217", "usr_dtest", "Data Estimativa", 13, 6950, 8300, 1200).date().checkedBy(estimateDate),
         field("dynKZA178", "tuf_cod", "Unid.Fiscal", 14, 120, 1380, 900)
-            .combo(DbListSpec{"DC15178", "CADTRN09", "tuf_cod", 9, 4, "tuf_cod", 9, 4, true})
+            .comboOfTable(TableList{"CADTRN09", "DC15178", "tuf_cod", 9, 4, "tuf_cod", 9, 4, true})
             .checkedBy(unitTypeCheck),
         locked("edtKZA218", "usr_qtde", "Qtde.", 14, 2700, 3300, 1300).money("#####0.000;-####0.000", 10).checkedBy(quantityOrPercentage),
         field("edtKZA219", "usr_perc", "Perc.(%)", 14, 4750, 5600, 1100).money("##0.0000;-#0.0000", 8).checkedBy(quantityOrPercentage),
@@ -437,6 +426,8 @@ RecordSpec makeSpec() {
     s.rules = headerRules();
     s.deleteQuestion = QStringLiteral("Eliminar toda a informação em ") + QStringLiteral("Cadastros/Contribuintes?");
     s.previousEnabled = true;
+    // A date field whose text is no date (fields 4 and 35) says so under this title.
+    s.dateTitle = QStringLiteral("cadTrn04");
 
     s.hooks.newRowDefaults = [](RecordMachine& m) {
         if (blankText(m, "usr_substr")) m.setValue("usr_substr", QStringLiteral("NAO"));
