@@ -2,6 +2,7 @@
 
 #include "runtime/core/kz_seams.h"
 #include "runtime/frames/kz_recordmachine.h"
+#include "runtime/procs/pp_cnpjcpf.h"
 
 void takeFromList(kz::RecordMachine& m, const QString& list, const QString& control) {
     const QString value = m.control(control)->value;
@@ -23,4 +24,55 @@ bool refuseUnknownCode(kz::RecordMachine& m, const QString& question, const QStr
     m.show(control);
     m.refuse(control);
     return false;
+}
+
+bool postalCodeCheck(kz::RecordMachine& m, const kz::StatementSpec& cityCode, const kz::StatementSpec& cityName) {
+    if (m.lookup(cityCode) == 101)
+        return refuseUnknownCode(m, QStringLiteral("Não existe cadTrn01") + QStringLiteral(". DESEJA VISUALIZAR?"),
+                                 "edtKZA182", "WKZ00B0", cityCode);
+    m.show("edtKZA183");
+    if (m.lookup(cityName) == 101) {
+        m.message(QStringLiteral("Não existe Cadastros/Cidades"), kz::mb::Exclamation);
+        m.refuse("edtKZA182");
+        return false;
+    }
+    m.show("edtKZA184");
+    m.show("cmbKZA185");
+    return true;
+}
+
+void loadPostalCity(kz::RecordMachine& m, const kz::StatementSpec& cityCode, const kz::StatementSpec& cityName) {
+    if (m.lookup(cityCode) == 101) m.setValue("cid_cod", int32_t(0));
+    if (m.lookup(cityName) == 101) {
+        m.setValue("cid_nom", QString());
+        m.setValue("cid_uf", QString());
+    }
+}
+
+void checkCnpjCpf(kz::RecordMachine& m, const QString& keyValue, const QString& keyControl) {
+    m.readBack();
+    const QString code = m.text(keyValue);
+    if (code.trimmed().isEmpty()) {
+        m.display();
+        return;
+    }
+    int16_t invalid = 0;
+    QString kind = m.text("kind");
+    PP_CNPJCPF(code, invalid, kind);
+    m.setValue("kind", kind);
+    if (invalid == 1) {
+        m.message(QStringLiteral("CNPJ/CPF Inválido!"), kz::mb::Information);
+    } else {
+        const int length = int(code.trimmed().size());
+        const bool masked = (kind == "CPF" && length == 14) || (kind == "CNPJ" && length == 18);
+        if (masked || (kind != "CPF" && kind != "CNPJ")) {
+            m.display();
+            return;
+        }
+        QString laidOut;
+        PP_MASKCNPJCPF(code, laidOut);
+        m.setValue(keyValue, laidOut);
+    }
+    m.view().focusFirstAvailable({keyControl});
+    m.display();
 }

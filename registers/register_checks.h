@@ -1,5 +1,5 @@
 #pragma once
-// What the registers of postal codes and service takers share in their field checks.
+// What the registers of postal codes, service takers and taxpayers share in their field checks.
 #include "runtime/frames/kz_recordspec.h"
 #include "runtime/ui/bkzm_mod.h"
 #include "searches/search_targets.h"
@@ -19,3 +19,16 @@ void takeFromList(kz::RecordMachine& m, const QString& list, const QString& cont
 // refused either way: the chosen code is checked when the field is left again.
 bool refuseUnknownCode(kz::RecordMachine& m, const QString& question, const QString& control, const QString& list,
                        const kz::StatementSpec& lookup);
+
+// The postal-code field (edtKZA182) of a register with an address: the code must be registered
+// (else the question whether to look at the postal-code list) and so must its city (else "Não
+// existe Cadastros/Cidades"); a found city is shown in edtKZA183, edtKZA184 and cmbKZA185.
+bool postalCodeCheck(kz::RecordMachine& m, const kz::StatementSpec& cityCode, const kz::StatementSpec& cityName);
+// The city of a loaded row's postal code; an unregistered code or city leaves them empty.
+void loadPostalCity(kz::RecordMachine& m, const kz::StatementSpec& cityCode, const kz::StatementSpec& cityName);
+
+// After a valid key: the key (a value named keyValue, shown in keyControl) checked as a CNPJ or
+// CPF ("CNPJ/CPF Inválido!", the code kept all the same) and laid out in its mask when it is not
+// yet; in either case the focus goes back to the key. The value "kind" keeps the kind of the last
+// code checked.
+void checkCnpjCpf(kz::RecordMachine& m, const QString& keyValue, const QString& keyControl);

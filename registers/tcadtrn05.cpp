@@ -6,7 +6,6 @@
 #include "runtime/frames/kz_recordmachine.h"
 #include "runtime/frames/kz_recordwindow.h"
 #include "runtime/core/kz_seams.h"
-#include "runtime/procs/pp_cnpjcpf.h"
 
 using namespace kz;
 
@@ -35,51 +34,6 @@ const StatementSpec T00175{"T00175", " SELECT cid_nom, cid_uf FROM CADTRN10 WHER
 // A field of the window: its label stands at left 360 on the field's row unless given.
 ControlSpec field(const char* name, const char* value, const char* label, QRect place, int labelLeft = 360) {
     return ControlSpec(name, value).labelled(label, {labelLeft, place.y(), 1215, 285}).at(place).lockedByAccess();
-}
-
-// The postal-code field's check (VA0H0F07): the code must be registered, and its city too.
-bool postalCodeCheck(RecordMachine& m) {
-    if (m.lookup(T00174) == 101)
-        return refuseUnknownCode(m, QStringLiteral("Não existe cadTrn01") + QStringLiteral(". DESEJA VISUALIZAR?"),
-                                 "edtKZA182", "WKZ00B0", T00174);
-    m.show("edtKZA183");
-    if (m.lookup(T00175) == 101) {
-        m.message(QStringLiteral("Não existe Cadastros/Cidades"), mb::Exclamation);
-        m.refuse("edtKZA182");
-        return false;
-    }
-    m.show("edtKZA184");
-    m.show("cmbKZA185");
-    return true;
-}
-
-// U130H15: a valid key is checked as a CNPJ or CPF and laid out in its mask.
-void cnpjCheck(RecordMachine& m) {
-    m.readBack();
-    const QString code = m.text("out_cnpj");
-    if (code.trimmed().isEmpty()) {
-        m.display();
-        return;
-    }
-    int16_t invalid = 0;
-    QString kind = m.text("kind");
-    PP_CNPJCPF(code, invalid, kind);
-    m.setValue("kind", kind);
-    if (invalid == 1) {
-        m.message(QStringLiteral("CNPJ/CPF Inválido!"), mb::Information);
-    } else {
-        const int length = int(code.trimmed().size());
-        const bool masked = (kind == "CPF" && length == 14) || (kind == "CNPJ" && length == 18);
-        if (masked || (kind != "CPF" && kind != "CNPJ")) {
-            m.display();
-            return;
-        }
-        QString laidOut;
-        PP_MASKCNPJCPF(code, laidOut);
-        m.setValue("out_cnpj", laidOut);
-    }
-    m.view().focusFirstAvailable({"edtKZA252"});
-    m.display();
 }
 
 RecordSpec makeSpec() {
@@ -128,7 +82,7 @@ RecordSpec makeSpec() {
         field("edtKZA182", "cep_cod", "CEP", {1620, 1980, 960, 285})
             .number("00000-000;-0000-000", 9, "00000-000")
             .inBlue()
-            .checkedBy(postalCodeCheck)
+            .checkedBy([](RecordMachine& m) { return postalCodeCheck(m, T00174, T00175); })  // VA0H0F07
             .onF4([](RecordMachine& m) { takeFromList(m, "WKZ00B0", "edtKZA182"); }),
         field("edtKZA257", "out_end", "Endereço", {1620, 2310, 4650, 285}).text(60).upper(),
         field("edtKZA258", "out_numero", "Número", {1620, 2640, 975, 285}).text(5),
@@ -205,16 +159,11 @@ RecordSpec makeSpec() {
         if (rightTrimmed(m.text("out_ativo")).isEmpty()) m.setValue("out_ativo", QStringLiteral("SIM"));
         m.show("cmbKZA266");
     };
-    s.hooks.afterKeyCheck = cnpjCheck;
+    s.hooks.afterKeyCheck = [](RecordMachine& m) { checkCnpjCpf(m, "out_cnpj", "edtKZA252"); };  // U130H15
     s.hooks.rowLoaded = [](RecordMachine& m) {
         m.setValue("out_mail", m.text("out_mail").toLower());
         if (m.text("out_nomefan").trimmed().isEmpty()) m.setValue("out_nomefan", m.text("out_rsocial"));
-        // The city of the postal code; an unregistered code or city leaves them empty.
-        if (m.lookup(T00174) == 101) m.setValue("cid_cod", int32_t(0));
-        if (m.lookup(T00175) == 101) {
-            m.setValue("cid_nom", QString());
-            m.setValue("cid_uf", QString());
-        }
+        loadPostalCity(m, T00174, T00175);
     };
     s.hooks.afterCommit = [](RecordMachine& m) {
         m.callProcedure([&] {

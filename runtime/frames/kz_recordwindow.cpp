@@ -98,7 +98,8 @@ public:
         }
         m_grid->DeleteSelected();
     }
-    bool isEnabled() const override { return m_grid->isEnabled() && m_grid->isVisible(); }
+    // A grid on a tab page that is not shown counts as enabled: focusing it shows its page.
+    bool isEnabled() const override { return m_grid->isEnabled() && m_grid->window()->isVisible(); }
     void focus() override { m_grid->setFocus(Qt::OtherFocusReason); }
     void selectAllText() override { KZ_GRIDS::SelectAllText(m_grid->ActiveCell()); }
     void classifyClick(int16_t& direction, int x, int y) override { KZ_GRIDS::ClassifyClickPosition(*m_grid, direction, x, y); }

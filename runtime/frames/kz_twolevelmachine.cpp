@@ -86,6 +86,9 @@ Value readValue(const ScratchStatement& st, int column, ValueType type) {
 
 // ---- the lines' scratch table ------------------------------------------------------------------------
 
+LineTable::LineTable(const LineSpec& spec) : m_spec(spec) {}
+LineTable::~LineTable() = default;
+
 ScratchDb* LineTable::database() const { return &kz_stdfu_mod::ScratchDatabase; }
 
 void LineTable::create() {
@@ -95,6 +98,7 @@ void LineTable::create() {
 }
 
 void LineTable::drop() {
+    m_insert.reset();
     if (m_name.isEmpty()) return;
     kz_stdfu_mod::DropGridTable(m_name);
     m_name.clear();
@@ -106,7 +110,8 @@ void LineTable::clear() {
 
 qint64 LineTable::append(const RecordMachine& m, qint64 number) {
     if (!exists()) return -1;
-    ScratchInsert ins(*database(), m_name);
+    if (!m_insert) m_insert = std::make_unique<ScratchInsert>(*database(), m_name);
+    ScratchInsert& ins = *m_insert;
     if (number < 0) ins.setNull(0);
     else ins.set(0, int64_t(number));
     for (int c = 0; c < m_spec.columns.size(); ++c) {
@@ -368,7 +373,8 @@ void TwoLevelMachine::unloading() {
 }
 
 void TwoLevelMachine::focusGrid() {
-    if (m_grid && m_grid->isEnabled()) m_grid->focus();
+    // Through the view, which shows the grid's tab page first.
+    if (m_grid && m_grid->isEnabled()) m_view.focusControl(lineSpec().grid);
 }
 
 // ---- reading lines ---------------------------------------------------------------------------------------------

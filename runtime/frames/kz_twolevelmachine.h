@@ -21,15 +21,19 @@
 
 #include <QVariant>
 
+#include <memory>
+
 namespace kz {
 
 class ScratchDb;
+class ScratchInsert;
 
 // The scratch table of the lines: "KZ SF LINE" (the line's number when it was loaded; none for a
 // line added through the grid), then one field per grid column, in the order of the columns.
 class LineTable {
 public:
-    explicit LineTable(const LineSpec& spec) : m_spec(spec) {}
+    explicit LineTable(const LineSpec& spec);
+    ~LineTable();
     // Creates the table under a random name ("" after the failures the runtime reports).
     void create();
     void drop();
@@ -49,6 +53,7 @@ public:
 private:
     const LineSpec& m_spec;
     QString m_name;
+    std::unique_ptr<ScratchInsert> m_insert;  // prepared once: a load appends every line
 };
 
 class TwoLevelMachine : public RecordMachine {

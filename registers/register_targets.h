@@ -1,0 +1,19 @@
+#pragma once
+// The reports of the taxpayer register are reached by name, so the register builds without them;
+// each registers itself under its object name when it is linked in, e.g.
+//   KZ_REGISTER(registertargets::TaxpayerReport, "RCADRPT09",
+//               [](const QString& prf, const QString& usr) { RCADRPT09{prf, usr}; });
+// A name nobody registered says "Não disponível".
+#include "runtime/core/kz_registry.h"
+#include "runtime/ui/bkzm_mod.h"
+
+#include <QString>
+
+namespace registertargets {
+
+// A modal panel of a municipality's register: (municipality code). WCADWKP09.
+using MunicipalityPanel = kz::NamedRegistry<void(const QString&)>;
+// A report on one taxpayer: (municipality code, taxpayer code). RCADRPT09.
+using TaxpayerReport = kz::NamedRegistry<void(const QString&, const QString&)>;
+
+}  // namespace registertargets
