@@ -42,17 +42,7 @@ using InvoiceList = kz::NamedRegistry<int16_t(const QString&, const QString&, in
 // (municipality, code by reference). WCADWKP11, WCADWKP01, WCADWKP08, WCADWKP13, WCADWKP15.
 using TaxpayerSearch = kz::NamedRegistry<int16_t(const QString&, QString&)>;
 
-// Calls the object registered under name and returns true; a name nobody registered shows
-// "Não disponível" and returns false.
-template <typename Registry, typename... Args>
-bool CallByName(const QString& name, Args&&... args) {
-    const auto* fn = Registry::find(name);
-    if (!fn) {
-        BKZM_MOD::ShowNotAvailable();
-        return false;
-    }
-    (*fn)(std::forward<Args>(args)...);
-    return true;
-}
+// Calls the object registered under name; "Não disponível" when none is (the runtime's).
+using BKZM_MOD::CallByName;
 
 }  // namespace paneltargets

@@ -1,13 +1,12 @@
 #include "registers/register_checks.h"
 
 #include "runtime/core/kz_seams.h"
-#include "runtime/frames/kz_calls.h"
 #include "runtime/frames/kz_recordmachine.h"
 
 void takeFromList(kz::RecordMachine& m, const QString& list, const QString& control) {
     const QString value = m.control(control)->value;
     int32_t code = m.longValue(value);
-    if (!kzcalls::call<kzcalls::CodeSearch>(list, QString(), code)) return;
+    if (!BKZM_MOD::CallByName<searchtargets::CodeSearch>(list, QString(), code)) return;
     m.setValue(value, code);
     m.show(control);
 }

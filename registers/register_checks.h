@@ -1,6 +1,8 @@
 #pragma once
 // What the registers of postal codes and service takers share in their field checks.
 #include "runtime/frames/kz_recordspec.h"
+#include "runtime/ui/bkzm_mod.h"
+#include "searches/search_targets.h"
 
 #include <QString>
 

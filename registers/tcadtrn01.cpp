@@ -4,7 +4,6 @@
 #include "registers/rcadrpt.h"
 #include "registers/register_checks.h"
 #include "registers/tcadtrn05.h"
-#include "runtime/frames/kz_calls.h"
 #include "runtime/frames/kz_recordmachine.h"
 #include "runtime/frames/kz_recordwindow.h"
 #include "runtime/core/kz_seams.h"
@@ -101,7 +100,7 @@ RecordSpec makeSpec() {
     };
     s.hooks.select = [](RecordMachine& m) {
         int32_t code = m.longValue("cep_cod");
-        if (kzcalls::call<kzcalls::CodeSearch>("WKZ00B0", QString(), code)) m.setValue("cep_cod", code);
+        if (BKZM_MOD::CallByName<searchtargets::CodeSearch>("WKZ00B0", QString(), code)) m.setValue("cep_cod", code);
     };
     s.hooks.report = [](RecordMachine&) { RCADRPT05(); };  // U110D2
 
@@ -121,8 +120,4 @@ const RecordSpec& TCADTRN01::Spec() {
     return spec;
 }
 
-int16_t TCADTRN01::KZObjDsp(const QString& frAV11Acesso) { return RecordWindow::open(Spec(), QString(), frAV11Acesso); }
-
-namespace {
-const bool registered = (kzcalls::AccessWindow::add(QStringLiteral("TCADTRN01"), &TCADTRN01::KZObjDsp), true);
-}
+int16_t TCADTRN01::KZObjDsp(const QString& access) { return RecordWindow::open(Spec(), QString(), access); }

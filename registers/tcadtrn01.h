@@ -8,6 +8,6 @@
 
 struct TCADTRN01 {
     // Opens the window modally with the access level and returns when it has closed.
-    static int16_t KZObjDsp(const QString& frAV11Acesso);
+    static int16_t KZObjDsp(const QString& access);
     static const kz::RecordSpec& Spec();
 };

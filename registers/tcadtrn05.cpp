@@ -3,7 +3,6 @@
 #include "registers/pcadprc05.h"
 #include "registers/rcadrpt.h"
 #include "registers/register_checks.h"
-#include "runtime/frames/kz_calls.h"
 #include "runtime/frames/kz_recordmachine.h"
 #include "runtime/frames/kz_recordwindow.h"
 #include "runtime/core/kz_seams.h"
@@ -226,7 +225,7 @@ RecordSpec makeSpec() {
     };
     s.hooks.select = [](RecordMachine& m) {
         QString code = m.text("out_cnpj");
-        if (kzcalls::call<kzcalls::TextSearch>("WKZ00F1", m.text("prf_cod"), code)) m.setValue("out_cnpj", code);
+        if (BKZM_MOD::CallByName<searchtargets::TextSearch>("WKZ00F1", m.text("prf_cod"), code)) m.setValue("out_cnpj", code);
     };
     s.hooks.report = [](RecordMachine& m) { RCADRPT02{m.text("prf_cod")}; };  // U110H2
 
@@ -245,11 +244,11 @@ const RecordSpec& TCADTRN05::Spec() {
     return spec;
 }
 
-int16_t TCADTRN05::KZObjDsp(const QString& frA71prf_cod, const QString& frAV14Acesso) {
-    return RecordWindow::open(Spec(), frA71prf_cod, frAV14Acesso);
+int16_t TCADTRN05::KZObjDsp(const QString& municipality, const QString& access) {
+    return RecordWindow::open(Spec(), municipality, access);
 }
 
 namespace {
 // The service-taker searches' "Cadastrar" opens the window by name.
-const bool registered = (kzcalls::RegisterWindow::add(QStringLiteral("TCADTRN05"), &TCADTRN05::KZObjDsp), true);
+const bool registered = (searchtargets::RegisterWindow::add(QStringLiteral("TCADTRN05"), &TCADTRN05::KZObjDsp), true);
 }

@@ -1,7 +1,7 @@
 #include "registers/tcadtrn06.h"
 
 #include "registers/rcadrpt.h"
-#include "runtime/frames/kz_calls.h"
+#include "registers/register_checks.h"
 #include "runtime/frames/kz_recordmachine.h"
 #include "runtime/frames/kz_recordwindow.h"
 
@@ -66,7 +66,7 @@ RecordSpec makeSpec() {
 
     s.hooks.select = [](RecordMachine& m) {
         int32_t code = m.longValue("cnae_cod");
-        if (kzcalls::call<kzcalls::CodeSearch>("WKZ00G1", m.text("prf_cod"), code)) m.setValue("cnae_cod", code);
+        if (BKZM_MOD::CallByName<searchtargets::CodeSearch>("WKZ00G1", m.text("prf_cod"), code)) m.setValue("cnae_cod", code);
     };
     s.hooks.report = [](RecordMachine& m) { RCADRPT04{m.text("prf_cod")}; };  // U110I2
     s.form.width = 7560;
@@ -81,11 +81,11 @@ const RecordSpec& TCADTRN06::Spec() {
     return spec;
 }
 
-int16_t TCADTRN06::KZObjDsp(const QString& frA71prf_cod, const QString& frAV11Acesso) {
-    return RecordWindow::open(Spec(), frA71prf_cod, frAV11Acesso);
+int16_t TCADTRN06::KZObjDsp(const QString& municipality, const QString& access) {
+    return RecordWindow::open(Spec(), municipality, access);
 }
 
 namespace {
 // The activity-code search's "Cadastrar" opens the window by name.
-const bool registered = (kzcalls::RegisterWindow::add(QStringLiteral("TCADTRN06"), &TCADTRN06::KZObjDsp), true);
+const bool registered = (searchtargets::RegisterWindow::add(QStringLiteral("TCADTRN06"), &TCADTRN06::KZObjDsp), true);
 }

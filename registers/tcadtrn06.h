@@ -10,6 +10,6 @@
 struct TCADTRN06 {
     // Opens the window beside the others (municipality code, access level); returns 0 at once,
     // also when it is open already.
-    static int16_t KZObjDsp(const QString& frA71prf_cod, const QString& frAV11Acesso);
+    static int16_t KZObjDsp(const QString& municipality, const QString& access);
     static const kz::RecordSpec& Spec();
 };

@@ -2,7 +2,6 @@
 
 #include "registers/pcadprc.h"
 #include "registers/tcadtrn01.h"
-#include "runtime/frames/kz_calls.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_calc.h"
 #include "runtime/core/kz_seams.h"
@@ -207,7 +206,7 @@ void WCADWKP10::EnterEvent() {
 
 void WCADWKP10::RegisterPostalCode() {
     ReadCurrentField();
-    CallWindow([] { kzcalls::call<kzcalls::AccessWindow>(QStringLiteral("TCADTRN01"), QStringLiteral("USR")); });
+    CallWindow([] { TCADTRN01::KZObjDsp(QStringLiteral("USR")); });
     m_edtCep->setFocus(Qt::OtherFocusReason);
     DisplayValues();
 }
@@ -260,9 +259,4 @@ bool WCADWKP10::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return kz::WorkPanel::eventFilter(watched, event);
-}
-
-namespace {
-// The declaration windows open the dialog by name.
-const bool registered = (kzcalls::NameDialog::add(QStringLiteral("WCADWKP10"), &WCADWKP10::KZObjDsp), true);
 }

@@ -4,6 +4,7 @@
 // window.
 #include <QString>
 #include <cstdint>
+#include <utility>
 
 class KZImageList;
 class KZMenuBar;
@@ -52,6 +53,20 @@ void HandleMenuKey(int key, int shift, QWidget* window, KZMenuBar* menuBar);
 
 // "Não disponível".
 void ShowNotAvailable();
+
+// Calls the object registered under name in a registry of objects reached by name
+// (kz::NamedRegistry) and returns true; a name nobody registered shows "Não disponível" and
+// returns false, so the caller goes on.
+template <typename Registry, typename... Args>
+bool CallByName(const QString& name, Args&&... args) {
+    const auto* fn = Registry::find(name);
+    if (!fn) {
+        ShowNotAvailable();
+        return false;
+    }
+    (*fn)(std::forward<Args>(args)...);
+    return true;
+}
 
 // The click of a menu entry or toolbar button of a window: an id beginning "KZ" (in any case)
 // goes to the standard commands, any other to the target window's KZDspMnu, under the target

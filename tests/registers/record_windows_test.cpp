@@ -4,7 +4,12 @@
 #include "registers/tcadtrn05.h"
 #include "registers/tcadtrn06.h"
 #include "registers/wcadwkp10.h"
-#include "runtime/frames/kz_calls.h"
+#include "searches/city_activity_searches.h"
+#include "searches/search_targets.h"
+#include "searches/taxpayer_searches.h"
+#include "tests/harness/lists.h"
+
+#include <optional>
 #include "runtime/ui/kz_axfun.h"
 #include "tests/registers/registers_fixture.h"
 
@@ -106,14 +111,14 @@ TEST_F(ActivityCodes, RulesAndDeletionChecksSpeakThroughTheWindow) {
 TEST_F(ActivityCodes, AClerkSeesAnExistingCodeLockedAndTheSearchChoosesTheKey) {
     exec(QStringLiteral("INSERT INTO cadtrn06 VALUES ('%1', 7, 'SETE', 'NAO'), ('%1', 9, 'NOVE', 'SIM')").arg(kPrf));
     QString askedFor;
-    kzcalls::CodeSearch::add("WKZ00G1", [&](const QString& prf, int32_t& c) -> int16_t {
+    searchtargets::CodeSearch::add("WKZ00G1", [&](const QString& prf, int32_t& c) -> int16_t {
         askedFor = prf;
         c = 9;
         return 0;
     });
     open("USR");
     kztest::click(button("Btn_select1"));
-    kzcalls::CodeSearch::remove("WKZ00G1");
+    searchtargets::CodeSearch::remove("WKZ00G1");
     EXPECT_EQ(askedFor, kPrf);
     EXPECT_EQ(code()->text(), "0000009");
     EXPECT_EQ(name()->toPlainText(), "NOVE");
@@ -126,9 +131,27 @@ TEST_F(ActivityCodes, AClerkSeesAnExistingCodeLockedAndTheSearchChoosesTheKey) {
 }
 
 TEST_F(ActivityCodes, ASearchThatIsNotThereSaysSo) {
+    std::optional<searchtargets::CodeSearch::Fn> registered;
+    if (const auto* fn = searchtargets::CodeSearch::find("WKZ00G1")) registered = *fn;
+    searchtargets::CodeSearch::remove("WKZ00G1");
     open();
     kztest::click(button("Btn_select1"));
     EXPECT_EQ(boxes().texts(), QStringList({"Não disponível"}));
+    if (registered) searchtargets::CodeSearch::add("WKZ00G1", *registered);
+}
+
+TEST_F(ActivityCodes, TheActivitySearchsCadastrarOpensTheRegisterBesideIt) {
+    bool opened = false;
+    kztest::whenListShown("WKZ00G1", [&](kz::ListWindow& w) {
+        kztest::press(w, "kzBtn11");
+        kz::RecordWindow* r = window("TCADTRN06");
+        opened = r && r->isVisible();
+        if (r) r->unload();
+        kztest::press(w, "Btn_cancel");
+    });
+    int32_t code = 0;
+    WKZ00G1::KZObjDsp(kPrf, code);
+    EXPECT_TRUE(opened);
 }
 
 // ---- the service-taker register -----------------------------------------------------------------------------
@@ -220,7 +243,7 @@ TEST_F(Takers, ConfirmNamesTheFirstMissingRequiredValue) {
 
 TEST_F(Takers, AnUnknownPostalCodeAsksAndStaysRefused) {
     int listed = 0;
-    kzcalls::CodeSearch::add("WKZ00B0", [&](const QString&, int32_t& c) -> int16_t {
+    searchtargets::CodeSearch::add("WKZ00B0", [&](const QString&, int32_t& c) -> int16_t {
         ++listed;
         c = 35500000;
         return 0;
@@ -243,7 +266,7 @@ TEST_F(Takers, AnUnknownPostalCodeAsksAndStaysRefused) {
     kztest::pressKey(field("edtKZA182"), Qt::Key_Return);  // now it passes
     EXPECT_TRUE(boxes().texts().isEmpty());
     EXPECT_EQ(queryCount("SELECT count(*) FROM cadtrn05 WHERE cep_cod = 35500000"), 1);
-    kzcalls::CodeSearch::remove("WKZ00B0");
+    searchtargets::CodeSearch::remove("WKZ00B0");
 }
 
 TEST_F(Takers, AnExistingTakerIsShownAdjustedAndLockedButItsRemarkForAClerk) {
@@ -276,16 +299,34 @@ TEST_F(Takers, ADeleteIsRefusedByTheFirstDeclarationThatNamesTheTaker) {
     EXPECT_EQ(control<QLineEdit>("TCADTRN05", "edtKZVMode")->text(), "UPD");
 }
 
+TEST_F(Takers, SelectOpensTheTakersSearchAndShowsTheOneChosen) {
+    // The real search, linked in (its spec's object brings its registration by name).
+    ASSERT_TRUE(searches::specs::wkz00f1().sql.size() > 0);
+    addTaker("11.111.111/0001-11", "PRIMEIRA", "PRIMEIRA", "", 0);
+    addTaker("22.222.222/0001-22", "SEGUNDA", "SEGUNDA", "", 0);
+    open();
+    kztest::whenListShown("WKZ00F1", [](kz::ListWindow& w) {
+        kztest::press(w, "Btn_refresh");
+        const int row = int(kztest::gridColumn(w, 1).indexOf("22.222.222/0001-22"));  // name, code, registration
+        ASSERT_GE(row, 0);
+        w.grid()->SetCurrentCell(row, 0);
+        kztest::press(w, "Btn_enter");
+    });
+    kztest::click(button("Btn_select1"));
+    EXPECT_EQ(field("edtKZA252")->text(), "22.222.222/0001-22");
+    EXPECT_EQ(field("edtKZA254")->text(), "SEGUNDA");
+}
+
 TEST_F(Takers, SelectWithNothingChosenShowsTheFirstTaker) {
     addTaker("22.222.222/0001-22", "SEGUNDA", "SEGUNDA", "", 0);
     addTaker("11.111.111/0001-11", "PRIMEIRA", "PRIMEIRA", "", 0);
-    kzcalls::TextSearch::add("WKZ00F1", [](const QString&, QString& c) -> int16_t {
+    searchtargets::TextSearch::add("WKZ00F1", [](const QString&, QString& c) -> int16_t {
         c.clear();
         return 0;
     });
     open();
     kztest::click(button("Btn_select1"));
-    kzcalls::TextSearch::remove("WKZ00F1");
+    searchtargets::TextSearch::remove("WKZ00F1");
     EXPECT_EQ(field("edtKZA254")->text(), "PRIMEIRA");
     kztest::click(button("Btn_next1"));
     EXPECT_EQ(field("edtKZA254")->text(), "SEGUNDA");

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 using namespace searchtest;
 using kztest::control;
@@ -179,13 +180,18 @@ TEST_F(TaxpayerSearches, CadastrarOpensTheRegisterBesideTheListWhichKeepsItsLine
     EXPECT_TRUE(opened[0].closeRefused);
     EXPECT_EQ(key, "10.000.000/0001-10");
 
-    // With no register linked in, the button says so and the search stays as it was.
+    // With no register linked in (the service takers' is taken out for this), the button says so
+    // and the search stays as it was.
+    const auto* linked = searchtargets::RegisterWindow::find("TCADTRN05");
+    const auto takers = linked ? std::optional(*linked) : std::nullopt;
+    searchtargets::RegisterWindow::remove("TCADTRN05");
     kztest::whenListShown("WKZ00F1", [](kz::ListWindow& w) {
         press(w, "kzBtn14");
         EXPECT_TRUE(w.isShown());
         press(w, "Btn_cancel");
     });
     WKZ00F1::KZObjDsp(kPrf, key);
+    if (takers) searchtargets::RegisterWindow::add("TCADTRN05", *takers);
     EXPECT_EQ(kztest::boxes().texts(), QStringList{"Não disponível"});
 }
 
