@@ -1,5 +1,6 @@
 #include "receipts/receipt_windows.h"
 
+#include "declarations/padmprc08.h"
 #include "declarations/panel_targets.h"
 #include "receipts/pdecprc21.h"
 #include "receipts/receipt_lists.h"
@@ -48,11 +49,11 @@ Row documentRow(const char* control, const char* value) {
     return {ControlSpec(control, value).text(20).upper().lockedByAccess(), QStringLiteral("N/Documento"), 1650};
 }
 Row yearRow(const char* control, const char* value) {
-    return {ControlSpec(control, value).comboFilledBy(FillCompetenceYears).lockedByAccess(), QStringLiteral("Ano Ref."),
+    return {ControlSpec(control, value).filledBy(FillCompetenceYears).lockedByAccess(), QStringLiteral("Ano Ref."),
             750};
 }
 Row monthRow(const char* control, const char* value) {
-    return {ControlSpec(control, value).comboFilledBy(FillCompetenceMonths).lockedByAccess(),
+    return {ControlSpec(control, value).filledBy(FillCompetenceMonths).lockedByAccess(),
             QStringLiteral("Mês Ref."), 570};
 }
 
@@ -86,13 +87,18 @@ QString programLabelOf(const QString& object) {
 }
 
 // The taxpayer start: the taxpayer's name; a code that is not registered goes to PADMPRC08,
-// which may mask it or let the user choose another, and the start runs again for a code that
-// is registered now. A code still unknown leaves the name empty.
+// which may mask it or let the user choose another, and the name is read again for the code it
+// gives back. A code still unknown leaves the name empty and the window open on that code.
 void taxpayerStart(RecordMachine& m) {
     const StatementSpec& name = m.spec().constants.first();
     if (m.lastStatus(name.cursorId) != 0) {
         m.setValue(QStringLiteral("usr_rsocial"), QString());
-        // (PADMPRC08 comes with the declarations.)
+        QString code = m.text(QStringLiteral("usr_cnpj"));
+        const QString prf = m.text(QStringLiteral("prf_cod"));
+        m.callProcedure([&] { PADMPRC08(prf, code); });
+        m.setValue(QStringLiteral("usr_cnpj"), code);
+        m.show(QStringLiteral("edtKZA190"));
+        if (m.lookup(name) != 0) m.setValue(QStringLiteral("usr_rsocial"), QString());
     }
     m.show(QStringLiteral("edtKZA192"));
 }
@@ -122,7 +128,7 @@ RecordSpec receiptSpec(const ReceiptKind& k) {
     const QStringList taxpayer = {"prf_cod", "usr_cnpj"};
     s.fixedKey = taxpayer + k.scope;
     s.typedKey = {number};
-    s.parameterValues = taxpayer + k.scope;
+    s.parameterValue = QStringLiteral("prf_cod");
 
     QStringList all, nonKey;
     for (const ValueSpec& c : k.columns) {
@@ -448,21 +454,35 @@ const RecordSpec& TDECTRN13::Spec() {
     return spec;
 }
 
+namespace {
+// The window of one taxpayer (and, for the service takers, of one reference month).
+int16_t openFor(const RecordSpec& spec, const QString& prf_cod, const QString& usr_cnpj, const QString& acesso,
+                int16_t year = 0, int16_t month = 0) {
+    return RecordWindow::open(spec, prf_cod, acesso, [usr_cnpj, year, month, &spec](RecordMachine& m) {
+        m.setValue(QStringLiteral("usr_cnpj"), usr_cnpj);
+        if (spec.fixedKey.size() > 2) {
+            m.setValue(spec.fixedKey[2], year);
+            m.setValue(spec.fixedKey[3], month);
+        }
+    });
+}
+}  // namespace
+
 int16_t TDECTRN08::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, const QString& acesso) {
-    return RecordWindow::open(Spec(), {prf_cod, usr_cnpj}, acesso);
+    return openFor(Spec(), prf_cod, usr_cnpj, acesso);
 }
 int16_t TDECTRN10::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, const QString& acesso) {
-    return RecordWindow::open(Spec(), {prf_cod, usr_cnpj}, acesso);
+    return openFor(Spec(), prf_cod, usr_cnpj, acesso);
 }
 int16_t TDECTRN11::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, const QString& acesso) {
-    return RecordWindow::open(Spec(), {prf_cod, usr_cnpj}, acesso);
+    return openFor(Spec(), prf_cod, usr_cnpj, acesso);
 }
 int16_t TDECTRN12::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int16_t den3_ano, int16_t den3_mes,
                             const QString& acesso) {
-    return RecordWindow::open(Spec(), {prf_cod, usr_cnpj, den3_ano, den3_mes}, acesso);
+    return openFor(Spec(), prf_cod, usr_cnpj, acesso, den3_ano, den3_mes);
 }
 int16_t TDECTRN13::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, const QString& acesso) {
-    return RecordWindow::open(Spec(), {prf_cod, usr_cnpj}, acesso);
+    return openFor(Spec(), prf_cod, usr_cnpj, acesso);
 }
 
 // The competence panel opens the receipt windows by name.

@@ -287,14 +287,6 @@ void RecordMachine::setParameters(const QString& code, const QString& access) {
     m_access = access;
 }
 
-void RecordMachine::setParameters(const QVector<Value>& parameters, const QString& access) {
-    const QStringList names = m_spec.parameterValues.isEmpty() && !m_spec.parameterValue.isEmpty()
-                                  ? QStringList{m_spec.parameterValue}
-                                  : m_spec.parameterValues;
-    for (int i = 0; i < names.size() && i < parameters.size(); ++i) setValue(names[i], parameters[i]);
-    m_access = access;
-}
-
 void RecordMachine::levelStart() {
     m_level = 0;
     m_rowChanged = false;
@@ -518,6 +510,7 @@ bool RecordMachine::keyCheck() {
     m_nextToValidate = m_spec.keyField + 1;
     KZ_LOCFU_MOD::ErrorNumber = 0;
     if (m_spec.hooks.afterKeyCheck) m_spec.hooks.afterKeyCheck(*this);
+    if (m_spec.hooks.keyRefused && m_spec.hooks.keyRefused(*this)) return false;
     return true;
 }
 
@@ -637,7 +630,21 @@ int16_t RecordMachine::navigate(int op) {
     statement(nav);
     m_nextToValidate = 1;
     int16_t status = lastStatus(nav.cursorId);
-    switch (op) {
+    if (m_spec.ownRowNavigation) {
+        // The statement reads by the whole key: at most the window's own row.
+        if (op == 1 || op == 4 || op == 5) {
+            status = fetchFirst(nav, true);
+        } else if (op == 2 || op == 6) {
+            status = fetchFirst(nav, true);
+            while (status == ST_OK && bufferOfFixedKey() && compareBufferKey() <= 0) status = fetchNext(nav, true);
+        } else if (op != 3) {
+            return ST_NOT_FOUND;
+        }
+        m_status.insert(nav.cursorId, status);
+    }
+    switch (m_spec.ownRowNavigation ? 0 : op) {
+    case 0:
+        break;
     case 1:
         setTypedKeyEmpty();
         status = fetchFirst(nav, true);
@@ -673,7 +680,7 @@ int16_t RecordMachine::navigate(int op) {
     default: return ST_NOT_FOUND;
     }
     // A status other than "no row" with a row of the fixed key in the buffer: a row to show.
-    const bool found = status != ST_NOT_FOUND && bufferOfFixedKey();
+    const bool found = status != ST_NOT_FOUND && bufferOfFixedKey() && (!m_spec.ownRowNavigation || compareBufferKey() == 0);
     if (op == 6 && !found) {
         blank();
         display();

@@ -62,6 +62,8 @@ public:
     bool readForUpdate() const { return m_readForUpdate; }
     bool isShown() const { return m_shown; }
     bool closeRequested() const { return m_closeRequested; }
+    // The window closes once the event under way has ended (a step that has finished its work).
+    void requestClose() { m_closeRequested = true; }
     bool isBusy() const { return m_busy; }
     void setBusy(bool busy) { m_busy = busy; }
     bool childOpen() const { return m_childOpen; }
@@ -79,9 +81,8 @@ public:
     // and the lookups; the other statements are declared where they are first used).
     void memberReset();
     // The display method's parameters: the code of its fixed key (the municipality) and the
-    // access level; or the values of RecordSpec::parameterValues in order.
+    // access level.
     void setParameters(const QString& code, const QString& access);
-    void setParameters(const QVector<Value>& parameters, const QString& access);
     void markShown() { m_shown = true; }
     // UP: level 1 in mode "INS", the start event, the mode and the constants.
     void levelStart();

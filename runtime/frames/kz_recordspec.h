@@ -134,12 +134,6 @@ struct ControlSpec {
         for (const KeyCaption& e : entries) list.push_back({e.key.toString(), e.caption});
         return *this;
     }
-    // A drop-down list filled at each showing (the years up to the current one).
-    ControlSpec& comboFilledBy(std::function<void(KZDCBase&)> filler) {
-        kind = ControlKind::Combo;
-        fill = std::move(filler);
-        return *this;
-    }
     // A drop-down list of a table's rows, read at each showing.
     ControlSpec& comboOfTable(TableList rows) {
         kind = ControlKind::Combo;
@@ -187,6 +181,13 @@ struct ControlSpec {
         f4 = std::move(fn);
         return *this;
     }
+    // A list whose entries are only known when the window opens (the years up to today's, a
+    // table's rows): filled after the fixed entries, each time the form is built.
+    ControlSpec& filledBy(std::function<void(KZDCBase&)> fn) {
+        kind = ControlKind::Combo;
+        fill = std::move(fn);
+        return *this;
+    }
 
     QString name;   // the control's object name ("edtKZA194")
     QString value;  // the value it shows and reads
@@ -204,8 +205,8 @@ struct ControlSpec {
     bool alwaysLocked = false;  // shown only: locked, no tab stop, never validated
     bool rightAligned = false;
     QVector<QPair<QString, QString>> list;  // combo: key and caption pairs, in order
-    std::function<void(KZDCBase&)> fill;    // or its entries filled at each showing
-    TableList table;                        // or a table's rows (when table.table is given)
+    std::function<void(KZDCBase&)> fill;     // combo: entries added when the form is built
+    TableList table;                         // or a table's rows, read at each showing (when table.table is given)
 
     // The field check's own work, after the frame has compared and shown the value: false
     // refuses the value (the check has shown its message and put the focus back).
@@ -226,6 +227,15 @@ struct PictureSpec {
     QString file;  // the picture, looked up under the picture folder (".\\imagens\\novo.gif")
     QRect place;   // twips
     std::function<void(RecordMachine&)> click;
+};
+
+// A button of the window's own beside its fields (a search of one field): its action runs as a
+// command of the window.
+struct ButtonSpec {
+    QString name;
+    QString caption;
+    QRect place;  // twips
+    std::function<void(RecordMachine&)> action;
 };
 
 // ---- the form -----------------------------------------------------------------------------------------
@@ -257,6 +267,9 @@ struct RecordHooks {
     // The constants load has read its lookups (at the start and after each Confirm): what the
     // window does when one of them found nothing.
     std::function<void(RecordMachine&)> constantsLoaded;
+    // The key check found its key valid and ran afterKeyCheck: true refuses the key after all
+    // (the hook has said why and put the focus back on the key field).
+    std::function<bool(RecordMachine&)> keyRefused;
     // Before a delete request: true refuses the delete (the hook has said why).
     std::function<bool(RecordMachine&)> deleteRefused;
     // After an insert or update, before the commit; written tells whether the write went through.
@@ -281,9 +294,6 @@ struct RecordSpec {
     QStringList fixedKey;        // key columns the window is given (the municipality code)
     QStringList typedKey;        // key columns the user types (the key field's value)
     QString parameterValue;      // the value the display method's code parameter fills ("prf_cod")
-    // The values a display method of several parameters fills, in order (municipality, taxpayer,
-    // year, month); the access level comes after them.
-    QStringList parameterValues;
 
     QVector<ControlSpec> fields;  // fields 1..n in validation order; field keyField is the key
     QVector<ControlSpec> shown;   // controls that only show values
@@ -302,6 +312,13 @@ struct RecordSpec {
     QVector<PictureSpec> pictures;
 
     bool previousEnabled = false;  // the "<" button
+    // false: "Selecionar" and the navigation buttons stay off for good (the standard menu's
+    // commands still navigate).
+    bool navigationButtons = true;
+    // The window is given its whole key: the navigation reads only the window's own row (first,
+    // last and the chosen key show it, next finds nothing) and never changes the key.
+    bool ownRowNavigation = false;
+    QVector<ButtonSpec> buttons;  // the window's own buttons
     FormSpec form;
     RecordHooks hooks;
 };

@@ -117,6 +117,7 @@ QWidget* RecordWindow::buildControl(const ControlSpec& c, QWidget* parent) {
             fixed->Clear();
             const ValueType type = m_machine->valueSpec(c.value).type;
             for (const auto& [key, caption] : c.list) fixed->AddItem(typedKey(key, type), caption);
+            if (c.fill) c.fill(*fixed);
             fixed->SetIdx(QVariant());
             holder = fixed;
         } else {
@@ -198,6 +199,10 @@ void RecordWindow::buildForm() {
         });
     }
     m_widgets.value(QStringLiteral("Btn_previous1"))->setEnabled(m_spec.previousEnabled);
+    if (!m_spec.navigationButtons) {
+        select->setEnabled(false);
+        for (const QString& name : navNames) m_widgets.value(name)->setEnabled(false);
+    }
     connect(select, &QPushButton::clicked, this, [this] { command([this] { m_machine->selectClicked(); }); });
 
     const auto coloured = [](QLabel* l, QColor colour) {
@@ -245,6 +250,13 @@ void RecordWindow::buildForm() {
     connect(report, &QPushButton::clicked, this, [this] { command([this] { m_machine->reportClicked(); }); });
     connect(m_delete, &QPushButton::clicked, this, [this] { command([this] { m_machine->deleteClicked(); }); });
 
+    for (const ButtonSpec& b : m_spec.buttons) {
+        QPushButton* button = addButton(b.name, b.caption, b.place);
+        connect(button, &QPushButton::clicked, this, [this, action = b.action] {
+            command([this, &action] { action(*m_machine); });
+        });
+    }
+
     for (int i = 0; i < m_spec.pictures.size(); ++i) {
         const PictureSpec& p = m_spec.pictures[i];
         QLabel* picture = addLabel(p.name, QString(), p.place);
@@ -262,7 +274,9 @@ void RecordWindow::buildForm() {
     if (order.isEmpty())
         for (const ControlSpec& c : m_spec.fields) order << c.name;
     order << QStringLiteral("Btn_enter1") << QStringLiteral("Btn_cancel1") << QStringLiteral("Btn_delete1")
-          << QStringLiteral("Btn_select1") << navNames << QStringLiteral("Btn_report1");
+          << QStringLiteral("Btn_select1") << navNames;
+    for (const ButtonSpec& b : m_spec.buttons) order << b.name;
+    order << QStringLiteral("Btn_report1");
     QWidget* previous = nullptr;
     for (const QString& name : order) {
         QWidget* w = m_widgets.value(name);
@@ -275,20 +289,17 @@ void RecordWindow::buildForm() {
 // ---- display and unload ----------------------------------------------------------------------------------
 
 int16_t RecordWindow::open(const RecordSpec& spec, const QString& code, const QString& access) {
-    return open(spec, QVector<Value>{code}, access);
+    return open(spec, code, access, {});
 }
 
-int16_t RecordWindow::open(const RecordSpec& spec, const QVector<Value>& parameters, const QString& access) {
+int16_t RecordWindow::open(const RecordSpec& spec, const QString& code, const QString& access,
+                           const Parameters& parameters) {
     if (loadedWindow(spec.objectName)) return 0;
     if (spec.modal) {
         RecordWindow window(spec);
-        return window.display(parameters, access);
+        return window.display(code, access, parameters);
     }
-    return (new RecordWindow(spec))->display(parameters, access);
-}
-
-int16_t RecordWindow::display(const QString& code, const QString& access) {
-    return display(QVector<Value>{code}, access);
+    return (new RecordWindow(spec))->display(code, access, parameters);
 }
 
 void RecordWindow::loadPictures() {
@@ -308,10 +319,8 @@ void RecordWindow::fillLists() {
     for (const QVector<ControlSpec>* controls : {&m_spec.fields, &m_spec.shown}) {
         for (const ControlSpec& c : *controls) {
             const auto holder = m_combos.value(c.name);
-            if (!holder) continue;
-            if (c.fill) {
-                c.fill(*holder);
-            } else if (!c.table.table.isEmpty()) {
+            if (!holder || c.table.table.isEmpty()) continue;
+            {
                 auto& rows = static_cast<KZDCCS&>(*holder);
                 rows.DBMS(7);
                 rows.Sorted(c.table.sorted);
@@ -327,20 +336,19 @@ void RecordWindow::fillLists() {
                 rows.FldSize(c.table.captionSize);
                 rows.FldDecPlaces(0);
                 rows.FillControl();
-            } else {
-                continue;
             }
             holder->SetIdx(QVariant());
         }
     }
 }
 
-int16_t RecordWindow::display(const QVector<Value>& parameters, const QString& access) {
+int16_t RecordWindow::display(const QString& code, const QString& access, const Parameters& parameters) {
     if (m_machine->isShown()) return 0;
     loadedWindows().insert(m_spec.objectName, this);
     m_machine->memberReset();
-    const auto start = [this, parameters, access] {
-        m_machine->setParameters(parameters, access);
+    const auto start = [this, code, access, parameters] {
+        m_machine->setParameters(code, access);
+        if (parameters) parameters(*m_machine);
         fillLists();
         loadPictures();
         KZ_AXFUN::CenterForm(this);
@@ -349,7 +357,13 @@ int16_t RecordWindow::display(const QVector<Value>& parameters, const QString& a
             m_machine->levelStart();
             if (!m_machine->closeRequested()) {
                 m_machine->markShown();
-                if (QWidget* first = m_widgets.value(m_spec.fields.value(0).name)) first->setFocus(Qt::OtherFocusReason);
+                // The first field that takes the focus (a key field shown only is passed over).
+                for (const ControlSpec& c : m_spec.fields) {
+                    QWidget* first = m_widgets.value(c.name);
+                    if (!first || first->focusPolicy() == Qt::NoFocus) continue;
+                    first->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
             }
         });
     };
@@ -599,6 +613,7 @@ void RecordWindow::setDeleteEnabled(bool enabled) { m_delete->setEnabled(enabled
 bool RecordWindow::isDeleteEnabled() const { return m_delete->isEnabled(); }
 
 void RecordWindow::setNavigationEnabled(bool enabled) {
+    if (!m_spec.navigationButtons) return;
     for (const QString& name : {QStringLiteral("Btn_select1"), QStringLiteral("Btn_first1"), QStringLiteral("Btn_next1"),
                                 QStringLiteral("Btn_last1")})
         m_widgets.value(name)->setEnabled(enabled);

@@ -37,14 +37,15 @@ public:
 
     // The display method: returns at once for a modeless window, after the window has closed for
     // a modal one. Returns 0.
-    int16_t display(const QString& code, const QString& access);
-    // The same for a display method of several parameters (RecordSpec::parameterValues).
-    int16_t display(const QVector<Value>& parameters, const QString& access);
+    using Parameters = std::function<void(RecordMachine&)>;
+    int16_t display(const QString& code, const QString& access, const Parameters& parameters = {});
     // The display method of a window made from its spec alone: a modeless window lives on after
     // the call (it deletes itself when it unloads), a modal one returns when it has closed. A
     // window of the spec that is loaded already makes the call return at once.
     static int16_t open(const RecordSpec& spec, const QString& code, const QString& access);
-    static int16_t open(const RecordSpec& spec, const QVector<Value>& parameters, const QString& access);
+    // The same for a window given more than one parameter: parameters sets them into the
+    // machine's values before the window's start runs.
+    static int16_t open(const RecordSpec& spec, const QString& code, const QString& access, const Parameters& parameters);
     // The window of that object name while it is loaded (a display method called again then
     // returns at once).
     static RecordWindow* loadedWindow(const QString& objectName);

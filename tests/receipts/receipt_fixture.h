@@ -2,8 +2,7 @@
 // Rows for the tests of the delivery receipts: a municipality with its receipt counter, a city
 // and postal code, a registered taxpayer and the fiscal document types; and the report preview
 // read back as text.
-#include "runtime/reports/kz_rpreview.h"
-#include "tests/harness/pdf.h"
+#include "tests/harness/preview.h"
 #include "tests/registers/registers_fixture.h"
 
 #include <QTemporaryDir>
@@ -35,27 +34,11 @@ protected:
         RegisterTest::TearDown();
     }
 
-    static KzPreview* preview() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<KzPreview*>(w); p && p->isVisible()) return p;
-        return nullptr;
-    }
-    static void closePreviews() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<KzPreview*>(w)) w->close();
-        kztest::settle(2);
-    }
+    static KzPreview* preview() { return kztest::visiblePreview(); }
+    static void closePreviews() { kztest::closePreviews(); }
     // The pages of the preview that is open now, as text (closing it); none when no preview is.
     QStringList previewPages() {
-        kztest::settle(1);
-        KzPreview* p = preview();
-        if (!p) return {};
-        const QString pdf = m_dir.filePath(QStringLiteral("r%1.pdf").arg(++m_count));
-        EXPECT_TRUE(p->saveAsPdf(pdf));
-        closePreviews();
-        QStringList result;
-        for (int i = 1, n = kztest::pdfPages(pdf); i <= n; ++i) result << kztest::pdfText(pdf, i);
-        return result;
+        return kztest::previewPagesAsText(m_dir.filePath(QStringLiteral("r%1.pdf").arg(++m_count)));
     }
     // The lines of a page without their leading and repeated blanks.
     static QStringList lines(const QString& page) {

@@ -4,6 +4,8 @@
 // windows against the real schema.
 #include "receipts/receipt_windows.h"
 #include "runtime/db/kz_db.h"
+#include "declarations/wdecwkp02.h"
+#include "searches/search_targets.h"
 #include "tests/receipts/receipt_fixture.h"
 
 #include <QLabel>
@@ -188,6 +190,54 @@ TEST_F(Issuers, RelatorioPrintsTheStoredReceiptAtOnce) {
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(lines(pages[0]).contains("Nf.Inicial...........: 000001"));
     EXPECT_EQ(queryValue("SELECT den_nf1 FROM dectrn08 WHERE den_num = 5"), "1");
+}
+
+TEST_F(Issuers, ATaxpayerNotRegisteredIsChosenAgainInTheSearchAndItsReceiptsFollow) {
+    QString searchedIn;
+    const auto* registered = searchtargets::TextSearch::find("WCADWKP11");
+    const auto real = registered ? *registered : searchtargets::TextSearch::Fn{};
+    searchtargets::TextSearch::add("WCADWKP11", [&](const QString& prf, QString& code) -> int16_t {
+        searchedIn = prf;
+        code = kUsr;
+        return 0;
+    });
+    open("ADM", kOther);
+    if (real) searchtargets::TextSearch::add("WCADWKP11", real);
+    else searchtargets::TextSearch::remove("WCADWKP11");
+    EXPECT_EQ(searchedIn, kPrf);
+    EXPECT_EQ(c<QLineEdit>("edtKZA190")->text(), kUsr);
+    EXPECT_EQ(c<QLineEdit>("edtKZA192")->text(), "PADARIA CENTRAL LTDA");
+    typeAndTab(number(), "3");
+    fill("1", "1", "ANA", "Passaporte", "P1");
+    boxes().answer(kz::mb::No);
+    confirm();
+    EXPECT_EQ(queryValue("SELECT usr_cnpj FROM dectrn08 WHERE den_num = 3"), kUsr);
+}
+
+// The competence panel opens the receipt windows by name with the taxpayer typed in it.
+TEST_F(ReceiptTest, TheCompetencePanelOpensTheReceiptWindowOfItsOption) {
+    exec(QStringLiteral("INSERT INTO dectrn05 (prf_cod, cpt_ano, cpt_mes, cpt_fech) VALUES ('%1', 2041, 2, 'NAO')").arg(kPrf));
+    exec(QStringLiteral("INSERT INTO cadtrn04kz (prf_cod, usrkz_cnpj, usrkz_rsocial, usrkz_ativo) "
+                        "VALUES ('%1', '%2', 'Padaria Central Ltda', 'SIM')").arg(kPrf, kUsr));
+    for (const auto& [option, object, number] : {std::tuple{int16_t(4), "TDECTRN08", "edtKZA519"},
+                                                 std::tuple{int16_t(11), "TDECTRN12", "edtKZA575"}}) {
+        SCOPED_TRACE(object);
+        kztest::whenShown("WDECWKP02", [] {
+            QWidget* panel = kztest::topLevel("WDECWKP02");
+            kztest::retype(kztest::find<QLineEdit>(panel, "edtKZVUsr_cnpj"), kUsr);
+            kztest::click(kztest::find<QPushButton>(panel, "Btn_enter"));
+            if (kztest::topLevel("WDECWKP02")) kztest::click(kztest::find<QPushButton>(panel, "Btn_cancel"));
+        });
+        WDECWKP02::KZObjDsp(kPrf, "Prefeitura de Teste", option, "ADM");
+        kztest::settle(2);
+        ASSERT_TRUE(window(object));
+        EXPECT_EQ(control<QLineEdit>(object, "edtKZA190")->text(), kUsr);
+        EXPECT_EQ(control<QLineEdit>(object, "edtKZA192")->text(), "PADARIA CENTRAL LTDA");
+        EXPECT_EQ(control<QLineEdit>(object, number)->text(), "000000");
+        if (QString(object) == "TDECTRN12") EXPECT_EQ(control<QComboBox>(object, "cmbKZA577")->currentText(), "02");
+        window(object)->unload();
+        kztest::settle(2);
+    }
 }
 
 // ---- the service takers' receipts: one reference month ------------------------------------------------
