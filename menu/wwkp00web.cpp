@@ -6,12 +6,9 @@
 #include "runtime/core/kz_seams.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/ui/kz_axfun.h"
-#include "runtime/ui/kz_calc.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -102,6 +99,8 @@ WWKP00WEB::WWKP00WEB() {
     AddField({1, m_edtUser, [this] { ReadUserCode(); },
               [this] { m_edtUser->setText(kz_stdfu_mod::FormatNumber(m_userCode, kUserPicture)); },
               [this] { QTimer::singleShot(0, m_edtUser, &QLineEdit::selectAll); }, {}});
+    // The calculator's number is read like a typed one (and so limited to six digits, with a beep).
+    SetNumberBox(m_edtUser);
     AddField({2, m_edtPassword, [this] { ReadPassword(); }, [this] { m_edtPassword->setText(RTrim(m_password)); },
               {}, {}});
 
@@ -135,8 +134,8 @@ void WWKP00WEB::DisplayValues() {
     ShowControl([this] { m_edtPassword->setText(RTrim(m_password)); });
 }
 
-void WWKP00WEB::ReadUserCode(const QString* text) {
-    m_userCode = KZ_AXFUN::ClampLong(text ? *text : m_edtUser->text(), 6, 0);
+void WWKP00WEB::ReadUserCode() {
+    m_userCode = KZ_AXFUN::ClampLong(m_edtUser->text(), 6, 0);
     m_edtUser->setText(kz_stdfu_mod::FormatNumber(m_userCode, kUserPicture));
 }
 
@@ -159,39 +158,4 @@ void WWKP00WEB::EnterEvent() {
         kz::seams::messageBox(QStringLiteral("DADOS INVÁLIDOS***"), QString(), kz::mb::OkOnly | kz::mb::Information);
     }
     AskClose();
-}
-
-void WWKP00WEB::OpenCalculator() {
-    // The calculator starts on the field's value; its result is read like a typed one (and so
-    // limited to six digits, with a beep).
-    SetCalculatorOpen(true);
-    Event([this] {
-        const double result = KZCALC_MOD::ShowCalculator(QStringLiteral("0") + m_edtUser->text(), m_edtUser);
-        const QString text = QString::number(result, 'f', 0);
-        m_edtUser->setText(text);
-        ReadUserCode(&text);
-        m_edtUser->setFocus();
-    });
-    SetCalculatorOpen(false);
-}
-
-bool WWKP00WEB::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_edtUser && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && !isCalculatorOpen()) {
-        OpenCalculator();
-        return true;
-    }
-    if (watched == m_edtUser && event->type() == QEvent::ContextMenu) return true;
-    if (watched == m_edtUser && event->type() == QEvent::KeyPress) {
-        // The user-code field takes digits, the number signs and control keys only.
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (!text.isEmpty()) {
-            const QChar ch = text.at(0);
-            const bool control = ch.unicode() < 32;
-            const bool allowed = ch.isDigit() && ch.unicode() < 128;
-            if (!control && !allowed && ch != QLatin1Char('.') && ch != QLatin1Char(',') && ch != QLatin1Char('-'))
-                return true;
-        }
-    }
-    return kz::WorkPanel::eventFilter(watched, event);
 }

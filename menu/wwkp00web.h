@@ -27,14 +27,11 @@ protected:
     void StartEvent() override;     // U12V4G2
     void DisplayValues() override;  // DSV4G2
     void EnterEvent() override;     // U11V4G2
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Reads a user code (the field's text unless another is given) limited to six digits and
-    // shows it with its picture.
-    void ReadUserCode(const QString* text = nullptr);
+    // Reads the user code limited to six digits and shows it with its picture.
+    void ReadUserCode();
     void ReadPassword();
-    void OpenCalculator();
 
     // Parameters, copied in when the window opens and back when it has closed.
     int32_t m_frUsrwCo = 0;

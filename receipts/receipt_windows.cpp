@@ -49,11 +49,11 @@ Row documentRow(const char* control, const char* value) {
     return {ControlSpec(control, value).text(20).upper().lockedByAccess(), QStringLiteral("N/Documento"), 1650};
 }
 Row yearRow(const char* control, const char* value) {
-    return {ControlSpec(control, value).filledBy(FillCompetenceYears).lockedByAccess(), QStringLiteral("Ano Ref."),
+    return {ControlSpec(control, value).comboFilledBy(FillCompetenceYears).lockedByAccess(), QStringLiteral("Ano Ref."),
             750};
 }
 Row monthRow(const char* control, const char* value) {
-    return {ControlSpec(control, value).filledBy(FillCompetenceMonths).lockedByAccess(),
+    return {ControlSpec(control, value).comboFilledBy(FillCompetenceMonths).lockedByAccess(),
             QStringLiteral("Mês Ref."), 570};
 }
 
@@ -184,7 +184,12 @@ RecordSpec receiptSpec(const ReceiptKind& k) {
         if (m.date(date).isEmpty()) m.setValue(date, Date::today());
         m.show(dateControl);
     };
-    s.hooks.constantsLoaded = taxpayerStart;
+    // The start and every saved receipt run the taxpayer start; the delete request only reads the
+    // name again.
+    s.hooks.constantsRead = [](RecordMachine& m, bool start) {
+        if (start) taxpayerStart(m);
+        else if (m.lastStatus(m.spec().constants.first().cursorId) != 0) m.setValue(QStringLiteral("usr_rsocial"), QString());
+    };
     // After a saved receipt (not after a deletion: there is nothing left to print), the offer to
     // print it.
     s.hooks.afterCommit = [report, number, prf, usr](RecordMachine& m) {

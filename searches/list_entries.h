@@ -33,6 +33,15 @@ struct CodeList {
     static const kz::ListSpec& Spec() { return SpecOf(); }
 };
 
+// A list of one taxpayer's rows with a numeric key: KZObjDsp(municipality code, taxpayer code, key).
+template <const kz::ListSpec& (*SpecOf)()>
+struct TaxpayerCodeList {
+    static int16_t KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int32_t& key) {
+        return DisplayCode(SpecOf(), {prf_cod, usr_cnpj}, key);
+    }
+    static const kz::ListSpec& Spec() { return SpecOf(); }
+};
+
 // A list of a table of all municipalities with a numeric key: KZObjDsp(key).
 template <const kz::ListSpec& (*SpecOf)()>
 struct CommonCodeList {

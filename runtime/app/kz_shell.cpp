@@ -93,3 +93,12 @@ int kz::StartPrintProgram(const QString& name, const QStringList& args, bool wai
     CommitWork();
     return seams::startProgram(program, args, wait);
 }
+
+bool kz::OpenHelpTopic(const QString& topic) {
+    const QString name = QFileInfo(slashes(topic.trimmed())).fileName();
+    if (name.isEmpty()) return false;
+    const QString page = kz_stdfu_mod::ProgramFolder() + QLatin1Char('/') + name;
+    if (!isFile(page)) return false;
+    seams::openUrl(QUrl::fromLocalFile(page));
+    return true;
+}

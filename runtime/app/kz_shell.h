@@ -36,4 +36,9 @@ namespace kz {
 // or the start's error code (2 no such file, 5 not allowed to run).
 int StartPrintProgram(const QString& name, const QStringList& args = {}, bool wait = false);
 
+// Opens a page of the system's help in the desktop's browser: the HTML file of that topic
+// ("HLP_WfrmWkp04.htm"), shipped beside the programs. False, opening nothing, when the page is not
+// there.
+bool OpenHelpTopic(const QString& topic);
+
 }  // namespace kz

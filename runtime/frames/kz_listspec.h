@@ -192,6 +192,9 @@ inline ListSpec pagedList(const QString& name, const QString& caption, QSize siz
     return s;
 }
 
+// Widths that some lists give in hundredths of a millimetre, in twips (567 to the centimetre).
+constexpr int hundredthsMm(int w) { return (w * 567 + 500) / 1000; }
+
 // Twips to pixels.
 inline int twips(int t) { return (t + 7) / 15; }
 inline QRect twips(const QRect& r) { return QRect(twips(r.x()), twips(r.y()), twips(r.width()), twips(r.height())); }

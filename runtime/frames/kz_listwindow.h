@@ -74,6 +74,9 @@ public:
     void askClose() { AskClose(); }
     // Runs call with the list busy: it refuses to close meanwhile (a window opened from it).
     void callWindow(const std::function<void()>& call) { CallWindow(call); }
+    // Runs a procedure (a value store write, a lookup), then takes the focus back when another
+    // window became active meanwhile.
+    void callProcedure(const std::function<void()>& call) { CallProcedure(call); }
     // Reloads now, as "Renovar" does.
     void reload();
 

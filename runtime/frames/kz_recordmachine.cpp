@@ -287,6 +287,14 @@ void RecordMachine::setParameters(const QString& code, const QString& access) {
     m_access = access;
 }
 
+void RecordMachine::setParameters(const QVector<Value>& parameters, const QString& access) {
+    const QStringList names = m_spec.parameterValues.isEmpty() && !m_spec.parameterValue.isEmpty()
+                                  ? QStringList{m_spec.parameterValue}
+                                  : m_spec.parameterValues;
+    for (int i = 0; i < names.size() && i < parameters.size(); ++i) setValue(names[i], parameters[i]);
+    m_access = access;
+}
+
 void RecordMachine::levelStart() {
     m_level = 0;
     m_rowChanged = false;
@@ -363,7 +371,8 @@ void RecordMachine::display() {
 
 void RecordMachine::blank() {
     for (int i = 0; i < m_valueSpecs.size(); ++i)
-        if (!m_spec.fixedKey.contains(m_valueSpecs[i].name)) m_values[i] = emptyValue(m_valueSpecs[i].type);
+        if (!m_spec.fixedKey.contains(m_valueSpecs[i].name) && !m_spec.keptOnBlank.contains(m_valueSpecs[i].name))
+            m_values[i] = emptyValue(m_valueSpecs[i].type);
 }
 
 void RecordMachine::readControl(const ControlSpec& c, const QString& typed) {
@@ -443,6 +452,7 @@ bool RecordMachine::runFieldCheck(int k) {
     if (c.check && !c.check(*this)) return false;
     if (column && !sameValue(value(c.value), buffer(c.value))) m_rowChanged = true;
     m_nextToValidate = k + 1;
+    if (c.afterField) c.afterField(*this);
     KZ_LOCFU_MOD::ErrorNumber = 0;
     return true;
 }
@@ -496,7 +506,7 @@ bool RecordMachine::keyCheck() {
         m_mode = m_levelMode = INS;
         for (int i = 0; i < m_valueSpecs.size(); ++i) {
             const QString& n = m_valueSpecs[i].name;
-            if (!m_spec.fixedKey.contains(n) && !m_spec.typedKey.contains(n))
+            if (!m_spec.fixedKey.contains(n) && !m_spec.typedKey.contains(n) && !m_spec.keptOnNewKey.contains(n))
                 m_values[i] = emptyValue(m_valueSpecs[i].type);
         }
         m_readForUpdate = false;
@@ -511,6 +521,7 @@ bool RecordMachine::keyCheck() {
     KZ_LOCFU_MOD::ErrorNumber = 0;
     if (m_spec.hooks.afterKeyCheck) m_spec.hooks.afterKeyCheck(*this);
     if (m_spec.hooks.keyRefused && m_spec.hooks.keyRefused(*this)) return false;
+    if (key.afterField) key.afterField(*this);
     return true;
 }
 
@@ -538,8 +549,12 @@ void RecordMachine::applyLocks() {
     const bool admin = rightTrimmed(m_access) == QLatin1String("ADM");
     for (const ControlSpec& c : m_spec.fields) {
         if (!c.lockable) continue;
-        if (m_mode == INS || admin) m_view.setLocked(c.name, false);
-        else if (m_mode == UPD) m_view.setLocked(c.name, true);
+        LockRule byAccess = LockRule::Keep;
+        if (m_mode == INS || admin) byAccess = LockRule::Free;
+        else if (m_mode == UPD) byAccess = LockRule::Lock;
+        const LockRule own = c.lockRule ? c.lockRule(*this) : byAccess;
+        if (byAccess == LockRule::Lock || own == LockRule::Lock) m_view.setLocked(c.name, true);
+        else if (byAccess == LockRule::Free && own == LockRule::Free) m_view.setLocked(c.name, false);
     }
 }
 
@@ -557,7 +572,7 @@ void RecordMachine::constantsLoad() {
     if (rightTrimmed(m_mode) == DSP) return;
     m_programLabel = m_spec.programLabel;
     for (const StatementSpec& s : m_spec.constants) lookup(s);
-    if (m_spec.hooks.constantsLoaded) m_spec.hooks.constantsLoaded(*this);
+    if (m_spec.hooks.constantsRead) m_spec.hooks.constantsRead(*this, true);
 }
 
 // ---- navigation ----------------------------------------------------------------------------------------------------
@@ -707,6 +722,7 @@ bool RecordMachine::deleteRequest(bool displayIt) {
     m_mode = m_levelMode = DLT;
     m_programLabel = m_spec.programLabel;
     for (const StatementSpec& s : m_spec.constants) lookup(s);
+    if (m_spec.hooks.constantsRead) m_spec.hooks.constantsRead(*this, false);
     rowLoad(true, displayIt);
     return true;
 }
@@ -752,8 +768,18 @@ bool RecordMachine::confirmProcess(const QString& mode) {
     if (m_mode == INS || m_mode == UPD) {
         const bool written = writeRow();
         if (m_spec.hooks.afterWrite) m_spec.hooks.afterWrite(*this, written);
+        if (!written && m_spec.keepRecordOnFailedWrite) {
+            // The typed record stays on the screen to be put right and confirmed again; what
+            // else the Confirm left pending is committed as after a write.
+            m_mode = m_levelMode;
+            commitStep();
+            if (m_closeRequested) return false;
+            showMode();
+            return false;
+        }
     } else if (m_mode == DLT) {
-        deleteStep();
+        const bool deleted = deleteStep();
+        if (m_spec.hooks.afterDelete) m_spec.hooks.afterDelete(*this, deleted);
     }
     m_mode = m_levelMode;
     commitStep();
@@ -890,6 +916,9 @@ void RecordMachine::fieldGotFocus(int k) {
             throw;
         }
         m_fieldGuards[k] = false;
+        // A check that put the focus on another field has made that one the field being typed in.
+        const QString active = m_view.activeControl();
+        if (!active.isEmpty() && active != m_spec.fields[k - 1].name && fieldNumber(active) > 0) return;
     }
     m_inputField = k;
     if (m_spec.fields[k - 1].selectAll) m_view.selectAllText(m_spec.fields[k - 1].name);

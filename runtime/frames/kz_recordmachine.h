@@ -81,8 +81,9 @@ public:
     // and the lookups; the other statements are declared where they are first used).
     void memberReset();
     // The display method's parameters: the code of its fixed key (the municipality) and the
-    // access level.
+    // access level; or the values of RecordSpec::parameterValues in order.
     void setParameters(const QString& code, const QString& access);
+    void setParameters(const QVector<Value>& parameters, const QString& access);
     void markShown() { m_shown = true; }
     // UP: level 1 in mode "INS", the start event, the mode and the constants.
     void levelStart();

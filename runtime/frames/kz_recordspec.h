@@ -93,6 +93,11 @@ struct TableList {
     bool sorted = true;
 };
 
+// What a condition of the window's own says of a field's lock, beside the access lock: the
+// field is locked when either says Lock, unlocked when both say Free, and otherwise stays as it
+// was.
+enum class LockRule { Keep, Free, Lock };
+
 struct ControlSpec {
     ControlSpec() = default;
     ControlSpec(QString control, QString valueName) : name(std::move(control)), value(std::move(valueName)) {}
@@ -132,6 +137,13 @@ struct ControlSpec {
         kind = ControlKind::Combo;
         list.clear();
         for (const KeyCaption& e : entries) list.push_back({e.key.toString(), e.caption});
+        return *this;
+    }
+    // A drop-down list filled at each showing, after its fixed entries (the years up to the
+    // current one, entries only known when the window opens).
+    ControlSpec& comboFilledBy(std::function<void(KZDCBase&)> filler) {
+        kind = ControlKind::Combo;
+        fill = std::move(filler);
         return *this;
     }
     // A drop-down list of a table's rows, read at each showing.
@@ -181,11 +193,14 @@ struct ControlSpec {
         f4 = std::move(fn);
         return *this;
     }
-    // A list whose entries are only known when the window opens (the years up to today's, a
-    // table's rows): filled after the fixed entries, each time the form is built.
-    ControlSpec& filledBy(std::function<void(KZDCBase&)> fn) {
-        kind = ControlKind::Combo;
-        fill = std::move(fn);
+    // The field's after-field step: runs once the field has counted as valid.
+    ControlSpec& afterward(std::function<void(RecordMachine&)> fn) {
+        afterField = std::move(fn);
+        return *this;
+    }
+    // A lock condition of the window's own, combined with the access lock (see LockRule).
+    ControlSpec& lockedAlsoBy(std::function<LockRule(const RecordMachine&)> fn) {
+        lockRule = std::move(fn);
         return *this;
     }
 
@@ -205,28 +220,25 @@ struct ControlSpec {
     bool alwaysLocked = false;  // shown only: locked, no tab stop, never validated
     bool rightAligned = false;
     QVector<QPair<QString, QString>> list;  // combo: key and caption pairs, in order
-    std::function<void(KZDCBase&)> fill;     // combo: entries added when the form is built
-    TableList table;                         // or a table's rows, read at each showing (when table.table is given)
+    std::function<void(KZDCBase&)> fill;    // or its entries filled at each showing
+    TableList table;                        // or a table's rows (when table.table is given)
 
     // The field check's own work, after the frame has compared and shown the value: false
     // refuses the value (the check has shown its message and put the focus back).
     std::function<bool(RecordMachine&)> check;
     // F4 in the field (a search window for it).
     std::function<void(RecordMachine&)> f4;
+    // The after-field step, once the field has counted as valid (the key field: once no hook
+    // refused its key): a rule that only warns (and may put the focus back on the field); the
+    // field stays valid.
+    std::function<void(RecordMachine&)> afterField;
+    // A lock condition beside the access lock (lockable fields).
+    std::function<LockRule(const RecordMachine&)> lockRule;
 
     // Form: label and places, in twips.
     QString label;
     QRect labelPlace;
     QRect place;
-};
-
-// A picture the user clicks (the "Novo" picture beside a number that draws the next one). The
-// field being edited is read before click runs.
-struct PictureSpec {
-    QString name;  // the control's object name ("Novo")
-    QString file;  // the picture, looked up under the picture folder (".\\imagens\\novo.gif")
-    QRect place;   // twips
-    std::function<void(RecordMachine&)> click;
 };
 
 // A button of the window's own beside its fields (a search of one field): its action runs as a
@@ -236,6 +248,15 @@ struct ButtonSpec {
     QString caption;
     QRect place;  // twips
     std::function<void(RecordMachine&)> action;
+};
+
+// A picture the user clicks (the "Novo" picture beside a number that draws the next one). The
+// field being edited is read before click runs.
+struct PictureSpec {
+    QString name;  // the control's object name ("Novo")
+    QString file;  // the picture, looked up under the picture folder (".\\imagens\\novo.gif")
+    QRect place;   // twips
+    std::function<void(RecordMachine&)> click;
 };
 
 // ---- the form -----------------------------------------------------------------------------------------
@@ -264,9 +285,6 @@ struct RecordHooks {
     std::function<void(RecordMachine&)> afterKeyCheck;
     // A row was loaded (after the access lock, before the display): derived and looked-up values.
     std::function<void(RecordMachine&)> rowLoaded;
-    // The constants load has read its lookups (at the start and after each Confirm): what the
-    // window does when one of them found nothing.
-    std::function<void(RecordMachine&)> constantsLoaded;
     // The key check found its key valid and ran afterKeyCheck: true refuses the key after all
     // (the hook has said why and put the focus back on the key field).
     std::function<bool(RecordMachine&)> keyRefused;
@@ -274,8 +292,13 @@ struct RecordHooks {
     std::function<bool(RecordMachine&)> deleteRefused;
     // After an insert or update, before the commit; written tells whether the write went through.
     std::function<void(RecordMachine&, bool written)> afterWrite;
+    // After the delete of a Confirm, before the commit; deleted tells whether it went through.
+    std::function<void(RecordMachine&, bool deleted)> afterDelete;
     // After every commit of a Confirm.
     std::function<void(RecordMachine&)> afterCommit;
+    // The constants were read (the constants load, and the delete request): what the window
+    // enables or disables by them; moveFocus is false for the delete request.
+    std::function<void(RecordMachine&, bool moveFocus)> constantsRead;
     // "Selecionar": opens the key's search; the key value holds the choice afterwards.
     std::function<void(RecordMachine&)> select;
     // "Relatório": the window's report.
@@ -294,6 +317,15 @@ struct RecordSpec {
     QStringList fixedKey;        // key columns the window is given (the municipality code)
     QStringList typedKey;        // key columns the user types (the key field's value)
     QString parameterValue;      // the value the display method's code parameter fills ("prf_cod")
+    // The values a display method of several parameters fills, in order (municipality, taxpayer,
+    // year, month); the access level comes after them.
+    QStringList parameterValues;
+    // Values that a key read of a new key leaves as they are (the constants, a name an earlier
+    // key field looked up); every other value but the key is blanked.
+    QStringList keptOnNewKey;
+    // Values that the blank record (after an insert, or a delete with no row after it) leaves as
+    // they are: what the constants read and nothing reads again before the next key.
+    QStringList keptOnBlank;
 
     QVector<ControlSpec> fields;  // fields 1..n in validation order; field keyField is the key
     QVector<ControlSpec> shown;   // controls that only show values
@@ -319,6 +351,9 @@ struct RecordSpec {
     // last and the chosen key show it, next finds nothing) and never changes the key.
     bool ownRowNavigation = false;
     QVector<ButtonSpec> buttons;  // the window's own buttons
+    // A Confirm whose insert or update failed keeps the record on the screen, in its mode, instead
+    // of going on as after a write (a blank record after an insert).
+    bool keepRecordOnFailedWrite = false;
     FormSpec form;
     RecordHooks hooks;
 };

@@ -117,7 +117,6 @@ QWidget* RecordWindow::buildControl(const ControlSpec& c, QWidget* parent) {
             fixed->Clear();
             const ValueType type = m_machine->valueSpec(c.value).type;
             for (const auto& [key, caption] : c.list) fixed->AddItem(typedKey(key, type), caption);
-            if (c.fill) c.fill(*fixed);
             fixed->SetIdx(QVariant());
             holder = fixed;
         } else {
@@ -289,17 +288,26 @@ void RecordWindow::buildForm() {
 // ---- display and unload ----------------------------------------------------------------------------------
 
 int16_t RecordWindow::open(const RecordSpec& spec, const QString& code, const QString& access) {
-    return open(spec, code, access, {});
+    return open(spec, QVector<Value>{code}, access, {});
 }
 
 int16_t RecordWindow::open(const RecordSpec& spec, const QString& code, const QString& access,
                            const Parameters& parameters) {
+    return open(spec, QVector<Value>{code}, access, parameters);
+}
+
+int16_t RecordWindow::open(const RecordSpec& spec, const QVector<Value>& values, const QString& access,
+                           const Parameters& parameters) {
     if (loadedWindow(spec.objectName)) return 0;
     if (spec.modal) {
         RecordWindow window(spec);
-        return window.display(code, access, parameters);
+        return window.display(values, access, parameters);
     }
-    return (new RecordWindow(spec))->display(code, access, parameters);
+    return (new RecordWindow(spec))->display(values, access, parameters);
+}
+
+int16_t RecordWindow::display(const QString& code, const QString& access, const Parameters& parameters) {
+    return display(QVector<Value>{code}, access, parameters);
 }
 
 void RecordWindow::loadPictures() {
@@ -319,8 +327,10 @@ void RecordWindow::fillLists() {
     for (const QVector<ControlSpec>* controls : {&m_spec.fields, &m_spec.shown}) {
         for (const ControlSpec& c : *controls) {
             const auto holder = m_combos.value(c.name);
-            if (!holder || c.table.table.isEmpty()) continue;
-            {
+            if (!holder) continue;
+            if (c.fill) {
+                c.fill(*holder);
+            } else if (!c.table.table.isEmpty()) {
                 auto& rows = static_cast<KZDCCS&>(*holder);
                 rows.DBMS(7);
                 rows.Sorted(c.table.sorted);
@@ -336,18 +346,20 @@ void RecordWindow::fillLists() {
                 rows.FldSize(c.table.captionSize);
                 rows.FldDecPlaces(0);
                 rows.FillControl();
+            } else {
+                continue;
             }
             holder->SetIdx(QVariant());
         }
     }
 }
 
-int16_t RecordWindow::display(const QString& code, const QString& access, const Parameters& parameters) {
+int16_t RecordWindow::display(const QVector<Value>& values, const QString& access, const Parameters& parameters) {
     if (m_machine->isShown()) return 0;
     loadedWindows().insert(m_spec.objectName, this);
     m_machine->memberReset();
-    const auto start = [this, code, access, parameters] {
-        m_machine->setParameters(code, access);
+    const auto start = [this, values, access, parameters] {
+        m_machine->setParameters(values, access);
         if (parameters) parameters(*m_machine);
         fillLists();
         loadPictures();

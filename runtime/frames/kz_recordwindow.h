@@ -39,6 +39,9 @@ public:
     // a modal one. Returns 0.
     using Parameters = std::function<void(RecordMachine&)>;
     int16_t display(const QString& code, const QString& access, const Parameters& parameters = {});
+    // The same for a display method of several parameters (RecordSpec::parameterValues);
+    // parameters, when given, sets further values into the machine before the window's start.
+    int16_t display(const QVector<Value>& values, const QString& access, const Parameters& parameters = {});
     // The display method of a window made from its spec alone: a modeless window lives on after
     // the call (it deletes itself when it unloads), a modal one returns when it has closed. A
     // window of the spec that is loaded already makes the call return at once.
@@ -46,6 +49,8 @@ public:
     // The same for a window given more than one parameter: parameters sets them into the
     // machine's values before the window's start runs.
     static int16_t open(const RecordSpec& spec, const QString& code, const QString& access, const Parameters& parameters);
+    static int16_t open(const RecordSpec& spec, const QVector<Value>& values, const QString& access,
+                        const Parameters& parameters = {});
     // The window of that object name while it is loaded (a display method called again then
     // returns at once).
     static RecordWindow* loadedWindow(const QString& objectName);

@@ -26,6 +26,10 @@ void ReportFrame::regular() { courier(8, false); }
 
 void ReportFrame::bold() { courier(8, true); }
 
+void ReportFrame::face(const QString& name, bool bold) {
+    KZRView::KZAttris(name, 8, bold ? 1 : 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255);
+}
+
 void ReportFrame::text(const QString& value, int left, int top, int right, int bottom, int alignment) {
     KZRView::KZDrawText(value, left, top, right, bottom, alignment);
 }
@@ -76,6 +80,11 @@ void ReportFrame::body() {
         m_line += lh;
     }
     close();
+    if (const int height = closingHeight(); height > 0) {
+        pageRoutine(0, false, height);
+        drawClosing(m_line);
+        m_line += height;
+    }
 
     m_line = 0;
     pageRoutine(m_pageLines + 1, true, 0);
@@ -134,16 +143,60 @@ ListReport::ListReport(const ListReportSpec& spec, QVariantList arguments)
 
 ListReport::~ListReport() = default;
 
+QVariant ListValues::value(const QString& name) const {
+    for (const auto& [key, v] : m_values)
+        if (key == name) return v;
+    return {};
+}
+
+void ListValues::set(const QString& name, const QVariant& value) {
+    for (auto& [key, v] : m_values)
+        if (key == name) {
+            v = value;
+            return;
+        }
+    m_values.append({name, value});
+}
+
+namespace {
+QVariant columnValue(const Stmt& stmt, int index, const ListColumn& c) {
+    switch (c.type) {
+    case ListColumn::Text: return stmt.trimmed(index, c.size);
+    case ListColumn::Short: return QVariant::fromValue(stmt.shortValue(index));
+    case ListColumn::Long: return QVariant::fromValue(stmt.longValue(index));
+    case ListColumn::Currency: return QVariant::fromValue(stmt.currency(index));
+    }
+    return {};
+}
+}  // namespace
+
+void ListReport::bindArguments(Stmt& stmt, int count) {
+    for (int n = 1; n <= count && n <= m_arguments.size(); ++n) {
+        const QVariant& a = m_arguments[n - 1];
+        if (a.typeId() == QMetaType::Short) stmt.setShort(n, a.value<int16_t>());
+        else if (a.typeId() == QMetaType::Int) stmt.setLong(n, a.toInt());
+        else stmt.setText(n, a.toString());
+    }
+}
+
+void ListReport::readHeadingRow() {
+    m_heading.clear();
+    const ListHeadingRow& h = m_spec.headingRow;
+    if (h.cursorId.isEmpty()) return;
+    Stmt stmt(m_spec.setup.objectName, h.cursorId);
+    stmt.declare(false, h.sql);
+    bindArguments(stmt, h.arguments);
+    if (stmt.fetchFirst() == 0)
+        for (int i = 0; i < h.columns.size(); ++i) m_heading.set(h.columns[i].name, columnValue(stmt, i + 1, h.columns[i]));
+    stmt.release();
+}
+
 int16_t ListReport::first() {
+    readHeadingRow();
+    m_totals.clear();
     m_stmt = std::make_unique<Stmt>(m_spec.setup.objectName, m_spec.cursorId);
     m_stmt->declare(false, m_spec.sql);
-    int n = 0;
-    for (const QVariant& a : m_arguments) {
-        ++n;
-        if (a.typeId() == QMetaType::Short) m_stmt->setShort(n, a.value<int16_t>());
-        else if (a.typeId() == QMetaType::Int) m_stmt->setLong(n, a.toInt());
-        else m_stmt->setText(n, a.toString());
-    }
+    bindArguments(*m_stmt, int(m_arguments.size()));
     const int16_t status = m_stmt->fetchFirst();
     if (status == 0) readRow();
     return status;
@@ -159,14 +212,28 @@ void ListReport::close() { m_stmt->release(); }
 
 void ListReport::readRow() {
     m_row.resize(m_spec.columns.size());
-    for (int i = 0; i < m_spec.columns.size(); ++i) {
-        const ListColumn& c = m_spec.columns[i];
-        switch (c.type) {
-        case ListColumn::Text: m_row[i] = m_stmt->trimmed(i + 1, c.size); break;
-        case ListColumn::Short: m_row[i] = QVariant::fromValue(m_stmt->shortValue(i + 1)); break;
-        case ListColumn::Long: m_row[i] = QVariant::fromValue(m_stmt->longValue(i + 1)); break;
-        }
+    for (int i = 0; i < m_spec.columns.size(); ++i) m_row[i] = columnValue(*m_stmt, i + 1, m_spec.columns[i]);
+    if (m_spec.rowHook) {
+        m_computed.clear();
+        for (int i = 0; i < m_spec.columns.size(); ++i) m_computed.set(m_spec.columns[i].name, m_row[i]);
+        m_spec.rowHook(m_computed, m_totals);
     }
+}
+
+QVariant ListReport::cellValue(const QString& column) const {
+    for (int i = 0; i < m_spec.columns.size(); ++i)
+        if (m_spec.columns[i].name == column) return m_row[i];
+    return m_spec.rowHook ? m_computed.value(column) : QVariant();
+}
+
+QString ListReport::cellText(const ListCell& c, const QVariant& v) const {
+    if (!c.label.isEmpty()) return c.label;
+    QString shown;
+    if (c.picture.isEmpty()) shown = v.toString();
+    else if (v.metaType() == QMetaType::fromType<kz::Money>()) shown = kz_stdfu_mod::FormatNumber(v.value<kz::Money>(), c.picture);
+    else shown = kz_stdfu_mod::FormatNumber(int64_t(v.toLongLong()), c.picture);
+    if (c.upper) shown = kz_stdfu_mod::FormatLongText(shown, QStringLiteral(">"));
+    return shown;
 }
 
 void ListReport::drawHeader(int t) {
@@ -175,24 +242,33 @@ void ListReport::drawHeader(int t) {
     for (const ListHead& h : m_spec.heads) {
         if (h.bold) bold();
         else regular();
-        QString value = h.argument >= 0 ? m_arguments.value(h.argument).toString() : h.text;
+        if (!h.face.isEmpty()) face(h.face, h.bold);
+        QString value = h.text;
+        if (!h.heading.isEmpty()) value = m_heading.value(h.heading).toString();
+        else if (h.argument >= 0 && !h.picture.isEmpty())
+            value = kz_stdfu_mod::FormatNumber(int64_t(m_arguments.value(h.argument).toLongLong()), h.picture);
+        else if (h.argument >= 0) value = m_arguments.value(h.argument).toString();
         if (h.upper) value = kz_stdfu_mod::FormatLongText(value, QStringLiteral(">"));
         text(value, h.left, t + h.top, h.right, t + h.bottom, h.alignment);
     }
 }
 
 void ListReport::drawBand(int l) {
+    if (!m_spec.bandFace.isEmpty()) face(m_spec.bandFace, false);
     for (const ListCell& c : m_spec.cells) {
-        int col = -1;
-        for (int i = 0; i < m_spec.columns.size(); ++i)
-            if (m_spec.columns[i].name == c.column) col = i;
-        if (col < 0) continue;
-        const QVariant& v = m_row[col];
-        QString shown;
-        if (!c.picture.isEmpty()) shown = kz_stdfu_mod::FormatNumber(int64_t(v.toLongLong()), c.picture);
-        else shown = v.toString();
-        if (c.upper) shown = kz_stdfu_mod::FormatLongText(shown, QStringLiteral(">"));
-        text(shown, c.left, l, c.right, l + 13, c.alignment);
+        const QVariant v = cellValue(c.column);
+        if (!v.isValid()) continue;
+        text(cellText(c, v), c.left, l, c.right, l + 13, c.alignment);
+    }
+}
+
+void ListReport::drawClosing(int l) {
+    rule(14, l, 749, l);
+    if (m_spec.bandFace.isEmpty()) bold();
+    else face(m_spec.bandFace, true);
+    for (const ListCell& c : m_spec.totalCells) {
+        const QVariant v = c.label.isEmpty() ? m_totals.value(c.column) : QVariant(c.label);
+        text(cellText(c, v.isValid() ? v : QVariant::fromValue(kz::Money())), c.left, l, c.right, l + 13, c.alignment);
     }
 }
 

@@ -11,13 +11,16 @@
 // supplies its statement, its header below the standard top and its band. ListReport is the
 // whole of a list report given as data (ListReportSpec): statement, column heads, cells.
 #include "runtime/core/kz_date.h"
+#include "runtime/core/kz_money.h"
 #include "runtime/db/kz_stmt.h"
 
 #include <QString>
 #include <QVariant>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace kz {
 
@@ -63,6 +66,11 @@ protected:
     virtual int bodyOffset() const { return 0; }
     // One band (a row) at line L; the frame moves the line on by the line height afterwards.
     virtual void drawBand(int line) {}
+    // A closing band after the last row (a totals line): its height, 0 for none. It goes through
+    // the page routine like a row, so it opens the first page of an empty report and moves to a
+    // new page when it does not fit.
+    virtual int closingHeight() const { return 0; }
+    virtual void drawClosing(int line) {}
 
     // The page routine: moves the current line by inc; unless a page break is due (the band of
     // height incTest does not fit, or the first page is still to come) it returns. Otherwise it
@@ -79,6 +87,8 @@ protected:
     static void bold();
     // Courier New of that size, bold or not.
     static void courier(int size, bool bold);
+    // Another face at size 8 ("Arial"), bold or not.
+    static void face(const QString& name, bool bold);
     static void text(const QString& value, int left, int top, int right, int bottom, int alignment);
     static void rule(int left, int top, int right, int bottom);
 
@@ -95,7 +105,7 @@ protected:
 // ---- list reports ---------------------------------------------------------------------------------
 
 struct ListColumn {
-    enum Type { Text, Short, Long };
+    enum Type { Text, Short, Long, Currency };  // Currency reads into kz::Money
     QString name;
     Type type = Text;
     int size = 0;  // a text's width
@@ -110,6 +120,9 @@ struct ListHead {
     bool bold = true;
     bool upper = false;
     int argument = -1;
+    QString picture{};  // a number argument formatted by this picture
+    QString face{};     // another face than the standard's
+    QString heading{};  // the text is that column of the heading row
 };
 
 // A cell of a band: a column of the row, formatted (a number picture, or upper case), in a box
@@ -120,6 +133,28 @@ struct ListCell {
     bool upper = false;
     int left = 0, right = 0;
     int alignment = 272;
+    QString label{};  // a fixed text instead of a column (totals bands)
+};
+
+// The values of a row by name, as a list report's row hook sees them: the statement's columns
+// and what the hook computes (a Money value travels as kz::Money).
+class ListValues {
+public:
+    QVariant value(const QString& name) const;
+    kz::Money money(const QString& name) const { return value(name).value<kz::Money>(); }
+    void set(const QString& name, const QVariant& value);
+    void clear() { m_values.clear(); }
+
+private:
+    QVector<std::pair<QString, QVariant>> m_values;
+};
+
+// A statement read once before the list, for the header (names that go with the arguments).
+struct ListHeadingRow {
+    QString cursorId;  // empty: none
+    QString sql;
+    QVector<ListColumn> columns;
+    int arguments = 0;  // the first so many arguments are its parameters
 };
 
 struct ListReportSpec {
@@ -131,6 +166,16 @@ struct ListReportSpec {
     QVector<ListHead> heads;
     int bodyOffset = 112;
     QVector<ListCell> cells;
+    // Optional parts, off by default.
+    ListHeadingRow headingRow;
+    QString bandFace;  // the face of the bands (Courier New when empty)
+    // Runs on every row before it is drawn: may compute further values into the row for the
+    // cells and add to the totals.
+    std::function<void(ListValues& row, ListValues& totals)> rowHook;
+    // The totals band after the last row: its height (0: none), a rule across its top, its cells
+    // (from the totals, or labels) in bold.
+    int totalsHeight = 0;
+    QVector<ListCell> totalCells;
 };
 
 class ListReport : public ReportFrame {
@@ -146,13 +191,22 @@ protected:
     void drawHeader(int top) override;
     int bodyOffset() const override { return m_spec.bodyOffset; }
     void drawBand(int line) override;
+    int closingHeight() const override { return m_spec.totalsHeight; }
+    void drawClosing(int line) override;
 
 private:
     void readRow();
+    void readHeadingRow();
+    void bindArguments(Stmt& stmt, int count);
+    QString cellText(const ListCell& cell, const QVariant& value) const;
+    QVariant cellValue(const QString& column) const;
     const ListReportSpec& m_spec;
     QVariantList m_arguments;
     std::unique_ptr<Stmt> m_stmt;
     QVector<QVariant> m_row;
+    ListValues m_computed;
+    ListValues m_totals;
+    ListValues m_heading;
 };
 
 }  // namespace kz

@@ -6,6 +6,7 @@
 #include "runtime/core/kz_seams.h"
 #include "runtime/text/kz_stdfu_misc.h"
 #include "runtime/ui/kz_axfun.h"
+#include "runtime/ui/kz_calc.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -13,6 +14,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -333,6 +336,52 @@ WorkPanel::Field* WorkPanel::FieldOf(QObject* control) {
     return nullptr;
 }
 
+void WorkPanel::SetNumberBox(QLineEdit* box) {
+    if (box && !m_numberBoxes.contains(box)) m_numberBoxes.push_back(box);
+}
+
+bool WorkPanel::NumberBoxEvent(QLineEdit* box, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text.isEmpty() || box->isReadOnly()) return false;
+        const QChar ch = text.at(0);
+        const bool allowed = kz_stdfu_mod::IsControlKey(ch.unicode()) || (ch.isDigit() && ch.unicode() < 128) ||
+                             ch == QLatin1Char('.') || ch == QLatin1Char(',') || ch == QLatin1Char('-');
+        return !allowed;
+    }
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) return false;
+        if (!isCalculatorOpen()) OpenCalculator(box);
+        return true;
+    case QEvent::ContextMenu: return true;
+    default: return false;
+    }
+}
+
+void WorkPanel::OpenCalculator(QLineEdit* box) {
+    // Focus events of the fields do nothing while the calculator is up: the number it gives is
+    // read here, not by the box's leaving.
+    QPointer<QLineEdit> guard(box);
+    SetCalculatorOpen(true);
+    Event([this, guard] {
+        guard->setEnabled(false);
+        const double result = KZCALC_MOD::ShowCalculator(QStringLiteral("0") + guard->text(), guard);
+        if (!guard) return;
+        guard->setEnabled(true);
+        // The whole result is read, also beyond the box's length: the read limits it (with a
+        // beep) and shows it with its picture.
+        const int maxLength = guard->maxLength();
+        guard->setMaxLength(32767);
+        guard->setText(QString::number(result, 'f', 0));
+        if (Field* f = FieldOf(guard); f && f->read) f->read();
+        guard->setMaxLength(maxLength);
+        guard->setFocus(Qt::OtherFocusReason);
+    });
+    if (guard) guard->setEnabled(true);
+    SetCalculatorOpen(false);
+}
+
 void WorkPanel::ReadCurrentField() {
     if (m_currentField == 0) return;
     for (Field& f : m_fields)
@@ -431,6 +480,10 @@ void WorkPanel::MenuKeyHook(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool WorkPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (!m_numberBoxes.isEmpty()) {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (box && m_numberBoxes.contains(box) && NumberBoxEvent(box, event)) return true;
+    }
     switch (event->type()) {
     case QEvent::ChildAdded:
         Watch(static_cast<QChildEvent*>(event)->child());

@@ -23,6 +23,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QLineEdit;
 class QStatusBar;
 class QToolBar;
 class QVBoxLayout;
@@ -122,6 +123,12 @@ protected:
         std::function<void()> lostFocus;
     };
     void AddField(const Field& field);
+    // Makes the text box of a field a box for a whole number: it takes digits, ".", ",", "-" and
+    // control keys only (other keys are dropped), and the right mouse button opens the calculator
+    // on the number it shows (an empty box counts as 0). The box is disabled while the calculator
+    // is up; the number it hands back becomes the box's text and is read at once as the field's
+    // value, and the focus returns to the box.
+    void SetNumberBox(QLineEdit* box);
     void ReadCurrentField();
     void SetCurrentField(int16_t n) { m_currentField = n; }
     // While set (a calculator open over a field), focus events of the fields are ignored.
@@ -186,6 +193,8 @@ private:
     void FieldGotFocus(Field& f);
     void FieldLostFocus(Field& f);
     Field* FieldOf(QObject* control);
+    bool NumberBoxEvent(QLineEdit* box, QEvent* event);
+    void OpenCalculator(QLineEdit* box);
 
     QVBoxLayout* m_layout = nullptr;
     QWidget* m_content = nullptr;
@@ -196,6 +205,7 @@ private:
     KZImageList m_images;
     QPointer<QPushButton> m_confirm, m_refresh, m_close;
     QVector<Field> m_fields;
+    QVector<QPointer<QLineEdit>> m_numberBoxes;
     struct Picture {
         QPointer<QLabel> image;
         QString name;

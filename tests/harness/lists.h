@@ -5,6 +5,7 @@
 #include "tests/harness/kztest.h"
 #include "tests/harness/panels.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
 
@@ -25,6 +26,15 @@ T* control(kz::ListWindow& w, const char* name) {
 }
 
 inline void press(kz::ListWindow& w, const char* button) { click(control<QPushButton>(w, button)); }
+
+// Picks the entry of a drop-down list by its caption, as a user's click does.
+inline void pickEntry(kz::ListWindow& w, const char* list, const QString& caption) {
+    auto* box = control<QComboBox>(w, list);
+    focus(box);
+    box->setCurrentIndex(box->findText(caption));
+    Q_EMIT box->activated(box->currentIndex());
+    settle();
+}
 
 // The texts of one grid column, line by line.
 inline QStringList gridColumn(kz::ListWindow& w, int c) {

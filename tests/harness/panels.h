@@ -42,4 +42,16 @@ inline void whenShown(const QString& panel, std::function<void()> fn, int triesL
     });
 }
 
+// Answers the calculator that a right click is about to open: the keys typed into it, then
+// "Select". seen tells whether it opened.
+inline void whenCalculatorShown(const QString& keys, bool* seen = nullptr) {
+    whenIdle([keys, seen] {
+        QWidget* calc = topLevel("Calc");
+        if (seen) *seen = calc != nullptr;
+        if (!calc) return;
+        QTest::keyClicks(calc, keys);
+        click(find(calc, "Select"));
+    });
+}
+
 }  // namespace kztest

@@ -161,13 +161,7 @@ TEST_F(LoginWindows, ARightClickOpensTheCalculatorWhoseResultIsLimitedToSixDigit
     bool calculatorSeen = false;
     kztest::whenShown("WWKP00WEB", [&] {
         auto* code = control<QLineEdit>("WWKP00WEB", "edtKZVV1");
-        kztest::whenIdle([&] {
-            QWidget* calc = kztest::topLevel("Calc");
-            calculatorSeen = calc != nullptr;
-            if (!calc) return;
-            QTest::keyClicks(calc, "1234567");
-            kztest::click(kztest::find(calc, "Select"));
-        });
+        kztest::whenCalculatorShown("1234567", &calculatorSeen);
         QTest::mouseClick(code, Qt::RightButton);
         shown = code->text();
         kztest::click(control("WWKP00WEB", "Btn_cancel"));

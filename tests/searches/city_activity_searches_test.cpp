@@ -34,14 +34,6 @@ protected:
             insert("cadtrn06", {"prf_cod", q(kPrf), "cnae_cod", QString::number(code), "cnae_nom", q(name)});
         insert("cadtrn06", {"prf_cod", q(kPrf2), "cnae_cod", "6201501", "cnae_nom", q("DE OUTRA PREFEITURA")});
     }
-    // Picks a state as a user's click does.
-    static void pickState(kz::ListWindow& w, const QString& state) {
-        auto* list = control<QComboBox>(w, "cmbKZVC500");
-        kztest::focus(list);
-        list->setCurrentIndex(list->findText(state));
-        Q_EMIT list->activated(list->currentIndex());
-        kztest::settle();
-    }
 };
 
 TEST_F(CityActivitySearches, TheCitySearchListsOneStateByNamePrefixAndHandsBackTheCityOrZero) {
@@ -54,14 +46,14 @@ TEST_F(CityActivitySearches, TheCitySearchListsOneStateByNamePrefixAndHandsBackT
         {"confirmed with no state picked", [](kz::ListWindow& w) { press(w, "Btn_enter"); }, 0},
         {"closed",
          [](kz::ListWindow& w) {
-             pickState(w, "SC");
+             kztest::pickEntry(w, "cmbKZVC500", "SC");
              press(w, "Btn_refresh");
              press(w, "Btn_cancel");
          },
          0},
         {"a state and a name prefix, then Enter",
          [](kz::ListWindow& w) {
-             pickState(w, "SC");
+             kztest::pickEntry(w, "cmbKZVC500", "SC");
              kztest::retype(control(w, "edtKZVCid_nom"), "s");
              kztest::pressKey(control(w, "edtKZVCid_nom"), Qt::Key_Return);
          },
@@ -69,7 +61,7 @@ TEST_F(CityActivitySearches, TheCitySearchListsOneStateByNamePrefixAndHandsBackT
         {"a state's whole list, a line chosen",
          [](kz::ListWindow& w) {
              EXPECT_EQ(control<QLabel>(w, "Pgm")->text(), "WKz00J0");
-             pickState(w, "SC");
+             kztest::pickEntry(w, "cmbKZVC500", "SC");
              kztest::focus(w.grid());
              EXPECT_EQ(kztest::gridColumn(w, 0), (QStringList{"SC", "SC", "SC"}));
              EXPECT_EQ(kztest::gridColumn(w, 1), (QStringList{"004210", "004208", "004205"}));

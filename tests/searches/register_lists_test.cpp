@@ -20,14 +20,6 @@ namespace {
 
 class RegisterLists : public SearchDb {
 protected:
-    // Picks a list's entry as a user's click does.
-    static void pick(kz::ListWindow& w, const char* name, const QString& caption) {
-        auto* list = control<QComboBox>(w, name);
-        kztest::focus(list);
-        list->setCurrentIndex(list->findText(caption));
-        Q_EMIT list->activated(list->currentIndex());
-        kztest::settle();
-    }
     static void reloadWith(kz::ListWindow& w) { kztest::focus(w.grid()); }
     // The standard commands act on the active window.
     static void command(kz::ListWindow& w, const char* id) {
@@ -67,7 +59,7 @@ TEST_F(RegisterLists, ThePostalCodeListPagesAndHandsBackTheFirstCodeFromTheOneTy
          80000010},
         {"a state picked, the rest of the list read by Ctrl+End",
          [](kz::ListWindow& w) {
-             pick(w, "cmbKZVC828", "PR");
+             kztest::pickEntry(w, "cmbKZVC828", "PR");
              reloadWith(w);
              kztest::pressKey(w.grid(), Qt::Key_End, Qt::ControlModifier);
              EXPECT_EQ(w.grid()->Rows(), 125);
@@ -135,7 +127,7 @@ TEST_F(RegisterLists, TheMunicipalityListsFilterTheirOwnRowsAndHandBackTheirKeys
         EXPECT_EQ(kztest::gridColumn(w, 1), (QStringList{"-*-", "Há retenção na fonte", "", ""}));
         EXPECT_EQ(kztest::gridColumn(w, 2), (QStringList{"2.0", "5.0", "1.5", "3.0"}));
         EXPECT_EQ(kztest::gridColumn(w, 3), (QStringList{"Sim", "Não", "Sim", "Não"}));
-        pick(w, "cmbKZVC237", "Há retenção na fonte");  // begins with it
+        kztest::pickEntry(w, "cmbKZVC237", "Há retenção na fonte");  // begins with it
         reloadWith(w);
         EXPECT_EQ(kztest::gridColumn(w, 0), (QStringList{"1.02", "1.03"}));
         kztest::retype(control(w, "edtKZVC238"), "2");
@@ -157,11 +149,11 @@ TEST_F(RegisterLists, TheMunicipalityListsFilterTheirOwnRowsAndHandBackTheirKeys
         EXPECT_EQ(kztest::gridColumn(w, 3),
                   (QStringList{"Prest. Serviços - Emite N F", "Instituição Financeira", "Prest. Serviços - NÃO Emite NF", ""}));
         EXPECT_EQ(kztest::gridColumn(w, 2).first(), "6201501");
-        pick(w, "cmbKZVC881", "Instituição Financeira");  // group 1 or above
+        kztest::pickEntry(w, "cmbKZVC881", "Instituição Financeira");  // group 1 or above
         reloadWith(w);
         EXPECT_EQ(kztest::gridColumn(w, 0), (QStringList{"22.222.222/0001-22", "33.333.333/0001-33", "44.444.444/0001-44"}));
-        pick(w, "cmbKZVC882", "Comércio, Indústria, Órgão Público, O N Gs");
-        pick(w, "cmbKZVC883", "Sim");
+        kztest::pickEntry(w, "cmbKZVC882", "Comércio, Indústria, Órgão Público, O N Gs");
+        kztest::pickEntry(w, "cmbKZVC883", "Sim");
         reloadWith(w);
         EXPECT_EQ(kztest::gridColumn(w, 0), (QStringList{"44.444.444/0001-44"}));
         // The standard menu's "Confirma" chooses, as Enter does.

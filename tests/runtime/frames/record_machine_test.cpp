@@ -439,6 +439,90 @@ TEST_F(RecordFrame, ADuplicateInsertSaysSoAndTheWindowGoesOn) {
     EXPECT_EQ(view->texts[Name], "");
 }
 
+TEST_F(RecordFrame, AWindowCanKeepTheTypedRecordWhenItsWriteFails) {
+    spec.keepRecordOnFailedWrite = true;
+    db.script["T00187"] = {1};
+    open();
+    key(88);
+    view->type(Name, "DUPLICADA");
+    view->choose(Simples, "SIM");
+    machine->confirmClicked();
+    EXPECT_EQ(boxes().texts(), QStringList({"Ja existe o registro"}));
+    EXPECT_EQ(db.log.filter("commit").size(), 1);  // what else was pending still lasts
+    EXPECT_EQ(view->mode, "INS");
+    EXPECT_EQ(view->texts[Name], "DUPLICADA");
+    // Put right, the same record goes in.
+    boxes().clear();
+    machine->confirmClicked();
+    EXPECT_TRUE(boxes().texts().isEmpty());
+    EXPECT_EQ(rowName(88), "DUPLICADA");
+}
+
+TEST_F(RecordFrame, TheKeysAfterFieldStepRunsOnlyForAKeyNoHookRefused) {
+    addCode(kPrf, 12, "DOZE");
+    QStringList seen;
+    spec.hooks.keyRefused = [&](RecordMachine& m) {
+        seen << m.mode() + " " + m.text("cnae_nom");
+        return m.longValue("cnae_cod") == 13;
+    };
+    spec.fields[0].afterward([&](RecordMachine& m) { seen << "depois " + QString::number(m.longValue("cnae_cod")); });
+    spec.fields[1].afterward([&](RecordMachine& m) { seen << "nome " + m.text("cnae_nom"); });
+    open();
+    key(12);
+    EXPECT_EQ(seen, QStringList({"UPD DOZE", "depois 12"}));
+    view->tab();
+    EXPECT_EQ(seen.last(), "nome DOZE");
+    seen.clear();
+    view->enter(Code);
+    key(13);
+    EXPECT_EQ(seen, QStringList({"INS "}));
+}
+
+TEST_F(RecordFrame, AWindowsOwnLockConditionCombinesWithTheAccessLock) {
+    // The window's condition: Lock, Free or Keep; the access lock: "INS" or "ADM" free, "UPD" locks.
+    struct Case {
+        LockRule own;
+        const char* access;
+        bool existing;  // a row read ("UPD") or a new key ("INS")
+        bool lockedBefore;
+        bool lockedAfter;
+    };
+    const Case cases[] = {
+        {LockRule::Lock, "ADM", false, false, true}, {LockRule::Free, "ADM", true, true, false},
+        {LockRule::Free, "USR", true, false, true},  {LockRule::Keep, "USR", false, true, true},
+        {LockRule::Keep, "ADM", true, false, false}, {LockRule::Free, "USR", false, true, false},
+    };
+    addCode(kPrf, 12, "DOZE");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(&c - cases));
+        LockRule own = c.own;
+        spec.fields[1].lockable = true;
+        spec.fields[1].lockedAlsoBy([&own](const RecordMachine&) { return own; });
+        open(c.access);
+        view->setLocked(Name, c.lockedBefore);
+        key(c.existing ? 12 : 77);
+        EXPECT_EQ(view->isLocked(Name), c.lockedAfter);
+    }
+}
+
+TEST_F(RecordFrame, TheBlankRecordKeepsWhatTheWindowAsksAndADeleteHasItsOwnHook) {
+    addCode(kPrf, 12, "DOZE");
+    spec.keptOnBlank = {"cnae_ss"};
+    QStringList seen;
+    spec.hooks.afterDelete = [&](RecordMachine& m, bool deleted) {
+        seen << QStringLiteral("%1 %2").arg(m.longValue("cnae_cod")).arg(deleted);
+    };
+    open(QStringLiteral("ADM"));
+    key(12);
+    boxes().answer(mb::Yes);
+    machine->deleteClicked();
+    EXPECT_EQ(seen, QStringList({"12 1"}));
+    EXPECT_EQ(queryCount("SELECT count(*) FROM cadtrn06"), 0);
+    // No row after it: the blank record, the kept value still there.
+    EXPECT_EQ(machine->longValue("cnae_cod"), 0);
+    EXPECT_EQ(machine->text("cnae_ss"), "NAO");
+}
+
 TEST_F(RecordFrame, AnUpdateAfterAnotherCommitTakesTheRowLockAgainFirst) {
     addCode(kPrf, 12, "DOZE", "SIM");
     open(QStringLiteral("ADM"));

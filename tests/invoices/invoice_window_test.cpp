@@ -1,0 +1,316 @@
+// The stand-alone invoice window offscreen on a reserved form: a whole invoice filled in and
+// confirmed (read back from another station), the rules that refuse it, the closed-month delete,
+// the locks of a clerk, the navigation of a window given its whole key, and the item tax.
+#include "invoices/tdectrn07.h"
+#include "menu/menu_targets.h"
+#include "searches/search_targets.h"
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/db/kz_db.h"
+#include "runtime/frames/kz_recordwindow.h"
+#include "tests/harness/kztest.h"
+#include "tests/harness/panels.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using kztest::exec;
+using kztest::queryValue;
+
+namespace {
+
+const QString kPrf = QStringLiteral("12.345.678/0001-95");
+const QString kIssuer = QStringLiteral("63.004.119/0001-52");
+const QString kCpfIssuer = QStringLiteral("529.982.247-25");
+const QString kTaker = QStringLiteral("11.222.333/0001-81");
+
+class InvoiceWindow : public kztest::DbTest {
+public:
+    void SetUp() override {
+        DbTest::SetUp();
+        KZ_DISP_MOD::OpenObjectCount = 1;
+        kztest::setNow(QDateTime(QDate(2026, 5, 10), QTime(9, 0)));
+        exec(QString("INSERT INTO admtrn01 (prf_cod, prf_nom, prf_nfmodelo) VALUES ('%1', 'PREFEITURA DE TESTE', 1)").arg(kPrf));
+        exec("INSERT INTO cadtrn03 (tdf_cod, tdf_nom) VALUES (1, 'NF AVULSA'), (2, 'NF SERIE A')");
+        exec("INSERT INTO cadtrn10 (cid_cod, cid_nom, cid_uf) VALUES (4205, 'VALE VERDE', 'SC'), (3550, 'SAO PAULO', 'SP')");
+        exec("INSERT INTO cadtrn01 (cep_cod, cid_cod, cep_ddd) VALUES (89990220, 4205, 47)");
+        exec(QString("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', '%2', 'CONSTRUTORA EMISSORA LTDA'), "
+                     "('%1', '%3', 'JOSE AUTONOMO')")
+                 .arg(kPrf, kIssuer, kCpfIssuer));
+        exec(QString("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial, usr_inscr, usr_end, usr_numero, usr_bairro, "
+                     "cep_cod, usr_fone) VALUES ('%1', '%2', 'MADEIREIRA D''OESTE LTDA', '01222', 'RUA DAS ARAUCÁRIAS', "
+                     "'174', 'VILA NOVA', 89990220, 35333540)")
+                 .arg(kPrf, kTaker));
+        exec(QString("INSERT INTO cadtrn12 (prf_cod, leg_cod, leg_nom, leg_aliq, leg_orig) VALUES "
+                     "('%1', '07.02', 'EXECUÇÃO DE OBRAS', 5.0, 'NAO'), ('%1', '17.01', 'ASSESSORIA', 2.0, 'SIM'), "
+                     "('%1', '52.00', 'ITEM DO SIMPLES', 3.0, 'SIM')")
+                 .arg(kPrf));
+        exec(QString("INSERT INTO cadtrn041 (prf_cod, usr_cnpj, leg_cod) VALUES ('%1', '%2', '07.02'), ('%1', '%2', '17.01'), "
+                     "('%1', '%3', '17.01'), ('%1', '%3', '52.00')")
+                 .arg(kPrf, kIssuer, kCpfIssuer));
+        addMonth(2026, 4, "NAO");
+        addInvoice(kIssuer, 2026, 4, 501, 9001);
+        noPrinterReady();
+    }
+    // The print flow: no printer ready, so nothing is printed and no document is made.
+    static void noPrinterReady() {
+        kztest::boxes().answerWith([](const kz::MessageBoxRequest& r) {
+            return r.text.startsWith("A Impressora") ? kz::mb::No : kz::mb::Ok;
+        });
+    }
+    void TearDown() override {
+        if (auto* w = kz::RecordWindow::loadedWindow("TDECTRN07")) w->unload();
+        kztest::settle(3);
+        EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
+        kztest::resetClock();
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
+    static void addMonth(int year, int month, const char* closed) {
+        exec(QString("INSERT INTO dectrn05 (prf_cod, cpt_ano, cpt_mes, cpt_fech) VALUES ('%1', %2, %3, '%4')")
+                 .arg(kPrf).arg(year).arg(month).arg(closed));
+    }
+    // The row the form reservation leaves: the key, the form's number and type, nothing else.
+    static void addInvoice(const QString& usr, int year, int month, int ctr, int num, int type = 1) {
+        exec(QString("INSERT INTO dectrn07 (prf_cod, usr_cnpj, cpt_ano, cpt_mes, nf_ctr, nf_num, tdf_cod, nf_imp) "
+                     "VALUES ('%1', '%2', %3, %4, %5, %6, %7, 'NAO')")
+                 .arg(kPrf, usr).arg(year).arg(month).arg(ctr).arg(num).arg(type));
+    }
+
+    kz::RecordWindow* open(const QString& usr = kIssuer, int ctr = 501, const QString& access = "ADM", int month = 4) {
+        // By name, as the main menu and the competence panel open it.
+        menutargets::Call<menutargets::InvoiceWindow>(QStringLiteral("TDECTRN07"), kPrf, usr, int16_t(2026), int16_t(month),
+                                                      int32_t(ctr), access);
+        kztest::settle(3);
+        return kz::RecordWindow::loadedWindow("TDECTRN07");
+    }
+    QLineEdit* field(const char* name) { return kztest::find<QLineEdit>(kz::RecordWindow::loadedWindow("TDECTRN07"), name); }
+    template <typename T>
+    T* control(const char* name) { return kztest::find<T>(kz::RecordWindow::loadedWindow("TDECTRN07"), name); }
+    void typeAndTab(const char* name, const QString& text) {
+        QLineEdit* f = field(name);
+        ASSERT_TRUE(f) << name;
+        kztest::focus(f);
+        kztest::typeInto(f, text);
+        kztest::pressKey(f, Qt::Key_Tab);
+    }
+    // Enter presses "Confirmar" from the field being edited.
+    void confirm() { kztest::pressKey(QApplication::focusWidget(), Qt::Key_Return); }
+    QString mode() { return field("edtKZVMode")->text(); }
+    QStringList texts() { return kztest::boxes().texts(); }
+    QString stored(const QString& columns, int ctr = 501) {
+        kztest::OtherStation other;
+        return other.value(QString("SELECT %1 FROM dectrn07 WHERE nf_ctr = %2").arg(columns).arg(ctr));
+    }
+};
+
+TEST_F(InvoiceWindow, AWholeInvoiceIsFilledInConfirmedAndStoredToTheCent) {
+    ASSERT_TRUE(open());
+    // Opened on the reserved form: the row is read, shown in "UPD" with the issuer and its key.
+    EXPECT_EQ(mode(), "UPD");
+    EXPECT_EQ(field("edtKZA449")->text(), "00000501");
+    EXPECT_EQ(field("edtKZA450")->text(), "009001");
+    EXPECT_EQ(field("edtKZA192")->text(), "CONSTRUTORA EMISSORA LTDA");
+    EXPECT_EQ(control<QComboBox>("cmbKZA342")->currentText(), "2026");
+    EXPECT_EQ(control<QComboBox>("cmbKZA343")->currentText(), "04");
+    EXPECT_EQ(control<QComboBox>("dynKZA165")->currentText(), "NF AVULSA");
+    EXPECT_EQ(control<QComboBox>("cmbKZA464")->currentText(), "Não");  // blank "cancelled" shows "NAO"
+    EXPECT_TRUE(control<QPushButton>("Btn_delete1")->isEnabled());
+    for (const char* off : {"Btn_select1", "Btn_first1", "Btn_previous1", "Btn_next1", "Btn_last1"})
+        EXPECT_FALSE(control<QPushButton>(off)->isEnabled()) << off;
+
+    typeAndTab("edtKZA451", "30");
+    // The taker typed bare: masked, its register data and the issuer's items come in.
+    typeAndTab("edtKZA452", "11222333000181");
+    EXPECT_EQ(field("edtKZA452")->text(), kTaker);
+    EXPECT_EQ(field("edtKZA454")->text(), "MADEIREIRA D'OESTE LTDA");
+    EXPECT_EQ(field("edtKZA459")->text(), "VALE VERDE");
+    EXPECT_EQ(control<QComboBox>("cmbKZA460")->currentText(), "SC");
+    EXPECT_EQ(field("edtKZA461")->text(), "89990-220");
+    EXPECT_EQ(field("edtKZA473")->text(), "07.02");
+    EXPECT_EQ(field("edtKZA474")->text(), "17.01");
+    EXPECT_EQ(field("edtKZA482")->text(), "5.0");
+    EXPECT_EQ(texts(), QStringList{});
+
+    // Item 1: 3 x 10.00 at 5.0 % (served elsewhere: its city is required); item 2: 7 x 33.33 at 2.0 %.
+    typeAndTab("edtKZA485", "3");
+    typeAndTab("edtKZA488", "10");
+    EXPECT_EQ(field("edtKZA491")->text(), "30.00");
+    kztest::focus(field("edtKZA497"));
+    typeAndTab("edtKZA497", "3550");
+    EXPECT_EQ(control<QPlainTextEdit>("edtKZA500")->toPlainText(), "SAO PAULO / SP");
+    EXPECT_EQ(field("edtKZA494")->text(), "1.50");
+    typeAndTab("edtKZA486", "7");
+    typeAndTab("edtKZA489", "33.33");
+    typeAndTab("edtKZA468", "15/05/2026");
+    typeAndTab("edtKZA469", "1234567.89");
+    // The description keeps quotes and accents as typed.
+    kztest::focus(control<QPlainTextEdit>("edtKZA477"));
+    control<QPlainTextEdit>("edtKZA477")->setPlainText("Consultoria \"técnica\" d'obra");
+    confirm();
+    EXPECT_TRUE(texts().value(0).startsWith("***ATENÇÃO***")) << texts().join("|").toStdString();
+    EXPECT_EQ(mode(), "UPD");
+
+    EXPECT_EQ(stored("nf_dia || '|' || nf_dat || '|' || nf_cnpj || '|' || nf_rsocial || '|' || nf_cep || '|' || nf_est"),
+              "30|2026-04-30|11.222.333/0001-81|MADEIREIRA D'OESTE LTDA|89990220|SC");
+    EXPECT_EQ(stored("nf_val1 || '|' || nf_val2 || '|' || nf_val3 || '|' || nf_val || '|' || nf_valtrib || '|' || nf_iss "
+                     "|| '|' || nf_issret || '|' || nf_fat1v || '|' || nf_fat1d"),
+              "30.00|233.31|0.00|263.31|263.31|6.17|0.00|1234567.89|2026-05-15");
+    EXPECT_EQ(stored("nf_item1 || '|' || nf_aliq1 || '|' || nf_locr1 || '|' || nf_cid1 || '|' || nf_cidn1 || '|' || nf_impret"),
+              "07.02|5.0|NAO|3550|SAO PAULO / SP|NAO");
+    EXPECT_EQ(stored("nf_ativ2 || '|' || nf_desc2"), "Consultoria \"técnica\" d'obra|Consultoria \"técnica\" d'obra");
+    // The taker was copied into the service takers.
+    EXPECT_EQ(queryValue(QString("SELECT count(*) FROM cadtrn05 WHERE out_cnpj = '%1'").arg(kTaker)), "1");
+}
+
+TEST_F(InvoiceWindow, EachRefusingRuleSpeaksAndWritesNothing) {
+    addInvoice(kCpfIssuer, 2026, 4, 601, 9101);
+    struct Case {
+        const char* name;
+        QString usr;
+        int ctr;
+        std::function<void(InvoiceWindow&)> fill;
+        QStringList messages;  // the boxes, in order
+    };
+    const Case cases[] = {
+        {"day 0", kIssuer, 501, [](InvoiceWindow& t) { t.typeAndTab("edtKZA451", "0"); }, {"Dia obrigatório!"}},
+        {"31 April", kIssuer, 501, [](InvoiceWindow& t) { t.typeAndTab("edtKZA451", "31"); },
+         {"Dia inválido neste mês de competência!"}},
+        {"negative day", kIssuer, 501, [](InvoiceWindow& t) { t.typeAndTab("edtKZA451", "-3"); },
+         {"Dia inválido neste mês de competência!"}},
+        {"no taker", kIssuer, 501,
+         [](InvoiceWindow& t) {
+             t.typeAndTab("edtKZA451", "10");
+             t.confirm();
+         },
+         {"CNPJ/CPF obrigatório!"}},
+        {"item 1 served elsewhere without its city", kIssuer, 501,
+         [](InvoiceWindow& t) {
+             t.typeAndTab("edtKZA451", "10");
+             t.typeAndTab("edtKZA452", kTaker);
+             t.confirm();
+         },
+         {"Obrigatório informar o local da prestação de serviços!",
+          "ITEM (1) - Obrigatório informar o local da prestação de serviços!"}},
+        {"CPF issuer with a Simples item", kCpfIssuer, 601,
+         [](InvoiceWindow& t) {
+             t.typeAndTab("edtKZA451", "10");
+             t.typeAndTab("edtKZA452", kTaker);
+             t.typeAndTab("edtKZA486", "1");
+             t.typeAndTab("edtKZA489", "10");
+             t.confirm();
+         },
+         {"Contribuinte com CPF não pode gerar nota com Item do SIMPLES NACIONAL"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(open(c.usr, c.ctr));
+        kztest::boxes().clear();
+        c.fill(*this);
+        EXPECT_EQ(texts(), c.messages);
+        EXPECT_EQ(stored("nf_dia || '|' || nf_cnpj", c.ctr), "0|");
+        kz::RecordWindow::loadedWindow("TDECTRN07")->unload();
+        kztest::settle(2);
+        kzdatadc_mod::EndDatabaseLibrary();  // the row lock of the key read
+    }
+}
+
+TEST_F(InvoiceWindow, AnInvoiceOfAClosedMonthIsNotDeletedAnOpenOneIs) {
+    addMonth(2026, 3, "SIM");
+    addInvoice(kIssuer, 2026, 3, 502, 9002);
+    ASSERT_TRUE(open(kIssuer, 502, "ADM", 3));
+    kz::RecordWindow::loadedWindow("TDECTRN07")->KZMoveMnu(6);
+    kztest::settle(1);
+    EXPECT_EQ(texts(), QStringList{"Mês fechado! - Exclusão não permitida!"});
+    EXPECT_EQ(stored("count(*)", 502), "1");
+    kz::RecordWindow::loadedWindow("TDECTRN07")->unload();
+    kztest::settle(2);
+    kzdatadc_mod::EndDatabaseLibrary();
+
+    // An open month: the question, the delete, no print flow, and an emptied window.
+    kztest::boxes().clear();
+    ASSERT_TRUE(open());
+    kztest::boxes().answerWith([](const kz::MessageBoxRequest&) { return kz::mb::Yes; });
+    kztest::click(control<QPushButton>("Btn_delete1"));
+    // The emptied window's key is checked again as the focus comes back: a form without its row
+    // is refused.
+    EXPECT_EQ(texts(), (QStringList{"Deseja realmente eliminar estes dados? ", "Não existe Cadastros/Tipos de Doc.Fiscal"}));
+    EXPECT_EQ(stored("count(*)"), "0");
+    EXPECT_EQ(field("edtKZA450")->text(), "000000");
+    EXPECT_FALSE(control<QPushButton>("Btn_delete1")->isEnabled());
+}
+
+TEST_F(InvoiceWindow, AClerkCanChangeOnlyTheTakerAndTheQuantitiesOfAStoredInvoice) {
+    ASSERT_TRUE(open(kIssuer, 501, "USR"));
+    EXPECT_EQ(mode(), "UPD");
+    for (const char* locked : {"edtKZA451", "edtKZA467", "edtKZA468", "edtKZA482", "edtKZA491", "edtKZA497", "edtKZA506",
+                               "edtKZA511", "edtKZA515"})
+        EXPECT_TRUE(field(locked)->isReadOnly()) << locked;
+    for (const char* open : {"edtKZA452", "edtKZA485", "edtKZA488"}) EXPECT_FALSE(field(open)->isReadOnly()) << open;
+    kztest::focus(field("edtKZA485"));
+    kztest::typeInto(field("edtKZA485"), "12a");
+    EXPECT_EQ(field("edtKZA485")->text(), "12");  // letters never reach a number
+}
+
+TEST_F(InvoiceWindow, TheStandardCommandsOnlyEverShowTheWindowsOwnInvoice) {
+    addInvoice(kIssuer, 2026, 4, 500, 8000);
+    addInvoice(kIssuer, 2026, 4, 502, 9002);
+    ASSERT_TRUE(open());
+    kz::RecordWindow* w = kz::RecordWindow::loadedWindow("TDECTRN07");
+    // Typed but not saved: previous shows the row as read again.
+    kztest::typeInto(field("edtKZA451"), "25");
+    w->KZMoveMnu(0);
+    kztest::settle(1);
+    EXPECT_EQ(field("edtKZA451")->text(), "0");
+    for (int16_t index : {1, 2, 3}) {  // next, first, last
+        w->KZMoveMnu(index);
+        kztest::settle(1);
+        EXPECT_EQ(field("edtKZA449")->text(), "00000501") << index;
+        EXPECT_EQ(field("edtKZA450")->text(), "009001") << index;
+        EXPECT_EQ(mode(), "UPD") << index;
+    }
+    EXPECT_EQ(texts(), QStringList{});
+}
+
+TEST_F(InvoiceWindow, TheTakerSearchFillsTheTakerAndReportHandsOffAndCloses) {
+    // The taxpayer search, answered by a stand-in that picks the registered taker.
+    searchtargets::TextSearch::add(QStringLiteral("WCADWKP11"), [](const QString& prf, QString& code) {
+        EXPECT_EQ(prf, kPrf);
+        code = kTaker;
+        return int16_t(0);
+    });
+    ASSERT_TRUE(open());
+    typeAndTab("edtKZA451", "10");
+    kztest::click(control<QPushButton>("kzBtn78"));
+    EXPECT_EQ(field("edtKZA452")->text(), kTaker);
+    EXPECT_TRUE(field("edtKZA452")->hasFocus());
+    kztest::pressKey(field("edtKZA452"), Qt::Key_Tab);  // the chosen code is checked as the field is left
+    EXPECT_EQ(field("edtKZA454")->text(), "MADEIREIRA D'OESTE LTDA");
+    searchtargets::TextSearch::remove(QStringLiteral("WCADWKP11"));
+
+    kztest::boxes().clear();
+    noPrinterReady();
+    kztest::click(control<QPushButton>("Btn_report1"));
+    EXPECT_TRUE(texts().value(0).startsWith("***ATENÇÃO***"));
+    EXPECT_EQ(kz::RecordWindow::loadedWindow("TDECTRN07"), nullptr);  // closed, whatever was answered
+}
+
+TEST(InvoiceItemTax, ValueTimesRateOverAHundredToTheTenThousandth) {
+    struct Case {
+        const char *value, *rate, *tax;
+    };
+    const Case cases[] = {{"30", "5", "1.5"},
+                          {"233.31", "2", "4.6662"},
+                          {"0.33", "3.3", "0.0109"},  // 1.089 / 100, to the ten-thousandth
+                          {"12345.67", "2.7", "333.3331"},
+                          {"9999999999.99", "100", "9999999999.99"},
+                          {"-30", "5", "-1.5"},
+                          {"0", "5", "0"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TDECTRN07::ItemTax(*kz::Money::fromText(c.value), *kz::Money::fromText(c.rate)),
+                  *kz::Money::fromText(c.tax))
+            << c.value << " x " << c.rate;
+}
+
+}  // namespace
