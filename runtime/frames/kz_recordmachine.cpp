@@ -93,6 +93,11 @@ RecordMachine::RecordMachine(const RecordSpec& spec, RecordView& view, RecordDb&
         m_index.insert(v.name, int(m_valueSpecs.size()));
         m_valueSpecs.push_back(v);
     }
+    m_headerValues = int(m_valueSpecs.size());
+    for (const ValueSpec& v : spec.lines.values) {
+        m_index.insert(v.name, int(m_valueSpecs.size()));
+        m_valueSpecs.push_back(v);
+    }
     m_values.resize(m_valueSpecs.size());
     m_buffer.resize(spec.columns.size());
     for (int i = 0; i < m_valueSpecs.size(); ++i) m_values[i] = emptyValue(m_valueSpecs[i].type);
@@ -273,7 +278,7 @@ void RecordMachine::memberReset() {
     m_target = 0;
     m_inputField = 0;
     m_rowChanged = m_readForUpdate = false;
-    m_busy = m_childOpen = m_focusSuppressed = m_dateError = false;
+    m_busy = m_childOpen = m_focusSuppressed = m_dateError = m_rowInUse = false;
     m_rangeGuard = m_confirmGuard = false;
     m_fieldGuards.fill(false);
     // kz_declare_cur
@@ -370,7 +375,7 @@ void RecordMachine::display() {
 }
 
 void RecordMachine::blank() {
-    for (int i = 0; i < m_valueSpecs.size(); ++i)
+    for (int i = 0; i < m_headerValues; ++i)
         if (!m_spec.fixedKey.contains(m_valueSpecs[i].name) && !m_spec.keptOnBlank.contains(m_valueSpecs[i].name))
             m_values[i] = emptyValue(m_valueSpecs[i].type);
 }
@@ -479,6 +484,7 @@ bool RecordMachine::keyCheck() {
         // Another station holds the row: it is shown, but the key stays invalid until the row
         // is free, and nothing can be written or deleted meanwhile.
         m_mode = m_levelMode = UPD;
+        m_rowInUse = true;
         readRowUnlocked();
         rowLoad(true, true);
         m_readForUpdate = false;
@@ -504,7 +510,9 @@ bool RecordMachine::keyCheck() {
         showMode();
     } else {
         m_mode = m_levelMode = INS;
-        for (int i = 0; i < m_valueSpecs.size(); ++i) {
+        // A new key may have lines already: they are shown with it.
+        linesLoad();
+        for (int i = 0; i < m_headerValues; ++i) {
             const QString& n = m_valueSpecs[i].name;
             if (!m_spec.fixedKey.contains(n) && !m_spec.typedKey.contains(n) && !m_spec.keptOnNewKey.contains(n))
                 m_values[i] = emptyValue(m_valueSpecs[i].type);
@@ -565,6 +573,7 @@ void RecordMachine::rowLoad(bool copy, bool displayIt) {
     applyLocks();
     if (m_spec.hooks.rowLoaded) m_spec.hooks.rowLoaded(*this);
     if (displayIt) display();
+    linesLoad();
 }
 
 void RecordMachine::constantsLoad() {
@@ -727,43 +736,50 @@ bool RecordMachine::deleteRequest(bool displayIt) {
     return true;
 }
 
+bool RecordMachine::deleteApproved() {
+    if (m_spec.hooks.deleteRefused && m_spec.hooks.deleteRefused(*this)) return false;
+    deleteRequest(true);
+    bool goAhead = true;
+    for (const DeletionCheck& check : m_spec.deletionChecks) {
+        Stmt& s = statement(check.statement);
+        bindParameters(s, check.statement);
+        const int16_t status = m_db.fetchFirst(s);
+        m_status.insert(check.statement.cursorId, status);
+        kzdatadc_mod::RaiseOnCallError(kzdata::KZ_DB_StmtClose(s.handle()), m_spec.objectName);
+        if (status != ST_NOT_FOUND) {
+            message(QStringLiteral("Eliminação inválida, existe informação em \"") + check.caption + QStringLiteral("\"."),
+                    mb::Exclamation);
+            goAhead = false;
+            break;
+        }
+    }
+    if (goAhead) goAhead = message(m_spec.deleteQuestion, mb::YesNo | mb::Question) == mb::Yes;
+    if (goAhead) return true;
+    // Back to the row as it is: a later Confirm updates it, it does not delete it.
+    m_mode = m_levelMode = UPD;
+    rowLoad(true, true);
+    showMode();
+    focusFirstAvailable();
+    return false;
+}
+
+bool RecordMachine::rulesPass() {
+    for (const Rule& rule : m_spec.rules) {
+        if (rule.fails && rule.fails(*this)) {
+            message(rule.message, mb::Exclamation);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool RecordMachine::confirmProcess(const QString& mode) {
     m_mode = mode;
     showMode();
     if (m_mode == DLT) {
-        if (m_spec.hooks.deleteRefused && m_spec.hooks.deleteRefused(*this)) return false;
-        deleteRequest(true);
-        bool goAhead = true;
-        for (const DeletionCheck& check : m_spec.deletionChecks) {
-            Stmt& s = statement(check.statement);
-            bindParameters(s, check.statement);
-            const int16_t status = m_db.fetchFirst(s);
-            m_status.insert(check.statement.cursorId, status);
-            kzdatadc_mod::RaiseOnCallError(kzdata::KZ_DB_StmtClose(s.handle()), m_spec.objectName);
-            if (status != ST_NOT_FOUND) {
-                message(QStringLiteral("Eliminação inválida, existe informação em \"") + check.caption +
-                            QStringLiteral("\"."),
-                        mb::Exclamation);
-                goAhead = false;
-                break;
-            }
-        }
-        if (goAhead) goAhead = message(m_spec.deleteQuestion, mb::YesNo | mb::Question) == mb::Yes;
-        if (!goAhead) {
-            // Back to the row as it is: a later Confirm updates it, it does not delete it.
-            m_mode = m_levelMode = UPD;
-            rowLoad(true, true);
-            showMode();
-            focusFirstAvailable();
-            return false;
-        }
+        if (!deleteApproved()) return false;
     } else if (m_mode == INS || m_mode == UPD) {
-        for (const Rule& rule : m_spec.rules) {
-            if (rule.fails && rule.fails(*this)) {
-                message(rule.message, mb::Exclamation);
-                return false;
-            }
-        }
+        if (!rulesPass()) return false;
     }
     if (m_mode == INS || m_mode == UPD) {
         const bool written = writeRow();

@@ -69,6 +69,10 @@ public:
     bool childOpen() const { return m_childOpen; }
     bool focusSuppressed() const { return m_focusSuppressed; }
     bool dateError() const { return m_dateError; }
+    // A read for update found the row held by another station (consumed by a two-level window's
+    // failed entry into its lines).
+    bool rowInUse() const { return m_rowInUse; }
+    void setRowInUse(bool inUse) { m_rowInUse = inUse; }
     QString programLabel() const { return m_programLabel; }
     int16_t lastStatus(const QString& cursorId) const { return m_status.value(cursorId, -1); }
     int fieldCount() const { return int(m_spec.fields.size()); }
@@ -79,14 +83,14 @@ public:
     // ---- the display method's steps --------------------------------------------------------------
     // kz_Init_all: every value empty, statements not run yet, then kz_declare_cur (the key read
     // and the lookups; the other statements are declared where they are first used).
-    void memberReset();
+    virtual void memberReset();
     // The display method's parameters: the code of its fixed key (the municipality) and the
     // access level; or the values of RecordSpec::parameterValues in order.
     void setParameters(const QString& code, const QString& access);
     void setParameters(const QVector<Value>& parameters, const QString& access);
     void markShown() { m_shown = true; }
     // UP: level 1 in mode "INS", the start event, the mode and the constants.
-    void levelStart();
+    virtual void levelStart();
 
     // ---- entry points of the window's events -----------------------------------------------------
     void fieldGotFocus(int field);
@@ -134,6 +138,13 @@ public:
     bool deleteRequest(bool display);
     // PR: the Confirm processing in a mode.
     virtual bool confirmProcess(const QString& mode);
+    // Its first steps in mode "DLT": the refusal of the window, the delete request, the deletion
+    // checks and the question; false (after showing the row again in mode "UPD") when the delete
+    // does not go ahead.
+    bool deleteApproved();
+    // Its first step in modes "INS" and "UPD": the rules in order; the first that fails shows its
+    // message and gives false.
+    bool rulesPass();
     bool deleteStep();
     // WR: inserts, updates or deletes the row by the mode; false when it failed.
     bool writeRow();
@@ -160,6 +171,8 @@ public:
     void focusFirstAvailable();
 
 protected:
+    // A row was shown (loaded, or blanked for a new key): a two-level window loads its lines.
+    virtual void linesLoad() {}
     // The statement of a spec, declared on first use.
     Stmt& statement(const StatementSpec& spec);
     void bindParameters(Stmt& statement, const StatementSpec& spec);
@@ -187,6 +200,7 @@ protected:
     RecordDb& m_db;
 
     QVector<ValueSpec> m_valueSpecs;
+    int m_headerValues = 0;  // the values before the line values
     QHash<QString, int> m_index;
     QVector<Value> m_values;
     QVector<Value> m_buffer;
@@ -209,6 +223,7 @@ protected:
     bool m_childOpen = false;
     bool m_focusSuppressed = false;
     bool m_dateError = false;
+    bool m_rowInUse = false;
     bool m_rangeGuard = false;
     bool m_confirmGuard = false;
     QVector<bool> m_fieldGuards;

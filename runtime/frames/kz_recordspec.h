@@ -23,6 +23,7 @@ class KZDCBase;
 namespace kz {
 
 class RecordMachine;
+class TwoLevelMachine;
 
 // ---- values ------------------------------------------------------------------------------------
 
@@ -71,6 +72,9 @@ struct Rule {
 
 // ---- controls --------------------------------------------------------------------------------------
 
+// A drop-down list read from a central table (every row, of all municipalities): its cursor id,
+// the table, the key column and the caption column with their type codes (2 a 16-bit integer, 9
+// a text) and sizes, sorted by the caption or by the key.
 enum class ControlKind {
     Text,    // the text as typed; shown through its picture (">" upper case) or right-trimmed
     Number,  // a 16- or 32-bit integer of its value's digits; a mask is taken off first
@@ -89,8 +93,10 @@ struct TableList {
     int16_t keyType = 2;
     int keySize = 0;
     QString captionColumn;
+    int16_t captionType = 9;
     int captionSize = 0;
     bool sorted = true;
+    bool isEmpty() const { return table.isEmpty(); }
 };
 
 // What a condition of the window's own says of a field's lock, beside the access lock: the
@@ -126,6 +132,14 @@ struct ControlSpec {
         rightAligned = selectAll = calculator = true;
         return *this;
     }
+    // Money of its value's digits and decimals, shown with its picture.
+    ControlSpec& money(QString displayPicture, int characters) {
+        kind = ControlKind::Money;
+        picture = std::move(displayPicture);
+        maxLength = characters;
+        rightAligned = selectAll = calculator = true;
+        return *this;
+    }
     // A drop-down list of fixed pairs. A key is written as text here; the list holds it as the
     // type of the field's value (a number for a number).
     ControlSpec& combo(QVector<QPair<QString, QString>> entries) {
@@ -158,6 +172,11 @@ struct ControlSpec {
         kind = ControlKind::Date;
         maxLength = 10;
         selectAll = calendar = true;
+        return *this;
+    }
+    // On a page of the window's tab strip (0 the first).
+    ControlSpec& onPage(int index) {
+        page = index;
         return *this;
     }
     ControlSpec& labelled(QString caption, QRect twips) {
@@ -219,6 +238,8 @@ struct ControlSpec {
     bool lockable = false;     // follows the access lock of the window
     bool alwaysLocked = false;  // shown only: locked, no tab stop, never validated
     bool rightAligned = false;
+    bool calendar = false;     // the right button opens the calendar
+    int page = -1;             // the tab strip's page it stands on (-1: on the form itself)
     QVector<QPair<QString, QString>> list;  // combo: key and caption pairs, in order
     std::function<void(KZDCBase&)> fill;    // or its entries filled at each showing
     TableList table;                        // or a table's rows (when table.table is given)
@@ -263,6 +284,18 @@ struct PictureSpec {
 
 // The form in twips (15 to a pixel). The frame's own controls (bars, buttons, mode box, labels)
 // stand where the standard form puts them; places lists the ones a window moves.
+// A page of the window's tab strip: its caption, key, tag and tool tip.
+struct PageSpec {
+    QString caption, key, tag, toolTip;
+};
+
+// A caption of the form's own (a title over a group of fields), on a page or on the form.
+struct CaptionSpec {
+    QString text;
+    QRect place;  // twips
+    int page = -1;
+};
+
 struct FormSpec {
     int width = 7560;
     int bottomBar = 3360;  // top of the bottom bar; the buttons stand 60 below it
@@ -270,6 +303,91 @@ struct FormSpec {
     int f4Left = 3060;
     int programLabelLeft = 4350;
     QStringList tabOrder;  // the controls that take the focus, in order
+    // A tab strip and its pages; the controls of a page are placed in the window's twips.
+    QString tabStrip;   // "cTab20"
+    QRect tabArea;      // where the strip and its pages stand
+    QVector<PageSpec> pages;
+    // The controls each page gives the focus to when it is chosen going forward (backward: the
+    // same in reverse; the first page going backward: the line grid).
+    QVector<QStringList> pageFocus;
+    QVector<CaptionSpec> captions;
+};
+
+// ---- the lines of a two-level window ---------------------------------------------------------------
+
+// A column of the line grid. Column i shows the line value of its place, which the lines' scratch
+// table keeps in its field i + 1 (after "KZ SF LINE").
+struct LineColumn {
+    // Locked always, on the rows that exist (open on the add row, for a new line's key), or never.
+    enum class Lock { Always, OnExistingRows, Never };
+
+    QString value;
+    QString caption;
+    int width = 0;  // twips
+    int maxLength = 0;
+    QString picture;  // numbers and money
+    Lock lock = Lock::Always;
+    QVector<QPair<QString, QString>> list;  // a fixed list: the stored key and its caption
+    TableList dbList;                       // a drop-down list of a table's keys
+    bool hidden = false;
+    bool numericTyping = false;  // takes digits, the number signs and control keys only
+    bool codeStyle = false;      // its cell is drawn blue on white
+    bool calculator = false;     // the right button opens the calculator over the cell
+};
+
+// A line field: where it starts in the grid and its check (false refuses the line; the check
+// has said why and put the cursor back).
+struct LineField {
+    int column = -1;
+    std::function<bool(TwoLevelMachine&, int row)> check;
+};
+
+// What a two-level window does of its own at the line level; every hook is optional.
+struct LineHooks {
+    // A line's key was read (the grid's load, a delete, the lines of a deleted header): the rest
+    // of its values.
+    std::function<void(TwoLevelMachine&)> lineRead;
+    // Before each line field is validated.
+    std::function<void(TwoLevelMachine&, int field)> beforeLineField;
+    // The changes of a line were dropped (the grid was left upward or backward, a delete declined).
+    std::function<void(TwoLevelMachine&)> dropLineChanges;
+    // A line was written or deleted.
+    std::function<void(TwoLevelMachine&)> lineProcessed;
+    // The lines were entered (the header was written) / are being left (before the commit).
+    std::function<void(TwoLevelMachine&)> linesEntered;
+    std::function<void(TwoLevelMachine&)> linesLeaving;
+    // The current row's mode was set (the columns a window opens or locks by it).
+    std::function<void(TwoLevelMachine&)> rowModeSet;
+    // F4 in a cell of the grid.
+    std::function<void(TwoLevelMachine&, int column)> cellF4;
+};
+
+struct LineSpec {
+    QString grid;  // the grid's object name ("ctrS22gs")
+    QString label;
+    QRect labelPlace, place;  // twips
+    int page = -1;            // the tab strip's page it stands on
+    QVector<ValueSpec> values;  // the line values
+    QStringList headerKey;      // the header values a line row carries ("prf_cod", "usr_cnpj")
+    QStringList key;            // the line's own key values ("leg_cod")
+    QVector<LineColumn> columns;
+    QVector<LineField> fields;  // line fields 1..n in validation order
+    StatementSpec lockRead;     // one line read for update; its columns go to the line buffer
+    StatementSpec navigation;   // the header's lines from a line key on, in key order
+    StatementSpec headerLines;  // the lines of a header being deleted
+    StatementSpec insert, update, remove;
+    // The usual check of the line's key (TwoLevelMachine::checkLineKey): the statement that reads
+    // the line's descriptive values by its key (its columns go to the line values), and the
+    // message when it finds none ("Não existe ...").
+    StatementSpec itemLookup;
+    QString missingItem;
+    QString processQuestion;  // asked before a line is written ("" none)
+    QString deleteQuestion = QStringLiteral("Deseja realmente eliminar estes dados? ");
+    // The level switch turns "Selecionar" and the navigation buttons off in the lines and on
+    // again in the header.
+    bool levelSwitchesNavigation = true;
+    LineHooks hooks;
+    bool isEmpty() const { return columns.isEmpty(); }
 };
 
 // ---- the window ------------------------------------------------------------------------------------------
@@ -356,6 +474,8 @@ struct RecordSpec {
     bool keepRecordOnFailedWrite = false;
     FormSpec form;
     RecordHooks hooks;
+    // A two-level window's lines (empty for a window of one level).
+    LineSpec lines;
 };
 
 }  // namespace kz

@@ -10,6 +10,7 @@
 namespace kz {
 
 class Stmt;
+class ScratchDb;
 
 class RecordView {
 public:
@@ -51,6 +52,60 @@ public:
     // After a procedure or a modal window: the window takes the focus back when it is enabled
     // and another window is active.
     virtual void takeFocusBack() = 0;
+};
+
+// The line grid of a two-level window: an editable grid over the lines' scratch table (the runtime's
+// data grid, or a test's stand-in). Rows count from 0; the add row follows the rows. "Current" is
+// the grid's current cell.
+class LineGridView {
+public:
+    virtual ~LineGridView() = default;
+
+    // Reads the scratch table again: the rows' order and count (the current cell stays on its row
+    // number when it still exists); reset first drops the pending edit and every row shown.
+    virtual void reread() = 0;
+    virtual void reset() = 0;
+    virtual int row() const = 0;
+    virtual int col() const = 0;
+    virtual int rows() const = 0;  // without the add row
+    virtual int cols() const = 0;
+    virtual bool setCurrentCell(int row, int column) = 0;
+    virtual bool isAddRow() const = 0;
+    // The current row's bookmark (the scratch record's rowid); null on the add row.
+    virtual QVariant bookmark() const = 0;
+    // Whether the current row's cells were typed or set since it was last stored.
+    virtual bool rowChanged() const = 0;
+    virtual void setRowChanged(bool changed) = 0;
+    // The current row's cells.
+    virtual QString cellText(int column) const = 0;
+    virtual void setCellText(int column, const QString& text) = 0;
+    virtual bool isColumnLocked(int column) const = 0;
+    virtual void setColumnLocked(int column, bool locked) = 0;
+    // Stores the current row's pending edit (the before-update point, then the add or write
+    // request); false when it was refused.
+    virtual bool update() = 0;
+    // Asks for the deletion of the selected rows, the current one when none is selected.
+    virtual void deleteSelected() = 0;
+    virtual bool isEnabled() const = 0;
+    virtual void focus() = 0;
+    virtual void selectAllText() = 0;
+    // Raises a direction of 0 from the pointer's place: a row above gives 3, a column to the left
+    // in the current row 2.
+    virtual void classifyClick(int16_t& direction, int x, int y) = 0;
+    // Columns that take typing (visible and not locked).
+    virtual int firstEditableColumn() = 0;  // -1 none
+    virtual void seekEditableColumn() = 0;
+    virtual void seekPreviousEditableColumn(int start) = 0;
+    virtual bool isLastEditableColumn() = 0;
+    // Tab to the next control, as the key would.
+    virtual void pressTab() = 0;
+    virtual bool moveNext() = 0;
+    virtual bool moveLast() = 0;
+    // The current row's cell of the column drawn blue on white.
+    virtual void setCodeStyle(int column) = 0;
+    // A column whose drop-down list is read from a table: a key's caption, a caption's key.
+    virtual QString listCaption(int column, const QVariant& key) const = 0;
+    virtual QVariant listKey(int column, const QString& caption) const = 0;
 };
 
 // Runs the machine's statements. Record windows read their status without retry, so that a row

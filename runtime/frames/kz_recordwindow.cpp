@@ -1,6 +1,12 @@
 #include "runtime/frames/kz_recordwindow.h"
 
+#include "runtime/frames/kz_twolevelmachine.h"
 #include "runtime/core/kz_axfun_screen.h"
+#include "runtime/db/kz_scratch.h"
+#include "runtime/ui/kz_grid.h"
+#include "runtime/ui/kz_grids.h"
+#include "runtime/ui/kz_mcal_mod.h"
+#include "runtime/text/kz_stdfu_format.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_calc.h"
 #include "runtime/ui/kz_mcal_mod.h"
@@ -19,7 +25,9 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 
 namespace kz {
@@ -61,6 +69,70 @@ QVariant typedKey(const QString& key, ValueType type) {
     default: return key;
     }
 }
+// The line grid as the two-level machine sees it: the runtime's data grid and the drop-down lists
+// of its columns.
+class GridPort : public LineGridView {
+public:
+    GridPort(KzDataGrid* grid, const QHash<int, std::shared_ptr<KZDCBase>>& lists) : m_grid(grid), m_lists(lists) {}
+
+    void reread() override { m_grid->ReBind(); }
+    void reset() override { m_grid->Reset(); }
+    int row() const override { return m_grid->Row(); }
+    int col() const override { return m_grid->Col(); }
+    int rows() const override { return m_grid->Rows(); }
+    int cols() const override { return m_grid->Cols(); }
+    bool setCurrentCell(int row, int column) override { return m_grid->SetCurrentCell(row, column); }
+    bool isAddRow() const override { return m_grid->AddNewMode(); }
+    QVariant bookmark() const override { return m_grid->Bookmark(); }
+    bool rowChanged() const override { return m_grid->DataChanged(); }
+    void setRowChanged(bool changed) override { m_grid->DataChanged(changed); }
+    QString cellText(int column) const override { return m_grid->Columns(column).Text(); }
+    void setCellText(int column, const QString& text) override { m_grid->Columns(column).Value(text); }
+    bool isColumnLocked(int column) const override { return m_grid->Columns(column).Locked(); }
+    void setColumnLocked(int column, bool locked) override { m_grid->Columns(column).Locked(locked); }
+    bool update() override { return m_grid->Update(); }
+    void deleteSelected() override {
+        if (m_grid->SelBookmarks().isEmpty() && m_grid->Row() >= 0) {
+            m_grid->SelBookmarksAdd(m_grid->Bookmark());
+            m_grid->Refresh();
+        }
+        m_grid->DeleteSelected();
+    }
+    bool isEnabled() const override { return m_grid->isEnabled() && m_grid->isVisible(); }
+    void focus() override { m_grid->setFocus(Qt::OtherFocusReason); }
+    void selectAllText() override { KZ_GRIDS::SelectAllText(m_grid->ActiveCell()); }
+    void classifyClick(int16_t& direction, int x, int y) override { KZ_GRIDS::ClassifyClickPosition(*m_grid, direction, x, y); }
+    int firstEditableColumn() override { return KZ_AXFUN::FirstEditableColumn(*m_grid).value_or(-1); }
+    void seekEditableColumn() override { KZ_AXFUN::SeekEditableColumn(*m_grid); }
+    void seekPreviousEditableColumn(int start) override {
+        // Already in an editable column at or before the start: the cell stays (its editor too).
+        const int c = m_grid->Col();
+        if (c >= 0 && c <= start && !m_grid->Columns(c).Locked() && m_grid->Columns(c).Visible()) return;
+        KZ_AXFUN::SeekPreviousEditableColumn(*m_grid, start);
+    }
+    bool isLastEditableColumn() override { return KZ_AXFUN::IsLastEditableColumn(*m_grid); }
+    void pressTab() override { KZ_AXFUN::PressTab(); }
+    bool moveNext() override { return m_grid->MoveNext(); }
+    bool moveLast() override { return m_grid->MoveLast(); }
+    void setCodeStyle(int column) override {
+        KZ_AXFUN::SetCellStyle(*m_grid, column, QStringLiteral("BLU0"), QStringLiteral("WHT0"), QColor(0, 0, 255),
+                               QColor(255, 255, 255));
+    }
+    QString listCaption(int column, const QVariant& key) const override {
+        const auto list = m_lists.value(column);
+        return list ? list->GetText(key) : key.toString();
+    }
+    QVariant listKey(int column, const QString& caption) const override {
+        const auto list = m_lists.value(column);
+        if (!list) return caption;
+        // A caption the list does not hold is no key.
+        return list->GetOrdText(caption) < 0 ? QVariant() : list->GetValue(caption);
+    }
+
+private:
+    KzDataGrid* m_grid;
+    const QHash<int, std::shared_ptr<KZDCBase>>& m_lists;
+};
 
 }  // namespace
 
@@ -70,7 +142,10 @@ RecordWindow::RecordWindow(const RecordSpec& spec, const MachineFactory& factory
     setWindowTitle(spec.caption);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
-    m_machine = factory ? factory(spec, *this, *m_db) : std::make_unique<RecordMachine>(spec, *this, *m_db);
+    if (factory) m_machine = factory(spec, *this, *m_db);
+    else if (!spec.lines.isEmpty()) m_machine = std::make_unique<TwoLevelMachine>(spec, *this, *m_db);
+    else m_machine = std::make_unique<RecordMachine>(spec, *this, *m_db);
+    m_twoLevel = dynamic_cast<TwoLevelMachine*>(m_machine.get());
     buildForm();
 }
 
@@ -106,8 +181,9 @@ QLabel* RecordWindow::addLabel(const QString& name, const QString& caption, cons
     return l;
 }
 
-QWidget* RecordWindow::buildControl(const ControlSpec& c, QWidget* parent) {
+QWidget* RecordWindow::buildControl(const ControlSpec& c, QWidget* form) {
     QWidget* w = nullptr;
+    QWidget* parent = c.page >= 0 ? parentFor(c.page) : form;
     if (c.kind == ControlKind::Combo) {
         auto* combo = new QComboBox(parent);
         std::shared_ptr<KZDCBase> holder;
@@ -115,7 +191,8 @@ QWidget* RecordWindow::buildControl(const ControlSpec& c, QWidget* parent) {
             auto fixed = std::make_shared<KZDCJET>();
             fixed->SourceControl(combo);
             fixed->Clear();
-            const ValueType type = m_machine->valueSpec(c.value).type;
+            // Keys of a numeric value are numbers, so that the value finds its entry.
+            const ValueType type = m_machine->hasValue(c.value) ? m_machine->valueSpec(c.value).type : ValueType::Text;
             for (const auto& [key, caption] : c.list) fixed->AddItem(typedKey(key, type), caption);
             fixed->SetIdx(QVariant());
             holder = fixed;
@@ -152,7 +229,7 @@ QWidget* RecordWindow::buildControl(const ControlSpec& c, QWidget* parent) {
         w = box;
     }
     w->setObjectName(c.name);
-    w->setGeometry(px(c.place));
+    w->setGeometry(placeOn(c.page, c.place));
     w->setFont(formFont());
     // A list as narrow as the form gives it still shows its captions whole beside its arrow.
     if (auto* combo = qobject_cast<QComboBox*>(w)) combo->resize(std::max(combo->width(), combo->sizeHint().width()), combo->height());
@@ -166,6 +243,11 @@ QWidget* RecordWindow::buildControl(const ControlSpec& c, QWidget* parent) {
     m_widgets.insert(c.name, w);
     if (!c.label.isEmpty()) {
         QLabel* l = addLabel(QString(), c.label, c.labelPlace);
+        if (c.page >= 0) {
+            l->setParent(parent);
+            l->setGeometry(placeOn(c.page, c.labelPlace));
+            l->show();
+        }
         l->resize(std::max(l->width(), l->sizeHint().width()), l->height());  // never a cut caption
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setBuddy(w);
@@ -229,11 +311,22 @@ void RecordWindow::buildForm() {
     m_modeBox->setFocusPolicy(Qt::NoFocus);
     m_widgets.insert(m_modeBox->objectName(), m_modeBox);
 
+    buildPages();
     for (const ControlSpec& c : m_spec.fields) {
         QWidget* w = buildControl(c, this);
         m_fieldOf.insert(w, m_machine->fieldNumber(c.name));
     }
     for (const ControlSpec& c : m_spec.shown) buildControl(c, this);
+    for (const CaptionSpec& c : f.captions) {
+        QLabel* l = addLabel(QString(), c.text, c.place);
+        if (c.page >= 0) {
+            l->setParent(parentFor(c.page));
+            l->setGeometry(placeOn(c.page, c.place));
+            l->show();
+        }
+        l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
+    }
+    if (m_twoLevel) buildGrid();
 
     const int y = f.bottomBar + 60;
     m_confirm = addButton(QStringLiteral("Btn_enter1"), QStringLiteral("Confirmar"), QRect(60, y, 1035, 330));
@@ -272,6 +365,7 @@ void RecordWindow::buildForm() {
     QStringList order = f.tabOrder;
     if (order.isEmpty())
         for (const ControlSpec& c : m_spec.fields) order << c.name;
+    if (m_grid && !order.contains(m_grid->objectName())) order << m_grid->objectName();
     order << QStringLiteral("Btn_enter1") << QStringLiteral("Btn_cancel1") << QStringLiteral("Btn_delete1")
           << QStringLiteral("Btn_select1") << navNames;
     for (const ButtonSpec& b : m_spec.buttons) order << b.name;
@@ -283,6 +377,173 @@ void RecordWindow::buildForm() {
         if (previous) setTabOrder(previous, w);
         previous = w;
     }
+}
+
+QWidget* RecordWindow::parentFor(int page) {
+    return page >= 0 && page < m_pages.size() ? m_pages[page] : static_cast<QWidget*>(this);
+}
+
+QRect RecordWindow::placeOn(int page, const QRect& twips) const {
+    const QRect p = px(twips);
+    if (page < 0 || page >= m_pages.size()) return p;
+    return p.translated(-m_pages[page]->pos());
+}
+
+int RecordWindow::pageOf(const QString& control) const {
+    QWidget* w = m_widgets.value(control);
+    for (int i = 0; i < m_pages.size() && w; ++i)
+        if (m_pages[i]->isAncestorOf(w)) return i;
+    return -1;
+}
+
+void RecordWindow::buildPages() {
+    const FormSpec& f = m_spec.form;
+    if (f.pages.isEmpty()) return;
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(f.tabStrip);
+    m_tabs->setFont(formFont());
+    m_tabs->setDrawBase(true);
+    m_tabs->setExpanding(false);
+    m_tabs->setFocusPolicy(Qt::TabFocus);
+    for (const PageSpec& p : f.pages) {
+        const int i = m_tabs->addTab(p.caption);
+        m_tabs->setTabToolTip(i, p.toolTip);
+        m_tabs->setTabData(i, p.tag);
+    }
+    const QRect area = px(f.tabArea);
+    m_tabs->setGeometry(area.x(), area.y(), area.width(), m_tabs->sizeHint().height());
+    m_widgets.insert(f.tabStrip, m_tabs);
+    for (int i = 0; i < f.pages.size(); ++i) {
+        auto* page = new QWidget(this);
+        page->setObjectName(QStringLiteral("kzfr%1_%2").arg(f.tabStrip).arg(i + 1));
+        page->setGeometry(area.x(), area.y() + m_tabs->height(), area.width(), area.height() - m_tabs->height());
+        page->setVisible(i == 0);
+        m_pages << page;
+    }
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (m_pageByProgram) return;
+        entry([this, index] { tabClicked(index); });
+    });
+}
+
+void RecordWindow::showPage(int page) {
+    if (page < 0 || page >= m_pages.size() || page == m_currentPage) return;
+    // The program shows the page: the focus is not moved by it.
+    m_pageByProgram = true;
+    m_tabs->setCurrentIndex(page);
+    m_pageByProgram = false;
+    m_pages[page]->setVisible(true);
+    m_pages[m_currentPage]->setVisible(false);
+    m_currentPage = page;
+}
+
+void RecordWindow::tabClicked(int index) {
+    if (m_tabDepth > 2) return;
+    const int newPage = m_tabs->tabData(index).toInt() - 1;
+    if (newPage == m_currentPage || newPage < 0 || newPage >= m_pages.size()) return;
+    ++m_tabDepth;
+    struct Depth {
+        int& d;
+        ~Depth() { --d; }
+    } depth{m_tabDepth};
+    const int oldPage = m_currentPage;
+    if (m_tabs->isVisible() && m_tabs->isEnabled()) m_tabs->setFocus(Qt::TabFocusReason);
+    m_pages[newPage]->setVisible(true);
+    m_pages[oldPage]->setVisible(false);
+    m_currentPage = newPage;
+    const bool running = m_twoLevel && m_twoLevel->processRunning();
+    if (!running) {
+        const QStringList list = m_spec.form.pageFocus.value(newPage);
+        if (newPage > oldPage) {
+            focusFirstAvailable(list);
+        } else if (m_grid && m_spec.lines.page == newPage && m_grid->isEnabled()) {
+            // Back to the page of the lines: the cursor goes to the grid.
+            m_grid->setFocus(Qt::OtherFocusReason);
+        } else {
+            QStringList reversed(list.rbegin(), list.rend());
+            focusFirstAvailable(reversed);
+        }
+    }
+    m_pages[newPage]->update();
+}
+
+void RecordWindow::buildGrid() {
+    const LineSpec& l = m_spec.lines;
+    QWidget* parent = parentFor(l.page);
+    m_grid = new KzDataGrid(parent);
+    m_grid->setObjectName(l.grid);
+    m_grid->setGeometry(placeOn(l.page, l.place));
+    m_grid->setFont(formFont());
+    m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
+    m_widgets.insert(l.grid, m_grid);
+    if (!l.label.isEmpty()) {
+        QLabel* label = addLabel(QString(), l.label, l.labelPlace);
+        label->setParent(parent);
+        label->setGeometry(placeOn(l.page, l.labelPlace));
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+        label->show();
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (m_grid && now != m_grid && !m_grid->isAncestorOf(now)) m_gridFocusInternal = false;
+    });
+    m_gridPort = std::make_unique<GridPort>(m_grid, m_gridLists);
+    m_twoLevel->setGrid(m_gridPort.get());
+
+    TwoLevelMachine* tl = m_twoLevel;
+    auto& ev = m_grid->events;
+    // Each event runs as an entry of the window; one that failed refuses what it guarded.
+    ev.keyDown = [this, tl](int& key, Qt::KeyboardModifiers mods) {
+        bool done = false;
+        entry([&] {
+            tl->gridKeyDown(key, mods);
+            done = true;
+        });
+        if (!done) key = 0;
+    };
+    ev.keyPress = [this, tl](int& ch) {
+        bool done = false;
+        entry([&] {
+            tl->gridKeyPress(ch);
+            done = true;
+        });
+        if (!done) ch = 0;
+    };
+    ev.mouseMove = [tl](int x, int y) { tl->gridMouseMove(x, y); };
+    const auto guarded = [this](bool& cancel, const std::function<void()>& body) {
+        bool done = false;
+        entry([&] {
+            body();
+            done = true;
+        });
+        if (!done) cancel = true;
+    };
+    ev.beforeColUpdate = [tl, guarded](int column, const QString&, bool& cancel) {
+        guarded(cancel, [&] { tl->beforeColUpdate(column, cancel); });
+    };
+    ev.beforeUpdate = [tl, guarded](bool& cancel) { guarded(cancel, [&] { tl->beforeUpdate(cancel); }); };
+    ev.beforeRowColChange = [tl, guarded](bool& cancel) { guarded(cancel, [&] { tl->beforeRowColChange(cancel); }); };
+    ev.rowColChange = [this, tl](const QVariant& lastBookmark, int lastColumn) {
+        entry([&] { tl->rowColChange(lastBookmark, lastColumn); });
+    };
+    // The grid asks nothing itself before a delete: the window asks per row.
+    ev.beforeDelete = [](bool&) {};
+    ev.addRequest = [this, tl](const QVector<QVariant>& buffer) {
+        QVariant bookmark;
+        entry([&] { bookmark = tl->addRequest(buffer); });
+        return bookmark;
+    };
+    ev.writeRequest = [this, tl](const QVector<QVariant>& buffer, const QVariant& bookmark) {
+        bool written = false;
+        entry([&] { written = tl->writeRequest(buffer, bookmark); });
+        return written;
+    };
+    ev.deleteRequest = [this, tl](const QVariant& bookmark) { entry([&] { tl->deleteRequest(bookmark); }); };
+}
+
+void RecordWindow::fillGridLists() {
+    for (auto it = m_gridLists.begin(); it != m_gridLists.end(); ++it)
+        if (auto* db = dynamic_cast<KZDCCS*>(it->get())) db->FillControl();
 }
 
 // ---- display and unload ----------------------------------------------------------------------------------
@@ -342,7 +603,7 @@ void RecordWindow::fillLists() {
                 rows.KeySize(c.table.keySize);
                 rows.KeyDecPlaces(0);
                 rows.FldName(c.table.captionColumn);
-                rows.FldType(9);
+                rows.FldType(c.table.captionType);
                 rows.FldSize(c.table.captionSize);
                 rows.FldDecPlaces(0);
                 rows.FillControl();
@@ -357,22 +618,32 @@ void RecordWindow::fillLists() {
 int16_t RecordWindow::display(const QVector<Value>& values, const QString& access, const Parameters& parameters) {
     if (m_machine->isShown()) return 0;
     loadedWindows().insert(m_spec.objectName, this);
+    // The grid's events do nothing while the window is being built.
+    if (m_twoLevel) m_twoLevel->setInitialising(true);
     m_machine->memberReset();
     const auto start = [this, values, access, parameters] {
+        if (m_twoLevel) {
+            m_twoLevel->createLineTable();
+            bindGrid();
+        }
         m_machine->setParameters(values, access);
         if (parameters) parameters(*m_machine);
         fillLists();
+        fillGridLists();
         loadPictures();
+        if (m_twoLevel) m_twoLevel->setInitialising(false);
         KZ_AXFUN::CenterForm(this);
         repaint();
         entry([this] {
             m_machine->levelStart();
             if (!m_machine->closeRequested()) {
                 m_machine->markShown();
-                // The first field that takes the focus (a key field shown only is passed over).
+                // The first field that takes the focus (a key field shown only is passed over), its
+                // page shown first.
                 for (const ControlSpec& c : m_spec.fields) {
                     QWidget* first = m_widgets.value(c.name);
                     if (!first || first->focusPolicy() == Qt::NoFocus) continue;
+                    showPage(pageOf(first->objectName()));
                     first->setFocus(Qt::OtherFocusReason);
                     break;
                 }
@@ -382,6 +653,49 @@ int16_t RecordWindow::display(const QVector<Value>& values, const QString& acces
     if (m_spec.modal) displayModal(start);
     else displayModeless(start);
     return 0;
+}
+
+void RecordWindow::bindGrid() {
+    const LineSpec& l = m_spec.lines;
+    LineTable& table = m_twoLevel->lineTable();
+    KzGridModel* model = m_grid->gridModel();
+    model->setTable(table.exists() ? table.database() : nullptr, table.name(), KzGridModel::RowOrder::Insertion);
+    // Without its table the grid shows its columns and serves nothing.
+    if (!model->hasTable()) model->setColumnCount(int(l.columns.size()));
+    m_gridLists.clear();
+    for (int c = 0; c < l.columns.size() && c < model->columnCount(); ++c) {
+        const LineColumn& lc = l.columns[c];
+        KzGridColumn column = m_grid->Columns(c);
+        column.Caption(lc.caption);
+        column.DataWidth(lc.maxLength);
+        column.Locked(lc.lock == LineColumn::Lock::Always);
+        column.Visible(!lc.hidden);
+        if (lc.width > 0) m_grid->setColumnWidth(c, lc.width / 15);
+        model->column(c).display = [this, c](const QVariant& stored) { return m_twoLevel->storedText(c, stored); };
+        if (!lc.list.isEmpty()) {
+            auto list = std::make_shared<KZDCJET>();
+            list->SourceControl(m_grid, c);
+            list->Clear();
+            for (const auto& [key, caption] : lc.list) list->AddItem(key, caption);
+            m_gridLists.insert(c, list);
+        } else if (!lc.dbList.isEmpty()) {
+            auto list = std::make_shared<KZDCCS>();
+            list->SourceControl(m_grid, c);
+            list->DBMS(7);
+            list->Sorted(lc.dbList.sorted);
+            list->SourceTbl(lc.dbList.table);
+            list->CursorId(lc.dbList.cursorId);
+            list->KeyName(lc.dbList.keyColumn);
+            list->KeyType(int16_t(lc.dbList.keyType));
+            list->KeySize(lc.dbList.keySize);
+            list->FldName(lc.dbList.captionColumn);
+            list->FldType(int16_t(lc.dbList.captionType));
+            list->FldSize(lc.dbList.captionSize);
+            m_gridLists.insert(c, list);
+        }
+    }
+    m_grid->AllowAddNew(model->hasTable());
+    m_grid->setEnabled(model->hasTable());
 }
 
 void RecordWindow::unloadIfClosing() {
@@ -395,6 +709,9 @@ bool RecordWindow::queryUnload() {
 }
 
 void RecordWindow::onUnload() {
+    // The grid lets its table go before the table is dropped.
+    if (m_grid) m_grid->gridModel()->setTable(nullptr, {});
+    m_gridLists.clear();
     m_machine->unloading();
     m_combos.clear();
     if (KZ_AXFUN::MenuBar) KZ_AXFUN::MenuBar->ClearMenu(true);
@@ -475,6 +792,38 @@ bool RecordWindow::fieldKeyPress(int field, QObject* watched, QKeyEvent* event) 
 }
 
 bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (m_grid && (watched == m_grid || watched == m_grid->viewport())) {
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            // The focus back from the grid's own cell editor, or from a message box or another
+            // window, is no entry into the grid.
+            const bool internal = m_gridFocusInternal;
+            m_gridFocusInternal = false;
+            if (watched == m_grid && !internal && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                entry([this] { m_twoLevel->gridGotFocus(); });
+            break;
+        }
+        case QEvent::FocusOut:
+            if (watched == m_grid && m_grid->isAncestorOf(QApplication::focusWidget())) m_gridFocusInternal = true;
+            break;
+        case QEvent::Leave:
+            if (watched == m_grid->viewport()) m_twoLevel->gridMouseLeft();
+            break;
+        case QEvent::MouseButtonPress: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (watched == m_grid->viewport() && mouse->button() == Qt::RightButton) {
+                const int column = m_grid->ColContaining(mouse->position().toPoint().x());
+                const int row = m_grid->RowContaining(mouse->position().toPoint().y());
+                if (row == m_grid->Row() && column == m_grid->Col()) entry([this, column] { m_twoLevel->cellCalculator(column); });
+                return true;
+            }
+            break;
+        }
+        default: break;
+        }
+        return KzWindow::eventFilter(watched, event);
+    }
     const int field = m_fieldOf.value(watched, 0);
     switch (event->type()) {
     case QEvent::FocusIn: {
@@ -607,12 +956,26 @@ void RecordWindow::selectAllText(const QString& control) {
         });
 }
 
-void RecordWindow::focusControl(const QString& control) { KZ_AXFUN::FocusControl(this, m_widgets.value(control)); }
+void RecordWindow::focusControl(const QString& control) {
+    showPage(pageOf(control));
+    KZ_AXFUN::FocusControl(this, m_widgets.value(control));
+}
 
-void RecordWindow::focusFirstAvailable(const QStringList& controls) { KZ_AXFUN::FocusFirstAvailable(this, controls); }
+void RecordWindow::focusFirstAvailable(const QStringList& controls) {
+    // The first of them that can take the focus, its page shown first.
+    for (const QString& name : controls) {
+        QWidget* w = m_widgets.value(name);
+        if (!w || !w->isEnabled()) continue;
+        const int page = pageOf(name);
+        if (page >= 0 && page != m_currentPage) showPage(page);
+        break;
+    }
+    KZ_AXFUN::FocusFirstAvailable(this, controls);
+}
 
 QString RecordWindow::activeControl() const {
     QWidget* f = focusWidget();
+    if (f && m_grid && (f == m_grid || m_grid->isAncestorOf(f))) return m_grid->objectName();
     return f && m_widgets.value(f->objectName()) == f ? f->objectName() : QString();
 }
 
@@ -638,8 +1001,9 @@ double RecordWindow::calculator(const QString& control, double value) {
 
 QString RecordWindow::calendar(const QString& control, const QString& text) {
     QWidget* w = m_widgets.value(control);
-    const QRect g = w ? w->geometry() : QRect();
-    return kz_mcal_mod::ShowCalendar(text, this, g.y() * 15, g.x() * 15, g.width() * 15, QStringLiteral("dd/mm/yyyy"),
+    if (!w) return text;
+    return kz_mcal_mod::ShowCalendar(text, this, w->y() * KZ_AXFUN::TwipsPerPixelY, w->x() * KZ_AXFUN::TwipsPerPixelX,
+                                     w->width() * KZ_AXFUN::TwipsPerPixelX, QStringLiteral("dd/mm/yyyy"),
                                      2 * KZ_AXFUN::CaptionHeight, w);
 }
 

@@ -5,6 +5,11 @@
 // window runs through entry(): under the window's error trap (the window base's runTrapped), and
 // with the window unloaded afterwards when a close was asked meanwhile. Buttons and keys run as commands, one at a time.
 //
+// A spec with lines makes a two-level window: the machine is the two-level one, and the window
+// adds the line grid (the runtime's data grid over the lines' scratch table, its events handed to
+// the machine). A spec with pages puts a tab strip over the form: each page shows its controls;
+// focusing a control of a hidden page shows its page first.
+//
 // A window class derives from RecordWindow only to give its display method its typed
 // parameters; the spec holds everything else.
 #include "runtime/ui/bkzm_mod.h"
@@ -21,8 +26,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabBar;
 
 namespace kz {
+
+class KzDataGrid;
+class TwoLevelMachine;
 
 class RecordWindow : public KzWindow, public RecordView, public MoveMenuTarget {
     Q_OBJECT
@@ -33,6 +42,9 @@ public:
     ~RecordWindow() override;
 
     RecordMachine& machine() { return *m_machine; }
+    // The two-level machine of a window with lines (null for one level).
+    TwoLevelMachine* twoLevel() const { return m_twoLevel; }
+    KzDataGrid* lineGrid() const { return m_grid; }
     const RecordSpec& spec() const { return m_spec; }
 
     // The display method: returns at once for a modeless window, after the window has closed for
@@ -99,6 +111,15 @@ private:
     // The lists filled at each showing (from a table, or by a filler), and the pictures.
     void fillLists();
     void loadPictures();
+    void buildPages();
+    void buildGrid();
+    QWidget* parentFor(int page);
+    QRect placeOn(int page, const QRect& twips) const;
+    int pageOf(const QString& control) const;
+    void showPage(int page);
+    void tabClicked(int index);
+    void fillGridLists();
+    void bindGrid();
     QWidget* buildControl(const ControlSpec& c, QWidget* parent);
     QPushButton* addButton(const QString& name, const QString& caption, const QRect& twips);
     QLabel* addLabel(const QString& name, const QString& caption, const QRect& twips);
@@ -111,6 +132,16 @@ private:
     std::unique_ptr<RecordMachine> m_machine;
     QHash<QString, QWidget*> m_widgets;
     QHash<QString, std::shared_ptr<KZDCBase>> m_combos;
+    TwoLevelMachine* m_twoLevel = nullptr;
+    KzDataGrid* m_grid = nullptr;
+    std::unique_ptr<LineGridView> m_gridPort;
+    QHash<int, std::shared_ptr<KZDCBase>> m_gridLists;  // by column
+    QTabBar* m_tabs = nullptr;
+    QVector<QWidget*> m_pages;
+    int m_currentPage = 0;
+    int m_tabDepth = 0;
+    bool m_pageByProgram = false;
+    bool m_gridFocusInternal = false;
     QHash<QObject*, int> m_fieldOf;
     QPushButton* m_confirm = nullptr;
     QPushButton* m_close = nullptr;

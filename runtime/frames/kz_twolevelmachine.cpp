@@ -1,0 +1,1060 @@
+#include "runtime/frames/kz_twolevelmachine.h"
+
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_locfu_mod.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/db/kz_db.h"
+#include "runtime/db/kz_scratch.h"
+#include "runtime/text/kz_stdfu_dates.h"
+#include "runtime/text/kz_stdfu_format.h"
+#include "runtime/text/kzdtfun_mod.h"
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/ui/kz_grids.h"
+
+namespace kz {
+
+namespace {
+
+constexpr int16_t ST_OK = kzdatadc_mod::ST_OK;
+constexpr int16_t ST_NOT_FOUND = kzdatadc_mod::ST_NOT_FOUND;
+constexpr int16_t ST_IN_USE = kzdatadc_mod::ST_IN_USE;
+constexpr int16_t ST_DUPLICATE = 1;
+
+const QString INS = QStringLiteral("INS");
+const QString UPD = QStringLiteral("UPD");
+const QString DLT = QStringLiteral("DLT");
+const QString DSP = QStringLiteral("DSP");
+const QString InUse = QStringLiteral("O registro esta sendo utilizado");
+
+class Hold {
+public:
+    explicit Hold(bool& flag) : m_flag(flag), m_saved(flag) { m_flag = true; }
+    ~Hold() { m_flag = m_saved; }
+
+private:
+    bool& m_flag;
+    bool m_saved;
+};
+
+const ValueSpec& lineValueSpec(const LineSpec& spec, const QString& name) {
+    for (const ValueSpec& v : spec.values)
+        if (v.name == name) return v;
+    raiseError(5, QStringLiteral("No line value named ") + name);
+}
+
+// The scratch field that keeps a value: long texts as memos.
+FieldDef fieldOf(const ValueSpec& v) {
+    FieldDef f;
+    f.Name = v.name;
+    switch (v.type) {
+    case ValueType::Short: f.Type = fld::Integer; break;
+    case ValueType::Long: f.Type = fld::Long; break;
+    case ValueType::Money: f.Type = fld::Currency; break;
+    case ValueType::Date: f.Type = fld::Date; break;
+    case ValueType::Text:
+    case ValueType::Fixed:
+        f.Type = v.size > 255 ? fld::Memo : fld::Text;
+        f.Size = int16_t(v.size > 255 ? 0 : v.size);
+        f.AllowZeroLength = true;
+        break;
+    }
+    return f;
+}
+
+void bindValue(ScratchStatement& st, int n, const Value& v) {
+    if (const auto* s = std::get_if<QString>(&v)) st.bind(n, *s);
+    else if (const auto* i = std::get_if<int16_t>(&v)) st.bind(n, int64_t(*i));
+    else if (const auto* l = std::get_if<int32_t>(&v)) st.bind(n, int64_t(*l));
+    else if (const auto* m = std::get_if<Money>(&v)) st.bind(n, *m);
+    else if (const auto* d = std::get_if<Date>(&v)) st.bind(n, *d);
+}
+
+Value readValue(const ScratchStatement& st, int column, ValueType type) {
+    if (st.isNull(column)) return emptyValue(type);
+    switch (type) {
+    case ValueType::Short: return int16_t(st.int64(column));
+    case ValueType::Long: return int32_t(st.int64(column));
+    case ValueType::Money: return st.money(column);
+    case ValueType::Date: return st.date(column);
+    case ValueType::Text:
+    case ValueType::Fixed: break;
+    }
+    return st.text(column);
+}
+
+}  // namespace
+
+// ---- the lines' scratch table ------------------------------------------------------------------------
+
+ScratchDb* LineTable::database() const { return &kz_stdfu_mod::ScratchDatabase; }
+
+void LineTable::create() {
+    QList<FieldDef> fields;
+    for (const LineColumn& c : m_spec.columns) fields << fieldOf(lineValueSpec(m_spec, c.value));
+    m_name = kz_stdfu_mod::CreateGridTable(fields);
+}
+
+void LineTable::drop() {
+    if (m_name.isEmpty()) return;
+    kz_stdfu_mod::DropGridTable(m_name);
+    m_name.clear();
+}
+
+void LineTable::clear() {
+    if (exists()) database()->clearTable(m_name);
+}
+
+qint64 LineTable::append(const RecordMachine& m, qint64 number) {
+    if (!exists()) return -1;
+    ScratchInsert ins(*database(), m_name);
+    if (number < 0) ins.setNull(0);
+    else ins.set(0, int64_t(number));
+    for (int c = 0; c < m_spec.columns.size(); ++c) {
+        const Value& v = m.value(m_spec.columns[c].value);
+        if (const auto* s = std::get_if<QString>(&v)) ins.set(c + 1, *s);
+        else if (const auto* i = std::get_if<int16_t>(&v)) ins.set(c + 1, int64_t(*i));
+        else if (const auto* l = std::get_if<int32_t>(&v)) ins.set(c + 1, int64_t(*l));
+        else if (const auto* mo = std::get_if<Money>(&v)) ins.set(c + 1, *mo);
+        else if (const auto* d = std::get_if<Date>(&v)) ins.set(c + 1, *d);
+    }
+    ins.append();
+    return database()->lastInsertRowId();
+}
+
+void LineTable::update(const RecordMachine& m, qint64 bookmark) {
+    if (!exists()) return;
+    QStringList sets;
+    for (const LineColumn& c : m_spec.columns) sets << ScratchDb::quote(c.value) + QStringLiteral(" = ?");
+    ScratchStatement st = database()->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                                  .arg(ScratchDb::quote(m_name), sets.join(QStringLiteral(", "))));
+    int n = 0;
+    for (const LineColumn& c : m_spec.columns) bindValue(st, ++n, m.value(c.value));
+    st.bind(n + 1, int64_t(bookmark));
+    st.execute();
+}
+
+bool LineTable::read(RecordMachine& m, qint64 bookmark) {
+    if (!exists()) return false;
+    QStringList fields;
+    for (const LineColumn& c : m_spec.columns) fields << ScratchDb::quote(c.value);
+    ScratchStatement st = database()->prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(fields.join(QStringLiteral(", ")), ScratchDb::quote(m_name)));
+    st.bind(1, int64_t(bookmark));
+    if (!st.next()) return false;
+    for (int c = 0; c < m_spec.columns.size(); ++c) {
+        const ValueSpec& vs = lineValueSpec(m_spec, m_spec.columns[c].value);
+        m.setValue(vs.name, readValue(st, c, vs.type));
+    }
+    return true;
+}
+
+void LineTable::remove(qint64 bookmark) {
+    if (!exists()) return;
+    database()->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(ScratchDb::quote(m_name))).bind(1, int64_t(bookmark)).execute();
+}
+
+qint64 LineTable::rowCount() const { return exists() ? database()->rowCount(m_name) : 0; }
+
+// ---- the machine --------------------------------------------------------------------------------------------
+
+TwoLevelMachine::TwoLevelMachine(const RecordSpec& spec, RecordView& view, RecordDb& db)
+    : RecordMachine(spec, view, db), m_table(spec.lines) {}
+
+TwoLevelMachine::~TwoLevelMachine() = default;
+
+void TwoLevelMachine::memberReset() {
+    RecordMachine::memberReset();
+    m_lineBuffer.clear();
+    m_lineMode.clear();
+    m_levelChanging = m_processRunning = m_lineGuard = false;
+    m_cellRefused = m_keyHandling = m_keyDownGuard = m_lineReadForUpdate = false;
+    m_pointerKnown = false;
+    m_lastValidation = true;
+    m_linesLoaded = false;
+    m_lineCounter = -1;
+    m_direction = 1;
+    m_rememberedRow = -1;
+    // The lock read of a line is declared with the window's statements.
+    if (!lineSpec().lockRead.isEmpty()) statement(lineSpec().lockRead);
+}
+
+void TwoLevelMachine::createLineTable() { m_table.create(); }
+
+void TwoLevelMachine::levelStart() {
+    m_lineMode = UPD;
+    m_direction = 0;
+    RecordMachine::levelStart();
+}
+
+// ---- levels -------------------------------------------------------------------------------------------------
+
+bool TwoLevelMachine::setLevel(int target) {
+    if (m_level != target && !m_levelChanging) {
+        Hold mark(m_levelChanging);
+        while (m_level != target) {
+            if (m_level == 2) {
+                // Closing meanwhile: the window is going away.
+                if (!leaveLines()) return true;
+            } else if (m_level == 0) {
+                m_level = 1;
+            } else if (target == 2) {
+                // Leaving the header: the fields not validated yet, then the header's Confirm
+                // processing, which writes it.
+                m_mode = m_levelMode;
+                m_target = fieldCount() + 1;
+                if (!validateRange(m_nextToValidate, m_target) || !confirmProcess(m_levelMode)) {
+                    if (m_rowInUse) {
+                        focusFirstAvailable();
+                        m_rowInUse = false;
+                    }
+                    return false;
+                }
+                m_nextToValidate = 1;
+                m_inputField = 0;
+                m_level = 2;
+                if (lineSpec().hooks.linesEntered) lineSpec().hooks.linesEntered(*this);
+            } else {
+                m_nextToValidate = 1;
+                m_level = 0;
+            }
+        }
+        if (target == 2) {
+            m_mode = m_lineMode;
+            lineEntry();
+        } else if (target == 1) {
+            m_mode = m_levelMode;
+            constantsLoad();
+            if (m_mode == INS) {
+                // A header that was new is blanked for the next one, and its grid emptied.
+                blank();
+                display();
+                rowLoad(false, false);
+            }
+        }
+    }
+    showButtons();
+    return true;
+}
+
+bool TwoLevelMachine::leaveLines() {
+    m_mode = m_levelMode;
+    if (lineSpec().hooks.linesLeaving) lineSpec().hooks.linesLeaving(*this);
+    commitStep();
+    if (m_closeRequested) return false;
+    m_nextToValidate = 1;
+    m_level = 1;
+    m_mode = m_levelMode;
+    afterWriteDisplay();
+    return true;
+}
+
+void TwoLevelMachine::showButtons() {
+    if (m_level == 2) {
+        m_mode = m_lineMode;
+        if (lineSpec().levelSwitchesNavigation) m_view.setNavigationEnabled(false);
+    } else if (m_level == 1) {
+        m_mode = m_levelMode;
+        if (lineSpec().levelSwitchesNavigation) m_view.setNavigationEnabled(true);
+    }
+    showMode();
+}
+
+// ---- the header's Confirm processing ---------------------------------------------------------------------------
+
+bool TwoLevelMachine::confirmProcess(const QString& mode) {
+    m_mode = mode;
+    showMode();
+    if (m_mode == DLT) {
+        if (!deleteApproved()) return false;
+    } else if (m_mode == INS || m_mode == UPD) {
+        if (!rulesPass()) return false;
+    }
+    if (m_mode == INS || m_mode == UPD) {
+        const bool written = writeRow();
+        if (m_spec.hooks.afterWrite) m_spec.hooks.afterWrite(*this, written);
+        // A header that was not written takes no lines.
+        if (!written) return false;
+    } else if (m_mode == DLT) {
+        // The lines first, then the header, in one transaction committed at once.
+        deleteHeaderLines();
+        deleteRequest(false);
+        deleteStep();
+    }
+    {
+        Hold running(m_processRunning);
+        if (m_mode == INS || m_mode == UPD) {
+            constantsLoad();
+            display();
+            if (!m_levelChanging) focusGrid();
+        } else if (m_mode == DLT) {
+            m_mode = m_levelMode;
+            commitStep();
+            if (m_closeRequested) return false;
+            constantsLoad();
+            display();
+            navigate(6);
+            focusFirstAvailable();
+        }
+    }
+    m_rowChanged = false;
+    return true;
+}
+
+void TwoLevelMachine::deleteHeaderLines() {
+    const StatementSpec& all = lineSpec().headerLines;
+    if (all.isEmpty()) return;
+    int16_t status = fetchLine(all, true);
+    while (status == ST_OK && headerOfBuffer()) {
+        for (const QString& k : lineSpec().key)
+            if (m_lineBuffer.contains(k)) {
+                const Value& v = m_lineBuffer[k];
+                if (const auto* s = std::get_if<QString>(&v)) setValue(k, rightTrimmed(*s));
+                else setValue(k, v);
+            }
+        lockLine();
+        lineRead();
+        m_mode = DLT;
+        writeLine();
+        status = fetchLine(all, false);
+    }
+    statement(all).release();
+}
+
+// ---- the frame's commands at two levels ------------------------------------------------------------------------
+
+void TwoLevelMachine::Kz_Enter_exec() {
+    if (m_level == 2) {
+        if (m_grid) m_grid->update();
+    } else if (m_level == 1) {
+        focusGrid();
+    }
+}
+
+void TwoLevelMachine::confirmGotFocus() {
+    if (m_focusSuppressed || !m_rowChanged || m_confirmGuard) return;
+    Hold guard(m_confirmGuard);
+    if (m_level == 2 && m_grid) m_grid->update();
+}
+
+void TwoLevelMachine::deleteClicked() {
+    if (m_level == 2) {
+        if (!m_grid) return;
+        m_direction = 3;
+        m_grid->deleteSelected();
+    } else if (m_level == 1 && m_view.isDeleteEnabled()) {
+        confirmProcess(DLT);
+    }
+}
+
+bool TwoLevelMachine::queryUnload() {
+    if (m_shown && !m_childOpen) {
+        // Closing at the lines commits what was written there.
+        setLevel(0);
+        m_closeRequested = true;
+        m_view.pumpEvents();
+        return true;
+    }
+    m_closeRequested = false;
+    return false;
+}
+
+void TwoLevelMachine::unloading() {
+    RecordMachine::unloading();
+    if (kzdatadc_mod::Connected) {
+        for (const StatementSpec* s : {&lineSpec().lockRead, &lineSpec().navigation})
+            if (auto it = m_statements.find(s->cursorId); !s->isEmpty() && it != m_statements.end()) (*it)->release();
+    }
+    m_table.drop();
+}
+
+void TwoLevelMachine::focusGrid() {
+    if (m_grid && m_grid->isEnabled()) m_grid->focus();
+}
+
+// ---- reading lines ---------------------------------------------------------------------------------------------
+
+int16_t TwoLevelMachine::fetchLine(const StatementSpec& spec, bool first) {
+    Stmt& s = statement(spec);
+    int16_t status;
+    if (first) {
+        bindParameters(s, spec);
+        status = m_db.fetchFirst(s);
+    } else {
+        status = m_db.fetchNext(s);
+    }
+    m_status.insert(spec.cursorId, status);
+    if (status != ST_OK) return status;
+    int col = 0;
+    for (const QString& name : spec.columns) {
+        ++col;
+        const ValueSpec& vs = valueSpec(name);
+        switch (vs.type) {
+        case ValueType::Text:
+        case ValueType::Fixed: m_lineBuffer.insert(name, s.text(col, vs.size)); break;
+        case ValueType::Short: m_lineBuffer.insert(name, s.shortValue(col)); break;
+        case ValueType::Long: m_lineBuffer.insert(name, s.longValue(col)); break;
+        case ValueType::Money: m_lineBuffer.insert(name, s.currency(col)); break;
+        case ValueType::Date: m_lineBuffer.insert(name, s.date(col)); break;
+        }
+    }
+    return status;
+}
+
+bool TwoLevelMachine::headerOfBuffer() const {
+    for (const QString& k : lineSpec().headerKey)
+        if (!m_lineBuffer.contains(k) || !sameValue(m_lineBuffer.value(k), value(k))) return false;
+    return true;
+}
+
+void TwoLevelMachine::copyLineBufferToValues() {
+    for (const ValueSpec& v : lineSpec().values) {
+        const auto it = m_lineBuffer.constFind(v.name);
+        if (it == m_lineBuffer.constEnd()) continue;
+        if (const auto* s = std::get_if<QString>(&*it)) setValue(v.name, rightTrimmed(*s));
+        else setValue(v.name, *it);
+    }
+}
+
+int16_t TwoLevelMachine::lockLine() {
+    m_lineReadForUpdate = false;
+    if (lineSpec().lockRead.isEmpty()) return ST_NOT_FOUND;
+    const int16_t status = fetchLine(lineSpec().lockRead, true);
+    m_lineReadForUpdate = status == ST_OK;
+    return status;
+}
+
+int16_t TwoLevelMachine::lineNavigate(int op) {
+    const StatementSpec& nav = lineSpec().navigation;
+    if (nav.isEmpty()) return ST_NOT_FOUND;
+    m_nextToValidate = 1;
+    int16_t status = lastStatus(nav.cursorId);
+    switch (op) {
+    case 1:
+        for (const QString& k : lineSpec().key) setValue(k, emptyValue(valueSpec(k).type));
+        status = fetchLine(nav, true);
+        break;
+    case 2: status = fetchLine(nav, false); break;
+    case 5: status = fetchLine(nav, true); break;
+    default: break;
+    }
+    if (status != ST_OK || !headerOfBuffer()) return ST_NOT_FOUND;
+    copyLineBufferToValues();
+    lineRead();
+    return ST_OK;
+}
+
+void TwoLevelMachine::linesLoad() {
+    loadLines();
+    m_mode = m_levelMode;
+}
+
+void TwoLevelMachine::loadLines() {
+    // A close waits while the lines load; the row mode does nothing meanwhile.
+    Hold busy(m_childOpen);
+    const QString savedMode = m_mode, savedLineMode = m_lineMode;
+    m_mode = m_lineMode = DSP;
+    m_linesLoaded = false;
+    m_lineCounter = -1;
+    if (m_grid) m_grid->reset();
+    m_table.clear();
+    lineEntry();
+    int16_t status = lineNavigate(1);
+    if (status != ST_OK) {
+        blankLine();
+    } else {
+        {
+            ScratchDb::Transaction unit(*m_table.database());
+            while (status == ST_OK) {
+                m_table.append(*this, ++m_lineCounter);
+                status = lineNavigate(2);
+            }
+            unit.commit();
+        }
+    }
+    m_linesLoaded = true;
+    if (m_grid) {
+        m_grid->reread();
+        if (m_lineCounter >= 0) m_grid->setCurrentCell(0, std::max(m_grid->col(), 0));
+    }
+    // The line values are the first line's again.
+    if (m_lineCounter >= 0) lineNavigate(1);
+    m_mode = savedMode;
+    m_lineMode = savedLineMode;
+}
+
+// ---- the current line -----------------------------------------------------------------------------------------
+
+void TwoLevelMachine::blankLine() {
+    for (const ValueSpec& v : lineSpec().values) setValue(v.name, emptyValue(v.type));
+}
+
+void TwoLevelMachine::lineEntry() { m_nextToValidate = 1; }
+
+int TwoLevelMachine::columnOfValue(const QString& name) const {
+    for (int c = 0; c < lineSpec().columns.size(); ++c)
+        if (lineSpec().columns[c].value == name) return c;
+    return -1;
+}
+
+QString TwoLevelMachine::cellText(int column) const { return textOf(column, value(lineSpec().columns[column].value)); }
+
+QString TwoLevelMachine::textOf(int column, const Value& v) const {
+    const LineColumn& c = lineSpec().columns[column];
+    if (!c.list.isEmpty()) {
+        const auto* key = std::get_if<QString>(&v);
+        for (const auto& [k, caption] : c.list)
+            if (key && k == rightTrimmed(*key)) return caption;
+        return QString();
+    }
+    if (!c.dbList.isEmpty()) {
+        if (const auto* s = std::get_if<QString>(&v)) return m_grid ? m_grid->listCaption(column, rightTrimmed(*s)) : rightTrimmed(*s);
+        if (const auto* n = std::get_if<int16_t>(&v)) return m_grid ? m_grid->listCaption(column, *n) : QString::number(*n);
+        if (const auto* n = std::get_if<int32_t>(&v)) return m_grid ? m_grid->listCaption(column, *n) : QString::number(*n);
+        return QString();
+    }
+    if (const auto* m = std::get_if<Money>(&v)) return kz_stdfu_mod::FormatNumber(*m, c.picture);
+    if (const auto* n = std::get_if<int16_t>(&v))
+        return c.picture.isEmpty() ? QString::number(*n) : kz_stdfu_mod::FormatNumber(*n, c.picture);
+    if (const auto* n = std::get_if<int32_t>(&v))
+        return c.picture.isEmpty() ? QString::number(*n) : kz_stdfu_mod::FormatNumber(*n, c.picture);
+    if (const auto* d = std::get_if<Date>(&v))
+        return kzdtfun_mod::FormatDate(*d, c.picture.isEmpty() ? QStringLiteral("dd/mm/yyyy") : c.picture);
+    if (const auto* s = std::get_if<QString>(&v)) return rightTrimmed(*s);
+    return QString();
+}
+
+Value TwoLevelMachine::storedValue(int column, const QVariant& stored) const {
+    const ValueSpec& vs = valueSpec(lineSpec().columns[column].value);
+    if (stored.isNull() || !stored.isValid()) return emptyValue(vs.type);
+    switch (vs.type) {
+    case ValueType::Short: return int16_t(stored.toLongLong());
+    case ValueType::Long: return int32_t(stored.toLongLong());
+    case ValueType::Money: return Money::fromRaw(stored.toLongLong());
+    case ValueType::Date: return kzdtfun_mod::DbTextToDate(stored.toString());
+    case ValueType::Text:
+    case ValueType::Fixed: break;
+    }
+    return stored.toString();
+}
+
+Value TwoLevelMachine::cellValue(int column, const QString& typed) const {
+    const LineColumn& c = lineSpec().columns[column];
+    const ValueSpec& vs = valueSpec(c.value);
+    if (!c.list.isEmpty()) {
+        for (const auto& [key, caption] : c.list)
+            if (rightTrimmed(caption) == rightTrimmed(typed)) return key;
+        return QString();
+    }
+    if (!c.dbList.isEmpty()) {
+        const QVariant key = m_grid ? m_grid->listKey(column, typed) : QVariant(typed);
+        switch (vs.type) {
+        case ValueType::Short: return int16_t(key.toInt());
+        case ValueType::Long: return int32_t(key.toInt());
+        default: return key.isNull() ? QString() : key.toString();
+        }
+    }
+    QString t = typed;
+    switch (vs.type) {
+    case ValueType::Short: return KZ_AXFUN::ClampInteger(t, vs.size);
+    case ValueType::Long: return KZ_AXFUN::ClampLong(t, vs.size);
+    case ValueType::Money: return KZ_AXFUN::ClampCurrency(t, vs.size, vs.decimals);
+    case ValueType::Date: {
+        int16_t error = 0;
+        return kz_stdfu_mod::TextToDate(t, QStringLiteral("dd/mm/yyyy"), date(c.value), error);
+    }
+    case ValueType::Text:
+    case ValueType::Fixed: break;
+    }
+    return typed;
+}
+
+void TwoLevelMachine::setCell(int column, const Value& v) {
+    if (!m_grid) return;
+    const Value saved = value(lineSpec().columns[column].value);
+    setValue(lineSpec().columns[column].value, v);
+    const QString t = cellText(column);
+    setValue(lineSpec().columns[column].value, saved);
+    // A cell that shows its value already is not touched: the row stays as it was.
+    if (m_grid->cellText(column) != t) m_grid->setCellText(column, t);
+}
+
+void TwoLevelMachine::putLineToGrid() {
+    if (!m_grid || m_grid->row() < 0) return;
+    for (int c = 0; c < lineSpec().columns.size(); ++c) {
+        if (lineSpec().columns[c].codeStyle) m_grid->setCodeStyle(c);
+        const QString t = cellText(c);
+        if (m_grid->cellText(c) != t) m_grid->setCellText(c, t);
+    }
+}
+
+void TwoLevelMachine::lineFromGrid() {
+    if (!m_grid || m_grid->row() < 0) return;
+    for (int c = 0; c < lineSpec().columns.size(); ++c)
+        setValue(lineSpec().columns[c].value, cellValue(c, m_grid->cellText(c)));
+}
+
+void TwoLevelMachine::takeCells(const QVector<QVariant>& buffer) {
+    for (int c = 0; c < buffer.size() && c < lineSpec().columns.size(); ++c) {
+        if (buffer[c].isNull() || buffer[c].toString().isEmpty()) continue;
+        setValue(lineSpec().columns[c].value, cellValue(c, buffer[c].toString()));
+    }
+}
+
+void TwoLevelMachine::backToGridRow(int row) {
+    if (!m_grid) return;
+    focusGrid();
+    if (m_grid->row() != row) m_grid->setCurrentCell(row, std::max(m_grid->col(), 0));
+    m_grid->seekPreviousEditableColumn(0);
+}
+
+void TwoLevelMachine::rowMode() {
+    if (!m_grid) return;
+    const int16_t code = trap([&] {
+        if (rightTrimmed(m_lineMode) == DSP) return;
+        const QString remembered = m_mode;
+        const bool addRow = m_grid->isAddRow();
+        m_lineMode = m_mode = addRow ? INS : UPD;
+        for (int c = 0; c < lineSpec().columns.size(); ++c) {
+            const LineColumn::Lock lock = lineSpec().columns[c].lock;
+            m_grid->setColumnLocked(c, lock == LineColumn::Lock::Always || (lock == LineColumn::Lock::OnExistingRows && !addRow));
+        }
+        m_view.setDeleteEnabled(!addRow);
+        if (!addRow) lineFromGrid();
+        else if (remembered != INS) blankLine();
+        if (lineSpec().hooks.rowModeSet) lineSpec().hooks.rowModeSet(*this);
+        showMode();
+        KZ_LOCFU_MOD::ErrorNumber = 0;
+    });
+    if (code != 0 && code != -10) focusGrid();
+}
+
+// ---- line validation and processing ------------------------------------------------------------------------------
+
+int16_t TwoLevelMachine::readLineItem() {
+    const StatementSpec& lookup = lineSpec().itemLookup;
+    if (lookup.isEmpty()) return ST_OK;
+    Stmt& s = statement(lookup);
+    bindParameters(s, lookup);
+    const int16_t status = m_db.fetchFirst(s);
+    m_status.insert(lookup.cursorId, status);
+    if (status != ST_OK) return status;
+    int col = 0;
+    for (const QString& name : lookup.columns) {
+        ++col;
+        const ValueSpec& vs = valueSpec(name);
+        switch (vs.type) {
+        case ValueType::Text:
+        case ValueType::Fixed: setValue(name, rightTrimmed(s.text(col, vs.size))); break;
+        case ValueType::Short: setValue(name, s.shortValue(col)); break;
+        case ValueType::Long: setValue(name, s.longValue(col)); break;
+        case ValueType::Money: setValue(name, s.currency(col)); break;
+        case ValueType::Date: setValue(name, s.date(col)); break;
+        }
+    }
+    return status;
+}
+
+void TwoLevelMachine::lineRead() {
+    m_rowChanged = false;
+    if (!lineSpec().itemLookup.isEmpty()) readLineItem();
+    if (lineSpec().hooks.lineRead) lineSpec().hooks.lineRead(*this);
+}
+
+bool TwoLevelMachine::checkLineKey(int row) {
+    if (!m_grid || lineSpec().key.isEmpty()) return true;
+    const QString keyName = lineSpec().key.constFirst();
+    const int keyColumn = columnOfValue(keyName);
+    if (m_lineBuffer.contains(keyName) && !sameValue(value(keyName), m_lineBuffer.value(keyName))) m_rowChanged = true;
+    if (keyColumn >= 0) setValue(keyName, cellValue(keyColumn, m_grid->cellText(keyColumn)));
+    const int16_t status = lockLine();
+    if (status != ST_NOT_FOUND) {
+        readLineItem();
+        lineFromGrid();
+        if (m_lineMode == INS) {
+            message(QStringLiteral("Ja existe o registro"), mb::Exclamation);
+            backToGridRow(row);
+            return false;
+        }
+        if (status == ST_IN_USE) {
+            m_rowInUse = true;
+            message(InUse, mb::Exclamation);
+            return false;
+        }
+        showMode();
+    } else {
+        // A key the header does not have yet: a new line.
+        m_mode = m_lineMode = INS;
+        for (const ValueSpec& v : lineSpec().values)
+            if (!lineSpec().key.contains(v.name) && !lineSpec().headerKey.contains(v.name)) setValue(v.name, emptyValue(v.type));
+        showMode();
+    }
+    m_view.setDeleteEnabled(m_mode == UPD);
+    if (readLineItem() != ST_OK) {
+        message(lineSpec().missingItem, mb::Exclamation);
+        backToGridRow(row);
+        return false;
+    }
+    for (int c = 0; c < lineSpec().columns.size(); ++c)
+        if (c != keyColumn) setCell(c, value(lineSpec().columns[c].value));
+    if (m_lineBuffer.contains(keyName) && !sameValue(value(keyName), m_lineBuffer.value(keyName))) m_rowChanged = true;
+    m_nextToValidate = 2;
+    return true;
+}
+
+bool TwoLevelMachine::validateLineField(int row, int field) {
+    if (field < 1 || field > lineSpec().fields.size()) return true;
+    const LineField& f = lineSpec().fields[field - 1];
+    if (!f.check) return true;
+    bool result = false;
+    const int16_t code = trap([&] { result = f.check(*this, row); });
+    if (code == 0) return result;
+    if (code == -10) return true;
+    focusGrid();
+    return false;
+}
+
+bool TwoLevelMachine::validateLine(int row, int from, int upTo, int limit) {
+    if (m_lineGuard) return false;
+    bool result = true;
+    {
+        Hold guard(m_lineGuard);
+        for (int f = from; f <= upTo; ++f) {
+            if (lineSpec().hooks.beforeLineField) lineSpec().hooks.beforeLineField(*this, f);
+            if (f < limit && !validateLineField(row, f)) {
+                result = false;
+                break;
+            }
+        }
+    }
+    putLineToGrid();
+    return result;
+}
+
+bool TwoLevelMachine::validateToColumn(int column, bool reset) {
+    int field = 0;
+    for (int f = 1; f <= lineSpec().fields.size() && field == 0; ++f)
+        if (lineSpec().fields[f - 1].column == column && column >= 0) field = f;
+    if (field == 0 || !m_grid) return m_lastValidation;
+    if (reset && m_nextToValidate > field) m_nextToValidate = field;
+    m_lastValidation = validateLine(m_grid->row(), m_nextToValidate, field, field + 1);
+    return m_lastValidation;
+}
+
+bool TwoLevelMachine::lineProcess(const QString& mode) {
+    m_mode = mode;
+    showMode();
+    bool proceed = true;
+    if (mode != DLT) {
+        if (!lineSpec().processQuestion.isEmpty())
+            proceed = message(lineSpec().processQuestion, mb::YesNo | mb::Question) == mb::Yes;
+    } else {
+        const int16_t status = lockLine();
+        if (status == ST_IN_USE) {
+            m_rowInUse = true;
+            message(InUse, mb::Exclamation);
+            return false;
+        }
+        // The delete request of the line: the line as read, in mode "DLT".
+        m_mode = m_lineMode = DLT;
+        if (status == ST_OK)
+            for (const QString& k : lineSpec().key)
+                if (const auto* s = std::get_if<QString>(&m_lineBuffer[k])) setValue(k, rightTrimmed(*s));
+                else setValue(k, m_lineBuffer[k]);
+        lineRead();
+        proceed = message(lineSpec().deleteQuestion, mb::YesNo | mb::Question) == mb::Yes;
+    }
+    if (!proceed) {
+        if (mode == DLT) {
+            if (lineSpec().hooks.dropLineChanges) lineSpec().hooks.dropLineChanges(*this);
+            display();
+            m_nextToValidate = 1;
+        }
+        return false;
+    }
+    m_mode = mode;
+    // A line whose write failed is not shown as saved.
+    if (!writeLine()) return false;
+    if (lineSpec().hooks.lineProcessed) lineSpec().hooks.lineProcessed(*this);
+    {
+        Hold running(m_processRunning);
+        lineEntry();
+        display();
+        if (mode == DLT) focusGrid();
+    }
+    m_rowChanged = false;
+    return true;
+}
+
+bool TwoLevelMachine::writeLine() {
+    bool result = false;
+    const int16_t code = trap([&] {
+        if (m_mode == INS) {
+            const int16_t status = execute(lineSpec().insert);
+            if (status == ST_DUPLICATE) raiseError(err::RowExists, QStringLiteral("Ja existe o registro"));
+            if (status == ST_IN_USE) {
+                message(InUse, mb::Exclamation);
+                return;
+            }
+        } else if (m_mode == UPD) {
+            // A line is updated only after its read for update found it.
+            if (!lineSpec().update.isEmpty() && m_lineReadForUpdate) {
+                const int16_t status = execute(lineSpec().update);
+                m_lineReadForUpdate = false;
+                if (status == ST_IN_USE) {
+                    message(InUse, mb::Exclamation);
+                    return;
+                }
+            }
+        } else if (m_mode == DLT) {
+            if (execute(lineSpec().remove) == ST_IN_USE) {
+                message(InUse, mb::Exclamation);
+                return;
+            }
+        }
+        KZ_LOCFU_MOD::ErrorNumber = 0;
+        result = true;
+    });
+    if (code != 0 && code != -10) {
+        focusGrid();
+        return false;
+    }
+    return result || code == -10;
+}
+
+// ---- the grid's events ------------------------------------------------------------------------------------------
+
+void TwoLevelMachine::classify() {
+    if (m_grid && m_pointerKnown) m_grid->classifyClick(m_direction, m_pointerX, m_pointerY);
+}
+
+void TwoLevelMachine::gridMouseMove(int x, int y) {
+    m_pointerKnown = true;
+    m_pointerX = x;
+    m_pointerY = y;
+}
+
+void TwoLevelMachine::gridMouseLeft() { m_pointerKnown = false; }
+
+void TwoLevelMachine::gridGotFocus() {
+    if (m_focusSuppressed || !m_grid) return;
+    if (!setLevel(2)) {
+        // The header was refused: the grid does not keep the focus at the header's level.
+        if (m_view.activeControl() == lineSpec().grid) focusFirstAvailable();
+        return;
+    }
+    rowMode();
+    if (m_grid->row() < 0 || m_grid->col() < 0) {
+        const int first = m_grid->firstEditableColumn();
+        m_grid->setCurrentCell(0, std::max(first, 0));
+    }
+    rowMode();
+    m_grid->selectAllText();
+}
+
+void TwoLevelMachine::gridKeyDown(int& key, Qt::KeyboardModifiers mods) {
+    if (!m_grid || m_keyDownGuard || m_busy) return;
+    Hold guard(m_keyDownGuard);
+    Hold command(m_busy);
+    switch (key) {
+    case Qt::Key_Backtab: m_direction = 2; break;
+    case Qt::Key_Tab: m_direction = (mods & Qt::ShiftModifier) ? 2 : 1; break;
+    case Qt::Key_Down: m_direction = 1; break;
+    case Qt::Key_Up: m_direction = 3; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        m_direction = 1;
+        key = 0;  // the Confirm action stores the row itself
+        m_view.pumpEvents();
+        Kz_Enter_exec();
+        if (m_closeRequested) return;
+        if (!m_lastValidation) {
+            m_cellRefused = false;
+            return;
+        }
+        // A row whose write failed keeps its edit: the cursor stays on it.
+        if (m_level != 2 || m_grid->rowChanged()) return;
+        const int col = m_grid->col();
+        if (col + 1 == m_grid->cols()) {
+            m_grid->pressTab();
+        } else if (m_mode != INS) {
+            m_grid->moveNext();
+        } else {
+            m_grid->setCurrentCell(m_grid->row() + 1, std::max(col, 0));
+            const int first = m_grid->firstEditableColumn();
+            if (first >= 0 && first != m_grid->col()) m_grid->setCurrentCell(m_grid->row(), first);
+        }
+        break;
+    }
+    case Qt::Key_Insert:
+        if (mods & Qt::ControlModifier) {
+            key = 0;
+            m_grid->setCurrentCell(m_grid->rows(), std::max(m_grid->col(), 0));
+            rowMode();
+            const int first = m_grid->firstEditableColumn();
+            if (first >= 0) m_grid->setCurrentCell(m_grid->row(), first);
+        }
+        break;
+    default: m_direction = 0; break;
+    }
+    if (m_direction == 1 && m_grid->row() + 1 == m_grid->rows() && m_mode == UPD && m_grid->isLastEditableColumn()) {
+        // The row that follows is the add row: its key takes typing.
+        for (int c = 0; c < lineSpec().columns.size(); ++c)
+            if (lineSpec().columns[c].lock == LineColumn::Lock::OnExistingRows) m_grid->setColumnLocked(c, false);
+    }
+    {
+        Hold handling(m_keyHandling);
+        if (key == Qt::Key_F4 && lineSpec().hooks.cellF4 && m_grid->col() >= 0) {
+            Hold child(m_childOpen);
+            lineSpec().hooks.cellF4(*this, m_grid->col());
+        }
+    }
+    m_cellRefused = false;
+}
+
+void TwoLevelMachine::gridKeyPress(int& ch) {
+    if (!m_grid || m_grid->row() < 0 || m_grid->col() < 0) return;
+    const int col = m_grid->col();
+    if (col < lineSpec().columns.size() && lineSpec().columns[col].numericTyping && ch >= 32) {
+        const QChar c(ch);
+        if (!(c.isDigit() && ch < 128) && c != QLatin1Char('.') && c != QLatin1Char(',') && c != QLatin1Char('-')) {
+            ch = 0;
+            return;
+        }
+    }
+    if (m_grid->isAddRow() && !m_grid->rowChanged() && ch != 27) {
+        // The first key of a new line: the line starts blank, with what comes before it checked.
+        blankLine();
+        validateToColumn(col - 1, true);
+        m_grid->selectAllText();
+    }
+}
+
+void TwoLevelMachine::beforeColUpdate(int column, bool& cancel) {
+    if (m_closeRequested || m_focusSuppressed) return;
+    classify();
+    if (m_direction > 1) return;
+    if (!m_cellRefused && !m_keyHandling) {
+        m_lastValidation = validateToColumn(column, true);
+        if (!m_lastValidation) {
+            cancel = true;
+            m_cellRefused = true;
+            m_direction = 0;
+        }
+    } else {
+        cancel = true;
+        m_direction = 0;
+    }
+}
+
+void TwoLevelMachine::beforeUpdate(bool& cancel) {
+    if (m_closeRequested || !m_grid) return;
+    const int row = m_grid->row();
+    classify();
+    if (m_direction <= 1) {
+        const int n = int(lineSpec().fields.size());
+        m_lastValidation = validateLine(row, m_nextToValidate, n, n + 1);
+        if (!m_lastValidation) {
+            cancel = true;
+            m_direction = 0;
+        }
+    } else {
+        // Left upward or backward: the line's changes are dropped, nothing is written.
+        if (lineSpec().hooks.dropLineChanges) lineSpec().hooks.dropLineChanges(*this);
+        display();
+        m_nextToValidate = 1;
+        m_grid->setRowChanged(false);
+    }
+}
+
+void TwoLevelMachine::beforeRowColChange(bool& cancel) {
+    if (m_closeRequested) return;
+    if (m_cellRefused) {
+        m_cellRefused = false;
+        cancel = true;
+    }
+    if (m_grid && m_grid->row() >= 0)
+        for (int c = 0; c < lineSpec().columns.size(); ++c)
+            if (lineSpec().columns[c].codeStyle) m_grid->setCodeStyle(c);
+}
+
+void TwoLevelMachine::rowColChange(const QVariant& lastBookmark, int lastColumn) {
+    if (m_closeRequested || m_initialising || !m_grid) return;
+    if (m_mode != DLT && m_linesLoaded) {
+        const int row = m_grid->row(), col = m_grid->col();
+        if (KZ_GRIDS::IsRowChanged(m_grid->bookmark(), lastBookmark, row, m_rememberedRow, false)) {
+            m_rememberedRow = row;
+        } else if (lastColumn < col && col > 0) {
+            classify();
+            if (m_direction < 2 && m_grid->rowChanged()) {
+                QVector<int> starts;
+                for (const LineField& f : lineSpec().fields)
+                    if (f.column >= 0) starts << f.column;
+                validateToColumn(KZ_AXFUN::FindPreviousBoundary(starts, col), false);
+            }
+        }
+        m_grid->selectAllText();
+        if (col >= 0 && !m_grid->isColumnLocked(col)) m_direction = 0;
+        rowMode();
+    }
+    if (m_grid->col() >= 0) m_grid->seekEditableColumn();
+    showMode();
+}
+
+QVariant TwoLevelMachine::addRequest(const QVector<QVariant>& buffer) {
+    if (m_direction > 1 || m_mode != INS || m_closeRequested || m_level != 2 || !m_grid) return {};
+    takeCells(buffer);
+    const int n = int(lineSpec().fields.size());
+    m_lastValidation = validateLine(m_grid->row(), m_nextToValidate, n, n + 1);
+    if (!m_lastValidation) return {};
+    if (!lineProcess(m_mode)) return {};
+    const qint64 bookmark = m_table.append(*this, -1);
+    if (bookmark < 0) return {};
+    lineFromGrid();
+    m_direction = 0;
+    return QVariant(bookmark);
+}
+
+bool TwoLevelMachine::writeRequest(const QVector<QVariant>& buffer, const QVariant& bookmark) {
+    if (m_direction > 1 || m_closeRequested) return true;
+    if (m_level != 2 || !m_grid) return false;
+    takeCells(buffer);
+    const int n = int(lineSpec().fields.size());
+    m_lastValidation = validateLine(m_grid->row(), m_nextToValidate, n, n + 1);
+    if (m_lastValidation) {
+        if (bookmark.isNull()) return true;
+        if (lineProcess(m_mode)) {
+            m_table.update(*this, bookmark.toLongLong());
+            lineFromGrid();
+            m_direction = 0;
+            return true;
+        }
+    }
+    m_direction = 0;
+    return false;
+}
+
+void TwoLevelMachine::deleteRequest(const QVariant& bookmark) {
+    if (m_level != 2 || bookmark.isNull()) return;
+    m_table.read(*this, bookmark.toLongLong());
+    const QString saved = m_mode;
+    if (lineProcess(DLT)) {
+        m_mode = saved;
+        m_table.remove(bookmark.toLongLong());
+    }
+    m_mode = saved;
+}
+
+void TwoLevelMachine::cellCalculator(int column) {
+    if (!m_grid || column < 0 || column >= lineSpec().columns.size() || !lineSpec().columns[column].calculator) return;
+    if (m_grid->isColumnLocked(column)) return;
+    const Value v = cellValue(column, m_grid->cellText(column));
+    double start = 0;
+    if (const auto* m = std::get_if<Money>(&v)) start = m->toDouble();
+    else if (const auto* n = std::get_if<int16_t>(&v)) start = *n;
+    else if (const auto* l = std::get_if<int32_t>(&v)) start = *l;
+    const double result = m_view.calculator(lineSpec().grid, start);
+    const bool money = std::holds_alternative<Money>(v);
+    m_grid->setCellText(column, money ? QString::number(result, 'f', 4) : QString::number(result, 'f', 0));
+}
+
+}  // namespace kz

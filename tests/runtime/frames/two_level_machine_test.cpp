@@ -1,0 +1,543 @@
+// The two-level machine (a header and its lines) on a small taxpayer-and-items window, against
+// the view stand-in, a grid stand-in over the real scratch table and a real database: entering and
+// leaving the lines, adding and deleting lines, what is committed when (seen from a second
+// connection), closing at each level, a header deleted with its lines, and failed writes.
+#include "runtime/frames/kz_twolevelmachine.h"
+#include "runtime/db/kz_db.h"
+#include "runtime/db/kz_scratch.h"
+#include "runtime/db/kz_stmt.h"
+#include "runtime/core/kz_seams.h"
+#include "tests/runtime/frames/record_double.h"
+#include "tests/harness/kztest.h"
+
+#include <memory>
+
+using kztest::boxes;
+using kztest::exec;
+using kztest::queryCount;
+using kztest::queryValue;
+using namespace kz;
+using recordtest::ScriptedDb;
+using recordtest::ViewDouble;
+
+namespace {
+
+const QString kPrf = QStringLiteral("12.345.678/0001-95");
+const QString Key = QStringLiteral("edtKEY"), Name = QStringLiteral("edtNAME"), Grid = QStringLiteral("ctrLINES");
+
+RecordSpec makeSpec() {
+    RecordSpec s;
+    s.objectName = QStringLiteral("TLINES");
+    s.caption = QStringLiteral("Cadastros/Contribuintes");
+    s.programLabel = QStringLiteral("TLines");
+    s.table = QStringLiteral("CADTRN04");
+    s.columns = {{"prf_cod", ValueType::Text, 20}, {"usr_cnpj", ValueType::Text, 20}, {"usr_rsocial", ValueType::Text, 60}};
+    s.extras = {{"prf_nom", ValueType::Text, 60}};
+    s.fixedKey = {"prf_cod"};
+    s.typedKey = {"usr_cnpj"};
+    s.parameterValue = "prf_cod";
+    s.fields = {ControlSpec(Key, "usr_cnpj").text(20).at({0, 0, 100, 100}),
+                ControlSpec(Name, "usr_rsocial").text(60).at({0, 200, 100, 100})};
+    const QStringList all = {"prf_cod", "usr_cnpj", "usr_rsocial"};
+    const QStringList key = {"prf_cod", "usr_cnpj"};
+    s.keyRead = {"TL1", "SELECT prf_cod, usr_cnpj, usr_rsocial FROM CADTRN04 WHERE prf_cod = ? AND usr_cnpj = ? FOR UPDATE OF CADTRN04",
+                 key, all};
+    s.constants = {{"TL2", "SELECT prf_nom FROM ADMTRN01 WHERE prf_cod = ?", {"prf_cod"}, {"prf_nom"}}};
+    s.navigation = {"TL3",
+                    "SELECT prf_cod, usr_cnpj, usr_rsocial FROM CADTRN04 WHERE prf_cod = ? and usr_cnpj >= ? ORDER BY prf_cod, usr_cnpj",
+                    key, all};
+    s.deletionChecks = {{{"TL4", "SELECT prf_cod FROM CADTRN05 WHERE prf_cod = ? AND out_cnpj = ?", key, {}}, "Tomadores"}};
+    s.insert = {"TL5", "INSERT INTO CADTRN04 (prf_cod, usr_cnpj, usr_rsocial) VALUES (?, ?, ?)", all, {}};
+    s.update = {"TL6", "UPDATE CADTRN04 SET usr_rsocial = ? WHERE prf_cod = ? AND usr_cnpj = ?", {"usr_rsocial", "prf_cod", "usr_cnpj"}, {}};
+    s.remove = {"TL7", "DELETE FROM CADTRN04 WHERE prf_cod = ? AND usr_cnpj = ?", key, {}};
+    s.rules = {{[](const RecordMachine& m) { return m.text("usr_rsocial").isEmpty(); }, "Razão Social obrigatória!"}};
+    s.deleteQuestion = QStringLiteral("Eliminar toda a informação em Cadastros/Contribuintes?");
+
+    LineSpec& l = s.lines;
+    l.grid = Grid;
+    l.values = {{"leg_cod", ValueType::Text, 5}, {"leg_aliq", ValueType::Money, 5, 1}, {"leg_nom", ValueType::Text, 500}};
+    l.headerKey = key;
+    l.key = {"leg_cod"};
+    LineColumn code;
+    code.value = "leg_cod";
+    code.lock = LineColumn::Lock::OnExistingRows;
+    LineColumn rate;
+    rate.value = "leg_aliq";
+    rate.picture = "##0.0;-#0.0";
+    LineColumn name;
+    name.value = "leg_nom";
+    l.columns = {code, rate, name};
+    l.fields = {{0, [](TwoLevelMachine& m, int row) { return m.checkLineKey(row); }}, {}, {}};
+    const QStringList lineKey = {"prf_cod", "usr_cnpj", "leg_cod"};
+    l.lockRead = {"TL8", "SELECT prf_cod, usr_cnpj, leg_cod FROM CADTRN041 WHERE prf_cod = ? AND usr_cnpj = ? AND leg_cod = ? FOR UPDATE OF CADTRN041",
+                  lineKey, lineKey};
+    l.navigation = {"TL9",
+                    "SELECT prf_cod, usr_cnpj, leg_cod FROM CADTRN041 WHERE prf_cod = ? AND usr_cnpj = ? AND leg_cod >= ? ORDER BY leg_cod",
+                    lineKey, lineKey};
+    l.headerLines = {"TL10", "SELECT prf_cod, usr_cnpj, leg_cod FROM CADTRN041 WHERE prf_cod = ? AND usr_cnpj = ?", key, lineKey};
+    l.insert = {"TL11", "INSERT INTO CADTRN041 (prf_cod, usr_cnpj, leg_cod) VALUES (?, ?, ?)", lineKey, {}};
+    l.remove = {"TL12", "DELETE FROM CADTRN041 WHERE prf_cod = ? AND usr_cnpj = ? AND leg_cod = ?", lineKey, {}};
+    l.itemLookup = {"TL13", "SELECT leg_nom, leg_aliq FROM CADTRN12 WHERE prf_cod = ? AND leg_cod = ?", {"prf_cod", "leg_cod"},
+                    {"leg_nom", "leg_aliq"}};
+    l.missingItem = QStringLiteral("Não existe Cadastros/Legislação Municipal");
+    return s;
+}
+
+// The data grid as the machine sees it: the scratch table's rows and an add row, the current
+// row's cells pending until stored, the add and write requests sent when a changed row is stored.
+class GridDouble : public LineGridView {
+public:
+    GridDouble(ViewDouble& view, TwoLevelMachine& machine) : m_view(view), m_machine(machine) {}
+
+    struct Row {
+        QVariant bookmark;
+        QStringList cells;
+    };
+    QVector<Row> shown;
+    QStringList pending;
+    int r = -1, c = -1;
+    bool changed = false;
+    QSet<int> locked;
+
+    // ---- what a user does
+    // Types into a cell of the current row and leaves it (the cell's check runs).
+    bool typeCell(int column, const QString& text) {
+        setCurrentCell(r < 0 ? 0 : r, column);
+        int ch = text.isEmpty() ? 0 : text.at(0).unicode();
+        m_machine.gridKeyPress(ch);
+        pending[column] = text;
+        changed = true;
+        bool cancel = false;
+        m_machine.beforeColUpdate(column, cancel);
+        return !cancel;
+    }
+    void pressEnter() {
+        int key = Qt::Key_Return;
+        m_machine.gridKeyDown(key, Qt::NoModifier);
+    }
+    // A new line: the add row, its code typed, Enter.
+    void addLine(const QString& code) {
+        setCurrentCell(rows(), 0);
+        if (typeCell(0, code)) pressEnter();
+    }
+
+    // ---- LineGridView
+    void reread() override {
+        shown.clear();
+        LineTable& t = m_machine.lineTable();
+        if (t.exists()) {
+            QStringList fields;
+            for (int i = 0; i < cols(); ++i) fields << ScratchDb::quote(m_machine.lineSpec().columns[i].value);
+            ScratchStatement st = t.database()->prepare(
+                QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(fields.join(", "), ScratchDb::quote(t.name())));
+            while (st.next()) {
+                Row row{st.value(0), {}};
+                for (int i = 0; i < cols(); ++i) row.cells << m_machine.storedText(i, st.value(i + 1));
+                shown << row;
+            }
+        }
+        if (r > rows()) r = rows();
+        loadPending();
+    }
+    void reset() override {
+        shown.clear();
+        r = c = -1;
+        changed = false;
+        pending.clear();
+    }
+    int row() const override { return r; }
+    int col() const override { return c; }
+    int rows() const override { return int(shown.size()); }
+    int cols() const override { return int(m_machine.lineSpec().columns.size()); }
+    bool setCurrentCell(int row, int column) override {
+        if (row == r && column == c) return true;
+        if (row != r && changed && !update()) return false;
+        bool cancel = false;
+        m_machine.beforeRowColChange(cancel);
+        if (cancel) return false;
+        const QVariant lastBookmark = bookmark();
+        const int lastColumn = c;
+        const bool newRow = row != r;
+        r = std::clamp(row, 0, rows());
+        c = column;
+        if (newRow) loadPending();
+        m_machine.rowColChange(lastBookmark, lastColumn);
+        return true;
+    }
+    bool isAddRow() const override { return r == rows(); }
+    QVariant bookmark() const override { return r >= 0 && r < rows() ? shown[r].bookmark : QVariant(); }
+    bool rowChanged() const override { return changed; }
+    void setRowChanged(bool on) override { changed = on; }
+    QString cellText(int column) const override { return pending.value(column); }
+    void setCellText(int column, const QString& text) override {
+        if (pending.size() <= column) return;
+        pending[column] = text;
+        changed = true;
+    }
+    bool isColumnLocked(int column) const override { return locked.contains(column); }
+    void setColumnLocked(int column, bool on) override {
+        if (on) locked.insert(column);
+        else locked.remove(column);
+    }
+    bool update() override {
+        if (!changed) return true;
+        bool cancel = false;
+        m_machine.beforeUpdate(cancel);
+        if (cancel) return false;
+        if (!changed) return true;
+        QVector<QVariant> buffer;
+        for (const QString& t : pending) buffer << t;
+        if (isAddRow()) {
+            const QVariant added = m_machine.addRequest(buffer);
+            if (added.isNull()) return false;
+            changed = false;
+            reread();
+            for (int i = 0; i < rows(); ++i)
+                if (shown[i].bookmark == added) r = i;
+        } else {
+            if (!m_machine.writeRequest(buffer, bookmark())) return false;
+            changed = false;
+            reread();
+        }
+        loadPending();
+        return true;
+    }
+    void deleteSelected() override {
+        const QVariant b = bookmark();
+        if (b.isNull()) return;
+        m_machine.deleteRequest(b);
+        reread();
+    }
+    bool isEnabled() const override { return true; }
+    void focus() override { m_view.active = Grid; }
+    void selectAllText() override {}
+    void classifyClick(int16_t&, int, int) override {}
+    int firstEditableColumn() override {
+        for (int i = 0; i < cols(); ++i)
+            if (!locked.contains(i)) return i;
+        return -1;
+    }
+    void seekEditableColumn() override {
+        if (c >= 0 && locked.contains(c) && firstEditableColumn() >= 0) c = firstEditableColumn();
+    }
+    void seekPreviousEditableColumn(int start) override {
+        for (int i = std::min(start, cols() - 1); i >= 0; --i)
+            if (!locked.contains(i)) {
+                c = i;
+                return;
+            }
+    }
+    bool isLastEditableColumn() override {
+        for (int i = c + 1; i < cols(); ++i)
+            if (!locked.contains(i)) return false;
+        return true;
+    }
+    void pressTab() override { m_view.active = QStringLiteral("Btn_enter1"); }
+    bool moveNext() override { return setCurrentCell(r + 1, std::max(c, 0)); }
+    bool moveLast() override { return setCurrentCell(rows() - 1, std::max(c, 0)); }
+    void setCodeStyle(int) override {}
+    QString listCaption(int, const QVariant& key) const override { return key.toString(); }
+    QVariant listKey(int, const QString& caption) const override { return caption; }
+
+private:
+    void loadPending() {
+        pending = r >= 0 && r < rows() ? shown[r].cells : QStringList(QVector<QString>(cols()).toList());
+        changed = false;
+    }
+    ViewDouble& m_view;
+    TwoLevelMachine& m_machine;
+};
+
+class TwoLevel : public kztest::DbTest {
+public:
+    void SetUp() override {
+        kztest::DbTest::SetUp();
+        exec(QStringLiteral("INSERT INTO admtrn01 (prf_cod, prf_nom) VALUES ('%1', 'PREFEITURA DE TESTE')").arg(kPrf));
+        for (const auto& [code, name] : {std::pair{"0101", "ANALISE DE SISTEMAS"}, {"0102", "PROGRAMACAO"}, {"0701", "ENGENHARIA"}})
+            exec(QStringLiteral("INSERT INTO cadtrn12 (prf_cod, leg_cod, leg_nom, leg_aliq) VALUES ('%1', '%2', '%3', 2.5)")
+                     .arg(kPrf, code, name));
+        spec = makeSpec();
+        kz_stdfu_mod::OpenScratchDatabase(1);
+        boxes().clear();
+    }
+    void TearDown() override {
+        if (machine) machine->unloading();
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
+
+    void open() {
+        view = std::make_unique<ViewDouble>(spec);
+        machine = std::make_unique<TwoLevelMachine>(spec, *view, db);
+        grid = std::make_unique<GridDouble>(*view, *machine);
+        machine->setGrid(grid.get());
+        view->machine = machine.get();
+        machine->setInitialising(true);
+        machine->memberReset();
+        machine->createLineTable();
+        machine->setParameters(kPrf, QStringLiteral("USR"));
+        machine->setInitialising(false);
+        machine->levelStart();
+        machine->markShown();
+        view->enter(Key);
+    }
+    void header(const QString& key, const QString& name) {
+        view->type(Key, key);
+        view->tab();
+        if (!name.isNull()) view->texts[Name] = name;
+    }
+    // The focus goes into the grid (a click, Tab from the last field).
+    void enterGrid() {
+        view->focusControl(Grid);
+        machine->gridGotFocus();
+    }
+    // The taxpayer's lines as the window's own connection sees them (its writes not committed yet
+    // included).
+    int lines(const QString& cnpj) {
+        Stmt s(QStringLiteral("TEST"), QStringLiteral("LINES"));
+        s.declare(false, QStringLiteral("SELECT count(*) FROM cadtrn041 WHERE prf_cod = ? AND usr_cnpj = ?"));
+        s.setText(1, kPrf).setText(2, cnpj);
+        s.fetchFirst();
+        const int n = s.longValue(1);
+        s.release();
+        return n;
+    }
+
+    RecordSpec spec;
+    ScriptedDb db;
+    std::unique_ptr<ViewDouble> view;
+    std::unique_ptr<TwoLevelMachine> machine;
+    std::unique_ptr<GridDouble> grid;
+};
+
+// ---- levels and save points ------------------------------------------------------------------------------
+
+TEST_F(TwoLevel, OpensAtTheHeaderInModeInsWithAnEmptyGrid) {
+    open();
+    EXPECT_EQ(machine->level(), 1);
+    EXPECT_EQ(machine->mode(), "INS");
+    EXPECT_EQ(grid->rows(), 0);
+    EXPECT_TRUE(view->navigationEnabled);
+}
+
+TEST_F(TwoLevel, HeaderAndLinesWaitInTheTransactionUntilTheFocusGoesBackToTheHeader) {
+    kztest::OtherStation other;
+    open();
+    header("11.222.333/0001-81", "EMPRESA NOVA");
+    enterGrid();
+    ASSERT_EQ(machine->level(), 2);
+    EXPECT_FALSE(view->navigationEnabled);
+    grid->addLine("0101");
+    grid->addLine("0102");
+    // Written in this connection, not committed: the other station sees nothing yet.
+    EXPECT_EQ(lines("11.222.333/0001-81"), 2);
+    EXPECT_EQ(other.value("SELECT count(*) FROM cadtrn04"), "0");
+    EXPECT_EQ(other.value("SELECT count(*) FROM cadtrn041"), "0");
+    EXPECT_EQ(db.count("commit"), 0);
+    // The rows show the item's values.
+    ASSERT_EQ(grid->rows(), 2);
+    EXPECT_EQ(grid->shown[0].cells, QStringList({"0101", "2.5", "ANALISE DE SISTEMAS"}));
+    EXPECT_EQ(machine->lineTable().rowCount(), 2);
+
+    view->enter(Name);
+    EXPECT_EQ(machine->level(), 1);
+    EXPECT_EQ(db.count("commit"), 1);
+    EXPECT_EQ(other.value("SELECT count(*) FROM cadtrn041 WHERE usr_cnpj = '11.222.333/0001-81'"), "2");
+    EXPECT_EQ(other.value("SELECT usr_rsocial FROM cadtrn04"), "EMPRESA NOVA");
+    // A header that was new is blanked for the next one, its grid emptied.
+    EXPECT_EQ(machine->mode(), "INS");
+    EXPECT_TRUE(machine->text("usr_cnpj").isEmpty());
+    EXPECT_EQ(grid->rows(), 0);
+}
+
+TEST_F(TwoLevel, MovingBetweenHeaderFieldsOrClosingAtTheHeaderCommitsNothing) {
+    open();
+    header("11.222.333/0001-81", "EMPRESA NOVA");
+    view->enter(Key);
+    view->enter(Name);
+    EXPECT_TRUE(machine->queryUnload());
+    EXPECT_EQ(db.count("commit"), 0);
+    EXPECT_EQ(queryCount("SELECT count(*) FROM cadtrn04"), 0);
+}
+
+TEST_F(TwoLevel, ClosingAtTheLinesCommitsWhatWasWritten) {
+    kztest::OtherStation other;
+    open();
+    header("11.222.333/0001-81", "EMPRESA NOVA");
+    enterGrid();
+    grid->addLine("0701");
+    EXPECT_TRUE(machine->queryUnload());
+    EXPECT_EQ(machine->level(), 0);
+    EXPECT_TRUE(machine->closeRequested());
+    EXPECT_EQ(other.value("SELECT leg_cod FROM cadtrn041"), "0701");
+}
+
+TEST_F(TwoLevel, AnExistingHeaderShowsItsLinesAndKeepsShowingItAfterTheLines) {
+    exec(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', 'A', 'PRIMEIRA')").arg(kPrf));
+    for (const char* code : {"0101", "0102", "0701"})
+        exec(QStringLiteral("INSERT INTO cadtrn041 VALUES ('%1', 'A', '%2')").arg(kPrf, code));
+    open();
+    header("A", QString());
+    EXPECT_EQ(machine->mode(), "UPD");
+    ASSERT_EQ(grid->rows(), 3);
+    EXPECT_EQ(grid->shown[2].cells.value(2), "ENGENHARIA");
+    // Loaded lines carry their numbers 0, 1, 2; a line added through the grid none.
+    enterGrid();
+    grid->setCurrentCell(0, 0);
+    EXPECT_EQ(machine->mode(), "UPD");
+    EXPECT_TRUE(grid->isColumnLocked(0));
+    EXPECT_TRUE(view->deleteEnabled);
+    grid->setCurrentCell(grid->rows(), 0);
+    EXPECT_EQ(machine->mode(), "INS");
+    EXPECT_FALSE(grid->isColumnLocked(0));
+    EXPECT_FALSE(view->deleteEnabled);
+    view->enter(Name);
+    EXPECT_EQ(machine->level(), 1);
+    EXPECT_EQ(machine->text("usr_cnpj"), "A");
+    EXPECT_EQ(grid->rows(), 3);
+    const QString table = ScratchDb::quote(machine->lineTable().name());
+    ScratchStatement numbers = machine->lineTable().database()->prepare(
+        QStringLiteral("SELECT group_concat(coalesce(\"KZ SF LINE\", 'x'), ',') FROM %1").arg(table));
+    ASSERT_TRUE(numbers.next());
+    EXPECT_EQ(numbers.text(0), "0,1,2");
+}
+
+// ---- refusals ---------------------------------------------------------------------------------------------
+
+struct LineRefusal {
+    const char* what;
+    QString code;
+    QString message;
+};
+
+TEST_F(TwoLevel, ARefusedLineIsNeitherWrittenNorAdded) {
+    const std::vector<LineRefusal> cases = {
+        {"a code the header has", "0101", "Ja existe o registro"},
+        {"a code missing from the service list", "9999", "Não existe Cadastros/Legislação Municipal"},
+    };
+    for (const LineRefusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        kztest::truncateAll();
+        SetUp();
+        exec(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', 'A', 'PRIMEIRA')").arg(kPrf));
+        exec(QStringLiteral("INSERT INTO cadtrn041 VALUES ('%1', 'A', '0101')").arg(kPrf));
+        boxes().clear();
+        open();
+        header("A", QString());
+        enterGrid();
+        grid->addLine(c.code);
+        EXPECT_EQ(boxes().last().text, c.message);
+        EXPECT_EQ(lines("A"), 1);
+        EXPECT_EQ(machine->lineTable().rowCount(), 1);
+        EXPECT_EQ(grid->rows(), 1);
+        machine->unloading();
+        machine.reset();
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
+}
+
+TEST_F(TwoLevel, AnInvalidHeaderKeepsTheWindowAtTheHeaderWithNothingWritten) {
+    open();
+    header("11.222.333/0001-81", "");
+    enterGrid();
+    EXPECT_EQ(boxes().last().text, "Razão Social obrigatória!");
+    EXPECT_EQ(machine->level(), 1);
+    EXPECT_TRUE(view->navigationEnabled);
+    EXPECT_EQ(queryCount("SELECT count(*) FROM cadtrn04"), 0);
+}
+
+TEST_F(TwoLevel, AFailedHeaderWriteTakesNoLines) {
+    open();
+    header("11.222.333/0001-81", "EMPRESA NOVA");
+    // Another station registers the same key meanwhile: the insert fails.
+    {
+        kztest::OtherStation other;
+        ASSERT_EQ(other.run(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', "
+                                           "'11.222.333/0001-81', 'OUTRA')")
+                                .arg(kPrf)),
+                  "");
+    }
+    enterGrid();
+    EXPECT_EQ(machine->level(), 1);
+    EXPECT_EQ(boxes().last().text, "Ja existe o registro");
+    grid->addLine("0101");
+    EXPECT_EQ(lines("11.222.333/0001-81"), 0);
+    EXPECT_EQ(machine->lineTable().rowCount(), 0);
+}
+
+TEST_F(TwoLevel, AFailedLineWriteIsNotShownAsSaved) {
+    open();
+    header("11.222.333/0001-81", "EMPRESA NOVA");
+    enterGrid();
+    db.script["TL11"] = {1};  // the line's insert finds a duplicate
+    grid->addLine("0101");
+    EXPECT_EQ(boxes().last().text, "Ja existe o registro");
+    EXPECT_EQ(machine->lineTable().rowCount(), 0);
+    EXPECT_EQ(grid->rows(), 0);
+    // The next line goes in as usual.
+    grid->pending = QStringList({"", "", ""});
+    grid->changed = false;
+    grid->addLine("0102");
+    EXPECT_EQ(lines("11.222.333/0001-81"), 1);
+    EXPECT_EQ(grid->rows(), 1);
+}
+
+// ---- deletes ----------------------------------------------------------------------------------------------------
+
+TEST_F(TwoLevel, ALineIsDeletedOnlyOnYesAndStaysUncommittedUntilTheLinesAreLeft) {
+    kztest::OtherStation other;
+    exec(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', 'A', 'PRIMEIRA')").arg(kPrf));
+    for (const char* code : {"0101", "0102"}) exec(QStringLiteral("INSERT INTO cadtrn041 VALUES ('%1', 'A', '%2')").arg(kPrf, code));
+    open();
+    header("A", QString());
+    enterGrid();
+    grid->setCurrentCell(1, 0);
+    boxes().answer(mb::No);
+    machine->deleteClicked();
+    EXPECT_EQ(boxes().last().text, "Deseja realmente eliminar estes dados? ");
+    EXPECT_EQ(lines("A"), 2);
+    EXPECT_EQ(grid->rows(), 2);
+
+    grid->setCurrentCell(1, 0);
+    boxes().answer(mb::Yes);
+    machine->deleteClicked();
+    EXPECT_EQ(lines("A"), 1);
+    EXPECT_EQ(grid->rows(), 1);
+    EXPECT_EQ(other.value("SELECT count(*) FROM cadtrn041"), "2");
+    view->enter(Name);
+    EXPECT_EQ(other.value("SELECT count(*) FROM cadtrn041"), "1");
+}
+
+TEST_F(TwoLevel, AHeaderDeleteTakesItsLinesAndCommitsAtOnce) {
+    kztest::OtherStation other;
+    exec(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', 'A', 'PRIMEIRA')").arg(kPrf));
+    exec(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', 'B', 'SEGUNDA')").arg(kPrf));
+    for (const char* code : {"0101", "0102"}) exec(QStringLiteral("INSERT INTO cadtrn041 VALUES ('%1', 'A', '%2')").arg(kPrf, code));
+    exec(QStringLiteral("INSERT INTO cadtrn041 VALUES ('%1', 'B', '0701')").arg(kPrf));
+    open();
+    header("A", QString());
+    boxes().answer(mb::Yes);
+    machine->deleteClicked();
+    EXPECT_EQ(boxes().last().text, "Eliminar toda a informação em Cadastros/Contribuintes?");
+    EXPECT_EQ(other.value("SELECT count(*) FROM cadtrn04 WHERE usr_cnpj = 'A'"), "0");
+    EXPECT_EQ(other.value("SELECT count(*) FROM cadtrn041 WHERE usr_cnpj = 'A'"), "0");
+    EXPECT_EQ(other.value("SELECT count(*) FROM cadtrn041 WHERE usr_cnpj = 'B'"), "1");
+    // The next taxpayer is shown with its own lines.
+    EXPECT_EQ(machine->text("usr_cnpj"), "B");
+    ASSERT_EQ(grid->rows(), 1);
+    EXPECT_EQ(grid->shown[0].cells.value(0), "0701");
+}
+
+TEST_F(TwoLevel, ARefusedHeaderDeleteKeepsHeaderAndLines) {
+    exec(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', 'A', 'PRIMEIRA')").arg(kPrf));
+    exec(QStringLiteral("INSERT INTO cadtrn041 VALUES ('%1', 'A', '0101')").arg(kPrf));
+    exec(QStringLiteral("INSERT INTO cadtrn05 (prf_cod, out_cnpj) VALUES ('%1', 'A')").arg(kPrf));
+    open();
+    header("A", QString());
+    machine->deleteClicked();
+    EXPECT_EQ(boxes().last().text, "Eliminação inválida, existe informação em \"Tomadores\".");
+    EXPECT_EQ(machine->mode(), "UPD");
+    EXPECT_EQ(lines("A"), 1);
+    EXPECT_EQ(grid->rows(), 1);
+}
+
+}  // namespace
