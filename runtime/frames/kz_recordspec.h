@@ -238,7 +238,6 @@ struct ControlSpec {
     bool lockable = false;     // follows the access lock of the window
     bool alwaysLocked = false;  // shown only: locked, no tab stop, never validated
     bool rightAligned = false;
-    bool calendar = false;     // the right button opens the calendar
     int page = -1;             // the tab strip's page it stands on (-1: on the form itself)
     QVector<QPair<QString, QString>> list;  // combo: key and caption pairs, in order
     std::function<void(KZDCBase&)> fill;    // or its entries filled at each showing
