@@ -245,7 +245,8 @@ const RecordSpec& TDECTRN08::Spec() {
         k.lookups = {fiscalType};
         k.rows = {numberRow("edtKZA519", "den_num"),
                   {ControlSpec("dynKZA165", "tdf_cod")
-                       .comboOfTable({"CADTRN03", "DC39165", "tdf_cod", 2, 1, "tdf_nom", 20, true})
+                       .comboOfTable({.table = "CADTRN03", .cursorId = "DC39165", .keyColumn = "tdf_cod", .keyType = 2, .keySize = 1,
+                                     .captionColumn = "tdf_nom", .captionSize = 20, .sorted = true})
                        .lockedByAccess()
                        .checkedBy([fiscalType](RecordMachine& m) {
                            if (m.lookup(fiscalType) == 0) return true;
