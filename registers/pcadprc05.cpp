@@ -1,5 +1,6 @@
 #include "registers/pcadprc05.h"
 
+#include "declarations/panel_targets.h"
 #include "runtime/db/kz_stmt.h"
 
 namespace {
@@ -176,3 +177,8 @@ PCADPRC05A::PCADPRC05A(const QString& prf_cod, const QString& out_cnpj, int16_t&
     kz::CommitWork();
     EndCall();
 }
+
+// The competence panel copies the taxpayer into the service takers before it opens a taker's
+// declaration or receipt window; it reaches the copy by name.
+KZ_REGISTER(paneltargets::TakerCopy, "PCADPRC05",
+            [](const QString& prf_cod, const QString& usr_cnpj, int16_t& found) { PCADPRC05(prf_cod, usr_cnpj, found); });

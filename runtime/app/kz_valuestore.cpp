@@ -57,10 +57,18 @@ bool writeAll(int fd, const QByteArray& data) {
     return true;
 }
 
-QByteArray macKey() { return kzcrypto::parseHexKey(KZCryptS::ClassKey()).value_or(QByteArray()); }
+// The seal covers both keys: a file enciphered under another value-store key (another
+// installation with the same class key) must fail the seal rather than decipher into garbage
+// that happens to end in valid padding.
+QByteArray macKey() {
+    const auto classKey = kzcrypto::parseHexKey(KZCryptS::ClassKey());
+    const auto storeKey = kzcrypto::parseHexKey(KZCryptS::ValueStoreKey());
+    if (!classKey || !storeKey) return {};
+    return *classKey + *storeKey;
+}
 
 // The value enciphered under the value-store key, then sealed: base64 of IV, ciphertext and an
-// HMAC-SHA-256 of both under the class key, so that a file changed by anyone without the keys
+// HMAC-SHA-256 of both under the two keys, so that a file changed by anyone without the keys
 // (a flipped IV byte turns "000001" into "000002") reads as no value.
 QString seal(const QString& value) {
     const QString enciphered = KZCryptS::EncryptWithKey(value, KZCryptS::ValueStoreKey());

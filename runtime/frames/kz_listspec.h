@@ -98,6 +98,11 @@ struct ListColumn {
     int decimals = 0;
     QString unmaskPicture{};
     bool upperOnWrite = false;  // written back upper-cased (after "Cadastrar")
+    bool upperCase = false;  // a text shown upper-cased (stored as read)
+    // A column the grid does not show: a value of the line kept as stored (a key whose coded
+    // column shows nothing), copied from another row variable when copyOf names one.
+    bool hidden = false;
+    QString copyOf{};
 };
 
 // A value handed back to the caller: the row variable the choice takes it from. Closing without a

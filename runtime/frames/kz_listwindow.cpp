@@ -118,6 +118,8 @@ ListWindow::ListWindow(const ListSpec& spec) : m_spec(spec) {
         }
         m_columnRow << m_rowIndex.value(c.field);
     }
+    for (int c = 0; c < m_spec.columns.size(); ++c)
+        m_lineSource << (m_spec.columns[c].copyOf.isEmpty() ? m_columnRow[c] : m_rowIndex.value(m_spec.columns[c].copyOf, m_columnRow[c]));
     m_row.resize(m_rowNames.size());
     m_fetch.resize(m_spec.stmtColumns.size());
     m_filterValues.resize(m_spec.filters.size());
@@ -431,6 +433,7 @@ void ListWindow::setUpColumns() {
         col.display = [this, c](const QVariant& v) { return cellText(c, v); };
         col.styleSet = s.rightAligned ? RightAligned : QString();
         m_grid->setColumnWidth(c, twips(s.width));
+        m_grid->setColumnHidden(c, s.hidden);
         if (KZDCJET* list = m_columnLists[static_cast<size_t>(c)].get()) {
             list->SourceControl(m_grid, c);
             list->SecondaryControl(nullptr);
@@ -826,7 +829,7 @@ void ListWindow::loadPage(int mode, qint64 upTo) {
             if (accepted) {
                 ++m_lastLine;
                 insert.set(0, m_lastLine);
-                for (int c = 0; c < m_columnRow.size(); ++c) insert.set(c + 1, m_row[m_columnRow[c]]);
+                for (int c = 0; c < m_lineSource.size(); ++c) insert.set(c + 1, m_row[m_lineSource[c]]);
                 insert.append();
                 if (m_spec.rowAdded) m_spec.rowAdded(*this);
                 if (isClosing()) return;
@@ -863,7 +866,9 @@ QString ListWindow::cellText(int column, const QVariant& stored) const {
     case fld::Date:
         return kzdtfun_mod::FormatDate(stored.isNull() ? Date() : kzdtfun_mod::DbTextToDate(stored.toString()),
                                        s.picture.isEmpty() ? DatePicture : s.picture);
-    default: return stored.isNull() ? QString() : stored.toString();
+    default:
+        if (stored.isNull()) return QString();
+        return s.upperCase ? stored.toString().toUpper() : stored.toString();
     }
 }
 

@@ -164,6 +164,7 @@ private:
     QVector<QVariant> m_row;
     QVector<QVariant> m_fetch;        // the fetched row that waits to be added
     QVector<int> m_columnRow;         // grid column -> row variable
+    QVector<int> m_lineSource;        // grid column -> the row variable a new line takes
 
     QVector<QVariant> m_filterValues;
     // The entries of the coded filters and columns in this showing.

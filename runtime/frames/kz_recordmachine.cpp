@@ -191,8 +191,8 @@ Stmt& RecordMachine::statement(const StatementSpec& spec) {
     return s;
 }
 
-void RecordMachine::bindParameters(Stmt& s, const StatementSpec& spec) {
-    int n = 0;
+void RecordMachine::bindParameters(Stmt& s, const StatementSpec& spec, int first) {
+    int n = first;
     for (const QString& name : spec.params) {
         ++n;
         const ValueSpec& vs = valueSpec(name);
@@ -274,6 +274,7 @@ void RecordMachine::memberReset() {
     m_levelMode.clear();
     m_programLabel = m_spec.programLabel;
     m_level = 0;
+    m_lastWarning.clear();
     m_nextToValidate = 1;
     m_target = 0;
     m_inputField = 0;
@@ -676,13 +677,27 @@ int16_t RecordMachine::navigate(int op) {
     case 2:
     case 6: {
         // The first row above the current key (right-trimmed), past a row still equal to it.
+        // The typed key is compared as a whole: the navigation itself runs from the empty key,
+        // as each column's own ">=" would leave out a later row whose first column is greater
+        // and whose next one is smaller.
         const StatementSpec above = boundedNavigation(false);
         QVector<Value> key;
         for (const QString& k : m_spec.typedKey) {
             key << value(k);
-            if (const auto* t = std::get_if<QString>(&key.back())) setValue(k, rightTrimmed(*t));
+            setValue(k, emptyValue(valueSpec(k).type));
         }
-        status = fetchFirst(above, true);
+        Stmt& s = statement(above);
+        bindParameters(s, nav);
+        for (int i = 0; i < key.size(); ++i) {
+            setValue(m_spec.typedKey[i], key[i]);
+            if (const auto* t = std::get_if<QString>(&key[i])) setValue(m_spec.typedKey[i], rightTrimmed(*t));
+        }
+        StatementSpec typed;
+        typed.params = m_spec.typedKey;
+        bindParameters(s, typed, static_cast<int>(nav.params.size()));
+        status = m_db.fetchFirst(s);
+        m_status.insert(above.cursorId, status);
+        if (status == ST_OK) readColumns(s, above, true);
         for (int i = 0; i < key.size(); ++i) setValue(m_spec.typedKey[i], key[i]);
         while (status == ST_OK && bufferOfFixedKey() && compareBufferKey() <= 0) status = fetchNext(above, true);
         statement(above).release();
@@ -883,6 +898,7 @@ bool RecordMachine::writeRow() {
 
 void RecordMachine::commitStep() {
     m_db.commit();
+    m_lastWarning.clear();
     if (m_spec.hooks.afterCommit) m_spec.hooks.afterCommit(*this);
 }
 
@@ -1001,7 +1017,8 @@ void RecordMachine::f4Pressed(int k) {
 void RecordMachine::calculatorRequested(int k) {
     if (k < 1 || k > fieldCount()) return;
     const ControlSpec& c = m_spec.fields[k - 1];
-    if (!c.calculator) return;
+    // A locked or disabled field is not changed through its popup either.
+    if (!c.calculator || m_view.isLocked(c.name) || !m_view.isControlEnabled(c.name)) return;
     Hold suppress(m_focusSuppressed);
     m_view.setControlEnabled(c.name, false);
     double current = 0;
@@ -1021,7 +1038,7 @@ void RecordMachine::calculatorRequested(int k) {
 void RecordMachine::calendarRequested(int k) {
     if (k < 1 || k > fieldCount()) return;
     const ControlSpec& c = m_spec.fields[k - 1];
-    if (!c.calendar) return;
+    if (!c.calendar || m_view.isLocked(c.name) || !m_view.isControlEnabled(c.name)) return;
     Hold suppress(m_focusSuppressed);
     m_view.setControlEnabled(c.name, false);
     const QString t = m_view.calendar(c.name, m_view.text(c.name));
@@ -1083,6 +1100,15 @@ void RecordMachine::callProcedure(const std::function<void()>& call) {
 void RecordMachine::callWindow(const std::function<void()>& call) {
     Hold child(m_childOpen);
     call();
+}
+
+bool RecordMachine::warnOnce(const QString& control, const QString& text, const QString& situation, bool focusBack) {
+    const QString warning = control + QChar(0) + text + QChar(0) + situation;
+    if (warning == m_lastWarning) return false;
+    m_lastWarning = warning;
+    message(text, mb::Information);
+    if (focusBack) m_view.focusFirstAvailable({control});
+    return true;
 }
 
 }  // namespace kz

@@ -56,6 +56,8 @@ public:
     QString levelMode() const { return m_levelMode; }
     int level() const { return m_level; }
     int nextToValidate() const { return m_nextToValidate; }
+    // The field the validation runs up to: the one that has the focus (n + 1: Confirm).
+    int target() const { return m_target; }
     void setNextToValidate(int field) { m_nextToValidate = field; }
     int inputField() const { return m_inputField; }
     bool rowChanged() const { return m_rowChanged; }
@@ -169,13 +171,19 @@ public:
     // A modal window called by the window: the window refuses to close meanwhile.
     void callWindow(const std::function<void()>& call);
     void focusFirstAvailable();
+    // The warning of an after-field step: the message (information) and the focus back on the
+    // control. The same warning for the same situation (the values it is about) is given once:
+    // leaving the field again unchanged does not repeat it, so a warning never holds the cursor
+    // in its field. False when it was not repeated.
+    bool warnOnce(const QString& control, const QString& text, const QString& situation, bool focusBack = true);
 
 protected:
     // A row was shown (loaded, or blanked for a new key): a two-level window loads its lines.
     virtual void linesLoad() {}
     // The statement of a spec, declared on first use.
     Stmt& statement(const StatementSpec& spec);
-    void bindParameters(Stmt& statement, const StatementSpec& spec);
+    // The spec's parameters, numbered from first + 1.
+    void bindParameters(Stmt& statement, const StatementSpec& spec, int first = 0);
     void readColumns(Stmt& statement, const StatementSpec& spec, bool intoBuffer);
     int16_t fetchFirst(const StatementSpec& spec, bool intoBuffer);
     int16_t fetchNext(const StatementSpec& spec, bool intoBuffer);
@@ -212,6 +220,7 @@ protected:
     QString m_programLabel;
     int m_level = 0;
     int m_nextToValidate = 1;
+    QString m_lastWarning;  // control, text and situation of the last after-field warning
     int m_target = 0;      // the field the validation runs up to (n + 1: Confirm)
     int m_inputField = 0;  // the field whose text is still to be read back
     bool m_rowChanged = false;

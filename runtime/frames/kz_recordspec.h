@@ -133,7 +133,7 @@ struct ControlSpec {
         return *this;
     }
     // Money of its value's digits and decimals, shown with its picture.
-    ControlSpec& money(QString displayPicture, int characters) {
+    ControlSpec& money(QString displayPicture = QString(), int characters = 14) {
         kind = ControlKind::Money;
         picture = std::move(displayPicture);
         maxLength = characters;
@@ -359,6 +359,9 @@ struct LineHooks {
     std::function<void(TwoLevelMachine&)> rowModeSet;
     // F4 in a cell of the grid.
     std::function<void(TwoLevelMachine&, int column)> cellF4;
+    // Before a line is written or deleted (mode "INS", "UPD" or "DLT"): true refuses it (the hook
+    // has said why); the line's changes are dropped and nothing is written.
+    std::function<bool(TwoLevelMachine&, const QString& mode)> lineRefused;
 };
 
 struct LineSpec {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QtGlobal>
 #include <cstdint>
 
 namespace kz {
@@ -27,6 +28,11 @@ public:
     virtual bool isLocked(const QString& control) const = 0;
     virtual void setBlue(const QString& control) = 0;
     virtual void setControlEnabled(const QString& control, bool enabled) = 0;
+    // Whether the control takes input (a view that disables nothing: always).
+    virtual bool isControlEnabled(const QString& control) const {
+        Q_UNUSED(control);
+        return true;
+    }
     virtual void selectAllText(const QString& control) = 0;
 
     // Focus: the control itself when it can take it, else a nearby one; the first of the list

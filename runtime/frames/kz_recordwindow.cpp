@@ -949,6 +949,11 @@ void RecordWindow::setControlEnabled(const QString& control, bool enabled) {
     if (QWidget* w = m_widgets.value(control)) w->setEnabled(enabled);
 }
 
+bool RecordWindow::isControlEnabled(const QString& control) const {
+    QWidget* w = m_widgets.value(control);
+    return w && w->isEnabled();
+}
+
 void RecordWindow::selectAllText(const QString& control) {
     if (auto* e = qobject_cast<QLineEdit*>(m_widgets.value(control)))
         QTimer::singleShot(0, e, [e] {

@@ -86,6 +86,7 @@ public:
     bool isLocked(const QString& control) const override;
     void setBlue(const QString& control) override;
     void setControlEnabled(const QString& control, bool enabled) override;
+    bool isControlEnabled(const QString& control) const override;
     void selectAllText(const QString& control) override;
     void focusControl(const QString& control) override;
     void focusFirstAvailable(const QStringList& controls) override;

@@ -743,6 +743,12 @@ bool TwoLevelMachine::validateToColumn(int column, bool reset) {
 bool TwoLevelMachine::lineProcess(const QString& mode) {
     m_mode = mode;
     showMode();
+    if (lineSpec().hooks.lineRefused && lineSpec().hooks.lineRefused(*this, mode)) {
+        if (lineSpec().hooks.dropLineChanges) lineSpec().hooks.dropLineChanges(*this);
+        display();
+        m_nextToValidate = 1;
+        return false;
+    }
     bool proceed = true;
     if (mode != DLT) {
         if (!lineSpec().processQuestion.isEmpty())

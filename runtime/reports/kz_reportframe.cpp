@@ -165,6 +165,7 @@ QVariant columnValue(const Stmt& stmt, int index, const ListColumn& c) {
     case ListColumn::Short: return QVariant::fromValue(stmt.shortValue(index));
     case ListColumn::Long: return QVariant::fromValue(stmt.longValue(index));
     case ListColumn::Currency: return QVariant::fromValue(stmt.currency(index));
+    case ListColumn::Date: return QVariant::fromValue(stmt.date(index));
     }
     return {};
 }
@@ -229,7 +230,9 @@ QVariant ListReport::cellValue(const QString& column) const {
 QString ListReport::cellText(const ListCell& c, const QVariant& v) const {
     if (!c.label.isEmpty()) return c.label;
     QString shown;
-    if (c.picture.isEmpty()) shown = v.toString();
+    if (v.metaType() == QMetaType::fromType<Date>())
+        shown = kzdtfun_mod::FormatDate(v.value<Date>(), c.picture.isEmpty() ? QStringLiteral("dd/mm/yyyy") : c.picture);
+    else if (c.picture.isEmpty()) shown = v.toString();
     else if (v.metaType() == QMetaType::fromType<kz::Money>()) shown = kz_stdfu_mod::FormatNumber(v.value<kz::Money>(), c.picture);
     else shown = kz_stdfu_mod::FormatNumber(int64_t(v.toLongLong()), c.picture);
     if (c.upper) shown = kz_stdfu_mod::FormatLongText(shown, QStringLiteral(">"));
@@ -264,9 +267,10 @@ void ListReport::drawBand(int l) {
 
 void ListReport::drawClosing(int l) {
     rule(14, l, 749, l);
-    if (m_spec.bandFace.isEmpty()) bold();
-    else face(m_spec.bandFace, true);
     for (const ListCell& c : m_spec.totalCells) {
+        if (!c.face.isEmpty()) face(c.face, true);
+        else if (m_spec.bandFace.isEmpty()) bold();
+        else face(m_spec.bandFace, true);
         const QVariant v = c.label.isEmpty() ? m_totals.value(c.column) : QVariant(c.label);
         text(cellText(c, v.isValid() ? v : QVariant::fromValue(kz::Money())), c.left, l, c.right, l + 13, c.alignment);
     }

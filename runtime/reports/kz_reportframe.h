@@ -104,12 +104,19 @@ protected:
 
 // ---- list reports ---------------------------------------------------------------------------------
 
+// The list frame has a kz::ListColumn of its own, and both frames are linked into one program:
+// the inline namespace gives this one a name of its own at link time (so the two types' inline
+// members and containers never merge), while reports still write kz::ListColumn.
+inline namespace report {
 struct ListColumn {
-    enum Type { Text, Short, Long, Currency };  // Currency reads into kz::Money
+    // Currency reads into kz::Money, Date into kz::Date (a cell shows it "dd/mm/yyyy" unless its
+    // picture says otherwise; the empty date shows nothing).
+    enum Type { Text, Short, Long, Currency, Date };
     QString name;
     Type type = Text;
     int size = 0;  // a text's width
 };
+}  // namespace report
 
 // A text of the header, at top/bottom offsets from the header's top line T. argument >= 0 takes
 // the text from the report's argument of that index.
@@ -134,6 +141,7 @@ struct ListCell {
     int left = 0, right = 0;
     int alignment = 272;
     QString label{};  // a fixed text instead of a column (totals bands)
+    QString face{};   // another face than the band's (in the totals band: bold)
 };
 
 // The values of a row by name, as a list report's row hook sees them: the statement's columns

@@ -5,6 +5,7 @@
 #include "runtime/reports/kz_rpreview.h"
 #include "runtime/reports/kz_rview.h"
 #include "tests/harness/pdf.h"
+#include "tests/harness/preview_pages.h"
 #include "tests/registers/registers_fixture.h"
 
 #include <QProcess>
@@ -24,38 +25,18 @@ protected:
         kztest::setNow(QDateTime(QDate(2041, 3, 5), QTime(14, 7, 9)));
     }
     void TearDown() override {
-        closePreviews();
+        kztest::closePreviews();
         RegisterTest::TearDown();
-    }
-    static KzPreview* preview() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<KzPreview*>(w); p && p->isVisible()) return p;
-        return nullptr;
-    }
-    static void closePreviews() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<KzPreview*>(w)) w->close();
-        kztest::settle(2);
     }
     // The report's pages as text, one entry a page; none when no preview opened.
     QStringList pages(const std::function<void()>& report) {
-        report();
-        kztest::settle(1);
-        KzPreview* p = preview();
-        if (!p) return {};
-        const QString pdf = m_dir.filePath(QStringLiteral("r%1.pdf").arg(++m_count));
-        EXPECT_TRUE(p->saveAsPdf(pdf));
-        closePreviews();
-        QStringList result;
-        for (int i = 1, n = kztest::pdfPages(pdf); i <= n; ++i) result << kztest::pdfText(pdf, i);
-        return result;
+        return kztest::previewPages(report, m_dir);
     }
     static int lines(const QString& page, const QString& pattern) {
         return int(page.split('\n').filter(QRegularExpression(pattern)).size());
     }
 
     QTemporaryDir m_dir;
-    int m_count = 0;
 };
 
 TEST_F(Reports, PostalCodesFillSixtyFiveLinesAPageUnderTheStandardHeader) {

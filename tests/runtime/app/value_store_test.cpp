@@ -242,11 +242,11 @@ TEST_F(ValueStore, WrittenFileIsPrivateEncipheredXmlOfOneChild) {
     }
     EXPECT_FALSE(r.hasError());
     EXPECT_EQ(elements, (QStringList{"SYSPCODS", "SYSPCOD"}));
-    // base64 of IV and ciphertext under the value-store key, then their HMAC-SHA-256 under the class key
+    // base64 of IV and ciphertext under the value-store key, then their HMAC-SHA-256 under both keys
     const QByteArray raw = QByteArray::fromBase64(childText.toLatin1());
     ASSERT_GT(raw.size(), 32 + 16);
     const QByteArray sealedPart = raw.left(raw.size() - 32);
-    EXPECT_EQ(raw.right(32), kzcrypto::hmacSha256(*kzcrypto::parseHexKey(ClassKey), sealedPart));
+    EXPECT_EQ(raw.right(32), kzcrypto::hmacSha256(*kzcrypto::parseHexKey(ClassKey) + *kzcrypto::parseHexKey(StoreKey), sealedPart));
     EXPECT_EQ(KZCryptS::DecryptWithKey(QString::fromLatin1(sealedPart.toBase64()), StoreKey), "12.345.678/0001-90");
     // No temporary file is left beside it.
     EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{file});

@@ -1,0 +1,209 @@
+// The item-based declaration windows, opened through their display entries and driven offscreen:
+// the header, the items with their running totals, dropped changes, the commit with the print
+// question when the items are left, a closed month, and the deletion of a whole declaration.
+#include "declarations/panel_targets.h"
+#include "declarations/tdectrn02a.h"
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/frames/kz_recordview.h"
+#include "runtime/frames/kz_recordwindow.h"
+#include "runtime/frames/kz_twolevelmachine.h"
+#include "tests/declarations/item_fixture.h"
+#include "tests/harness/preview_pages.h"
+
+#include <QLineEdit>
+
+using kztest::boxes;
+using kztest::exec;
+using kztest::queryValue;
+using namespace itemtest;
+namespace mb = kz::mb;
+
+namespace {
+
+class ItemWindows : public ItemDb {
+protected:
+    void SetUp() override {
+        ItemDb::SetUp();
+        KZ_DISP_MOD::OpenObjectCount = 1;
+        kztest::setNow(QDateTime(QDate(2026, 4, 10), QTime(9, 0)));
+        addTaxpayer(kBank, "Banco Vale Verde SA");
+        addMonth(2026, 3, "NAO");
+        addMonth(2026, 2, "SIM");
+        // Items as the preparation leaves them: rates and descriptions, no amounts.
+        for (int month : {2, 3}) {
+            addItem(kBank, 2026, month, 1, "Abertura de Contas em Geral", "0", 0, "5.0");
+            addItem(kBank, 2026, month, 2, "Custódia em geral", "0", 0, "2.5");
+            addItem(kBank, 2026, month, 3, "Cobrança", "0", 0, "3.3");
+        }
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* r = qobject_cast<kz::RecordWindow*>(w); r && r->isLoaded()) {
+                boxes().answerWith([](const kz::MessageBoxRequest&) { return mb::No; });
+                r->unload();
+            }
+        kztest::closePreviews();
+        kztest::settle(3);
+        KZ_DISP_MOD::OpenObjectCount = 0;
+        ItemDb::TearDown();
+    }
+
+    void open(const char* name, int month) {
+        const auto display = QLatin1String(name) == QLatin1String("TDECTRN02A") ? &TDECTRN02A::KZObjDsp : &TDECTRN02B::KZObjDsp;
+        EXPECT_EQ(display(kPrf, kBank, 2026, int16_t(month), 1, QStringLiteral("USR")), 0);
+        kztest::settle(2);
+        w = kz::RecordWindow::loadedWindow(name);
+        ASSERT_NE(w, nullptr);
+        m = w->twoLevel();
+        ASSERT_NE(m, nullptr);
+        g = m->grid();
+    }
+    QString box(const char* name) const { return w->text(name); }
+    QStringList totals() const { return {box("edtKZA395"), box("edtKZA396"), box("edtKZA397"), box("edtKZA399"), box("edtKZA400")}; }
+    // The day typed, then the focus into the grid: the header is validated and written.
+    void enterItems(const QString& day) {
+        kztest::typeInto(kztest::find<QLineEdit>(w, "edtKZA384"), day);
+        g->focus();
+        m->gridGotFocus();
+        kztest::settle(1);
+    }
+    // Types into a cell of a row and leaves the cell (its check runs).
+    bool typeCell(int row, int column, const QString& text) {
+        g->setCurrentCell(row, column);
+        int ch = text.at(0).unicode();
+        m->gridKeyPress(ch);
+        g->setCellText(column, text);
+        g->setRowChanged(true);
+        bool cancel = false;
+        m->beforeColUpdate(column, cancel);
+        return !cancel;
+    }
+    // Quantity and unit value of a row, then Enter, which stores it and moves down.
+    void fillRow(int row, const QString& quantity, const QString& unit) {
+        typeCell(row, 1, quantity);
+        typeCell(row, 2, unit);
+        int key = Qt::Key_Return;
+        m->gridKeyDown(key, Qt::NoModifier);
+        kztest::settle(1);
+    }
+    // The focus back on the day field: the items are left.
+    void leaveItems() {
+        m->fieldGotFocus(2);
+        kztest::settle(1);
+    }
+    QString stored(const QString& column, int month = 3) const {
+        return queryValue(QStringLiteral("SELECT %1 FROM dectrn02a WHERE usr_cnpj = '%2' AND cpt_ano = 2026 AND cpt_mes = %3")
+                              .arg(column, kBank)
+                              .arg(month));
+    }
+
+    kz::RecordWindow* w = nullptr;
+    kz::TwoLevelMachine* m = nullptr;
+    kz::LineGridView* g = nullptr;
+};
+
+TEST_F(ItemWindows, ThreeItemsMoveTheTotalsAndLeavingTheItemsCommitsAndAsksToPrint) {
+    ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 3));
+    EXPECT_EQ(g->rows(), 3);
+    EXPECT_EQ(box("edtKZA192"), "BANCO VALE VERDE SA");
+    // The panel reaches the window by name; a second call while it is shown changes nothing.
+    EXPECT_TRUE(paneltargets::CallByName<paneltargets::ItemDeclarationWindow>(
+        "TDECTRN02A", kPrf, QStringLiteral("529.982.247-25"), int16_t(2026), int16_t(4), int16_t(1), QStringLiteral("ADM")));
+    EXPECT_EQ(kz::RecordWindow::loadedWindow("TDECTRN02A"), w);
+    EXPECT_EQ(box("edtKZA190"), kBank);
+    enterItems("15");
+    ASSERT_EQ(m->level(), 2);
+    EXPECT_EQ(stored("spf_dia"), "");  // written, not committed yet
+
+    fillRow(0, "3", "10.00");  // 30.00 at 5.0 %: 1.50
+    EXPECT_EQ(totals(), (QStringList{"30.00", "30.00", "1.50", "0.00", "1.50"}));
+    fillRow(1, "1", "0.30");  // 0.30 at 2.5 %: 0.0075, summed with its four decimals
+    EXPECT_EQ(totals(), (QStringList{"30.30", "30.30", "1.51", "0.00", "1.51"}));
+    fillRow(2, "2", "1234567.89");  // 2,469,135.78 at 3.3 %: 81,481.4807
+    EXPECT_EQ(totals(), (QStringList{"2,469,166.08", "2,469,166.08", "81,482.99", "0.00", "81,482.99"}));
+
+    // A change dropped by going up: the saved totals come back, nothing is written.
+    typeCell(2, 1, "9");
+    EXPECT_EQ(box("edtKZA395"), "2,469,166.08");
+    m->setMoveDirection(3);
+    g->setCurrentCell(1, 1);
+    EXPECT_EQ(totals(), (QStringList{"2,469,166.08", "2,469,166.08", "81,482.99", "0.00", "81,482.99"}));
+
+    boxes().clear();
+    boxes().answer(mb::No);
+    leaveItems();
+    ASSERT_FALSE(boxes().boxes().empty());
+    EXPECT_EQ(boxes().last().text, "Imprimir Declaração ?");
+    EXPECT_EQ(boxes().last().style, mb::YesNo | mb::Question);
+    EXPECT_EQ(kztest::openPreview(), nullptr);
+    // Committed: another station sees the header with the totals and the items.
+    kztest::OtherStation other;
+    EXPECT_EQ(other.value(QStringLiteral("SELECT spf_dia || '|' || spf_val || '|' || spf_valtrib || '|' || spf_iss || '|' || "
+                                         "spf_issret FROM dectrn02a WHERE cpt_mes = 3")),
+              "15|2469166.08|2469166.08|81482.99|0.00");
+    EXPECT_EQ(storedItems(kBank, 2026, 3),
+              (QStringList{"1|Abertura de Contas em Geral|10.00|3|5.0|0", "2|Custódia em geral|0.30|1|2.5|0",
+                           "3|Cobrança|1234567.89|2|3.3|0"}));
+
+    // Entering and leaving again, answering Yes: the declaration prints as committed.
+    g->focus();
+    m->gridGotFocus();
+    boxes().answer(mb::Yes);
+    leaveItems();
+    EXPECT_NE(kztest::openPreview(), nullptr);
+}
+
+TEST_F(ItemWindows, AClosedMonthRefusesItemWritesAndKeepsTheStoredTotals) {
+    exec(QStringLiteral("INSERT INTO dectrn02a (prf_cod, usr_cnpj, cpt_ano, cpt_mes, spf_num, spf_dia, spf_val) VALUES "
+                        "('%1', '%2', 2026, 2, 1, 10, 5.00)")
+             .arg(kPrf, kBank));
+    exec("UPDATE dectrn02a1 SET spf_itemv = 1.00, spf_itemq = 5 WHERE cpt_mes = 2 AND spf_item = 1");
+    ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 2));
+    EXPECT_FALSE(kztest::find<QWidget>(w, "edtKZA384")->isEnabled());
+    g->focus();
+    m->gridGotFocus();
+    ASSERT_EQ(m->level(), 2);
+    boxes().clear();
+    fillRow(0, "3", "10.00");
+    EXPECT_TRUE(boxes().texts().contains("Mês fechado! - Alteração não permitida!"));
+    EXPECT_EQ(box("edtKZA395"), "5.00");  // the change was dropped
+    boxes().answer(mb::No);
+    leaveItems();
+    EXPECT_EQ(storedItems(kBank, 2026, 2).first(), "1|Abertura de Contas em Geral|1.00|5|5.0|0");
+    EXPECT_EQ(stored("spf_val", 2), "5.00");
+}
+
+TEST_F(ItemWindows, DeletingTheDeclarationDeletesItsItemsCommitsAndAsksToPrint) {
+    exec(QStringLiteral("INSERT INTO dectrn02a (prf_cod, usr_cnpj, cpt_ano, cpt_mes, spf_num, spf_dia) VALUES "
+                        "('%1', '%2', 2026, 3, 1, 10)")
+             .arg(kPrf, kBank));
+    ASSERT_NO_FATAL_FAILURE(open("TDECTRN02B", 3));
+    // The key is validated (the header read), then "Eliminar".
+    m->validateRange(1, 2);
+    boxes().clear();
+    boxes().answer(mb::Yes);  // delete everything
+    boxes().answer(mb::No);   // no printout
+    m->deleteClicked();
+    kztest::settle(1);
+    EXPECT_TRUE(boxes().texts().contains("Eliminar toda a informação em Declaração/Prestação de Serviços/Financeira?"));
+    EXPECT_EQ(boxes().last().text, "Imprimir Declaração ?");
+    kztest::OtherStation other;
+    EXPECT_EQ(other.value(QStringLiteral("SELECT count(*) FROM dectrn02a1 WHERE cpt_mes = 3")), "0");
+    EXPECT_EQ(other.value(QStringLiteral("SELECT count(*) FROM dectrn02a WHERE cpt_mes = 3")), "0");
+    EXPECT_EQ(other.value(QStringLiteral("SELECT count(*) FROM dectrn02a1 WHERE cpt_mes = 2")), "3");
+}
+
+TEST_F(ItemWindows, TheSecondWindowKeepsTheItemsActivityCode) {
+    exec("UPDATE dectrn02a1 SET spf_cnae = 6201501 WHERE spf_item = 1");
+    ASSERT_NO_FATAL_FAILURE(open("TDECTRN02B", 3));
+    EXPECT_EQ(w->windowTitle(), "Declaração/Prestação de Serviços-Contrib.que NÃO emitem NF");
+    enterItems("15");
+    fillRow(0, "2", "50.00");
+    boxes().answer(mb::No);
+    leaveItems();
+    EXPECT_EQ(storedItems(kBank, 2026, 3).first(), "1|Abertura de Contas em Geral|50.00|2|5.0|6201501");
+    EXPECT_EQ(stored("spf_iss"), "5.00");
+}
+
+}  // namespace
