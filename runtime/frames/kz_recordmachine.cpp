@@ -1,4 +1,5 @@
 #include "runtime/frames/kz_recordmachine.h"
+#include "runtime/frames/kz_recordbasics.h"
 
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/db/kz_db.h"
@@ -41,28 +42,10 @@ bool sameValue(const Value& a, const Value& b) {
 
 namespace {
 
-constexpr int16_t ST_OK = kzdatadc_mod::ST_OK;
-constexpr int16_t ST_NOT_FOUND = kzdatadc_mod::ST_NOT_FOUND;
-constexpr int16_t ST_IN_USE = kzdatadc_mod::ST_IN_USE;
-constexpr int16_t ST_DUPLICATE = 1;
+using namespace recordbasics;
 
-const QString INS = QStringLiteral("INS");
-const QString UPD = QStringLiteral("UPD");
-const QString DLT = QStringLiteral("DLT");
-const QString DSP = QStringLiteral("DSP");
 const QString DatePicture = QStringLiteral("dd/mm/yyyy");
 const QString MoneyPicture = QStringLiteral("###,###,##0.00;-##,###,##0.00");
-
-// Sets a flag for a scope; the flag is restored when the scope ends, also by an error.
-class Hold {
-public:
-    explicit Hold(bool& flag) : m_flag(flag), m_saved(flag) { m_flag = true; }
-    ~Hold() { m_flag = m_saved; }
-
-private:
-    bool& m_flag;
-    bool m_saved;
-};
 
 int16_t checkedCall(Stmt& s, int16_t (*call)(int16_t)) {
     int16_t status;

@@ -1,4 +1,5 @@
 #include "runtime/frames/kz_twolevelmachine.h"
+#include "runtime/frames/kz_recordbasics.h"
 
 #include "runtime/core/kz_error.h"
 #include "runtime/core/kz_locfu_mod.h"
@@ -15,26 +16,9 @@ namespace kz {
 
 namespace {
 
-constexpr int16_t ST_OK = kzdatadc_mod::ST_OK;
-constexpr int16_t ST_NOT_FOUND = kzdatadc_mod::ST_NOT_FOUND;
-constexpr int16_t ST_IN_USE = kzdatadc_mod::ST_IN_USE;
-constexpr int16_t ST_DUPLICATE = 1;
+using namespace recordbasics;
 
-const QString INS = QStringLiteral("INS");
-const QString UPD = QStringLiteral("UPD");
-const QString DLT = QStringLiteral("DLT");
-const QString DSP = QStringLiteral("DSP");
 const QString InUse = QStringLiteral("O registro esta sendo utilizado");
-
-class Hold {
-public:
-    explicit Hold(bool& flag) : m_flag(flag), m_saved(flag) { m_flag = true; }
-    ~Hold() { m_flag = m_saved; }
-
-private:
-    bool& m_flag;
-    bool m_saved;
-};
 
 const ValueSpec& lineValueSpec(const LineSpec& spec, const QString& name) {
     for (const ValueSpec& v : spec.values)

@@ -1,0 +1,34 @@
+#pragma once
+// What the one-level and the two-level record machines share under their interfaces: the call
+// statuses they test, the mode texts and a flag held for a scope. Only their .cpp files include it.
+#include "runtime/db/kz_db.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace kz::recordbasics {
+
+constexpr int16_t ST_OK = kzdatadc_mod::ST_OK;
+constexpr int16_t ST_NOT_FOUND = kzdatadc_mod::ST_NOT_FOUND;
+constexpr int16_t ST_IN_USE = kzdatadc_mod::ST_IN_USE;
+constexpr int16_t ST_DUPLICATE = 1;
+
+inline const QString INS = QStringLiteral("INS");
+inline const QString UPD = QStringLiteral("UPD");
+inline const QString DLT = QStringLiteral("DLT");
+inline const QString DSP = QStringLiteral("DSP");
+
+// Sets a flag for a scope; the flag is restored when the scope ends, also by an error.
+class Hold {
+public:
+    explicit Hold(bool& flag) : m_flag(flag), m_saved(flag) { m_flag = true; }
+    ~Hold() { m_flag = m_saved; }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_saved;
+};
+
+}  // namespace kz::recordbasics
