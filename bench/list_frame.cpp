@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     KZ_DISP_MOD::OpenObjectCount = 1;  // a main window's count: closing a list ends nothing
 
     // ---- (1) load-all: raw libpq fetch + SQLite prepared inserts ----------------------------------
-    const kz::ListSpec& d1 = searches::specs::wkz00d1();
+    const kz::ListDesc& d1 = searches::descriptions::wkz00d1();
     const std::string d1Sql = kzdata::rewritePlaceholders(d1.sql.join(QString())).toStdString();
     PQclear(PQprepare(raw, "d1", d1Sql.c_str(), 0, nullptr));
     const std::vector<std::string> d1Params{kPrf, std::string(60, '%'), std::string(60, '%')};
@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
     kz_stdfu_mod::DropGridTable(rawTable);
 
     // ---- (2) paged: raw LIMIT queries of the same rows ----------------------------------------------
-    const kz::ListSpec& b0 = searches::specs::wkz00b0();
+    const kz::ListDesc& b0 = searches::descriptions::wkz00b0();
     const std::string b0Sql = kzdata::rewritePlaceholders(b0.sql.join(QString())).toStdString();
     const std::vector<std::string> b0Params{"0", "0", std::string(40, '%'), std::string(9, '%'), "%%", "0"};
     // The raw query of the same rows: the statement with a LIMIT (and for a next page, a start).

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
 
     NoView view;
     kz::RecordDb database;
-    kz::RecordMachine machine(TCADTRN01::Spec(), view, database);
+    kz::RecordMachine machine(TCADTRN01::Desc(), view, database);
     machine.memberReset();
     machine.setParameters(QString(), QStringLiteral("ADM"));
     machine.levelStart();

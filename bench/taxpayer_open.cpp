@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
                          "', lpad((g * 3)::text, 5, '0') FROM generate_series(1, " + std::to_string(lines) + ") g");
     bench::exec(raw, "ANALYZE");
 
-    const kz::RecordSpec& spec = TCADTRN04::Spec();
-    const auto prepare = [&](const char* name, const kz::StatementSpec& s, std::string sql = {}) {
+    const kz::RecordDesc& desc = TCADTRN04::Desc();
+    const auto prepare = [&](const char* name, const kz::StatementDesc& s, std::string sql = {}) {
         if (sql.empty()) sql = s.sql.toStdString();
         std::string out;
         int n = 0;
@@ -51,12 +51,12 @@ int main(int argc, char** argv) {
         }
         PQclear(r);
     };
-    prepare("header", spec.keyRead);
-    prepare("activity", spec.lookups[1]);
-    prepare("postal", spec.lookups[2]);
-    prepare("city", spec.lookups[3]);
-    prepare("lines", spec.lines.navigation);
-    prepare("item", spec.lines.itemLookup);
+    prepare("header", desc.keyRead);
+    prepare("activity", desc.lookups[1]);
+    prepare("postal", desc.lookups[2]);
+    prepare("city", desc.lookups[3]);
+    prepare("lines", desc.lines.navigation);
+    prepare("item", desc.lines.itemLookup);
 
     // The program's own count, so that the window's unload does not end the program.
     KZ_DISP_MOD::OpenObjectCount = 1;

@@ -11,9 +11,9 @@ const QString ValuePicture = QStringLiteral("###,###,##0.00;-##,###,##0.00");
 // The two reports share their page: below the standard top the declaring taxpayer's code and
 // name (read by the header lookup) and the competence, the column heads in the heading style at
 // T + 126, the lines from T + 140, and a closing band of two lines with the total.
-ListReportSpec consistencyReport(const QString& object, const QString& program, const QString& title,
+ListReportDesc consistencyReport(const QString& object, const QString& program, const QString& title,
                                  const QString& lookupCursor, const QString& lookupSql, const QString& nameColumn) {
-    ListReportSpec s;
+    ListReportDesc s;
     s.setup = {object, program, title, 14, 74, 1, 9};
     s.headingRow = {lookupCursor,
                     lookupSql,
@@ -40,7 +40,7 @@ ListHead columnHead(const QString& text, int left, int right) {
 }
 
 // The total line: "Total" in the heading style, then the sum of the printed lines' values in bold.
-void withTotal(ListReportSpec& r, const QString& column, int labelLeft, int left, int right) {
+void withTotal(ListReportDesc& r, const QString& column, int labelLeft, int left, int right) {
     r.rowHook = [column](ListValues& row, ListValues& totals) {
         totals.set(column, QVariant::fromValue(totals.money(column) + row.money(column)));
     };
@@ -48,9 +48,9 @@ void withTotal(ListReportSpec& r, const QString& column, int labelLeft, int left
                     {.column = column, .picture = ValuePicture, .left = left, .right = right, .alignment = 258}};
 }
 
-const ListReportSpec& providerReport() {
-    static const ListReportSpec s = [] {
-        ListReportSpec r = consistencyReport(
+const ListReportDesc& providerReport() {
+    static const ListReportDesc s = [] {
+        ListReportDesc r = consistencyReport(
             "RDECRPT35", "RdecRpt35", "Declarações/Consistência de Notas Digitadas (Prestador)", "R01792",
             " SELECT T1.prf_cod, T1.usr_cnpj, T1.usr_rsocial, T2.prf_nom FROM (CADTRN04 T1 LEFT "
             "  JOIN ADMTRN01 T2 ON T2.prf_cod = T1.prf_cod) WHERE T1.prf_cod = ? and T1.usr_cnpj "
@@ -85,9 +85,9 @@ const ListReportSpec& providerReport() {
     return s;
 }
 
-const ListReportSpec& substituteReport() {
-    static const ListReportSpec s = [] {
-        ListReportSpec r = consistencyReport(
+const ListReportDesc& substituteReport() {
+    static const ListReportDesc s = [] {
+        ListReportDesc r = consistencyReport(
             "RDECRPT36", "RdecRpt36", "Declarações/Consistência de Notas Digitadas (Tomador)", "R01802",
             " SELECT T1.prf_cod, T1.out_cnpj, T1.out_rsocial, T2.prf_nom FROM (CADTRN05 T1 LEFT "
             "  JOIN ADMTRN01 T2 ON T2.prf_cod = T1.prf_cod) WHERE T1.prf_cod = ? and T1.out_cnpj "

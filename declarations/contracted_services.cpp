@@ -65,8 +65,8 @@ struct Config {
     bool withheldDefault;       // a new document is withheld ("SIM")
     bool duplicateCheck;        // the document declared elsewhere is pointed out
     int16_t (*selectionList)(const QString&, const QString&, int16_t, int16_t, QString&, int16_t&, QString&);
-    StatementSpec keyRead, navigation, insert, update, remove;
-    StatementSpec providerName, contractorName, closedFlag, documentType;
+    StatementDesc keyRead, navigation, insert, update, remove;
+    StatementDesc providerName, contractorName, closedFlag, documentType;
     const char* typeListCursor;
 };
 
@@ -353,16 +353,16 @@ void typedDocuments(const Config& c, RecordMachine& m) {
     if (called && c.typedMovesFocus) m.view().focusControl(edt(c.number));
 }
 
-// ---- the spec ---------------------------------------------------------------------------------------------
+// ---- the description --------------------------------------------------------------------------------------
 
 QVector<QPair<QString, QString>> yesNo() { return {{"SIM", "Sim"}, {"NAO", "Não"}}; }
 
-ControlSpec field(const QString& control, const QString& value, QRect place) {
-    return ControlSpec(control, value).at(place);
+ControlDesc field(const QString& control, const QString& value, QRect place) {
+    return ControlDesc(control, value).at(place);
 }
 
-RecordSpec makeSpec(const Config& c) {
-    RecordSpec s;
+RecordDesc makeDesc(const Config& c) {
+    RecordDesc s;
     s.objectName = c.object;
     s.caption = c.caption;
     s.programLabel = c.program;
@@ -370,7 +370,7 @@ RecordSpec makeSpec(const Config& c) {
     s.table = c.table;
     const QString p = QString::fromLatin1(c.prefix);
     for (const QString& name : allColumns(c)) {
-        ValueSpec v{name};
+        ValueDesc v{name};
         const QString d = name.mid(name.startsWith(p) ? p.size() : 0);
         if (name == "prf_cod" || name == "out_cnpj" || name == "usr_cnpj") v = {name, ValueType::Text, 20};
         else if (name == "cpt_ano") v = {name, ValueType::Short, 4};
@@ -436,12 +436,12 @@ RecordSpec makeSpec(const Config& c) {
                     .labelled(c.withheldLabel, {5040, 2640, 1440, 285});
     for (int i = 1; i <= 3; ++i) {
         const int y = rowY[i - 1];
-        ControlSpec value = field(edt(c.value + i - 1), col(c, "val", i), {4920, y, 1320, 285})
+        ControlDesc value = field(edt(c.value + i - 1), col(c, "val", i), {4920, y, 1320, 285})
                                 .money()
                                 .lockedByAccess()
                                 .lockedAlsoBy(closedLocks)
                                 .checkedBy([&c, i](RecordMachine& m) { return itemValueCheck(c, m, i); });
-        ControlSpec city = field(edt(c.city + i - 1), col(c, "cid", i), {7680, y, 750, 285})
+        ControlDesc city = field(edt(c.city + i - 1), col(c, "cid", i), {7680, y, 750, 285})
                                .number("000000;-00000", 6)
                                .lockedByAccess()
                                .lockedAlsoBy(closedLocks)
@@ -486,18 +486,18 @@ RecordSpec makeSpec(const Config& c) {
     });
 
     // Shown only: the contractor and the competence, the names, the items' own values, the totals.
-    s.shown << ControlSpec("edtKZVUsr_cod", "usr_cod").text(6).shownOnly().labelled("Usuário", {6720, 60, 780, 330}).at({7560, 60, 900, 330});
-    s.shown << ControlSpec("edtKZA252", "out_cnpj").text(20).upper().shownOnly().labelled("CNPJ/CPF", {120, 840, 1200, 285}).at({1440, 840, 2250, 285});
-    s.shown << ControlSpec("edtKZA254", "out_rsocial")
+    s.shown << ControlDesc("edtKZVUsr_cod", "usr_cod").text(6).shownOnly().labelled("Usuário", {6720, 60, 780, 330}).at({7560, 60, 900, 330});
+    s.shown << ControlDesc("edtKZA252", "out_cnpj").text(20).upper().shownOnly().labelled("CNPJ/CPF", {120, 840, 1200, 285}).at({1440, 840, 2250, 285});
+    s.shown << ControlDesc("edtKZA254", "out_rsocial")
                    .text(60)
                    .upper()
                    .shownOnly()
                    .labelled("Tomador do Serviço", {120, 540, 2400, 285})
                    .at({3780, 840, 6750, 285});
-    s.shown << ControlSpec("cmbKZA342", "cpt_ano").comboFilledBy(FillCompetenceYears).shownOnly().labelled("Competência", {120, 1200, 1200, 285}).at({1440, 1200, 900, 285});
-    s.shown << ControlSpec("cmbKZA343", "cpt_mes").comboFilledBy(FillCompetenceMonths).shownOnly().at({2400, 1200, 660, 285});
-    s.shown << ControlSpec("cmbKZA344", "cpt_fech").combo(yesNo()).shownOnly().labelled("Fechado ?", {3300, 1200, 900, 285}).at({4260, 1200, 810, 285});
-    s.shown << ControlSpec("edtKZA192", "usr_rsocial")
+    s.shown << ControlDesc("cmbKZA342", "cpt_ano").comboFilledBy(FillCompetenceYears).shownOnly().labelled("Competência", {120, 1200, 1200, 285}).at({1440, 1200, 900, 285});
+    s.shown << ControlDesc("cmbKZA343", "cpt_mes").comboFilledBy(FillCompetenceMonths).shownOnly().at({2400, 1200, 660, 285});
+    s.shown << ControlDesc("cmbKZA344", "cpt_fech").combo(yesNo()).shownOnly().labelled("Fechado ?", {3300, 1200, 900, 285}).at({4260, 1200, 810, 285});
+    s.shown << ControlDesc("edtKZA192", "usr_rsocial")
                    .text(60)
                    .upper()
                    .shownOnly()
@@ -505,11 +505,11 @@ RecordSpec makeSpec(const Config& c) {
                    .at({3780, 1920, 6750, 285});
     for (int i = 1; i <= 3; ++i) {
         const int y = rowY[i - 1];
-        ControlSpec item = ControlSpec(edt(c.item + i - 1), col(c, "item", i)).text(5).shownOnly().at({120, y, 600, 285});
-        ControlSpec activity = ControlSpec(edt(c.activity + i - 1), col(c, "ativ", i)).text(60).shownOnly().at({780, y, 3420, 285});
-        ControlSpec rate = ControlSpec(edt(c.rate + i - 1), col(c, "aliq", i)).money("##0.0;-#0.0", 5).shownOnly().at({4260, y, 600, 285});
-        ControlSpec tax = ControlSpec(edt(c.tax + i - 1), QStringLiteral("imposto%1").arg(i)).money().shownOnly().at({6300, y, 1320, 285});
-        ControlSpec cityText = ControlSpec(edt(c.cityText + i - 1), col(c, "cidn", i)).text(60).upper().shownOnly().at({8490, y, 2040, 285});
+        ControlDesc item = ControlDesc(edt(c.item + i - 1), col(c, "item", i)).text(5).shownOnly().at({120, y, 600, 285});
+        ControlDesc activity = ControlDesc(edt(c.activity + i - 1), col(c, "ativ", i)).text(60).shownOnly().at({780, y, 3420, 285});
+        ControlDesc rate = ControlDesc(edt(c.rate + i - 1), col(c, "aliq", i)).money("##0.0;-#0.0", 5).shownOnly().at({4260, y, 600, 285});
+        ControlDesc tax = ControlDesc(edt(c.tax + i - 1), QStringLiteral("imposto%1").arg(i)).money().shownOnly().at({6300, y, 1320, 285});
+        ControlDesc cityText = ControlDesc(edt(c.cityText + i - 1), col(c, "cidn", i)).text(60).upper().shownOnly().at({8490, y, 2040, 285});
         if (i == 1) {
             activity.labelled("Atividades Principais", {780, 3030, 3420, 255});
             rate.labelled("Aliq.(%)", {4260, 3030, 600, 255});
@@ -517,7 +517,7 @@ RecordSpec makeSpec(const Config& c) {
         }
         s.shown << item << activity << rate << tax << cityText;
     }
-    s.shown << ControlSpec(edt(c.collect), "recolher").money().shownOnly().labelled("ISSQN Recolher", {8220, 4410, 1500, 255}).at({8220, 4680, 1500, 285});
+    s.shown << ControlDesc(edt(c.collect), "recolher").money().shownOnly().labelled("ISSQN Recolher", {8220, 4410, 1500, 255}).at({8220, 4680, 1500, 285});
 
     s.focusList = {"edtKZA190",         "dynKZA165",          edt(c.number),    edt(c.day),
                    edt(c.issueDate),    c.withheldList,       edt(c.value),     edt(c.city),
@@ -558,9 +558,9 @@ RecordSpec makeSpec(const Config& c) {
     };
 
     for (int i = 1; i <= 3; ++i)
-        s.buttons << ButtonSpec{QStringLiteral("Pescidade%1").arg(i), "Pesquisar", {10590, rowY[i - 1] - 15, 900, 315},
+        s.buttons << ButtonDesc{QStringLiteral("Pescidade%1").arg(i), "Pesquisar", {10590, rowY[i - 1] - 15, 900, 315},
                                 [&c, i](RecordMachine& m) { citySearch(c, m, i); }};
-    s.buttons << ButtonSpec{c.typedButton, "NF.Digitadas", {5580, 2250, 1350, 345},
+    s.buttons << ButtonDesc{c.typedButton, "NF.Digitadas", {5580, 2250, 1350, 345},
                             [&c](RecordMachine& m) { typedDocuments(c, m); }};
 
     s.form.width = 11535;
@@ -578,7 +578,7 @@ RecordSpec makeSpec(const Config& c) {
 
 namespace {
 
-StatementSpec statement(const char* cursor, QStringList pieces, QStringList params, QStringList columns = {}) {
+StatementDesc statement(const char* cursor, QStringList pieces, QStringList params, QStringList columns = {}) {
     return {cursor, pieces.join(QString()), std::move(params), std::move(columns)};
 }
 
@@ -732,24 +732,24 @@ const Config& othersConfig() {
 
 }  // namespace
 
-const RecordSpec& TDECTRN03::Spec() {
-    static const RecordSpec spec = makeSpec(substitutesConfig());
-    return spec;
+const RecordDesc& TDECTRN03::Desc() {
+    static const RecordDesc desc = makeDesc(substitutesConfig());
+    return desc;
 }
 
 int16_t TDECTRN03::KZObjDsp(const QString& frA71prf_cod, const QString& frA252out_cn, int16_t frA342cpt_an,
                             int16_t frA343cpt_me, const QString& frAV16Acesso) {
-    return RecordWindow::open(Spec(), {frA71prf_cod, frA252out_cn, frA342cpt_an, frA343cpt_me}, frAV16Acesso);
+    return RecordWindow::open(Desc(), {frA71prf_cod, frA252out_cn, frA342cpt_an, frA343cpt_me}, frAV16Acesso);
 }
 
-const RecordSpec& TDECTRN14::Spec() {
-    static const RecordSpec spec = makeSpec(othersConfig());
-    return spec;
+const RecordDesc& TDECTRN14::Desc() {
+    static const RecordDesc desc = makeDesc(othersConfig());
+    return desc;
 }
 
 int16_t TDECTRN14::KZObjDsp(const QString& frA71prf_cod, const QString& frA252out_cn, int16_t frA342cpt_an,
                             int16_t frA343cpt_me, const QString& frAV16Acesso) {
-    return RecordWindow::open(Spec(), {frA71prf_cod, frA252out_cn, frA342cpt_an, frA343cpt_me}, frAV16Acesso);
+    return RecordWindow::open(Desc(), {frA71prf_cod, frA252out_cn, frA342cpt_an, frA343cpt_me}, frAV16Acesso);
 }
 
 KZ_REGISTER(paneltargets::CompetenceWindow, QStringLiteral("TDECTRN03"), &TDECTRN03::KZObjDsp);

@@ -9,7 +9,7 @@
 // Both open beside the other windows with (municipality, contractor, competence year and month,
 // access level) and return at once; a window that is open already is left as it is.
 #include "runtime/core/kz_money.h"
-#include "runtime/frames/kz_recordspec.h"
+#include "runtime/frames/kz_recorddesc.h"
 
 #include <QString>
 #include <cstdint>
@@ -17,13 +17,13 @@
 struct TDECTRN03 {
     static int16_t KZObjDsp(const QString& frA71prf_cod, const QString& frA252out_cn, int16_t frA342cpt_an,
                             int16_t frA343cpt_me, const QString& frAV16Acesso);
-    static const kz::RecordSpec& Spec();
+    static const kz::RecordDesc& Desc();
 };
 
 struct TDECTRN14 {
     static int16_t KZObjDsp(const QString& frA71prf_cod, const QString& frA252out_cn, int16_t frA342cpt_an,
                             int16_t frA343cpt_me, const QString& frAV16Acesso);
-    static const kz::RecordSpec& Spec();
+    static const kz::RecordDesc& Desc();
 };
 
 namespace declarations {

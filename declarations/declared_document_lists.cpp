@@ -7,7 +7,7 @@ using kz::KeyCaptionList;
 using kz::ListColumn;
 using kz::ListFilter;
 using kz::ListParam;
-using kz::ListSpec;
+using kz::ListDesc;
 namespace fld = kz::fld;
 
 namespace {
@@ -37,11 +37,11 @@ ListFilter text(const char* control, const char* label, int length) {
 
 // The one design of both lists; the table's own names are the only difference: its name, the
 // prefix of its document columns ("scu_" or "scu1_"), the statement and the number filter.
-ListSpec declaredDocuments(const char* name, const char* table, const char* prefix, const char* cursorId,
+ListDesc declaredDocuments(const char* name, const char* table, const char* prefix, const char* cursorId,
                            const char* numberFilter) {
     const QString p = QString::fromLatin1(prefix);
     const QString tableName = QString::fromLatin1(table);
-    ListSpec s = kz::pagedList(name, QStringLiteral("Lista de Seleçao ") + tableName, QSize(10890, 6030),
+    ListDesc s = kz::pagedList(name, QStringLiteral("Lista de Seleçao ") + tableName, QSize(10890, 6030),
                                QRect(315, 2880, 8685, 2895), 9270);
     s.gridControl = QStringLiteral("ctrS20gs");
     s.cursorId = cursorId;
@@ -91,26 +91,26 @@ ListSpec declaredDocuments(const char* name, const char* table, const char* pref
 
 }  // namespace
 
-namespace declarations::specs {
+namespace declarations::descriptions {
 
-const ListSpec& wkz00x4() {
-    static const ListSpec s = declaredDocuments("WKZ00X4", "DECTRN03", "scu_", "W01782", "edtKZVC405");
+const ListDesc& wkz00x4() {
+    static const ListDesc s = declaredDocuments("WKZ00X4", "DECTRN03", "scu_", "W01782", "edtKZVC405");
     return s;
 }
 
-const ListSpec& wkz0184() {
-    static const ListSpec s = declaredDocuments("WKZ0184", "DECTRN14", "scu1_", "W01792", "edtKZVC587");
+const ListDesc& wkz0184() {
+    static const ListDesc s = declaredDocuments("WKZ0184", "DECTRN14", "scu1_", "W01792", "edtKZVC587");
     return s;
 }
 
-}  // namespace declarations::specs
+}  // namespace declarations::descriptions
 
 namespace declarations {
 
-int16_t DisplayDeclaredDocuments(const ListSpec& spec, const QString& prf_cod, const QString& out_cnpj, int16_t cpt_ano,
+int16_t DisplayDeclaredDocuments(const ListDesc& desc, const QString& prf_cod, const QString& out_cnpj, int16_t cpt_ano,
                                  int16_t cpt_mes, QString& usr_cnpj, int16_t& tdf_cod, QString& number) {
     QVariantList results{usr_cnpj, tdf_cod, number};
-    if (kz::ListWindow::Display(spec, {prf_cod, out_cnpj, cpt_ano, cpt_mes}, results)) {
+    if (kz::ListWindow::Display(desc, {prf_cod, out_cnpj, cpt_ano, cpt_mes}, results)) {
         usr_cnpj = results.value(0).toString();
         tdf_cod = static_cast<int16_t>(results.value(1).toInt());
         number = results.value(2).toString();

@@ -48,9 +48,9 @@ void recompute(ListValues& row, ListValues& totals) {
     totals.set("spf_itemi", QVariant::fromValue(totals.money("spf_itemi") + tax));
 }
 
-ListReportSpec declaration(const QString& object, const QString& program, const QString& title,
+ListReportDesc declaration(const QString& object, const QString& program, const QString& title,
                            const QString& headingCursor, const QString& itemsCursor) {
-    ListReportSpec r;
+    ListReportDesc r;
     r.setup = {object, program, title, 14, 74};
     r.headingRow = {headingCursor,
                     HeadingSql,
@@ -106,13 +106,13 @@ QVariantList arguments(const QString& prf_cod, const QString& usr_cnpj, int16_t 
 }  // namespace
 
 RDECRPT09::RDECRPT09(const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes, int16_t spf_num) {
-    static const ListReportSpec spec =
+    static const ListReportDesc desc =
         declaration("RDECRPT09", "RdecRpt09", "Declarações/Instituição Financeira", "R01532", "R01533");
-    ListReport(spec, arguments(prf_cod, usr_cnpj, cpt_ano, cpt_mes, spf_num)).run();
+    ListReport(desc, arguments(prf_cod, usr_cnpj, cpt_ano, cpt_mes, spf_num)).run();
 }
 
 RDECRPT18::RDECRPT18(const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes, int16_t spf_num) {
-    static const ListReportSpec spec =
+    static const ListReportDesc desc =
         declaration("RDECRPT18", "RdecRpt18", "Declarações/Contribuintes que não Emitem NF", "R01612", "R01613");
-    ListReport(spec, arguments(prf_cod, usr_cnpj, cpt_ano, cpt_mes, spf_num)).run();
+    ListReport(desc, arguments(prf_cod, usr_cnpj, cpt_ano, cpt_mes, spf_num)).run();
 }

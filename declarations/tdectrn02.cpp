@@ -163,23 +163,23 @@ const QString T004012 =
 const QString T004013 =
     " UPDATE FRMTRN04 SET cfc1_canc=?, tdf_cod=?  WHERE prf_cod = ? AND usr_cnpj = ? AND   cfc1_ctr = ? ";
 
-const StatementSpec T00314{"T00314", " SELECT usr_rsocial FROM CADTRN04 WHERE prf_cod = ? AND usr_cnpj = ?  ",
+const StatementDesc T00314{"T00314", " SELECT usr_rsocial FROM CADTRN04 WHERE prf_cod = ? AND usr_cnpj = ?  ",
                            {"prf_cod", "usr_cnpj"}, {"usr_rsocial"}};
-const StatementSpec T00315{"T00315", " SELECT out_rsocial FROM CADTRN05 WHERE prf_cod = ? AND out_cnpj = ?  ",
+const StatementDesc T00315{"T00315", " SELECT out_rsocial FROM CADTRN05 WHERE prf_cod = ? AND out_cnpj = ?  ",
                            {"prf_cod", "out_cnpj"}, {"out_rsocial"}};
-const StatementSpec T00316{"T00316", " SELECT cpt_fech FROM DECTRN05 WHERE prf_cod = ? AND cpt_ano = ? AND cpt_mes = ?  ",
+const StatementDesc T00316{"T00316", " SELECT cpt_fech FROM DECTRN05 WHERE prf_cod = ? AND cpt_ano = ? AND cpt_mes = ?  ",
                            {"prf_cod", "cpt_ano", "cpt_mes"}, {"cpt_fech"}};
-const StatementSpec T00317{"T00317",
+const StatementDesc T00317{"T00317",
                            " SELECT tdf_cod, cfc_nf FROM FRMTRN02 WHERE prf_cod = ? AND usr_cnpj = ? AND cfc_ctr   = ?  ",
                            {"prf_cod", "usr_cnpj", "cfc_ctr"}, {"tdf_cod", "cfc_nf"}};
-const StatementSpec T00404{"T00404", T00314.sql, T00314.params, T00314.columns};
-const StatementSpec T00405{"T00405", T00315.sql, T00315.params, T00315.columns};
-const StatementSpec T00406{"T00406", T00316.sql, T00316.params, T00316.columns};
-const StatementSpec T00407{"T00407",
+const StatementDesc T00404{"T00404", T00314.sql, T00314.params, T00314.columns};
+const StatementDesc T00405{"T00405", T00315.sql, T00315.params, T00315.columns};
+const StatementDesc T00406{"T00406", T00316.sql, T00316.params, T00316.columns};
+const StatementDesc T00407{"T00407",
                            " SELECT cfc1_canc, tdf_cod, cfc1_nf FROM FRMTRN04 WHERE prf_cod = ? AND usr_cnpj =   ? AND "
                            "cfc1_ctr = ?  FOR UPDATE OF FRMTRN04 ",
                            {"prf_cod", "usr_cnpj", "cfc1_ctr"}, {"cfc1_canc", "tdf_cod", "cfc1_nf"}};
-const StatementSpec T00408{"T00408", " SELECT tdf_nom FROM CADTRN03 WHERE tdf_cod = ?  ", {"tdf_cod"}, {"tdf_nom"}};
+const StatementDesc T00408{"T00408", " SELECT tdf_nom FROM CADTRN03 WHERE tdf_cod = ?  ", {"tdf_cod"}, {"tdf_nom"}};
 
 // ---- helpers ---------------------------------------------------------------------------------------------
 
@@ -211,8 +211,8 @@ QString situation(const RecordMachine& m, const Config& c) {
     return QString::number(m.longValue(QLatin1String(c.key))) + QLatin1Char('/') + rightTrimmed(m.text("usr_cnpj"));
 }
 
-ControlSpec money(const char* control, const QString& value) {
-    ControlSpec s(QLatin1String(control), value);
+ControlDesc money(const char* control, const QString& value) {
+    ControlDesc s(QLatin1String(control), value);
     s.kind = ControlKind::Money;
     s.maxLength = 14;
     s.rightAligned = s.selectAll = s.calculator = true;
@@ -486,10 +486,10 @@ void writeFormBack(RecordMachine& m) {
     s.release();
 }
 
-// ---- the spec ---------------------------------------------------------------------------------------------
+// ---- the description --------------------------------------------------------------------------------------
 
-RecordSpec makeSpec(const Config& c) {
-    RecordSpec s;
+RecordDesc makeDesc(const Config& c) {
+    RecordDesc s;
     s.objectName = QLatin1String(c.object);
     s.caption = QString::fromUtf8(c.caption);
     s.programLabel = QLatin1String(c.program);
@@ -499,14 +499,14 @@ RecordSpec makeSpec(const Config& c) {
     const QString key = QLatin1String(c.key);
 
     // Columns in table order.
-    const auto m12 = [&](const QString& n) { return ValueSpec{n, ValueType::Money, 12, 2}; };
-    QVector<ValueSpec> cols = {{"prf_cod", ValueType::Text, 20},
+    const auto m12 = [&](const QString& n) { return ValueDesc{n, ValueType::Money, 12, 2}; };
+    QVector<ValueDesc> cols = {{"prf_cod", ValueType::Text, 20},
                                {"usr_cnpj", ValueType::Text, 20},
                                {"cpt_ano", ValueType::Short, 4},
                                {"cpt_mes", ValueType::Short, 2},
                                {key, ValueType::Long, 8}};
     const auto items = [&] {
-        QVector<ValueSpec> l;
+        QVector<ValueDesc> l;
         const auto three = [&](const char* suffix, ValueType t, int size, int decimals = 0) {
             for (int n = 1; n <= 3; ++n) l.push_back({col(c, suffix, n), t, size, decimals});
         };
@@ -553,7 +553,7 @@ RecordSpec makeSpec(const Config& c) {
     s.keepRecordOnFailedWrite = true;
 
     QStringList all, nonKey;
-    for (const ValueSpec& vs : cols) all << vs.name;
+    for (const ValueDesc& vs : cols) all << vs.name;
     nonKey = all.mid(5);
     const QStringList key5 = all.mid(0, 5);
     if (c.conjugated) {
@@ -581,14 +581,14 @@ RecordSpec makeSpec(const Config& c) {
     const auto lab = [](int x, int y, int w = 1215) { return QRect(x, y, w, 285); };
     const auto at = [](int x, int y, int w) { return QRect(x, y, w, 285); };
 
-    const auto lockable = [&](ControlSpec cs) {
+    const auto lockable = [&](ControlDesc cs) {
         cs.lockable = true;
         return cs.lockedAlsoBy(monthLock);
     };
     const Config* cfg = &c;
 
-    QVector<ControlSpec> f;
-    f << ControlSpec(QLatin1String(c.cKey), key)
+    QVector<ControlDesc> f;
+    f << ControlDesc(QLatin1String(c.cKey), key)
              .number("00000000;-0000000", 8)
              .inBlue()
              .labelled("N/Controle", lab(120, rKey))
@@ -601,7 +601,7 @@ RecordSpec makeSpec(const Config& c) {
                  m.show(QLatin1String(cfg->cKey));
              })
              .afterward([cfg](RecordMachine& m) { afterControlNumber(m, *cfg); });
-    f << lockable(ControlSpec("edtKZA252", "out_cnpj")
+    f << lockable(ControlDesc("edtKZA252", "out_cnpj")
                       .text(20)
                       .upper()
                       .inBlue()
@@ -614,27 +614,27 @@ RecordSpec makeSpec(const Config& c) {
                           m.setValue("out_cnpj", rightTrimmed(code));
                           m.show("edtKZA252");
                       }));
-    f << lockable(ControlSpec(QLatin1String(c.cDay), v("dia"))
+    f << lockable(ControlDesc(QLatin1String(c.cDay), v("dia"))
                       .number("#0;-0", 2)
                       .labelled(c.conjugated ? "Dia Emissão" : "Dia Declaração", lab(120, rDay))
                       .at(at(1440, rDay, 375))
                       .checkedBy([cfg](RecordMachine& m) { return dayCheck(m, *cfg); }));
-    f << ControlSpec(QLatin1String(c.cDte), v("dte"))
+    f << ControlDesc(QLatin1String(c.cDte), v("dte"))
              .date()
              .labelled("Data Emissão NF", lab(1980, rDay))
              .at(at(3420, rDay, 1035))
              .checkedBy([cfg](RecordMachine& m) { return issueDateCheck(m, *cfg); });
-    f << lockable(ControlSpec(QLatin1String(c.cImpret), v("impret"))
+    f << lockable(ControlDesc(QLatin1String(c.cImpret), v("impret"))
                       .combo(YesNoList())
                       .labelled("Imp.Retido", lab(9120, rDay, 900))
                       .at(at(10080, rDay, 690))
                       .checkedBy([cfg](RecordMachine& m) { return withheldCheck(m, *cfg); }));
     for (int n = 1; n <= 3; ++n) {
         const int y = rItem + (n - 1) * 360;
-        ControlSpec value = lockable(money(c.cVal[n - 1], col(c, "val", n)).at(at(5160, y, 1380)));
+        ControlDesc value = lockable(money(c.cVal[n - 1], col(c, "val", n)).at(at(5160, y, 1380)));
         if (n == 1) value.labelled("Vr.Serviço", lab(5160, rHeads, 1380));
         value.checkedBy([cfg, n](RecordMachine& m) { return itemValueCheck(m, *cfg, n); });
-        ControlSpec city = lockable(ControlSpec(QLatin1String(c.cCid[n - 1]), col(c, "cid", n))
+        ControlDesc city = lockable(ControlDesc(QLatin1String(c.cCid[n - 1]), col(c, "cid", n))
                                         .number("000000;-00000", 6)
                                         .at(at(8010, y, 750))
                                         .checkedBy([cfg, n](RecordMachine& m) { return cityCheck(m, *cfg, n); })
@@ -655,47 +655,47 @@ RecordSpec makeSpec(const Config& c) {
     f << lockable(money(c.cTotals[3], v("benef")).labelled("Benefícios", lab(120, rTotals + 390)).at(at(1440, rTotals + 390, 1380)));
     s.fields = f;
 
-    QVector<ControlSpec> sh;
-    const auto shown = [](ControlSpec cs) { return cs.shownOnly(); };
-    sh << shown(ControlSpec("edtKZA190", "usr_cnpj")
+    QVector<ControlDesc> sh;
+    const auto shown = [](ControlDesc cs) { return cs.shownOnly(); };
+    sh << shown(ControlDesc("edtKZA190", "usr_cnpj")
                     .text(20)
                     .upper()
                     .labelled(c.conjugated ? "CNPJ/CPF" : "Prestador", lab(120, rProv))
                     .at(at(1440, rProv, 1650)));
-    ControlSpec provName = shown(ControlSpec("edtKZA192", "usr_rsocial").text(60).upper().at(at(3150, rProv, 5610)));
+    ControlDesc provName = shown(ControlDesc("edtKZA192", "usr_rsocial").text(60).upper().at(at(3150, rProv, 5610)));
     if (c.conjugated) provName.labelled("Prestador do Serviço", lab(120, rProv - 330, 2500));
     sh << provName;
-    sh << shown(ControlSpec("cmbKZA342", "cpt_ano").comboFilledBy(FillCompetenceYears).labelled("Competência", lab(120, rComp)).at(at(1440, rComp, 750)));
-    sh << shown(ControlSpec("cmbKZA343", "cpt_mes").comboFilledBy(FillCompetenceMonths).at(at(2250, rComp, 570)));
-    sh << shown(ControlSpec("cmbKZA344", "cpt_fech").combo(YesNoList()).labelled("Fechado ?", lab(3300, rComp, 900)).at(at(4260, rComp, 690)));
+    sh << shown(ControlDesc("cmbKZA342", "cpt_ano").comboFilledBy(FillCompetenceYears).labelled("Competência", lab(120, rComp)).at(at(1440, rComp, 750)));
+    sh << shown(ControlDesc("cmbKZA343", "cpt_mes").comboFilledBy(FillCompetenceMonths).at(at(2250, rComp, 570)));
+    sh << shown(ControlDesc("cmbKZA344", "cpt_fech").combo(YesNoList()).labelled("Fechado ?", lab(3300, rComp, 900)).at(at(4260, rComp, 690)));
     if (c.conjugated)
-        sh << shown(ControlSpec("cmbKZA527", "cfc1_canc").combo(YesNoList()).labelled("Cancelada ?", lab(2700, rKey, 900)).at(at(3660, rKey, 690)));
-    ControlSpec takerName = shown(ControlSpec("edtKZA254", "out_rsocial").text(60).upper().at(at(3150, rTaker, 5610)));
+        sh << shown(ControlDesc("cmbKZA527", "cfc1_canc").combo(YesNoList()).labelled("Cancelada ?", lab(2700, rKey, 900)).at(at(3660, rKey, 690)));
+    ControlDesc takerName = shown(ControlDesc("edtKZA254", "out_rsocial").text(60).upper().at(at(3150, rTaker, 5610)));
     if (c.conjugated) takerName.labelled("Tomador do Serviço", lab(120, rTaker - 330, 2500));
     sh << takerName;
-    sh << shown(ControlSpec("dynKZA165", "tdf_cod")
+    sh << shown(ControlDesc("dynKZA165", "tdf_cod")
                     .comboOfTable({.table = "CADTRN03", .cursorId = c.conjugated ? "DC40165" : "DC31165", .keyColumn = "tdf_cod", .keyType = 2, .keySize = 1, .captionColumn = "tdf_nom", .captionSize = 20, .sorted = true})
                     .labelled("Tp.Doc.Fiscal", lab(4620, rDay, 1000))
                     .at(at(5700, rDay, 1700)));
-    sh << shown(ControlSpec(QLatin1String(c.cNf), QLatin1String(c.nf)).number("000000;-00000", 6).labelled("N/NF", lab(7560, rDay, 450)).at(at(8040, rDay, 900)));
+    sh << shown(ControlDesc(QLatin1String(c.cNf), QLatin1String(c.nf)).number("000000;-00000", 6).labelled("N/NF", lab(7560, rDay, 450)).at(at(8040, rDay, 900)));
     for (int n = 1; n <= 3; ++n) {
         const int y = rItem + (n - 1) * 360;
-        ControlSpec item = shown(ControlSpec(QLatin1String(c.cItem[n - 1]), col(c, "item", n)).text(5).at(at(120, y, 600)));
+        ControlDesc item = shown(ControlDesc(QLatin1String(c.cItem[n - 1]), col(c, "item", n)).text(5).at(at(120, y, 600)));
         if (n == 1) item.labelled("Atividades Principais", lab(120, rHeads, 2500));
-        ControlSpec rate = shown(ControlSpec(QLatin1String(c.cAliq[n - 1]), col(c, "aliq", n)).at(at(4440, y, 660)));
+        ControlDesc rate = shown(ControlDesc(QLatin1String(c.cAliq[n - 1]), col(c, "aliq", n)).at(at(4440, y, 660)));
         rate.kind = ControlKind::Money;
         rate.picture = "##0.0;-#0.0";
         rate.rightAligned = true;
         if (n == 1) rate.labelled("Aliq.(%)", lab(4440, rHeads, 660));
-        ControlSpec tax = shown(money(c.cIss[n - 1], col(c, "iss", n)).at(at(6570, y, 1380)));
+        ControlDesc tax = shown(money(c.cIss[n - 1], col(c, "iss", n)).at(at(6570, y, 1380)));
         if (n == 1) tax.labelled("Vr.Imposto", lab(6570, rHeads, 1380));
-        sh << item << shown(ControlSpec(QLatin1String(c.cAtiv[n - 1]), col(c, "ativ", n)).text(60).at(at(750, y, 3660)))
+        sh << item << shown(ControlDesc(QLatin1String(c.cAtiv[n - 1]), col(c, "ativ", n)).text(60).at(at(750, y, 3660)))
            << rate << tax
-           << shown(ControlSpec(QLatin1String(c.cCidn[n - 1]), col(c, "cidn", n)).text(60).upper().at(at(9720, y, 1380)));
+           << shown(ControlDesc(QLatin1String(c.cCidn[n - 1]), col(c, "cidn", n)).text(60).upper().at(at(9720, y, 1380)));
     }
     sh << shown(money(c.cIssret, v("issret")).labelled("ISSQN Retido", lab(3030, rTotals + 390)).at(at(4350, rTotals + 390, 1380)));
     sh << shown(money(c.cIssrec, v("issrec")).labelled("ISSQN Recolher", lab(5940, rTotals + 390)).at(at(7260, rTotals + 390, 1380)));
-    sh << shown(ControlSpec("edtKZVUsr_cod", "usr_cod").text(6).labelled("Usuário", lab(6900, 60, 600)).at(QRect(7560, 60, 700, 330)));
+    sh << shown(ControlDesc("edtKZVUsr_cod", "usr_cod").text(6).labelled("Usuário", lab(6900, 60, 600)).at(QRect(7560, 60, 700, 330)));
     s.shown = sh;
 
     QStringList focus;
@@ -790,9 +790,9 @@ RecordSpec makeSpec(const Config& c) {
     return s;
 }
 
-int16_t open(const RecordSpec& spec, const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes,
+int16_t open(const RecordDesc& desc, const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes,
              const QString& access) {
-    return RecordWindow::open(spec, prf_cod, access, [=](RecordMachine& m) {
+    return RecordWindow::open(desc, prf_cod, access, [=](RecordMachine& m) {
         m.setValue("usr_cnpj", usr_cnpj);
         m.setValue("cpt_ano", cpt_ano);
         m.setValue("cpt_mes", cpt_mes);
@@ -801,24 +801,24 @@ int16_t open(const RecordSpec& spec, const QString& prf_cod, const QString& usr_
 
 }  // namespace
 
-const RecordSpec& TDECTRN02::Spec() {
-    static const RecordSpec s = makeSpec(C02);
+const RecordDesc& TDECTRN02::Desc() {
+    static const RecordDesc s = makeDesc(C02);
     return s;
 }
 
-const RecordSpec& TDECTRN09::Spec() {
-    static const RecordSpec s = makeSpec(C09);
+const RecordDesc& TDECTRN09::Desc() {
+    static const RecordDesc s = makeDesc(C09);
     return s;
 }
 
 int16_t TDECTRN02::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes,
                             const QString& access) {
-    return open(Spec(), prf_cod, usr_cnpj, cpt_ano, cpt_mes, access);
+    return open(Desc(), prf_cod, usr_cnpj, cpt_ano, cpt_mes, access);
 }
 
 int16_t TDECTRN09::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes,
                             const QString& access) {
-    return open(Spec(), prf_cod, usr_cnpj, cpt_ano, cpt_mes, access);
+    return open(Desc(), prf_cod, usr_cnpj, cpt_ano, cpt_mes, access);
 }
 
 KZ_REGISTER(paneltargets::CompetenceWindow, "TDECTRN02", &TDECTRN02::KZObjDsp);

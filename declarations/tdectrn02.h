@@ -8,7 +8,7 @@
 // The competence panel opens them (options 0 and 5); a closed month takes no new declaration,
 // change or delete.
 #include "runtime/core/kz_money.h"
-#include "runtime/frames/kz_recordspec.h"
+#include "runtime/frames/kz_recorddesc.h"
 
 #include <QString>
 #include <cstdint>
@@ -26,11 +26,11 @@ struct TDECTRN02 {
     // for whatever taxpayer or month it shows).
     static int16_t KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes,
                             const QString& access);
-    static const kz::RecordSpec& Spec();
+    static const kz::RecordDesc& Desc();
 };
 
 struct TDECTRN09 {
     static int16_t KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes,
                             const QString& access);
-    static const kz::RecordSpec& Spec();
+    static const kz::RecordDesc& Desc();
 };

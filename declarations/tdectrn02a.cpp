@@ -76,7 +76,7 @@ void lineFormulas(RecordMachine& m, bool fromRead) {
 
 // A typed cell of the current row into its value.
 void takeCell(TwoLevelMachine& m, int column) {
-    if (m.grid()) m.setValue(m.lineSpec().columns[column].value, m.cellValue(column, m.grid()->cellText(column)));
+    if (m.grid()) m.setValue(m.lineDesc().columns[column].value, m.cellValue(column, m.grid()->cellText(column)));
 }
 
 // The sums as last saved, and the header totals with them.
@@ -178,12 +178,12 @@ bool dayCheck(RecordMachine& m) {
     return true;
 }
 
-StatementSpec stmt(const Variant& v, const char* number, const QString& sql, QStringList params, QStringList columns = {}) {
+StatementDesc stmt(const Variant& v, const char* number, const QString& sql, QStringList params, QStringList columns = {}) {
     return {QString::fromLatin1(v.ids) + QString::fromLatin1(number), sql, std::move(params), std::move(columns)};
 }
 
-RecordSpec makeSpec(const Variant& v) {
-    RecordSpec s;
+RecordDesc makeDesc(const Variant& v) {
+    RecordDesc s;
     s.objectName = v.object;
     s.caption = v.caption;
     s.programLabel = v.program;
@@ -197,7 +197,7 @@ RecordSpec makeSpec(const Variant& v) {
     s.extras = {{"usr_rsocial", ValueType::Text, 60}, {"cpt_fech", ValueType::Text, 3}, {"spf_issrec", ValueType::Money, 12, 2}};
     for (const char* name : {"items_total", "items_tax", "old_items_total", "old_items_tax", "old_item_total", "old_item_tax",
                              "saved_spf_val", "saved_spf_valtrib", "saved_spf_iss", "saved_spf_issrec"})
-        s.extras << ValueSpec{name, ValueType::Money, 14, 4};
+        s.extras << ValueDesc{name, ValueType::Money, 14, 4};
     // The caller gives the whole key; the declaration number is the key field all the same (its
     // check reads the header), and a blanked header keeps it.
     s.fixedKey = HeaderKey;
@@ -209,20 +209,20 @@ RecordSpec makeSpec(const Variant& v) {
     s.keptOnNewKey = s.keptOnBlank = {"usr_rsocial", "cpt_fech"};
 
     const auto money = [](const char* name, const char* value, const char* label, int x, int y) {
-        return ControlSpec(name, value).money(MoneyPicture, 14).labelled(label, {x, y - 255, 1740, 255}).at({x, y, 1740, 285});
+        return ControlDesc(name, value).money(MoneyPicture, 14).labelled(label, {x, y - 255, 1740, 255}).at({x, y, 1740, 285});
     };
-    s.fields = {ControlSpec("edtKZA383", "spf_num").number("0", 1).shownOnly().labelled("N/Declaração", {90, 1350, 1200, 285})
+    s.fields = {ControlDesc("edtKZA383", "spf_num").number("0", 1).shownOnly().labelled("N/Declaração", {90, 1350, 1200, 285})
                     .at({1320, 1350, 300, 285}),
-                ControlSpec("edtKZA384", "spf_dia").number("#0;-0", 2).labelled("Dia Emissão", {1800, 1350, 1080, 285})
+                ControlDesc("edtKZA384", "spf_dia").number("#0;-0", 2).labelled("Dia Emissão", {1800, 1350, 1080, 285})
                     .at({2910, 1350, 420, 285}).checkedBy(dayCheck),
                 money("edtKZA398", "spf_benef", "Benefícios", 7290, 6060)};
-    s.shown = {ControlSpec("edtKZA190", "usr_cnpj").text(20).upper().shownOnly().labelled("CNPJ/CPF", {90, 690, 1200, 285})
+    s.shown = {ControlDesc("edtKZA190", "usr_cnpj").text(20).upper().shownOnly().labelled("CNPJ/CPF", {90, 690, 1200, 285})
                    .at({1320, 690, 1830, 285}),
-               ControlSpec("edtKZA192", "usr_rsocial").text(60).upper().shownOnly().labelled("Prestador do Serviço", {3180, 420, 3360, 255})
+               ControlDesc("edtKZA192", "usr_rsocial").text(60).upper().shownOnly().labelled("Prestador do Serviço", {3180, 420, 3360, 255})
                    .at({3180, 690, 5520, 285}),
-               ControlSpec("cmbKZA342", "cpt_ano").comboFilledBy(FillCompetenceYears).shownOnly().labelled("Competência", {8850, 420, 1500, 255})
+               ControlDesc("cmbKZA342", "cpt_ano").comboFilledBy(FillCompetenceYears).shownOnly().labelled("Competência", {8850, 420, 1500, 255})
                    .at({8850, 690, 900, 285}),
-               ControlSpec("cmbKZA343", "cpt_mes").comboFilledBy(FillCompetenceMonths).shownOnly().at({9780, 690, 660, 285}),
+               ControlDesc("cmbKZA343", "cpt_mes").comboFilledBy(FillCompetenceMonths).shownOnly().at({9780, 690, 660, 285}),
                money("edtKZA395", "spf_val", "Valor Doc.", 90, 6060).shownOnly(),
                money("edtKZA396", "spf_valtrib", "Valor Tributável", 1890, 6060).shownOnly(),
                money("edtKZA397", "spf_iss", "Total do ISSQN", 3690, 6060).shownOnly(),
@@ -230,9 +230,9 @@ RecordSpec makeSpec(const Variant& v) {
                money("edtKZA400", "spf_issrec", "ISSQN Recolher", 9090, 6060).shownOnly()};
     // The second window's totals band stands 45 twips lower.
     if (v.activityCode) {
-        for (ControlSpec& c : s.fields)
+        for (ControlDesc& c : s.fields)
             if (c.name == QLatin1String("edtKZA398")) c.labelPlace.translate(0, 45), c.place.translate(0, 45);
-        for (ControlSpec& c : s.shown)
+        for (ControlDesc& c : s.shown)
             if (c.kind == ControlKind::Money) c.labelPlace.translate(0, 45), c.place.translate(0, 45);
     }
     s.form.width = 11790;
@@ -288,14 +288,14 @@ RecordSpec makeSpec(const Variant& v) {
     s.hooks.report = [&v](RecordMachine& m) { printDeclaration(m, v); };
 
     // ---- the items
-    LineSpec& l = s.lines;
+    LineDesc& l = s.lines;
     l.grid = "ctrS42gs";
     l.place = {90, 1800, 11610, 3960};
     l.values = {{"spf_item", ValueType::Short, 2},       {"spf_itemq", ValueType::Long, 5},
                 {"spf_itemv", ValueType::Money, 10, 2},  {"spf_itemt", ValueType::Money, 10, 2},
                 {"spf_itema", ValueType::Money, 4, 1},   {"spf_itemi", ValueType::Money, 10, 2},
                 {"spf_itemd", ValueType::Text, 80}};
-    if (v.activityCode) l.values << ValueSpec{"spf_cnae", ValueType::Long, 7};
+    if (v.activityCode) l.values << ValueDesc{"spf_cnae", ValueType::Long, 7};
     l.headerKey = HeaderKey;
     l.key = {"spf_item"};
     const auto column = [](const char* value, const char* caption, int width, int length, const char* picture,
@@ -401,10 +401,10 @@ RecordSpec makeSpec(const Variant& v) {
     return s;
 }
 
-int16_t display(const RecordSpec& spec, const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes,
+int16_t display(const RecordDesc& desc, const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes,
                 int16_t spf_num, const QString& access) {
     // The access level is kept but never consulted: no field of these windows depends on it.
-    return RecordWindow::open(spec, prf_cod, access, [=](RecordMachine& m) {
+    return RecordWindow::open(desc, prf_cod, access, [=](RecordMachine& m) {
         m.setValue("usr_cnpj", usr_cnpj);
         m.setValue("cpt_ano", cpt_ano);
         m.setValue("cpt_mes", cpt_mes);
@@ -414,24 +414,24 @@ int16_t display(const RecordSpec& spec, const QString& prf_cod, const QString& u
 
 }  // namespace
 
-const RecordSpec& TDECTRN02A::Spec() {
-    static const RecordSpec spec = makeSpec(Financial);
-    return spec;
+const RecordDesc& TDECTRN02A::Desc() {
+    static const RecordDesc desc = makeDesc(Financial);
+    return desc;
 }
 
-const RecordSpec& TDECTRN02B::Spec() {
-    static const RecordSpec spec = makeSpec(NonIssuer);
-    return spec;
+const RecordDesc& TDECTRN02B::Desc() {
+    static const RecordDesc desc = makeDesc(NonIssuer);
+    return desc;
 }
 
 int16_t TDECTRN02A::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes, int16_t spf_num,
                              const QString& access) {
-    return display(Spec(), prf_cod, usr_cnpj, cpt_ano, cpt_mes, spf_num, access);
+    return display(Desc(), prf_cod, usr_cnpj, cpt_ano, cpt_mes, spf_num, access);
 }
 
 int16_t TDECTRN02B::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes, int16_t spf_num,
                              const QString& access) {
-    return display(Spec(), prf_cod, usr_cnpj, cpt_ano, cpt_mes, spf_num, access);
+    return display(Desc(), prf_cod, usr_cnpj, cpt_ano, cpt_mes, spf_num, access);
 }
 
 KZ_REGISTER(paneltargets::ItemDeclarationWindow, "TDECTRN02A", &TDECTRN02A::KZObjDsp);

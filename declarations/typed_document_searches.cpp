@@ -12,7 +12,7 @@ using kz::ListColumn;
 using kz::ListFilter;
 using kz::ListLabel;
 using kz::ListParam;
-using kz::ListSpec;
+using kz::ListDesc;
 using kz::ListStmtColumn;
 using kz::ListWindow;
 using kz::Money;
@@ -28,9 +28,9 @@ const QString NoTotal = QStringLiteral("-0-");
 // and the list loaded at the start from the statement's four parameters (municipality,
 // taxpayer, year, month). The year box is a little wider than measured, so "2026" is not clipped
 // by the arrow.
-ListSpec typedDocuments(const QString& name, const QString& caption, const QString& program, QSize size,
+ListDesc typedDocuments(const QString& name, const QString& caption, const QString& program, QSize size,
                         const QString& gridControl, QRect grid, const QString& codeControl, int yearX) {
-    ListSpec s = kz::loadAllList(name, caption, program, size, grid);
+    ListDesc s = kz::loadAllList(name, caption, program, size, grid);
     s.gridControl = gridControl;
     s.loadAtStart = true;
     s.filters = {{.kind = ListFilter::Kind::Locked, .control = codeControl, .label = "CNPJ/CPF",
@@ -57,7 +57,7 @@ struct Total {
 
 // Every load starts the totals from 0 with "-0-" in their labels; each added row adds to them
 // and shows them in 12 characters with 2 decimals.
-void withTotals(ListSpec& s, const QVector<Total>& totals) {
+void withTotals(ListDesc& s, const QVector<Total>& totals) {
     s.loadStarted = [totals](ListWindow& w) {
         for (const Total& t : totals) {
             w.setMember(t.label, QVariant::fromValue(Money()));
@@ -144,11 +144,11 @@ QVector<ListStmtColumn> documentStatementColumns(const QString& number, const QS
 
 }  // namespace
 
-namespace declarations::specs {
+namespace declarations::descriptions {
 
-const ListSpec& wdecwkp09() {
-    static const ListSpec s = [] {
-        ListSpec s = typedDocuments("WDECWKP09", "Declaração/Pesquisa de Nf Digitadas - Contribuinte", "WdecWkp09",
+const ListDesc& wdecwkp09() {
+    static const ListDesc s = [] {
+        ListDesc s = typedDocuments("WDECWKP09", "Declaração/Pesquisa de Nf Digitadas - Contribuinte", "WdecWkp09",
                                     QSize(8370, 6150), "ctrS9gs", QRect(0, 990, 8370, 4185), "edtKZA190", 6150);
         s.refreshButton = false;
         s.cursorId = "W00362";
@@ -174,9 +174,9 @@ const ListSpec& wdecwkp09() {
     return s;
 }
 
-const ListSpec& wdecwkp11() {
-    static const ListSpec s = [] {
-        ListSpec s = typedDocuments("WDECWKP11", "Declaração/Pesquisa NF Conjugadas", "WdecWkp11", QSize(8370, 6135),
+const ListDesc& wdecwkp11() {
+    static const ListDesc s = [] {
+        ListDesc s = typedDocuments("WDECWKP11", "Declaração/Pesquisa NF Conjugadas", "WdecWkp11", QSize(8370, 6135),
                                     "ctrS10gs", QRect(0, 990, 8370, 4305), "edtKZA190", 6150);
         s.cursorId = "W00403";
         s.sql = {" SELECT T1.prf_cod, T1.usr_cnpj, T1.cpt_ano, T1.cpt_mes, T1.spu1_val, T1.spu1_dia, ",
@@ -206,9 +206,9 @@ const ListSpec& wdecwkp11() {
     return s;
 }
 
-const ListSpec& wdecwkp09a() {
-    static const ListSpec s = [] {
-        ListSpec s = typedDocuments("WDECWKP09A", "Declaração/Pesquisa de Nf Digitadas - Substituto", "WdecWkp09a",
+const ListDesc& wdecwkp09a() {
+    static const ListDesc s = [] {
+        ListDesc s = typedDocuments("WDECWKP09A", "Declaração/Pesquisa de Nf Digitadas - Substituto", "WdecWkp09a",
                                     QSize(9360, 6150), "ctrS9gs", QRect(0, 990, 9360, 4230), "edtKZA252", 7170);
         s.refreshButton = false;
         s.cursorId = "W00372";
@@ -234,9 +234,9 @@ const ListSpec& wdecwkp09a() {
     return s;
 }
 
-const ListSpec& wdecwkp09b() {
-    static const ListSpec s = [] {
-        ListSpec s = typedDocuments("WDECWKP09B", "Declaração/Pesquisa de Nf Digitadas - Não Substitutos", "WdecWkp09b",
+const ListDesc& wdecwkp09b() {
+    static const ListDesc s = [] {
+        ListDesc s = typedDocuments("WDECWKP09B", "Declaração/Pesquisa de Nf Digitadas - Não Substitutos", "WdecWkp09b",
                                     QSize(9360, 6150), "ctrS10gs", QRect(0, 990, 9360, 4215), "edtKZA252", 7170);
         s.cursorId = "W00382";
         s.sql = {" SELECT T1.prf_cod, T1.out_cnpj, T1.cpt_ano, T1.cpt_mes, T1.scu1_num, T1.tdf_cod, ",
@@ -255,7 +255,7 @@ const ListSpec& wdecwkp09b() {
     return s;
 }
 
-}  // namespace declarations::specs
+}  // namespace declarations::descriptions
 
 namespace declarations {
 
@@ -265,17 +265,17 @@ QVariantList inputsOf(const QString& prf_cod, const QString& cnpj, int16_t cpt_a
 }
 }  // namespace
 
-int16_t DisplayTypedInvoices(const ListSpec& spec, const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano,
+int16_t DisplayTypedInvoices(const ListDesc& desc, const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano,
                              int16_t cpt_mes) {
     QVariantList none;
-    ListWindow::Display(spec, inputsOf(prf_cod, usr_cnpj, cpt_ano, cpt_mes), none);
+    ListWindow::Display(desc, inputsOf(prf_cod, usr_cnpj, cpt_ano, cpt_mes), none);
     return 0;
 }
 
-int16_t DisplayTypedDocuments(const ListSpec& spec, const QString& prf_cod, const QString& out_cnpj, int16_t cpt_ano,
+int16_t DisplayTypedDocuments(const ListDesc& desc, const QString& prf_cod, const QString& out_cnpj, int16_t cpt_ano,
                               int16_t cpt_mes, QString& usr_cnpj, int16_t& tdf_cod, QString& number) {
     QVariantList results{usr_cnpj, int(tdf_cod), number};
-    if (ListWindow::Display(spec, inputsOf(prf_cod, out_cnpj, cpt_ano, cpt_mes), results)) {
+    if (ListWindow::Display(desc, inputsOf(prf_cod, out_cnpj, cpt_ano, cpt_mes), results)) {
         usr_cnpj = results.value(0).toString();
         tdf_cod = static_cast<int16_t>(results.value(1).toInt());
         number = results.value(2).toString();

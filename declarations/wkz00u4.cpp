@@ -7,14 +7,14 @@
 using kz::ListColumn;
 using kz::ListFilter;
 using kz::ListParam;
-using kz::ListSpec;
+using kz::ListDesc;
 namespace fld = kz::fld;
 
-namespace declarations::specs {
+namespace declarations::descriptions {
 
-const ListSpec& wkz00u4() {
-    static const ListSpec s = [] {
-        ListSpec s = kz::loadAllList("WKZ00U4", "Declaração/Pesquisa de Prestação de Serviços", "WKz00U4",
+const ListDesc& wkz00u4() {
+    static const ListDesc s = [] {
+        ListDesc s = kz::loadAllList("WKZ00U4", "Declaração/Pesquisa de Prestação de Serviços", "WKz00U4",
                                      QSize(11790, 6195), QRect(0, 990, 11790, 4635));
         s.gridControl = "ctrS14gs";
         s.loadAtStart = true;
@@ -58,12 +58,12 @@ const ListSpec& wkz00u4() {
     return s;
 }
 
-}  // namespace declarations::specs
+}  // namespace declarations::descriptions
 
 int16_t WKZ00U4::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes,
                           int32_t& cfc_ctr) {
     QVariantList results{0};
-    if (kz::ListWindow::Display(declarations::specs::wkz00u4(),
+    if (kz::ListWindow::Display(declarations::descriptions::wkz00u4(),
                                 {prf_cod, usr_cnpj, QVariant::fromValue(cpt_ano), QVariant::fromValue(cpt_mes)}, results))
         cfc_ctr = results.value(0).toInt();
     return 0;

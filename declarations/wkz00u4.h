@@ -2,13 +2,13 @@
 // "Declaração/Pesquisa de Prestação de Serviços": the declarations of services rendered of one
 // taxpayer and competence month, one line per control number, all loaded at once; the taxpayer
 // and month are shown locked. The declaration window opens it to choose the declaration to load.
-#include "runtime/frames/kz_listspec.h"
+#include "runtime/frames/kz_listdesc.h"
 
 #include <QString>
 #include <cstdint>
 
-namespace declarations::specs {
-const kz::ListSpec& wkz00u4();
+namespace declarations::descriptions {
+const kz::ListDesc& wkz00u4();
 }
 
 struct WKZ00U4 {

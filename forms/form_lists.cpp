@@ -7,7 +7,7 @@ using kz::hundredthsMm;
 using kz::ListColumn;
 using kz::ListFilter;
 using kz::ListParam;
-using kz::ListSpec;
+using kz::ListDesc;
 namespace fld = kz::fld;
 
 namespace {
@@ -55,11 +55,11 @@ kz::KeyCaptionList DocumentTypes() {
     return {{int16(1), "NF. Serviços"}, {int16(2), "NF. Conjugada"}, {int16(3), "Talonário"}, {int16(4), "Não Definido***"}};
 }
 
-namespace specs {
+namespace descriptions {
 
-const ListSpec& wkz01e2() {
-    static const ListSpec s = [] {
-        ListSpec s = kz::loadAllList("WKZ01E2", "Formulários/Pesquisa", "WKz01E2", QSize(8370, 5805), QRect(675, 660, 7110, 4290));
+const ListDesc& wkz01e2() {
+    static const ListDesc s = [] {
+        ListDesc s = kz::loadAllList("WKZ01E2", "Formulários/Pesquisa", "WKz01E2", QSize(8370, 5805), QRect(675, 660, 7110, 4290));
         s.gridControl = "ctrS8gs";
         s.loadAtStart = true;
         s.cursorId = "W01242";
@@ -85,9 +85,9 @@ const ListSpec& wkz01e2() {
     return s;
 }
 
-const ListSpec& wkz01g2() {
-    static const ListSpec s = [] {
-        ListSpec s = kz::loadAllList("WKZ01G2", "Lista de Seleçao FRMTRN04", "WKz01G2", QSize(7560, 6150),
+const ListDesc& wkz01g2() {
+    static const ListDesc s = [] {
+        ListDesc s = kz::loadAllList("WKZ01G2", "Lista de Seleçao FRMTRN04", "WKz01G2", QSize(7560, 6150),
                                      QRect(675, 2640, 6525, 2655));
         s.gridControl = "ctrS20gs";
         s.loadAtStart = true;
@@ -136,5 +136,5 @@ const ListSpec& wkz01g2() {
     return s;
 }
 
-}  // namespace specs
+}  // namespace descriptions
 }  // namespace forms

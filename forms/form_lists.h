@@ -16,12 +16,12 @@ namespace forms {
 // 4 "Não Definido***" (16-bit keys).
 kz::KeyCaptionList DocumentTypes();
 
-namespace specs {
-const kz::ListSpec& wkz01e2();
-const kz::ListSpec& wkz01g2();
-}  // namespace specs
+namespace descriptions {
+const kz::ListDesc& wkz01e2();
+const kz::ListDesc& wkz01g2();
+}  // namespace descriptions
 
 }  // namespace forms
 
-using WKZ01E2 = searches::TaxpayerCodeList<&forms::specs::wkz01e2>;
-using WKZ01G2 = searches::TaxpayerCodeList<&forms::specs::wkz01g2>;
+using WKZ01E2 = searches::TaxpayerCodeList<&forms::descriptions::wkz01e2>;
+using WKZ01G2 = searches::TaxpayerCodeList<&forms::descriptions::wkz01g2>;

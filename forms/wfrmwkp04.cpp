@@ -15,7 +15,7 @@
 
 using kz::hundredthsMm;
 using kz::ListParam;
-using kz::ListSpec;
+using kz::ListDesc;
 using kz::ListWindow;
 namespace fld = kz::fld;
 
@@ -78,9 +78,9 @@ void ReleaseForReprinting(ListWindow& w) {
 
 }  // namespace
 
-const ListSpec& WFRMWKP04::Spec() {
-    static const ListSpec s = [] {
-        ListSpec s = kz::loadAllList("WFRMWKP04", "Formulários/Impressão", "WfrmWkp04", QSize(8370, 6795),
+const ListDesc& WFRMWKP04::Desc() {
+    static const ListDesc s = [] {
+        ListDesc s = kz::loadAllList("WFRMWKP04", "Formulários/Impressão", "WfrmWkp04", QSize(8370, 6795),
                                      QRect(0, 990, 8370, 5280));
         s.gridControl = "ctrS8gs";
         s.loadAtStart = true;
@@ -114,7 +114,7 @@ const ListSpec& WFRMWKP04::Spec() {
 
 int16_t WFRMWKP04::KZObjDsp(const QString& prf_cod, const QString& prf_nom, const QString& usr_cod) {
     QVariantList none;
-    ListWindow::Display(Spec(), {prf_cod, prf_nom, usr_cod}, none);
+    ListWindow::Display(Desc(), {prf_cod, prf_nom, usr_cod}, none);
     return 0;
 }
 

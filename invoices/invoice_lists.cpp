@@ -8,7 +8,7 @@
 using kz::ListColumn;
 using kz::ListFilter;
 using kz::ListParam;
-using kz::ListSpec;
+using kz::ListDesc;
 namespace fld = kz::fld;
 
 namespace {
@@ -54,11 +54,11 @@ ListColumn total(const char* caption) {
 
 }  // namespace
 
-namespace invoices::specs {
+namespace invoices::descriptions {
 
-const ListSpec& wdecwkp17() {
-    static const ListSpec s = [] {
-        ListSpec s = kz::loadAllList("WDECWKP17", "Declaração/Pesquisa de NF Avulsas", "WdecWkp17", QSize(8370, 6195),
+const ListDesc& wdecwkp17() {
+    static const ListDesc s = [] {
+        ListDesc s = kz::loadAllList("WDECWKP17", "Declaração/Pesquisa de NF Avulsas", "WdecWkp17", QSize(8370, 6195),
                                      QRect(0, 990, 8370, 4620));
         s.loadAtStart = true;
         s.gridControl = "ctrS10gs";
@@ -98,9 +98,9 @@ const ListSpec& wdecwkp17() {
     return s;
 }
 
-const ListSpec& wkz0134() {
-    static const ListSpec s = [] {
-        ListSpec s = kz::loadAllList("WKZ0134", "Declaração/Pesquisa de NF Avulsa", "WKz0134", QSize(9360, 6195),
+const ListDesc& wkz0134() {
+    static const ListDesc s = [] {
+        ListDesc s = kz::loadAllList("WKZ0134", "Declaração/Pesquisa de NF Avulsa", "WKz0134", QSize(9360, 6195),
                                      QRect(300, 990, 8865, 4635));
         s.loadAtStart = true;
         s.gridControl = "ctrS14gs";
@@ -122,15 +122,15 @@ const ListSpec& wkz0134() {
     return s;
 }
 
-}  // namespace invoices::specs
+}  // namespace invoices::descriptions
 
 namespace {
 
-int16_t displayInvoiceList(const ListSpec& spec, const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano,
+int16_t displayInvoiceList(const ListDesc& desc, const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano,
                            int16_t cpt_mes, int32_t& number) {
     QVariantList results{number};
     const QVariantList inputs{prf_cod, usr_cnpj, QVariant::fromValue<int16_t>(cpt_ano), QVariant::fromValue<int16_t>(cpt_mes)};
-    if (kz::ListWindow::Display(spec, inputs, results)) number = results.value(0).toInt();
+    if (kz::ListWindow::Display(desc, inputs, results)) number = results.value(0).toInt();
     return 0;
 }
 
@@ -138,12 +138,12 @@ int16_t displayInvoiceList(const ListSpec& spec, const QString& prf_cod, const Q
 
 int16_t WDECWKP17::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes,
                             int32_t& nf_ctr) {
-    return displayInvoiceList(invoices::specs::wdecwkp17(), prf_cod, usr_cnpj, cpt_ano, cpt_mes, nf_ctr);
+    return displayInvoiceList(invoices::descriptions::wdecwkp17(), prf_cod, usr_cnpj, cpt_ano, cpt_mes, nf_ctr);
 }
 
 int16_t WKZ0134::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes,
                           int32_t& result) {
-    return displayInvoiceList(invoices::specs::wkz0134(), prf_cod, usr_cnpj, cpt_ano, cpt_mes, result);
+    return displayInvoiceList(invoices::descriptions::wkz0134(), prf_cod, usr_cnpj, cpt_ano, cpt_mes, result);
 }
 
 KZ_REGISTER(paneltargets::InvoiceList, QStringLiteral("WDECWKP17"), &WDECWKP17::KZObjDsp);

@@ -2,15 +2,15 @@
 // The two modal lists of a taxpayer's stand-alone invoices of one competence month: WDECWKP17
 // hands back the chosen invoice's control number (the competence panel then opens the invoice),
 // WKZ0134 its invoice number (for the conjugated-invoice declaration).
-#include "runtime/frames/kz_listspec.h"
+#include "runtime/frames/kz_listdesc.h"
 
 #include <QString>
 #include <cstdint>
 
-namespace invoices::specs {
-const kz::ListSpec& wdecwkp17();
-const kz::ListSpec& wkz0134();
-}  // namespace invoices::specs
+namespace invoices::descriptions {
+const kz::ListDesc& wdecwkp17();
+const kz::ListDesc& wkz0134();
+}  // namespace invoices::descriptions
 
 // nf_ctr: the caller's control number in; the chosen one out (0 for an empty list), unchanged
 // when the list is closed without a choice.

@@ -176,8 +176,8 @@ const std::vector<Text>& texts() {
 
 void setFont(Font font) {
     static const QString sans = QStringLiteral("Microsoft Sans Serif");
-    struct Spec { QString name; int size; int bold; };
-    const Spec spec = [&]() -> Spec {
+    struct Desc { QString name; int size; int bold; };
+    const Desc desc = [&]() -> Desc {
         switch (font) {
         case Font::Regular7: return {sans, 7, 0};
         case Font::Bold7: return {sans, 7, 1};
@@ -188,7 +188,7 @@ void setFont(Font font) {
         }
         return {sans, 7, 0};
     }();
-    KZRView::KZAttris(spec.name, spec.size, spec.bold, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255);
+    KZRView::KZAttris(desc.name, desc.size, desc.bold, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255);
 }
 
 // ---- one document -------------------------------------------------------------------------------------

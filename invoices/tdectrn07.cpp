@@ -41,9 +41,9 @@ const QStringList Columns = {
 const QStringList Key = {"prf_cod", "usr_cnpj", "cpt_ano", "cpt_mes", "nf_ctr"};
 const QString KeyWhere = QStringLiteral("prf_cod = ? AND usr_cnpj = ? AND cpt_ano = ? AND cpt_mes = ? AND nf_ctr = ?");
 
-QVector<ValueSpec> columnSpecs() {
-    QVector<ValueSpec> v;
-    const auto money = [](const QString& n) { return ValueSpec{n, ValueType::Money, 12, 2}; };
+QVector<ValueDesc> columnDescs() {
+    QVector<ValueDesc> v;
+    const auto money = [](const QString& n) { return ValueDesc{n, ValueType::Money, 12, 2}; };
     for (const QString& n : Columns) {
         if (n == "prf_cod" || n == "usr_cnpj" || n == "nf_cnpj" || n == "nf_ie") v.push_back({n, ValueType::Text, 20});
         else if (n == "cpt_ano") v.push_back({n, ValueType::Short, 4});
@@ -69,34 +69,34 @@ QVector<ValueSpec> columnSpecs() {
     return v;
 }
 
-const StatementSpec T00386{"T00386", " SELECT tdf_cod FROM CADTRN03 WHERE tdf_cod = ?  ", {"tdf_cod"}, {"tdf_cod"}};
+const StatementDesc T00386{"T00386", " SELECT tdf_cod FROM CADTRN03 WHERE tdf_cod = ?  ", {"tdf_cod"}, {"tdf_cod"}};
 
 // ---- controls ---------------------------------------------------------------------------------------
 
-ControlSpec numberField(const char* name, const char* value, const char* picture, int characters, QRect place) {
-    return ControlSpec(name, value).number(picture, characters).at(place);
+ControlDesc numberField(const char* name, const char* value, const char* picture, int characters, QRect place) {
+    return ControlDesc(name, value).number(picture, characters).at(place);
 }
-ControlSpec moneyField(const char* name, const char* value, QRect place, const QString& picture = MoneyPic,
+ControlDesc moneyField(const char* name, const char* value, QRect place, const QString& picture = MoneyPic,
                        int characters = 14) {
-    ControlSpec c(name, value);
+    ControlDesc c(name, value);
     c.number(picture, characters);
     c.kind = ControlKind::Money;
     return c.at(place);
 }
-ControlSpec dateField(const char* name, const char* value, QRect place) {
-    ControlSpec c(name, value);
+ControlDesc dateField(const char* name, const char* value, QRect place) {
+    ControlDesc c(name, value);
     c.kind = ControlKind::Date;
     c.picture = QStringLiteral("dd/mm/yyyy");
     c.maxLength = 10;
     c.selectAll = true;
     return c.at(place);
 }
-ControlSpec textField(const char* name, const char* value, int characters, QRect place, bool upper) {
-    ControlSpec c = ControlSpec(name, value).text(characters).at(place);
+ControlDesc textField(const char* name, const char* value, int characters, QRect place, bool upper) {
+    ControlDesc c = ControlDesc(name, value).text(characters).at(place);
     if (upper) c.upper();
     return c;
 }
-ControlSpec shownText(const char* name, const char* value, int characters, QRect place) {
+ControlDesc shownText(const char* name, const char* value, int characters, QRect place) {
     return textField(name, value, characters, place, true).shownOnly();
 }
 
@@ -406,13 +406,13 @@ void fillDocumentTypes(KZDCBase& list) {
     types.release();
 }
 
-RecordSpec makeSpec() {
-    RecordSpec s;
+RecordDesc makeDesc() {
+    RecordDesc s;
     s.objectName = "TDECTRN07";
     s.caption = "Declaração/Emissão de NF Avulsa";
     s.programLabel = "TdecTrn07";
     s.table = "DECTRN07";
-    s.columns = columnSpecs();
+    s.columns = columnDescs();
     s.extras = {{"prf_nom", ValueType::Text, 60}, {"usr_rsocial", ValueType::Text, 60}, {"cpt_fech", ValueType::Text, 3},
                 {"tax1", ValueType::Money, 12, 2}, {"tax2", ValueType::Money, 12, 2}, {"tax3", ValueType::Money, 12, 2},
                 {"collect", ValueType::Money, 12, 2}, {"handoff_done", ValueType::Short, 1}, {"written", ValueType::Short, 1}};
@@ -422,23 +422,23 @@ RecordSpec makeSpec() {
     s.ownRowNavigation = true;
 
     // Item rows: item i's controls, its row at 3630 + 990 (i - 1), its text 330 lower.
-    const auto item = [](int i, QVector<ControlSpec>& out) {
+    const auto item = [](int i, QVector<ControlDesc>& out) {
         const int y = 3630 + 990 * (i - 1), n = i - 1;
         const QByteArray rate = QString("edtKZA%1").arg(482 + n).toLatin1(), qty = QString("edtKZA%1").arg(485 + n).toLatin1(),
                          unit = QString("edtKZA%1").arg(488 + n).toLatin1(), val = QString("edtKZA%1").arg(491 + n).toLatin1(),
                          city = QString("edtKZA%1").arg(497 + n).toLatin1(), text = QString("edtKZA%1").arg(476 + n).toLatin1();
         const QString sfx = QString::number(i);
-        ControlSpec cRate = moneyField(rate.constData(), "", {1230, y, 555, 285}, RatePic, 5).lockedByAccess();
+        ControlDesc cRate = moneyField(rate.constData(), "", {1230, y, 555, 285}, RatePic, 5).lockedByAccess();
         cRate.value = "nf_aliq" + sfx;
-        ControlSpec cQty = numberField(qty.constData(), "", "###0;-##0", 4, {1800, y, 600, 285});
+        ControlDesc cQty = numberField(qty.constData(), "", "###0;-##0", 4, {1800, y, 600, 285});
         cQty.value = "nf_qtd" + sfx;
-        ControlSpec cUnit = moneyField(unit.constData(), "", {2415, y, 1320, 285});
+        ControlDesc cUnit = moneyField(unit.constData(), "", {2415, y, 1320, 285});
         cUnit.value = "nf_vun" + sfx;
-        ControlSpec cVal = moneyField(val.constData(), "", {3750, y, 1320, 285}).lockedByAccess();
+        ControlDesc cVal = moneyField(val.constData(), "", {3750, y, 1320, 285}).lockedByAccess();
         cVal.value = "nf_val" + sfx;
-        ControlSpec cCity = numberField(city.constData(), "", "000000;-00000", 6, {6435, y, 780, 285}).lockedByAccess();
+        ControlDesc cCity = numberField(city.constData(), "", "000000;-00000", 6, {6435, y, 780, 285}).lockedByAccess();
         cCity.value = "nf_cid" + sfx;
-        ControlSpec cText = ControlSpec(text.constData(), "nf_ativ" + sfx).text(60).at({90, y + 330, 7125, 615}).severalLines();
+        ControlDesc cText = ControlDesc(text.constData(), "nf_ativ" + sfx).text(60).at({90, y + 330, 7125, 615}).severalLines();
         if (i == 1) {
             cRate.labelled("(%)", {1230, 3300, 555, 285});
             cQty.labelled("Qtde.", {1800, 3300, 600, 285});
@@ -456,7 +456,7 @@ RecordSpec makeSpec() {
     };
 
     const auto yesNo = [](const char* name, const char* value, QRect place) {
-        return ControlSpec(name, value).combo(YesNoList()).at(place);
+        return ControlDesc(name, value).combo(YesNoList()).at(place);
     };
     s.fields = {
         numberField("edtKZA449", "nf_ctr", "00000000;-0000000", 8, {1200, 990, 975, 285}).shownOnly().labelled("N/Controle", {90, 990, 1080, 285}),
@@ -497,11 +497,11 @@ RecordSpec makeSpec() {
     s.shown = {
         shownText("edtKZA190", "usr_cnpj", 20, {1200, 660, 1650, 285}).labelled("CNPJ/CPF", {90, 660, 1080, 285}),
         shownText("edtKZA192", "usr_rsocial", 60, {2880, 660, 5400, 285}),
-        ControlSpec("cmbKZA342", "cpt_ano").comboFilledBy(FillCompetenceYears).shownOnly().at({8400, 660, 810, 285}),
-        ControlSpec("cmbKZA343", "cpt_mes").comboFilledBy(FillCompetenceMonths).shownOnly().at({9240, 660, 600, 285}),
+        ControlDesc("cmbKZA342", "cpt_ano").comboFilledBy(FillCompetenceYears).shownOnly().at({8400, 660, 810, 285}),
+        ControlDesc("cmbKZA343", "cpt_mes").comboFilledBy(FillCompetenceMonths).shownOnly().at({9240, 660, 600, 285}),
         numberField("edtKZA450", "nf_num", "000000;-00000", 6, {3060, 990, 780, 285}).shownOnly().labelled("N/N.Fiscal", {2220, 990, 810, 285}),
-        ControlSpec("cmbKZA464", "nf_canc").combo(YesNoList()).shownOnly().at({6300, 990, 690, 285}).labelled("Cancelada?", {5280, 990, 990, 285}),
-        ControlSpec("dynKZA165", "tdf_cod").comboFilledBy(fillDocumentTypes).shownOnly().at({8400, 990, 2670, 285}).labelled("Tipo Doc.Fiscal", {7080, 990, 1290, 285}),
+        ControlDesc("cmbKZA464", "nf_canc").combo(YesNoList()).shownOnly().at({6300, 990, 690, 285}).labelled("Cancelada?", {5280, 990, 990, 285}),
+        ControlDesc("dynKZA165", "tdf_cod").comboFilledBy(fillDocumentTypes).shownOnly().at({8400, 990, 2670, 285}).labelled("Tipo Doc.Fiscal", {7080, 990, 1290, 285}),
         shownText("edtKZA463", "nf_inscr", 15, {4095, 1320, 1275, 285}).labelled("I.Mun.", {3345, 1320, 720, 285}),
         shownText("edtKZA454", "nf_rsocial", 60, {1200, 1650, 5400, 285}).labelled("R.Social/Nome", {90, 1650, 1080, 285}),
         numberField("edtKZA461", "nf_cep", "00000-000;-0000-000", 9, {7230, 1650, 1050, 285}).shownOnly().labelled("CEP", {6690, 1650, 510, 285}),
@@ -511,7 +511,7 @@ RecordSpec makeSpec() {
         shownText("edtKZA457", "nf_compl", 10, {9240, 1980, 1320, 285}).labelled("Complemento", {8100, 1980, 1110, 285}),
         shownText("edtKZA458", "nf_bai", 40, {1200, 2310, 3600, 285}).labelled("Bairro", {90, 2310, 1080, 285}),
         shownText("edtKZA459", "nf_cid", 40, {5520, 2310, 3300, 285}).labelled("Cidade", {4920, 2310, 570, 285}),
-        ControlSpec("cmbKZA460", "nf_est").combo(UfList()).shownOnly().at({9660, 2310, 780, 285}).labelled("Estado", {8880, 2310, 750, 285}),
+        ControlDesc("cmbKZA460", "nf_est").combo(UfList()).shownOnly().at({9660, 2310, 780, 285}).labelled("Estado", {8880, 2310, 750, 285}),
         numberField("edtKZA462", "nf_fone", "####-###0;-###-###0", 9, {1200, 2640, 1050, 285}).shownOnly().labelled("Fone/Fax", {90, 2640, 1080, 285}),
         shownText("edtKZA473", "nf_item1", 5, {90, 3630, 1110, 285}).labelled("Atividades Principais", {90, 3300, 1110, 285}),
         shownText("edtKZA474", "nf_item2", 5, {90, 4620, 1110, 285}),
@@ -614,14 +614,14 @@ Money TDECTRN07::ItemTax(const Money& value, const Money& rate) {
     return Money::fromDouble(asMoney.toDouble() / 100).value_or(Money());
 }
 
-const RecordSpec& TDECTRN07::Spec() {
-    static const RecordSpec spec = makeSpec();
-    return spec;
+const RecordDesc& TDECTRN07::Desc() {
+    static const RecordDesc desc = makeDesc();
+    return desc;
 }
 
 int16_t TDECTRN07::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes,
                             int32_t nf_ctr, const QString& access) {
-    return RecordWindow::open(Spec(), prf_cod, access, [=](RecordMachine& m) {
+    return RecordWindow::open(Desc(), prf_cod, access, [=](RecordMachine& m) {
         m.setValue("prf_cod", prf_cod);
         m.setValue("usr_cnpj", usr_cnpj);
         m.setValue("cpt_ano", cpt_ano);

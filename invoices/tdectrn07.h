@@ -5,7 +5,7 @@
 // places of service, the withholdings and the totals, and after each save hands the invoice to
 // the print flow.
 #include "runtime/core/kz_money.h"
-#include "runtime/frames/kz_recordspec.h"
+#include "runtime/frames/kz_recorddesc.h"
 
 #include <QString>
 #include <cstdint>
@@ -15,7 +15,7 @@ struct TDECTRN07 {
     // when the window is open already.
     static int16_t KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes,
                             int32_t nf_ctr, const QString& access);
-    static const kz::RecordSpec& Spec();
+    static const kz::RecordDesc& Desc();
 
     // An item's tax: value times rate taken as money, divided by 100 and rounded back to money
     // (four decimals; the boxes show two).

@@ -8,7 +8,7 @@
 using kz::ListColumn;
 using kz::ListFilter;
 using kz::ListParam;
-using kz::ListSpec;
+using kz::ListDesc;
 namespace fld = kz::fld;
 
 namespace {
@@ -49,14 +49,14 @@ ListColumn dateColumn(const char* field) {
 // The two lists that show the taxpayer's name on every line: read at the start and before every
 // later reload, and written into each line with the taxpayer's code.
 void readTaxpayerName(kz::ListWindow& w, const QString& cursorId) {
-    kz::Stmt name(w.spec().name, cursorId);
+    kz::Stmt name(w.desc().name, cursorId);
     name.declare(false, QStringLiteral(" SELECT usr_rsocial FROM CADTRN04 WHERE prf_cod = ? AND usr_cnpj = ?  "));
     name.setText(1, w.input(0).toString().left(20));
     name.setText(2, w.input(1).toString().left(20));
     w.setMember(QStringLiteral("usr_rsocial"), name.fetchFirst() == 0 ? name.trimmed(1, 60) : QString());
     name.release();
 }
-void withTaxpayerName(ListSpec& s, const QString& nameCursor) {
+void withTaxpayerName(ListDesc& s, const QString& nameCursor) {
     s.columns += {{.field = "usr_rsocial", .size = 60, .caption = "Razão Social", .width = 4620, .maxLength = 60},
                   {.field = "usr_cnpj", .size = 20, .caption = "CNPJ/CPF", .width = 1620, .maxLength = 20}};
     s.constantsStep = [nameCursor](kz::ListWindow& w) { readTaxpayerName(w, nameCursor); };
@@ -67,15 +67,15 @@ void withTaxpayerName(ListSpec& s, const QString& nameCursor) {
     };
 }
 
-int16_t display(const ListSpec& spec, const QString& prf_cod, const QString& usr_cnpj, int32_t& number) {
-    return searches::DisplayCode(spec, {prf_cod, usr_cnpj}, number);
+int16_t display(const ListDesc& desc, const QString& prf_cod, const QString& usr_cnpj, int32_t& number) {
+    return searches::DisplayCode(desc, {prf_cod, usr_cnpj}, number);
 }
 
 }  // namespace
 
-const ListSpec& WKZ0122::Spec() {
-    static const ListSpec s = [] {
-        ListSpec s = kz::loadAllList("WKZ0122", "Lista de Seleçao DECTRN08", "WKz0122", QSize(7560, 6150),
+const ListDesc& WKZ0122::Desc() {
+    static const ListDesc s = [] {
+        ListDesc s = kz::loadAllList("WKZ0122", "Lista de Seleçao DECTRN08", "WKz0122", QSize(7560, 6150),
                                      QRect(0, 2640, 6030, 2985));
         s.gridControl = "ctrS20gs";
         s.loadAtStart = true;
@@ -120,9 +120,9 @@ const ListSpec& WKZ0122::Spec() {
     return s;
 }
 
-const ListSpec& WKZ0142::Spec() {
-    static const ListSpec s = [] {
-        ListSpec s = kz::loadAllList("WKZ0142", "Lista de Seleçao DECTRN10", "WKz0142", QSize(9450, 6165),
+const ListDesc& WKZ0142::Desc() {
+    static const ListDesc s = [] {
+        ListDesc s = kz::loadAllList("WKZ0142", "Lista de Seleçao DECTRN10", "WKz0142", QSize(9450, 6165),
                                      QRect(0, 2640, 8250, 2985));
         s.gridControl = "ctrS20gs";
         s.dateTitle = "Kz0142";
@@ -166,9 +166,9 @@ const ListSpec& WKZ0142::Spec() {
     return s;
 }
 
-const ListSpec& WKZ0152::Spec() {
-    static const ListSpec s = [] {
-        ListSpec s = kz::loadAllList("WKZ0152", "Lista de Seleçao DECTRN11", "WKz0152", QSize(7560, 5160),
+const ListDesc& WKZ0152::Desc() {
+    static const ListDesc s = [] {
+        ListDesc s = kz::loadAllList("WKZ0152", "Lista de Seleçao DECTRN11", "WKz0152", QSize(7560, 5160),
                                      QRect(0, 1650, 3030, 2655));
         s.gridControl = "ctrS14gs";
         s.loadAtStart = true;
@@ -190,9 +190,9 @@ const ListSpec& WKZ0152::Spec() {
     return s;
 }
 
-const ListSpec& WKZ0162::Spec() {
-    static const ListSpec s = [] {
-        ListSpec s = kz::loadAllList("WKZ0162", "Declaração/Pesquisa de Comprovante de Entrega (Tomadores)", "WKz0162",
+const ListDesc& WKZ0162::Desc() {
+    static const ListDesc s = [] {
+        ListDesc s = kz::loadAllList("WKZ0162", "Declaração/Pesquisa de Comprovante de Entrega (Tomadores)", "WKz0162",
                                      QSize(8460, 6165), QRect(0, 1320, 8475, 4290));
         s.gridControl = "ctrS8gs";
         s.dateTitle = "Kz0162";
@@ -211,9 +211,9 @@ const ListSpec& WKZ0162::Spec() {
     return s;
 }
 
-const ListSpec& WKZ0172::Spec() {
-    static const ListSpec s = [] {
-        ListSpec s = kz::loadAllList("WKZ0172",
+const ListDesc& WKZ0172::Desc() {
+    static const ListDesc s = [] {
+        ListDesc s = kz::loadAllList("WKZ0172",
                                      "Declaração/Pesquisa de Comprovante de Entrega (Formulários Vencidos)", "WKz0172",
                                      QSize(8460, 5820), QRect(0, 1320, 8475, 3960));
         s.gridControl = "ctrS12gs";
@@ -234,17 +234,17 @@ const ListSpec& WKZ0172::Spec() {
 }
 
 int16_t WKZ0122::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int32_t& den_num) {
-    return display(Spec(), prf_cod, usr_cnpj, den_num);
+    return display(Desc(), prf_cod, usr_cnpj, den_num);
 }
 int16_t WKZ0142::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int32_t& den2_num) {
-    return display(Spec(), prf_cod, usr_cnpj, den2_num);
+    return display(Desc(), prf_cod, usr_cnpj, den2_num);
 }
 int16_t WKZ0152::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int32_t& ced_num) {
-    return display(Spec(), prf_cod, usr_cnpj, ced_num);
+    return display(Desc(), prf_cod, usr_cnpj, ced_num);
 }
 int16_t WKZ0162::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int32_t& den3_num) {
-    return display(Spec(), prf_cod, usr_cnpj, den3_num);
+    return display(Desc(), prf_cod, usr_cnpj, den3_num);
 }
 int16_t WKZ0172::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int32_t& den4_num) {
-    return display(Spec(), prf_cod, usr_cnpj, den4_num);
+    return display(Desc(), prf_cod, usr_cnpj, den4_num);
 }

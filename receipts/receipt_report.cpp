@@ -42,7 +42,7 @@ struct Column {
 // What the receipt shows below "Tributo": the invoice range, the reference month, or nothing.
 enum class Below { Invoices, ReferenceMonth, Nothing };
 
-struct ReceiptSpec {
+struct ReceiptDesc {
     QString object;
     QString cursorId;
     QString title;    // the document's name
@@ -64,8 +64,8 @@ const QString Declaramos = QStringLiteral("Declaramos que o contribuinte acima c
 const QString InscricaoMunicipal = QStringLiteral("Inscrição Municipal..:");
 const QString InscrMun = QStringLiteral("Inscr.Mun............:");
 
-const ReceiptSpec& rdecrpt10() {
-    static const ReceiptSpec s{
+const ReceiptDesc& rdecrpt10() {
+    static const ReceiptDesc s{
         "RDECRPT10", "R01542", "Comprovante de Entrega de Declaração", "COMPROVANTE DE ENTREGA DE DECLARAÇÃO",
         Rdecrpt10Sql,
         {C("T3.cep_cod"), C("T4.cid_cod"), T("T3.usr_inscr", 15), C("T1.den_nf2"), C("T1.den_nf1"), T("T2.prf_nom", 60),
@@ -76,8 +76,8 @@ const ReceiptSpec& rdecrpt10() {
     return s;
 }
 
-const ReceiptSpec& rdecrpt14() {
-    static const ReceiptSpec s = [] {
+const ReceiptDesc& rdecrpt14() {
+    static const ReceiptDesc s = [] {
         const QVector<Column> columns = {C("T3.cep_cod"), C("T4.cid_cod"), C("T1.den2_ano", Type::Short),
                                          C("T1.den2_mes", Type::Short), T("T2.prf_nom", 60), T("T5.cid_uf", 2),
                                          T("T5.cid_nom", 60), T("T3.usr_numero", 5), T("T3.usr_end", 60),
@@ -85,7 +85,7 @@ const ReceiptSpec& rdecrpt14() {
                                          T("T1.usr_cnpj", 20), T("T1.prf_cod", 20)};
         QStringList select;
         for (const Column& c : columns) select << c.name;
-        return ReceiptSpec{"RDECRPT14", "R01582", "Comprovante de Entrega de Declaração (Financeiras)",
+        return ReceiptDesc{"RDECRPT14", "R01582", "Comprovante de Entrega de Declaração (Financeiras)",
                            "COMPROVANTE DE ENTREGA DE DECLARAÇÃO DE FINANCEIRAS",
                            receiptSql(select, "DECTRN10", "den2_num"), columns, InscrMun, Below::ReferenceMonth,
                            "den2_mes", "den2_ano", 378, Declaramos,
@@ -94,15 +94,15 @@ const ReceiptSpec& rdecrpt14() {
     return s;
 }
 
-const ReceiptSpec& rdecrpt16() {
-    static const ReceiptSpec s = [] {
+const ReceiptDesc& rdecrpt16() {
+    static const ReceiptDesc s = [] {
         const QVector<Column> columns = {C("T3.cep_cod"), C("T4.cid_cod"), T("T2.prf_nom", 60), T("T5.cid_uf", 2),
                                          T("T5.cid_nom", 60), T("T3.usr_numero", 5), T("T3.usr_end", 60),
                                          T("T3.usr_rsocial", 60), T("T3.usr_inscr", 15), T("T1.ced_des", 254),
                                          C("T1.ced_num"), T("T1.usr_cnpj", 20), T("T1.prf_cod", 20)};
         QStringList select;
         for (const Column& c : columns) select << c.name;
-        return ReceiptSpec{"RDECRPT16", "R01602", "Comprovante de Entrega de Documentos",
+        return ReceiptDesc{"RDECRPT16", "R01602", "Comprovante de Entrega de Documentos",
                            "COMPROVANTE DE ENTREGA DE DOCUMENTOS", receiptSql(select, "DECTRN11", "ced_num"), columns,
                            InscrMun, Below::Nothing, {}, {}, 336, Declaramos,
                            "entregou nesta data os documentos abaixo relacionados conforme solicitado.", true};
@@ -110,8 +110,8 @@ const ReceiptSpec& rdecrpt16() {
     return s;
 }
 
-const ReceiptSpec& rdecrpt21() {
-    static const ReceiptSpec s = [] {
+const ReceiptDesc& rdecrpt21() {
+    static const ReceiptDesc s = [] {
         const QVector<Column> columns = {C("T3.cep_cod"), C("T4.cid_cod"), C("T1.den3_ano", Type::Short),
                                          C("T1.den3_mes", Type::Short), T("T3.usr_inscr", 15), T("T2.prf_nom", 60),
                                          T("T5.cid_uf", 2), T("T5.cid_nom", 60), T("T3.usr_numero", 5),
@@ -119,7 +119,7 @@ const ReceiptSpec& rdecrpt21() {
                                          T("T1.usr_cnpj", 20), T("T1.prf_cod", 20)};
         QStringList select;
         for (const Column& c : columns) select << c.name;
-        return ReceiptSpec{"RDECRPT21", "R01652", "Comprovante de Entrega de Declaração de Tomadores",
+        return ReceiptDesc{"RDECRPT21", "R01652", "Comprovante de Entrega de Declaração de Tomadores",
                            "COMPROVANTE DE ENTREGA DE DECLARAÇÃO DE TOMADORES", receiptSql(select, "DECTRN12", "den3_num"),
                            columns, InscricaoMunicipal, Below::ReferenceMonth, "den3_mes", "den3_ano", 406,
                            "Declaramos que o TOMADOR acima citado ", "entregou as notas fiscais deste mês de referência.",
@@ -128,15 +128,15 @@ const ReceiptSpec& rdecrpt21() {
     return s;
 }
 
-const ReceiptSpec& rdecrpt22() {
-    static const ReceiptSpec s = [] {
+const ReceiptDesc& rdecrpt22() {
+    static const ReceiptDesc s = [] {
         const QVector<Column> columns = {C("T3.cep_cod"), C("T4.cid_cod"), T("T3.usr_inscr", 15), T("T2.prf_nom", 60),
                                          T("T5.cid_uf", 2), T("T5.cid_nom", 60), T("T3.usr_numero", 5),
                                          T("T3.usr_end", 60), T("T3.usr_rsocial", 60), C("T1.den4_num"),
                                          T("T1.usr_cnpj", 20), T("T1.prf_cod", 20)};
         QStringList select;
         for (const Column& c : columns) select << c.name;
-        return ReceiptSpec{"RDECRPT22", "R01662", "Comprovante de Devolução de Formulários Vencidos",
+        return ReceiptDesc{"RDECRPT22", "R01662", "Comprovante de Devolução de Formulários Vencidos",
                            "COMPROVANTE DE DEVOLUÇÃO DE FORMULÁRIOS VENCIDOS",
                            receiptSql(select, "DECTRN13", "den4_num"), columns, InscricaoMunicipal, Below::Nothing, {},
                            {}, 406, "Declaramos que o CONTRIBUINTE acima citado ",
@@ -150,17 +150,17 @@ constexpr int Centred = 1, Left = 256, LeftWrapped = 272, CentredWrapped = 273, 
 
 class ReceiptReport : public kz::ReportFrame {
 public:
-    ReceiptReport(const ReceiptSpec& spec, const QString& prf_cod, const QString& usr_cnpj, int32_t number)
-        : kz::ReportFrame(setupOf(spec)), m_spec(spec), m_prf(prf_cod), m_usr(usr_cnpj), m_number(number) {}
+    ReceiptReport(const ReceiptDesc& desc, const QString& prf_cod, const QString& usr_cnpj, int32_t number)
+        : kz::ReportFrame(setupOf(desc)), m_desc(desc), m_prf(prf_cod), m_usr(usr_cnpj), m_number(number) {}
 
 protected:
     void body() override;
 
 private:
-    static kz::ReportSetup setupOf(const ReceiptSpec& spec) {
+    static kz::ReportSetup setupOf(const ReceiptDesc& desc) {
         kz::ReportSetup s;
-        s.objectName = spec.object;
-        s.title = spec.title;
+        s.objectName = desc.object;
+        s.title = desc.title;
         s.orientation = 1;
         s.paperSize = 9;
         return s;
@@ -179,7 +179,7 @@ private:
     void drawDescription();
     void drawSignature();
 
-    const ReceiptSpec& m_spec;
+    const ReceiptDesc& m_desc;
     QString m_prf, m_usr;
     int32_t m_number;
     QHash<QString, QVariant> m_row;  // by column name, without its table's alias
@@ -187,8 +187,8 @@ private:
 };
 
 void ReceiptReport::readRow(const kz::Stmt& s) {
-    for (int i = 0; i < m_spec.columns.size(); ++i) {
-        const Column& c = m_spec.columns[i];
+    for (int i = 0; i < m_desc.columns.size(); ++i) {
+        const Column& c = m_desc.columns[i];
         const QString name = c.name.mid(c.name.indexOf(QLatin1Char('.')) + 1);
         switch (c.type) {
         case Type::Text: m_row.insert(name, s.trimmed(i + 1, c.size)); break;
@@ -208,8 +208,8 @@ void ReceiptReport::pageFor(int needed) {
 }
 
 void ReceiptReport::body() {
-    kz::Stmt statement(m_spec.object, m_spec.cursorId);
-    statement.declare(false, m_spec.sql);
+    kz::Stmt statement(m_desc.object, m_desc.cursorId);
+    statement.declare(false, m_desc.sql);
     statement.setText(1, m_prf.left(20));
     statement.setText(2, m_usr.left(20));
     statement.setLong(3, m_number);
@@ -220,11 +220,11 @@ void ReceiptReport::body() {
     readRow(statement);
 
     m_line = m_firstStart = 140;
-    pageFor(m_spec.headerHeight);
+    pageFor(m_desc.headerHeight);
     drawHeaderBlock(m_line);
-    m_line += m_spec.headerHeight;
+    m_line += m_desc.headerHeight;
     drawSentence();
-    if (m_spec.description) drawDescription();
+    if (m_desc.description) drawDescription();
     drawSignature();
     statement.release();
 }
@@ -238,7 +238,7 @@ void ReceiptReport::drawHeaderBlock(int b) {
     text(QStringLiteral("Dados do Contribuinte:"), 14, b + 154, 189, b + 169, Left);
     text(QStringLiteral("Nome.................:"), 14, b + 182, 189, b + 197, Left);
     text(upper("usr_rsocial"), 196, b + 182, 675, b + 197, LeftWrapped);
-    text(m_spec.inscriptionLabel, 14, b + 210, 189, b + 225, Left);
+    text(m_desc.inscriptionLabel, 14, b + 210, 189, b + 225, Left);
     text(value("usr_inscr"), 196, b + 210, 315, b + 225, LeftWrapped);
     text(QStringLiteral("CNPJ/CPF:"), 511, b + 210, 582, b + 225, Left);
     text(upper("usr_cnpj"), 588, b + 210, 747, b + 225, LeftWrapped);
@@ -251,23 +251,23 @@ void ReceiptReport::drawHeaderBlock(int b) {
     text(upper("cid_uf"), 686, b + 266, 701, b + 281, Left);
     text(QStringLiteral("Tributo..............:"), 14, b + 294, 189, b + 309, Left);
     text(QStringLiteral("ISS - Imposto Sobre Serviços"), 196, b + 294, 419, b + 309, Left);
-    if (m_spec.below == Below::Invoices) {
+    if (m_desc.below == Below::Invoices) {
         text(QStringLiteral("Nf.Inicial...........:"), 14, b + 322, 189, b + 337, Left);
         text(number("den_nf1", QStringLiteral("000000;-00000")), 196, b + 322, 243, b + 337, Right);
         text(QStringLiteral("Nf.Final.............:"), 14, b + 350, 189, b + 365, Left);
         text(number("den_nf2", QStringLiteral("000000;-00000")), 196, b + 350, 243, b + 365, Right);
-    } else if (m_spec.below == Below::ReferenceMonth) {
+    } else if (m_desc.below == Below::ReferenceMonth) {
         text(QStringLiteral("Mês Referência.......:"), 14, b + 322, 189, b + 337, Left);
-        text(number(m_spec.month, QStringLiteral("00;-0")), 196, b + 322, 211, b + 337, Right);
+        text(number(m_desc.month, QStringLiteral("00;-0")), 196, b + 322, 211, b + 337, Right);
         text(QStringLiteral("/"), 217, b + 322, 224, b + 337, Left);
-        text(number(m_spec.year, QStringLiteral("0000;-000")), 231, b + 322, 262, b + 337, Right);
+        text(number(m_desc.year, QStringLiteral("0000;-000")), 231, b + 322, 262, b + 337, Right);
     }
     courier(14, true);
-    text(m_spec.heading, 14, b + 70, 748, b + 85, Centred);
+    text(m_desc.heading, 14, b + 70, 748, b + 85, Centred);
 }
 
 void ReceiptReport::drawSentence() {
-    const QString sentence = kz_strf_mod::RTrim(m_spec.sentenceStart) + QStringLiteral(" ") + m_spec.sentenceEnd;
+    const QString sentence = kz_strf_mod::RTrim(m_desc.sentenceStart) + QStringLiteral(" ") + m_desc.sentenceEnd;
     const int lines = kz_strf_mod::CountWrappedLines(sentence, 80);
     for (int i = 1; i <= lines; ++i) {
         pageFor(16);
@@ -290,7 +290,7 @@ void ReceiptReport::drawSignature() {
     PP_DATAEXTENSO(m_runDate, inWords, 0);
     const QString placeAndDate = value("cid_nom") + QStringLiteral(", ") + inWords;
     // Below a description the block is 28 dots shorter, and its line with it.
-    const int needed = m_spec.description ? 182 : 210;
+    const int needed = m_desc.description ? 182 : 210;
     pageFor(needed);
     const int l = m_line;
     rule(203, l + needed - 28, 553, l + needed - 28);

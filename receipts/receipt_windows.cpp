@@ -25,7 +25,7 @@ constexpr int RowStep = 330;
 // A row of the form below the taxpayer: its control (a field, or one that only shows), its
 // caption and its box.
 struct Row {
-    ControlSpec control;
+    ControlDesc control;
     QString label;
     int width = 0;
     int height = 285;
@@ -33,27 +33,27 @@ struct Row {
 };
 
 Row numberRow(const char* control, const char* value) {
-    return {ControlSpec(control, value).number(NumberPicture, 6), QStringLiteral("N/Comprovante"), 690};
+    return {ControlDesc(control, value).number(NumberPicture, 6), QStringLiteral("N/Comprovante"), 690};
 }
 Row dateRow(const char* control, const char* value) {
-    return {ControlSpec(control, value).date().lockedByAccess(), QStringLiteral("Data Entrega"), 1020};
+    return {ControlDesc(control, value).date().lockedByAccess(), QStringLiteral("Data Entrega"), 1020};
 }
 Row nameRow(const char* control, const char* value) {
-    return {ControlSpec(control, value).text(60).upper().lockedByAccess(), QStringLiteral("Nome Entregador"), 4650};
+    return {ControlDesc(control, value).text(60).upper().lockedByAccess(), QStringLiteral("Nome Entregador"), 4650};
 }
 Row identityRow(const char* control, const char* value) {
-    return {ControlSpec(control, value).comboOf(fixedlists::IdentityDocuments()).lockedByAccess(),
+    return {ControlDesc(control, value).comboOf(fixedlists::IdentityDocuments()).lockedByAccess(),
             QStringLiteral("Doc.Identificação"), 3840};
 }
 Row documentRow(const char* control, const char* value) {
-    return {ControlSpec(control, value).text(20).upper().lockedByAccess(), QStringLiteral("N/Documento"), 1650};
+    return {ControlDesc(control, value).text(20).upper().lockedByAccess(), QStringLiteral("N/Documento"), 1650};
 }
 Row yearRow(const char* control, const char* value) {
-    return {ControlSpec(control, value).comboFilledBy(FillCompetenceYears).lockedByAccess(), QStringLiteral("Ano Ref."),
+    return {ControlDesc(control, value).comboFilledBy(FillCompetenceYears).lockedByAccess(), QStringLiteral("Ano Ref."),
             750};
 }
 Row monthRow(const char* control, const char* value) {
-    return {ControlSpec(control, value).comboFilledBy(FillCompetenceMonths).lockedByAccess(),
+    return {ControlDesc(control, value).comboFilledBy(FillCompetenceMonths).lockedByAccess(),
             QStringLiteral("Mês Ref."), 570};
 }
 
@@ -67,12 +67,12 @@ struct ReceiptKind {
     QString object;
     QString caption;
     QString table;
-    QVector<ValueSpec> columns;  // in the order of the statements
+    QVector<ValueDesc> columns;  // in the order of the statements
     QStringList scope;  // given values beside municipality and taxpayer that bound the navigation
     QVector<Row> rows;  // the first one is the receipt number
     // Statements: cursor id and text; their parameters and columns follow from the columns.
     QPair<QString, QString> keyRead, name, navigation, insert, update, remove;
-    QVector<StatementSpec> lookups;
+    QVector<StatementDesc> lookups;
     QVector<Rule> rules;
     Report report = nullptr;
     List list = nullptr;
@@ -90,7 +90,7 @@ QString programLabelOf(const QString& object) {
 // which may mask it or let the user choose another, and the name is read again for the code it
 // gives back. A code still unknown leaves the name empty and the window open on that code.
 void taxpayerStart(RecordMachine& m) {
-    const StatementSpec& name = m.spec().constants.first();
+    const StatementDesc& name = m.desc().constants.first();
     if (m.lastStatus(name.cursorId) != 0) {
         m.setValue(QStringLiteral("usr_rsocial"), QString());
         QString code = m.text(QStringLiteral("usr_cnpj"));
@@ -103,8 +103,8 @@ void taxpayerStart(RecordMachine& m) {
     m.show(QStringLiteral("edtKZA192"));
 }
 
-RecordSpec receiptSpec(const ReceiptKind& k) {
-    RecordSpec s;
+RecordDesc receiptDesc(const ReceiptKind& k) {
+    RecordDesc s;
     s.objectName = k.object;
     s.caption = k.caption;
     s.programLabel = programLabelOf(k.object);
@@ -131,7 +131,7 @@ RecordSpec receiptSpec(const ReceiptKind& k) {
     s.parameterValue = QStringLiteral("prf_cod");
 
     QStringList all, nonKey;
-    for (const ValueSpec& c : k.columns) {
+    for (const ValueDesc& c : k.columns) {
         all << c.name;
         if (!taxpayer.contains(c.name) && c.name != number) nonKey << c.name;
     }
@@ -147,13 +147,13 @@ RecordSpec receiptSpec(const ReceiptKind& k) {
 
     // The form: the taxpayer at the top, then one row per control, the number's "Novo" beside it.
     const int labelWidth = FieldLeft - k.labelLeft - 45;
-    s.shown = {ControlSpec("edtKZA190", "usr_cnpj")
+    s.shown = {ControlDesc("edtKZA190", "usr_cnpj")
                    .text(20)
                    .upper()
                    .shownOnly()
                    .labelled("CNPJ/CPF", {k.labelLeft, 660, labelWidth, 285})
                    .at({FieldLeft, 660, 1650, 285}),
-               ControlSpec("edtKZA192", "usr_rsocial")
+               ControlDesc("edtKZA192", "usr_rsocial")
                    .text(60)
                    .upper()
                    .shownOnly()
@@ -162,7 +162,7 @@ RecordSpec receiptSpec(const ReceiptKind& k) {
     for (int i = 0; i < k.rows.size(); ++i) {
         const Row& r = k.rows[i];
         const int top = FirstRow + RowStep * i;
-        ControlSpec c = r.control;
+        ControlDesc c = r.control;
         c.labelled(r.label, {k.labelLeft, top, labelWidth, 285}).at({FieldLeft, top, r.width, r.height});
         if (r.field) s.fields << c;
         else s.shown << c;
@@ -188,7 +188,7 @@ RecordSpec receiptSpec(const ReceiptKind& k) {
     // name again.
     s.hooks.constantsRead = [](RecordMachine& m, bool start) {
         if (start) taxpayerStart(m);
-        else if (m.lastStatus(m.spec().constants.first().cursorId) != 0) m.setValue(QStringLiteral("usr_rsocial"), QString());
+        else if (m.lastStatus(m.desc().constants.first().cursorId) != 0) m.setValue(QStringLiteral("usr_rsocial"), QString());
     };
     // After a saved receipt (not after a deletion: there is nothing left to print), the offer to
     // print it.
@@ -231,8 +231,8 @@ int16_t shortOf(const Value& v) {
 
 }  // namespace
 
-const RecordSpec& TDECTRN08::Spec() {
-    static const RecordSpec spec = [] {
+const RecordDesc& TDECTRN08::Desc() {
+    static const RecordDesc desc = [] {
         ReceiptKind k;
         k.object = "TDECTRN08";
         k.caption = "Declaração/Comprovante de Entrega de Declaração (Emitente de NF)";
@@ -241,10 +241,10 @@ const RecordSpec& TDECTRN08::Spec() {
                      {"den_dat", ValueType::Date},     {"tdf_cod", ValueType::Short, 1},   {"den_nf1", ValueType::Long, 6},
                      {"den_nf2", ValueType::Long, 6},  {"den_nom", ValueType::Text, 60},   {"den_tpd", ValueType::Short, 2},
                      {"den_doc", ValueType::Text, 20}};
-        const StatementSpec fiscalType{"T00395", "SELECT tdf_cod FROM CADTRN03 WHERE tdf_cod = ?", {"tdf_cod"}, {"tdf_cod"}};
+        const StatementDesc fiscalType{"T00395", "SELECT tdf_cod FROM CADTRN03 WHERE tdf_cod = ?", {"tdf_cod"}, {"tdf_cod"}};
         k.lookups = {fiscalType};
         k.rows = {numberRow("edtKZA519", "den_num"),
-                  {ControlSpec("dynKZA165", "tdf_cod")
+                  {ControlDesc("dynKZA165", "tdf_cod")
                        .comboOfTable({.table = "CADTRN03", .cursorId = "DC39165", .keyColumn = "tdf_cod", .keyType = 2, .keySize = 1,
                                      .captionColumn = "tdf_nom", .captionSize = 20, .sorted = true})
                        .lockedByAccess()
@@ -256,8 +256,8 @@ const RecordSpec& TDECTRN08::Spec() {
                        }),
                    QStringLiteral("Tipo Doc.Fiscal"), 2250},
                   dateRow("edtKZA520", "den_dat"),
-                  {ControlSpec("edtKZA521", "den_nf1").number(NumberPicture, 6).lockedByAccess(), QStringLiteral("NF Inicial"), 690},
-                  {ControlSpec("edtKZA522", "den_nf2").number(NumberPicture, 6).lockedByAccess(), QStringLiteral("NF Final"), 690},
+                  {ControlDesc("edtKZA521", "den_nf1").number(NumberPicture, 6).lockedByAccess(), QStringLiteral("NF Inicial"), 690},
+                  {ControlDesc("edtKZA522", "den_nf2").number(NumberPicture, 6).lockedByAccess(), QStringLiteral("NF Final"), 690},
                   nameRow("edtKZA523", "den_nom"),
                   identityRow("cmbKZA524", "den_tpd"),
                   documentRow("edtKZA525", "den_doc")};
@@ -288,13 +288,13 @@ const RecordSpec& TDECTRN08::Spec() {
         k.report = report10;
         k.list = &WKZ0122::KZObjDsp;
         k.bottomBar = 4350;
-        return receiptSpec(k);
+        return receiptDesc(k);
     }();
-    return spec;
+    return desc;
 }
 
-const RecordSpec& TDECTRN10::Spec() {
-    static const RecordSpec spec = [] {
+const RecordDesc& TDECTRN10::Desc() {
+    static const RecordDesc desc = [] {
         ReceiptKind k;
         k.object = "TDECTRN10";
         k.caption = "Declaração/Comprovante de Entrega de Declaração (Não Emitente de NF)";
@@ -327,13 +327,13 @@ const RecordSpec& TDECTRN10::Spec() {
         k.report = report14;
         k.list = &WKZ0142::KZObjDsp;
         k.bottomBar = 4020;
-        return receiptSpec(k);
+        return receiptDesc(k);
     }();
-    return spec;
+    return desc;
 }
 
-const RecordSpec& TDECTRN11::Spec() {
-    static const RecordSpec spec = [] {
+const RecordDesc& TDECTRN11::Desc() {
+    static const RecordDesc desc = [] {
         ReceiptKind k;
         k.object = "TDECTRN11";
         k.caption = "Declaração/Comprovante de Entrega de Documentos";
@@ -342,7 +342,7 @@ const RecordSpec& TDECTRN11::Spec() {
                      {"ced_dat", ValueType::Date},     {"ced_des", ValueType::Text, 254}};
         // The description keeps its case and its line breaks.
         k.rows = {numberRow("edtKZA572", "ced_num"), dateRow("edtKZA573", "ced_dat"),
-                  {ControlSpec("edtKZA574", "ced_des").text(254).severalLines().lockedByAccess(),
+                  {ControlDesc("edtKZA574", "ced_des").text(254).severalLines().lockedByAccess(),
                    QStringLiteral("Descrição do Documento"), 5580, 2310}};
         k.keyRead = {"T00422",
                      " SELECT prf_cod, usr_cnpj, ced_num, ced_dat, ced_des FROM DECTRN11 WHERE prf_cod = "
@@ -363,13 +363,13 @@ const RecordSpec& TDECTRN11::Spec() {
         k.width = 7560;
         k.labelLeft = 0;
         k.bottomBar = 4680;
-        return receiptSpec(k);
+        return receiptDesc(k);
     }();
-    return spec;
+    return desc;
 }
 
-const RecordSpec& TDECTRN12::Spec() {
-    static const RecordSpec spec = [] {
+const RecordDesc& TDECTRN12::Desc() {
+    static const RecordDesc desc = [] {
         ReceiptKind k;
         k.object = "TDECTRN12";
         k.caption = "Declaração/Comprovante de Entrega de Declaração (Tomadores)";
@@ -407,7 +407,7 @@ const RecordSpec& TDECTRN12::Spec() {
         k.report = report21;
         k.list = &WKZ0162::KZObjDsp;
         k.bottomBar = 4020;
-        RecordSpec s = receiptSpec(k);
+        RecordDesc s = receiptDesc(k);
         // The key read finds a receipt by its number alone; one of another reference month is not
         // this window's (taking it would move it to this month when saved).
         s.hooks.keyRowRefused = [](RecordMachine& m) {
@@ -421,11 +421,11 @@ const RecordSpec& TDECTRN12::Spec() {
         };
         return s;
     }();
-    return spec;
+    return desc;
 }
 
-const RecordSpec& TDECTRN13::Spec() {
-    static const RecordSpec spec = [] {
+const RecordDesc& TDECTRN13::Desc() {
+    static const RecordDesc desc = [] {
         ReceiptKind k;
         k.object = "TDECTRN13";
         k.caption = "Declaração/Comprovante de Devolução de Formulários Vencidos";
@@ -455,40 +455,40 @@ const RecordSpec& TDECTRN13::Spec() {
         k.report = report22;
         k.list = &WKZ0172::KZObjDsp;
         k.bottomBar = 3360;
-        return receiptSpec(k);
+        return receiptDesc(k);
     }();
-    return spec;
+    return desc;
 }
 
 namespace {
 // The window of one taxpayer (and, for the service takers, of one reference month).
-int16_t openFor(const RecordSpec& spec, const QString& prf_cod, const QString& usr_cnpj, const QString& acesso,
+int16_t openFor(const RecordDesc& desc, const QString& prf_cod, const QString& usr_cnpj, const QString& acesso,
                 int16_t year = 0, int16_t month = 0) {
-    return RecordWindow::open(spec, prf_cod, acesso, [usr_cnpj, year, month, &spec](RecordMachine& m) {
+    return RecordWindow::open(desc, prf_cod, acesso, [usr_cnpj, year, month, &desc](RecordMachine& m) {
         m.setValue(QStringLiteral("usr_cnpj"), usr_cnpj);
-        if (spec.fixedKey.size() > 2) {
-            m.setValue(spec.fixedKey[2], year);
-            m.setValue(spec.fixedKey[3], month);
+        if (desc.fixedKey.size() > 2) {
+            m.setValue(desc.fixedKey[2], year);
+            m.setValue(desc.fixedKey[3], month);
         }
     });
 }
 }  // namespace
 
 int16_t TDECTRN08::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, const QString& acesso) {
-    return openFor(Spec(), prf_cod, usr_cnpj, acesso);
+    return openFor(Desc(), prf_cod, usr_cnpj, acesso);
 }
 int16_t TDECTRN10::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, const QString& acesso) {
-    return openFor(Spec(), prf_cod, usr_cnpj, acesso);
+    return openFor(Desc(), prf_cod, usr_cnpj, acesso);
 }
 int16_t TDECTRN11::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, const QString& acesso) {
-    return openFor(Spec(), prf_cod, usr_cnpj, acesso);
+    return openFor(Desc(), prf_cod, usr_cnpj, acesso);
 }
 int16_t TDECTRN12::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int16_t den3_ano, int16_t den3_mes,
                             const QString& acesso) {
-    return openFor(Spec(), prf_cod, usr_cnpj, acesso, den3_ano, den3_mes);
+    return openFor(Desc(), prf_cod, usr_cnpj, acesso, den3_ano, den3_mes);
 }
 int16_t TDECTRN13::KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, const QString& acesso) {
-    return openFor(Spec(), prf_cod, usr_cnpj, acesso);
+    return openFor(Desc(), prf_cod, usr_cnpj, acesso);
 }
 
 // The competence panel opens the receipt windows by name.

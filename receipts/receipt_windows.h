@@ -11,7 +11,7 @@
 //  - "Selecionar" and the navigation buttons move among the taxpayer's receipts in number order.
 // A taxpayer code that is not registered goes through PADMPRC08 (which may let the user choose
 // another) at the start and after each save.
-#include "runtime/frames/kz_recordspec.h"
+#include "runtime/frames/kz_recorddesc.h"
 
 #include <QString>
 #include <cstdint>
@@ -20,28 +20,28 @@
 // invoice issuer, with the fiscal document type and the invoice range it covers.
 struct TDECTRN08 {
     static int16_t KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, const QString& acesso);
-    static const kz::RecordSpec& Spec();
+    static const kz::RecordDesc& Desc();
 };
 // "Declaração/Comprovante de Entrega de Declaração (Não Emitente de NF)": a declaration with its
 // reference year and month (the competence panel opens it for financial institutions).
 struct TDECTRN10 {
     static int16_t KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, const QString& acesso);
-    static const kz::RecordSpec& Spec();
+    static const kz::RecordDesc& Desc();
 };
 // "Declaração/Comprovante de Entrega de Documentos": documents handed in, described in free text.
 struct TDECTRN11 {
     static int16_t KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, const QString& acesso);
-    static const kz::RecordSpec& Spec();
+    static const kz::RecordDesc& Desc();
 };
 // "Declaração/Comprovante de Entrega de Declaração (Tomadores)": a service taker's invoices of
 // the window's reference month, which every receipt it reads, writes or moves to belongs to.
 struct TDECTRN12 {
     static int16_t KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int16_t den3_ano, int16_t den3_mes,
                             const QString& acesso);
-    static const kz::RecordSpec& Spec();
+    static const kz::RecordDesc& Desc();
 };
 // "Declaração/Comprovante de Devolução de Formulários Vencidos": expired forms returned unused.
 struct TDECTRN13 {
     static int16_t KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, const QString& acesso);
-    static const kz::RecordSpec& Spec();
+    static const kz::RecordDesc& Desc();
 };

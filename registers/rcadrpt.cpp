@@ -9,8 +9,8 @@ namespace {
 
 // The three lists share the header below the standard top: one row of column heads at T + 98,
 // the body from T + 112.
-ListReportSpec list(const QString& object, const QString& program, const QString& title) {
-    ListReportSpec s;
+ListReportDesc list(const QString& object, const QString& program, const QString& title) {
+    ListReportDesc s;
     s.setup = {object, program, title, 14, 74};
     s.bodyOffset = 112;
     return s;
@@ -18,9 +18,9 @@ ListReportSpec list(const QString& object, const QString& program, const QString
 
 ListHead head(const QString& text, int left, int right) { return {text, left, 98, right, 111, 256, true}; }
 
-const ListReportSpec& takers() {
-    static const ListReportSpec s = [] {
-        ListReportSpec r = list("RCADRPT02", "RcadRpt02", "Cadastros/Tomadores");
+const ListReportDesc& takers() {
+    static const ListReportDesc s = [] {
+        ListReportDesc r = list("RCADRPT02", "RcadRpt02", "Cadastros/Tomadores");
         r.cursorId = "R00822";
         r.sql = "SELECT out_inscr, out_cnpj, out_rsocial, prf_cod FROM CADTRN05 WHERE prf_cod = ? ORDER BY prf_cod, "
                 "out_rsocial";
@@ -37,9 +37,9 @@ const ListReportSpec& takers() {
     return s;
 }
 
-const ListReportSpec& activities() {
-    static const ListReportSpec s = [] {
-        ListReportSpec r = list("RCADRPT04", "RcadRpt04", "Cadastros/CNAE");
+const ListReportDesc& activities() {
+    static const ListReportDesc s = [] {
+        ListReportDesc r = list("RCADRPT04", "RcadRpt04", "Cadastros/CNAE");
         r.cursorId = "R00842";
         r.sql = "SELECT cnae_nom, cnae_cod, prf_cod FROM CADTRN06 WHERE prf_cod = ? ORDER BY prf_cod, cnae_cod";
         r.columns = {{"cnae_nom", ListColumn::Text, 500}, {"cnae_cod", ListColumn::Long}, {"prf_cod", ListColumn::Text, 20}};
@@ -50,9 +50,9 @@ const ListReportSpec& activities() {
     return s;
 }
 
-const ListReportSpec& postalCodes() {
-    static const ListReportSpec s = [] {
-        ListReportSpec r = list("RCADRPT05", "RcadRpt05", "Cadastros/CEP");
+const ListReportDesc& postalCodes() {
+    static const ListReportDesc s = [] {
+        ListReportDesc r = list("RCADRPT05", "RcadRpt05", "Cadastros/CEP");
         r.cursorId = "R00852";
         r.sql = "SELECT T1.cid_cod, T2.cid_uf, T1.cep_ddd, T2.cid_nom, T1.cep_cod FROM (CADTRN01 T1 LEFT JOIN CADTRN10 "
                 "T2 ON T2.cid_cod = T1.cid_cod) ORDER BY T1.cep_cod";

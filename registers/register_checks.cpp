@@ -13,7 +13,7 @@ void takeFromList(kz::RecordMachine& m, const QString& list, const QString& cont
 }
 
 bool refuseUnknownCode(kz::RecordMachine& m, const QString& question, const QString& control, const QString& list,
-                       const kz::StatementSpec& lookup) {
+                       const kz::StatementDesc& lookup) {
     if (m.message(question, kz::mb::YesNo | kz::mb::Question) == kz::mb::Yes) {
         m.view().focusControl(control);
         m.callWindow([&] { takeFromList(m, list, control); });
@@ -26,7 +26,7 @@ bool refuseUnknownCode(kz::RecordMachine& m, const QString& question, const QStr
     return false;
 }
 
-bool postalCodeCheck(kz::RecordMachine& m, const kz::StatementSpec& cityCode, const kz::StatementSpec& cityName) {
+bool postalCodeCheck(kz::RecordMachine& m, const kz::StatementDesc& cityCode, const kz::StatementDesc& cityName) {
     if (m.lookup(cityCode) == 101)
         return refuseUnknownCode(m, QStringLiteral("Não existe cadTrn01") + QStringLiteral(". DESEJA VISUALIZAR?"),
                                  "edtKZA182", "WKZ00B0", cityCode);
@@ -41,7 +41,7 @@ bool postalCodeCheck(kz::RecordMachine& m, const kz::StatementSpec& cityCode, co
     return true;
 }
 
-void loadPostalCity(kz::RecordMachine& m, const kz::StatementSpec& cityCode, const kz::StatementSpec& cityName) {
+void loadPostalCity(kz::RecordMachine& m, const kz::StatementDesc& cityCode, const kz::StatementDesc& cityName) {
     if (m.lookup(cityCode) == 101) m.setValue("cid_cod", int32_t(0));
     if (m.lookup(cityName) == 101) {
         m.setValue("cid_nom", QString());

@@ -1,6 +1,6 @@
 #pragma once
 // What the registers of postal codes, service takers and taxpayers share in their field checks.
-#include "runtime/frames/kz_recordspec.h"
+#include "runtime/frames/kz_recorddesc.h"
 #include "runtime/ui/bkzm_mod.h"
 #include "searches/search_targets.h"
 
@@ -18,14 +18,14 @@ void takeFromList(kz::RecordMachine& m, const QString& list, const QString& cont
 // list (by name, with the field's value) and reads the chosen code's row again. The field stays
 // refused either way: the chosen code is checked when the field is left again.
 bool refuseUnknownCode(kz::RecordMachine& m, const QString& question, const QString& control, const QString& list,
-                       const kz::StatementSpec& lookup);
+                       const kz::StatementDesc& lookup);
 
 // The postal-code field (edtKZA182) of a register with an address: the code must be registered
 // (else the question whether to look at the postal-code list) and so must its city (else "Não
 // existe Cadastros/Cidades"); a found city is shown in edtKZA183, edtKZA184 and cmbKZA185.
-bool postalCodeCheck(kz::RecordMachine& m, const kz::StatementSpec& cityCode, const kz::StatementSpec& cityName);
+bool postalCodeCheck(kz::RecordMachine& m, const kz::StatementDesc& cityCode, const kz::StatementDesc& cityName);
 // The city of a loaded row's postal code; an unregistered code or city leaves them empty.
-void loadPostalCity(kz::RecordMachine& m, const kz::StatementSpec& cityCode, const kz::StatementSpec& cityName);
+void loadPostalCity(kz::RecordMachine& m, const kz::StatementDesc& cityCode, const kz::StatementDesc& cityName);
 
 // After a valid key: the key (a value named keyValue, shown in keyControl) checked as a CNPJ or
 // CPF ("CNPJ/CPF Inválido!", the code kept all the same) and laid out in its mask when it is not

@@ -12,12 +12,12 @@ using namespace kz;
 
 namespace {
 
-const StatementSpec T00133{"T00133", " SELECT cid_nom, cid_uf FROM CADTRN10 WHERE cid_cod = ?  ", {"cid_cod"},
+const StatementDesc T00133{"T00133", " SELECT cid_nom, cid_uf FROM CADTRN10 WHERE cid_cod = ?  ", {"cid_cod"},
                            {"cid_nom", "cid_uf"}};
 
 // A field of the window, its label at left 900 on its row.
-ControlSpec field(const char* name, const char* value, const char* label, int top, int width) {
-    return ControlSpec(name, value).labelled(label, {900, top, 795, 285}).at({1710, top, width, 285});
+ControlDesc field(const char* name, const char* value, const char* label, int top, int width) {
+    return ControlDesc(name, value).labelled(label, {900, top, 795, 285}).at({1710, top, width, 285});
 }
 
 // Reads the city of the code into its name and state; an unregistered city leaves them empty.
@@ -42,8 +42,8 @@ bool cityCheck(RecordMachine& m) {
                              "WKZ00J0", T00133);
 }
 
-RecordSpec makeSpec() {
-    RecordSpec s;
+RecordDesc makeDesc() {
+    RecordDesc s;
     s.objectName = "TCADTRN01";
     s.caption = "Cadastros/CEP";
     s.programLabel = "TcadTrn01";
@@ -115,9 +115,9 @@ RecordSpec makeSpec() {
 
 }  // namespace
 
-const RecordSpec& TCADTRN01::Spec() {
-    static const RecordSpec spec = makeSpec();
-    return spec;
+const RecordDesc& TCADTRN01::Desc() {
+    static const RecordDesc desc = makeDesc();
+    return desc;
 }
 
-int16_t TCADTRN01::KZObjDsp(const QString& access) { return RecordWindow::open(Spec(), QString(), access); }
+int16_t TCADTRN01::KZObjDsp(const QString& access) { return RecordWindow::open(Desc(), QString(), access); }

@@ -1,7 +1,7 @@
 #pragma once
 // The postal-code register "Cadastros/CEP": one list of postal codes for all municipalities, each
 // with its city, district, street and telephone area code. It opens modally.
-#include "runtime/frames/kz_recordspec.h"
+#include "runtime/frames/kz_recorddesc.h"
 
 #include <QString>
 #include <cstdint>
@@ -9,5 +9,5 @@
 struct TCADTRN01 {
     // Opens the window modally with the access level and returns when it has closed.
     static int16_t KZObjDsp(const QString& access);
-    static const kz::RecordSpec& Spec();
+    static const kz::RecordDesc& Desc();
 };

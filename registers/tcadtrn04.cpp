@@ -15,11 +15,11 @@ namespace {
 
 const QString Key = QStringLiteral("edtKZA190");
 
-const StatementSpec T00156{"T00156", "SELECT prf_cod FROM CADTRN09 WHERE prf_cod = ? AND tuf_cod = ?", {"prf_cod", "tuf_cod"}, {}};
-const StatementSpec T00157{"T00157", "SELECT cnae_nom FROM CADTRN06 WHERE prf_cod = ? AND cnae_cod = ?", {"prf_cod", "cnae_cod"},
+const StatementDesc T00156{"T00156", "SELECT prf_cod FROM CADTRN09 WHERE prf_cod = ? AND tuf_cod = ?", {"prf_cod", "tuf_cod"}, {}};
+const StatementDesc T00157{"T00157", "SELECT cnae_nom FROM CADTRN06 WHERE prf_cod = ? AND cnae_cod = ?", {"prf_cod", "cnae_cod"},
                            {"cnae_nom"}};
-const StatementSpec T00158{"T00158", "SELECT cid_cod FROM CADTRN01 WHERE cep_cod = ?", {"cep_cod"}, {"cid_cod"}};
-const StatementSpec T00159{"T00159", "SELECT cid_nom, cid_uf FROM CADTRN10 WHERE cid_cod = ?", {"cid_cod"}, {"cid_nom", "cid_uf"}};
+const StatementDesc T00158{"T00158", "SELECT cid_cod FROM CADTRN01 WHERE cep_cod = ?", {"cep_cod"}, {"cid_cod"}};
+const StatementDesc T00159{"T00159", "SELECT cid_nom, cid_uf FROM CADTRN10 WHERE cid_cod = ?", {"cid_cod"}, {"cid_nom", "cid_uf"}};
 
 // The header's columns 1 to 46, in table order (the twelve pru_ columns are written as constants).
 const QStringList Columns = {
@@ -35,16 +35,16 @@ const QStringList Columns = {
 int rowY(int row) { return 1080 + (row - 1) * 345; }
 
 // A field: its caption at labelLeft on its row, its box at boxLeft.
-ControlSpec field(const char* name, const char* value, const char* label, int row, int labelLeft, int boxLeft, int width,
+ControlDesc field(const char* name, const char* value, const char* label, int row, int labelLeft, int boxLeft, int width,
                   int page = 0) {
-    ControlSpec c(name, value);
+    ControlDesc c(name, value);
     c.at({boxLeft, rowY(row), width, 285}).onPage(page);
     if (*label) c.labelled(label, {labelLeft, rowY(row), std::max(boxLeft - labelLeft - 60, 300), 285});
     return c;
 }
 
 // A field that the access level locks on an existing taxpayer.
-ControlSpec locked(const char* name, const char* value, const char* label, int row, int labelLeft, int boxLeft, int width) {
+ControlDesc locked(const char* name, const char* value, const char* label, int row, int labelLeft, int boxLeft, int width) {
     return field(name, value, label, row, labelLeft, boxLeft, width).lockedByAccess();
 }
 
@@ -173,8 +173,8 @@ QVector<DeletionCheck> deletionChecks() {
     return checks;
 }
 
-void lines(RecordSpec& s) {
-    LineSpec& l = s.lines;
+void lines(RecordDesc& s) {
+    LineDesc& l = s.lines;
     l.grid = "ctrS22gs";
     l.label = "Lista de Serviços";
     l.labelPlace = {120, rowY(15), 1500, 285};
@@ -240,8 +240,8 @@ void lines(RecordSpec& s) {
     l.remove = {"T001541", "DELETE FROM CADTRN041  WHERE prf_cod = ? AND usr_cnpj = ? AND leg_cod = ?", lineKey, {}};
 }
 
-RecordSpec makeSpec() {
-    RecordSpec s;
+RecordDesc makeDesc() {
+    RecordDesc s;
     s.objectName = "TCADTRN04";
     s.caption = "Cadastros/Contribuintes";
     s.programLabel = "TcadTrn04";
@@ -470,7 +470,7 @@ RecordSpec makeSpec() {
 
     lines(s);
 
-    FormSpec& f = s.form;
+    FormDesc& f = s.form;
     f.width = 11400;
     f.bottomBar = 8700;
     f.programLabelLeft = 6240;
@@ -479,7 +479,7 @@ RecordSpec makeSpec() {
     f.pages = {{"Cadastro", "cTabPg21", "1", "Cadastro"}, {"Cobrança", "cTabPg111", "2", "Cobrança"}};
     f.captions = {{"Endereço de Cobrança", {120, rowY(1), 3000, 285}, 1}};
     QStringList cadastro, cobranca;
-    for (const ControlSpec& c : s.fields) (c.page == 1 ? cobranca : cadastro) << c.name;
+    for (const ControlDesc& c : s.fields) (c.page == 1 ? cobranca : cadastro) << c.name;
     f.pageFocus = {s.focusList, cobranca};
     QStringList order = cadastro;
     order << s.lines.grid << cobranca;
@@ -489,13 +489,13 @@ RecordSpec makeSpec() {
 
 }  // namespace
 
-const RecordSpec& TCADTRN04::Spec() {
-    static const RecordSpec spec = makeSpec();
-    return spec;
+const RecordDesc& TCADTRN04::Desc() {
+    static const RecordDesc desc = makeDesc();
+    return desc;
 }
 
 int16_t TCADTRN04::KZObjDsp(const QString& municipality, const QString& access) {
-    return RecordWindow::open(Spec(), municipality, access);
+    return RecordWindow::open(Desc(), municipality, access);
 }
 
 namespace {

@@ -27,17 +27,17 @@ const QVector<QPair<QString, QString>>& YesNoList() {
 
 namespace {
 
-const StatementSpec T00174{"T00174", " SELECT cid_cod FROM CADTRN01 WHERE cep_cod = ?  ", {"cep_cod"}, {"cid_cod"}};
-const StatementSpec T00175{"T00175", " SELECT cid_nom, cid_uf FROM CADTRN10 WHERE cid_cod = ?  ", {"cid_cod"},
+const StatementDesc T00174{"T00174", " SELECT cid_cod FROM CADTRN01 WHERE cep_cod = ?  ", {"cep_cod"}, {"cid_cod"}};
+const StatementDesc T00175{"T00175", " SELECT cid_nom, cid_uf FROM CADTRN10 WHERE cid_cod = ?  ", {"cid_cod"},
                            {"cid_nom", "cid_uf"}};
 
 // A field of the window: its label stands at left 360 on the field's row unless given.
-ControlSpec field(const char* name, const char* value, const char* label, QRect place, int labelLeft = 360) {
-    return ControlSpec(name, value).labelled(label, {labelLeft, place.y(), 1215, 285}).at(place).lockedByAccess();
+ControlDesc field(const char* name, const char* value, const char* label, QRect place, int labelLeft = 360) {
+    return ControlDesc(name, value).labelled(label, {labelLeft, place.y(), 1215, 285}).at(place).lockedByAccess();
 }
 
-RecordSpec makeSpec() {
-    RecordSpec s;
+RecordDesc makeDesc() {
+    RecordDesc s;
     s.objectName = "TCADTRN05";
     s.caption = "Cadastros/Tomadores";
     s.programLabel = "TcadTrn05";
@@ -95,10 +95,10 @@ RecordSpec makeSpec() {
         field("edtKZA265", "out_mail", "e-Mail", {1620, 3960, 5550, 285}).text(50).checkedBy(lowerMail),
         field("cmbKZA266", "out_ativo", "Ativo ?", {1620, 4290, 690, 285}).combo(YesNoList()),
         // The remark stays open whatever the access.
-        ControlSpec("edtKZA267", "out_obs").text(60).upper().labelled("Observação", {360, 4620, 1215, 285}).at({1620, 4620, 5550, 285})};
-    s.shown = {ControlSpec("cmbKZA185", "cid_uf").combo(UfList()).shownOnly().labelled("UF", {5280, 2970, 330, 285}).at({5625, 2970, 645, 285}),
-               ControlSpec("edtKZA184", "cid_nom").text(60).upper().shownOnly().labelled("Cidade", {360, 3300, 1215, 285}).at({1620, 3300, 4650, 285}),
-               ControlSpec("edtKZA183", "cid_cod")
+        ControlDesc("edtKZA267", "out_obs").text(60).upper().labelled("Observação", {360, 4620, 1215, 285}).at({1620, 4620, 5550, 285})};
+    s.shown = {ControlDesc("cmbKZA185", "cid_uf").combo(UfList()).shownOnly().labelled("UF", {5280, 2970, 330, 285}).at({5625, 2970, 645, 285}),
+               ControlDesc("edtKZA184", "cid_nom").text(60).upper().shownOnly().labelled("Cidade", {360, 3300, 1215, 285}).at({1620, 3300, 4650, 285}),
+               ControlDesc("edtKZA183", "cid_cod")
                    .number("000000;-00000", 6)
                    .shownOnly()
                    .labelled("Cód.Cidade", {360, 3630, 1215, 285})
@@ -188,13 +188,13 @@ RecordSpec makeSpec() {
 
 }  // namespace
 
-const RecordSpec& TCADTRN05::Spec() {
-    static const RecordSpec spec = makeSpec();
-    return spec;
+const RecordDesc& TCADTRN05::Desc() {
+    static const RecordDesc desc = makeDesc();
+    return desc;
 }
 
 int16_t TCADTRN05::KZObjDsp(const QString& municipality, const QString& access) {
-    return RecordWindow::open(Spec(), municipality, access);
+    return RecordWindow::open(Desc(), municipality, access);
 }
 
 namespace {

@@ -9,8 +9,8 @@ using namespace kz;
 
 namespace {
 
-RecordSpec makeSpec() {
-    RecordSpec s;
+RecordDesc makeDesc() {
+    RecordDesc s;
     s.objectName = QStringLiteral("TCADTRN06");
     s.caption = QStringLiteral("Cadastros/CNAE");
     s.programLabel = QStringLiteral("TcadTrn06");
@@ -24,18 +24,18 @@ RecordSpec makeSpec() {
     s.typedKey = {"cnae_cod"};
     s.parameterValue = "prf_cod";
 
-    s.fields = {ControlSpec("edtKZA194", "cnae_cod")
+    s.fields = {ControlDesc("edtKZA194", "cnae_cod")
                     .number("0000000;-000000", 7)
                     .labelled("CNAE", {0, 660, 780, 285})
                     .at({810, 660, 780, 285}),
-                ControlSpec("edtKZA195", "cnae_nom")
+                ControlDesc("edtKZA195", "cnae_nom")
                     .text(500)
                     .upper()
                     .severalLines()
                     .lockedByAccess()
                     .labelled("Nome", {0, 990, 780, 285})
                     .at({810, 990, 6750, 1650}),
-                ControlSpec("cmbKZA269", "cnae_ss")
+                ControlDesc("cmbKZA269", "cnae_ss")
                     .combo({{"SIM", "Sim"}, {"NAO", "Não"}})
                     .lockedByAccess()
                     .labelled("S.Simples", {0, 2640, 780, 285})
@@ -76,13 +76,13 @@ RecordSpec makeSpec() {
 
 }  // namespace
 
-const RecordSpec& TCADTRN06::Spec() {
-    static const RecordSpec spec = makeSpec();
-    return spec;
+const RecordDesc& TCADTRN06::Desc() {
+    static const RecordDesc desc = makeDesc();
+    return desc;
 }
 
 int16_t TCADTRN06::KZObjDsp(const QString& municipality, const QString& access) {
-    return RecordWindow::open(Spec(), municipality, access);
+    return RecordWindow::open(Desc(), municipality, access);
 }
 
 namespace {

@@ -10,14 +10,14 @@
 using kz::ListColumn;
 using kz::ListFilter;
 using kz::ListParam;
-using kz::ListSpec;
+using kz::ListDesc;
 namespace fld = kz::fld;
 
-namespace searches::specs {
+namespace searches::descriptions {
 
-const ListSpec& wkz00j0() {
-    static const ListSpec s = [] {
-        ListSpec s = kz::loadAllList("WKZ00J0", "Cadastros/Pesquisa de Cidades", "WKz00J0", QSize(8460, 5820),
+const ListDesc& wkz00j0() {
+    static const ListDesc s = [] {
+        ListDesc s = kz::loadAllList("WKZ00J0", "Cadastros/Pesquisa de Cidades", "WKz00J0", QSize(8460, 5820),
                                      QRect(0, 1320, 8460, 3960));
         s.cursorId = "W01332";
         s.sql = {" SELECT cid_nom, cid_cod, cid_uf FROM CADTRN10 WHERE (cid_uf = ?) AND (cid_nom like ",
@@ -41,9 +41,9 @@ const ListSpec& wkz00j0() {
     return s;
 }
 
-const ListSpec& wkz00g1() {
-    static const ListSpec s = [] {
-        ListSpec s = kz::loadAllList("WKZ00G1", "Cadastros/Pesquisa de CNAE", "WKz00G1", QSize(10800, 7140),
+const ListDesc& wkz00g1() {
+    static const ListDesc s = [] {
+        ListDesc s = kz::loadAllList("WKZ00G1", "Cadastros/Pesquisa de CNAE", "WKz00G1", QSize(10800, 7140),
                                      QRect(0, 990, 10800, 5610));
         s.gridControl = "ctrS8gs";
         s.cursorId = "W01062";
@@ -77,7 +77,7 @@ const ListSpec& wkz00g1() {
     return s;
 }
 
-}  // namespace searches::specs
+}  // namespace searches::descriptions
 
 KZ_REGISTER(searchtargets::CodeSearch, "WKZ00J0", [](const QString&, int32_t& cid_cod) { return WKZ00J0::KZObjDsp(cid_cod); });
 KZ_REGISTER(searchtargets::CodeSearch, "WKZ00G1", &WKZ00G1::KZObjDsp);

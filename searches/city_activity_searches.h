@@ -7,10 +7,10 @@
 //            chosen code, the caller's own when closed without a choice.
 #include "searches/list_entries.h"
 
-namespace searches::specs {
-const kz::ListSpec& wkz00j0();
-const kz::ListSpec& wkz00g1();
-}  // namespace searches::specs
+namespace searches::descriptions {
+const kz::ListDesc& wkz00j0();
+const kz::ListDesc& wkz00g1();
+}  // namespace searches::descriptions
 
-using WKZ00J0 = searches::CommonCodeList<&searches::specs::wkz00j0>;
-using WKZ00G1 = searches::CodeList<&searches::specs::wkz00g1>;
+using WKZ00J0 = searches::CommonCodeList<&searches::descriptions::wkz00j0>;
+using WKZ00G1 = searches::CodeList<&searches::descriptions::wkz00g1>;

@@ -6,15 +6,15 @@
 
 namespace searches {
 
-int16_t DisplayTextKey(const kz::ListSpec& spec, const QString& prf_cod, QString& key) {
+int16_t DisplayTextKey(const kz::ListDesc& desc, const QString& prf_cod, QString& key) {
     QVariantList results{key};
-    if (kz::ListWindow::Display(spec, {prf_cod}, results)) key = results.value(0).toString();
+    if (kz::ListWindow::Display(desc, {prf_cod}, results)) key = results.value(0).toString();
     return 0;
 }
 
-int16_t DisplayCode(const kz::ListSpec& spec, const QVariantList& inputs, int32_t& key) {
+int16_t DisplayCode(const kz::ListDesc& desc, const QVariantList& inputs, int32_t& key) {
     QVariantList results{key};
-    if (kz::ListWindow::Display(spec, inputs, results)) key = results.value(0).toInt();
+    if (kz::ListWindow::Display(desc, inputs, results)) key = results.value(0).toInt();
     return 0;
 }
 

@@ -7,16 +7,16 @@ using kz::KeyCaptionList;
 using kz::ListColumn;
 using kz::ListFilter;
 using kz::ListParam;
-using kz::ListSpec;
+using kz::ListDesc;
 namespace fld = kz::fld;
 
 namespace {
 
 // The common frame of the register lists: caption, size, where the filter boxes, the grid and
 // the buttons stand; filters one row every 360 twips from the top, labels at the left.
-ListSpec registerList(const QString& name, const QString& table, QSize size, int gridY, int gridWidth, int buttonsX,
+ListDesc registerList(const QString& name, const QString& table, QSize size, int gridY, int gridWidth, int buttonsX,
                       const QString& grid) {
-    ListSpec s = kz::pagedList(name, QStringLiteral("Lista de Seleçao ") + table, size, QRect(315, gridY, gridWidth, 2895), buttonsX);
+    ListDesc s = kz::pagedList(name, QStringLiteral("Lista de Seleçao ") + table, size, QRect(315, gridY, gridWidth, 2895), buttonsX);
     s.gridControl = grid;
     return s;
 }
@@ -66,11 +66,11 @@ KeyCaptionList withholding() { return {{QString(), "-*-"}, {QStringLiteral("Há 
 
 }  // namespace
 
-namespace searches::specs {
+namespace searches::descriptions {
 
-const ListSpec& wkz00b0() {
-    static const ListSpec s = [] {
-        ListSpec s = registerList("WKZ00B0", "CADTRN01", QSize(10080, 5670), 2520, 7875, 8460, "ctrS18gs");
+const ListDesc& wkz00b0() {
+    static const ListDesc s = [] {
+        ListDesc s = registerList("WKZ00B0", "CADTRN01", QSize(10080, 5670), 2520, 7875, 8460, "ctrS18gs");
         s.cursorId = "W01712";
         s.sql = {" SELECT cep_uf, cep_ddd, cep_cep, cep_bai, cid_cod, cep_cod FROM CADTRN01 WHERE (cep_cod ",
                  "  >= ?) AND (cid_cod >= ?) AND (cep_bai like ?) AND (cep_cep like ?) AND (cep_uf like ",
@@ -100,9 +100,9 @@ const ListSpec& wkz00b0() {
     return s;
 }
 
-const ListSpec& wkz0091() {
-    static const ListSpec s = [] {
-        ListSpec s = registerList("WKZ0091", "CADTRN09", QSize(7530, 4590), 1440, 5325, 5910, "ctrS12gs");
+const ListDesc& wkz0091() {
+    static const ListDesc s = [] {
+        ListDesc s = registerList("WKZ0091", "CADTRN09", QSize(7530, 4590), 1440, 5325, 5910, "ctrS12gs");
         s.cursorId = "W01862";
         s.sql = {" SELECT prf_cod, tuf_nom, tuf_cod FROM CADTRN09 WHERE (prf_cod = ?) AND (tuf_cod like ",
                  "  ?) AND (tuf_nom like ?) ORDER BY prf_cod, tuf_cod  "};
@@ -118,9 +118,9 @@ const ListSpec& wkz0091() {
     return s;
 }
 
-const ListSpec& wkz00m1() {
-    static const ListSpec s = [] {
-        ListSpec s = registerList("WKZ00M1", "CADTRN12", QSize(7980, 5310), 2160, 5775, 6360, "ctrS16gs");
+const ListDesc& wkz00m1() {
+    static const ListDesc s = [] {
+        ListDesc s = registerList("WKZ00M1", "CADTRN12", QSize(7980, 5310), 2160, 5775, 6360, "ctrS16gs");
         s.cursorId = "W01742";
         s.sql = {" SELECT prf_cod, leg_orig, leg_aliq, leg_obs, leg_cod FROM CADTRN12 WHERE (prf_cod ",
                  "  = ?) AND (leg_cod like ?) AND (leg_obs like ?) AND (leg_aliq >= ?) AND (leg_orig ",
@@ -152,9 +152,9 @@ const ListSpec& wkz00m1() {
     return s;
 }
 
-const ListSpec& wkz01n1() {
-    static const ListSpec s = [] {
-        ListSpec s = registerList("WKZ01N1", "CADTRN04KZ", QSize(12990, 6030), 2880, 10785, 11370, "ctrS20gs");
+const ListDesc& wkz01n1() {
+    static const ListDesc s = [] {
+        ListDesc s = registerList("WKZ01N1", "CADTRN04KZ", QSize(12990, 6030), 2880, 10785, 11370, "ctrS20gs");
         s.cursorId = "W01892";
         s.sql = {" SELECT prf_cod, usrkz_natjur, usrkz_substr, usrkz_uf, usrkz_numero, usrkz_grpfis, ",
                  "  cnae_cod, usrkz_inscr, usrkz_cnpj FROM CADTRN04KZ WHERE (prf_cod = ?) AND (usrkz_cnpj ",
@@ -193,7 +193,7 @@ const ListSpec& wkz01n1() {
     return s;
 }
 
-}  // namespace searches::specs
+}  // namespace searches::descriptions
 
 KZ_REGISTER(searchtargets::CodeSearch, "WKZ00B0", [](const QString&, int32_t& cep_cod) { return WKZ00B0::KZObjDsp(cep_cod); });
 KZ_REGISTER(searchtargets::TextSearch, "WKZ0091", &WKZ0091::KZObjDsp);

@@ -8,14 +8,14 @@
 //   WKZ01N1  the municipality's support entities (CADTRN04KZ); KZObjDsp(prf_cod, usrkz_cnpj)
 #include "searches/list_entries.h"
 
-namespace searches::specs {
-const kz::ListSpec& wkz00b0();
-const kz::ListSpec& wkz0091();
-const kz::ListSpec& wkz00m1();
-const kz::ListSpec& wkz01n1();
-}  // namespace searches::specs
+namespace searches::descriptions {
+const kz::ListDesc& wkz00b0();
+const kz::ListDesc& wkz0091();
+const kz::ListDesc& wkz00m1();
+const kz::ListDesc& wkz01n1();
+}  // namespace searches::descriptions
 
-using WKZ00B0 = searches::CommonCodeList<&searches::specs::wkz00b0>;
-using WKZ0091 = searches::TextKeyList<&searches::specs::wkz0091>;
-using WKZ00M1 = searches::TextKeyList<&searches::specs::wkz00m1>;
-using WKZ01N1 = searches::TextKeyList<&searches::specs::wkz01n1>;
+using WKZ00B0 = searches::CommonCodeList<&searches::descriptions::wkz00b0>;
+using WKZ0091 = searches::TextKeyList<&searches::descriptions::wkz0091>;
+using WKZ00M1 = searches::TextKeyList<&searches::descriptions::wkz00m1>;
+using WKZ01N1 = searches::TextKeyList<&searches::descriptions::wkz01n1>;

@@ -7,7 +7,7 @@
 using kz::ListColumn;
 using kz::ListFilter;
 using kz::ListParam;
-using kz::ListSpec;
+using kz::ListDesc;
 using kz::ListStmtColumn;
 namespace fld = kz::fld;
 
@@ -33,9 +33,9 @@ ListFilter textFilter(const QString& control, const QString& label, const QRect&
 
 // The window every search by name and address shares: two filters ("R.Social", "Endereço"), the
 // grid of three columns, the bars and the bottom buttons.
-ListSpec nameAddressSearch(const QString& name, const QString& caption, const QString& program, Table table,
+ListDesc nameAddressSearch(const QString& name, const QString& caption, const QString& program, Table table,
                            const QString& cursorId, const QStringList& sql, const QVector<ListStmtColumn>& columns) {
-    ListSpec s = kz::loadAllList(name, caption, program, QSize(8460, 6165), QRect(180, 1320, 8160, 4290));
+    ListDesc s = kz::loadAllList(name, caption, program, QSize(8460, 6165), QRect(180, 1320, 8160, 4290));
     s.cursorId = cursorId;
     s.sql = sql;
     s.stmtColumns = columns;
@@ -55,7 +55,7 @@ QVector<ListStmtColumn> withMunicipality(std::initializer_list<ListStmtColumn> l
     return out;
 }
 
-void withRegister(ListSpec& s, const QString& registerName) {
+void withRegister(ListDesc& s, const QString& registerName) {
     s.buttons = {{"kzBtn14", "Cadastrar", QRect(6840, 660, 1350, 330),
                   [registerName](kz::ListWindow& w) { searches::OpenRegister(w, registerName, QStringLiteral("USR")); }}};
 }
@@ -84,17 +84,17 @@ QVector<ListStmtColumn> categoryColumns(const ListStmtColumn& condition) {
 
 }  // namespace
 
-namespace searches::specs {
+namespace searches::descriptions {
 
-const ListSpec& wkz00d1() {
-    static const ListSpec s = nameAddressSearch("WKZ00D1", "Cadastros/Pesquisa de Contribuintes", "", Table::Taxpayers,
+const ListDesc& wkz00d1() {
+    static const ListDesc s = nameAddressSearch("WKZ00D1", "Cadastros/Pesquisa de Contribuintes", "", Table::Taxpayers,
                                                 "W01042", TaxpayersSql, taxpayerColumns());
     return s;
 }
 
-const ListSpec& wcadwkp11() {
-    static const ListSpec s = [] {
-        ListSpec s = nameAddressSearch("WCADWKP11", "Cadastros/Pesquisa de Contribuintes", "", Table::Taxpayers, "W00152",
+const ListDesc& wcadwkp11() {
+    static const ListDesc s = [] {
+        ListDesc s = nameAddressSearch("WCADWKP11", "Cadastros/Pesquisa de Contribuintes", "", Table::Taxpayers, "W00152",
                                        TaxpayersSql, taxpayerColumns());
         withRegister(s, "TCADTRN04");
         return s;
@@ -102,9 +102,9 @@ const ListSpec& wcadwkp11() {
     return s;
 }
 
-const ListSpec& wkz00f1() {
-    static const ListSpec s = [] {
-        ListSpec s = nameAddressSearch("WKZ00F1", "Cadastros/Pesquisa de Tomadores", "", Table::Takers, "W01052", TakersSql,
+const ListDesc& wkz00f1() {
+    static const ListDesc s = [] {
+        ListDesc s = nameAddressSearch("WKZ00F1", "Cadastros/Pesquisa de Tomadores", "", Table::Takers, "W01052", TakersSql,
                                        takerColumns());
         withRegister(s, "TCADTRN05");
         return s;
@@ -112,9 +112,9 @@ const ListSpec& wkz00f1() {
     return s;
 }
 
-const ListSpec& wcadwkp12() {
-    static const ListSpec s = [] {
-        ListSpec s = nameAddressSearch("WCADWKP12", "Cadastros/Pesquisa de Tomadores", "", Table::Takers, "W00162", TakersSql,
+const ListDesc& wcadwkp12() {
+    static const ListDesc s = [] {
+        ListDesc s = nameAddressSearch("WCADWKP12", "Cadastros/Pesquisa de Tomadores", "", Table::Takers, "W00162", TakersSql,
                                        takerColumns());
         withRegister(s, "TCADTRN05");
         s.filters[0].boxRect.moveLeft(900);
@@ -125,8 +125,8 @@ const ListSpec& wcadwkp12() {
     return s;
 }
 
-const ListSpec& wcadwkp01() {
-    static const ListSpec s = nameAddressSearch(
+const ListDesc& wcadwkp01() {
+    static const ListDesc s = nameAddressSearch(
         "WCADWKP01", "Cadastros/Pesquisa de Contribuintes Substitutos", "WcadWkp01", Table::Taxpayers, "W00042",
         {" SELECT prf_cod, usr_substr, usr_ativo, usr_end, usr_rsocial, usr_inscr, usr_cnpj ",
          "  FROM CADTRN04 WHERE (prf_cod = ?) AND (usr_rsocial like ?) AND (usr_substr = 'SIM') ",
@@ -135,8 +135,8 @@ const ListSpec& wcadwkp01() {
     return s;
 }
 
-const ListSpec& wcadwkp08() {
-    static const ListSpec s = nameAddressSearch(
+const ListDesc& wcadwkp08() {
+    static const ListDesc s = nameAddressSearch(
         "WCADWKP08", "Cadastros/Pesquisa de Instituições Financeiras", "WcadWkp08", Table::Taxpayers, "W00122",
         {" SELECT prf_cod, usr_grpfis, usr_ativo, usr_end, usr_rsocial, usr_inscr, usr_cnpj ",
          "  FROM CADTRN04 WHERE (prf_cod = ?) AND (usr_rsocial like ?) AND (usr_grpfis = 1) ",
@@ -145,8 +145,8 @@ const ListSpec& wcadwkp08() {
     return s;
 }
 
-const ListSpec& wcadwkp13() {
-    static const ListSpec s = nameAddressSearch(
+const ListDesc& wcadwkp13() {
+    static const ListDesc s = nameAddressSearch(
         "WCADWKP13", "Cadastros/Pesquisa de Contribuintes que não emitem NF", "WcadWkp13", Table::Taxpayers, "W00172",
         {" SELECT prf_cod, usr_grpfis, usr_ativo, usr_end, usr_rsocial, usr_inscr, usr_cnpj ",
          "  FROM CADTRN04 WHERE (prf_cod = ?) AND (usr_rsocial like ?) AND (usr_grpfis = 6) ",
@@ -155,8 +155,8 @@ const ListSpec& wcadwkp13() {
     return s;
 }
 
-const ListSpec& wcadwkp15() {
-    static const ListSpec s = nameAddressSearch(
+const ListDesc& wcadwkp15() {
+    static const ListDesc s = nameAddressSearch(
         "WCADWKP15", "Cadastros/Pesquisa de Contribuintes com NF.Conjugada", "WcadWkp15", Table::Taxpayers, "W00192",
         {" SELECT prf_cod, usr_tpd, usr_ativo, usr_end, usr_rsocial, usr_inscr, usr_cnpj FROM ",
          "  CADTRN04 WHERE (prf_cod = ?) AND (usr_rsocial like ?) AND (usr_tpd = 2) AND (usr_ativo ",
@@ -165,12 +165,12 @@ const ListSpec& wcadwkp15() {
     return s;
 }
 
-const ListSpec& wcadwkp16() {
-    static const ListSpec s = [] {
+const ListDesc& wcadwkp16() {
+    static const ListDesc s = [] {
         QVector<ListStmtColumn> columns{{"cep_cod", fld::Long, 0}, {"prf_cod", fld::Text, 20}, {"usr_tpd", fld::Integer, 0},
                                         {"usr_ativo", fld::Text, 3},  {"cid_cod", fld::Long, 0},  {"usr_end", fld::Text, 60},
                                         {"usr_rsocial", fld::Text, 60}, {"usr_inscr", fld::Text, 15}, {"usr_cnpj", fld::Text, 20}};
-        ListSpec s = nameAddressSearch(
+        ListDesc s = nameAddressSearch(
             "WCADWKP16", "Cadastros/Pesquisa de Contribuintes (Emissão de Formulários)", "WcadWkp16", Table::Taxpayers,
             "W00202",
             {" SELECT T1.cep_cod, T1.prf_cod, T1.usr_tpd, T1.usr_ativo, T2.cid_cod, T1.usr_end, ",
@@ -196,8 +196,8 @@ const ListSpec& wcadwkp16() {
     return s;
 }
 
-const ListSpec& wcadwkp16a() {
-    static const ListSpec s = nameAddressSearch(
+const ListDesc& wcadwkp16a() {
+    static const ListDesc s = nameAddressSearch(
         "WCADWKP16A", "Cadastros/Pesquisa de Contribuintes (Emissão de Formulários)", "WcadWkp16a", Table::Entities, "W01912",
         {" SELECT prf_cod, usrkz_tpd, usrkz_ativo, usrkz_end, usrkz_rsocial, usrkz_inscr, usrkz_cnpj ",
          "  FROM CADTRN04KZ WHERE (prf_cod = ?) AND (usrkz_rsocial like ?) AND (usrkz_tpd = ",
@@ -207,7 +207,7 @@ const ListSpec& wcadwkp16a() {
     return s;
 }
 
-}  // namespace searches::specs
+}  // namespace searches::descriptions
 
 KZ_REGISTER(searchtargets::TextSearch, "WKZ00D1", &WKZ00D1::KZObjDsp);
 KZ_REGISTER(searchtargets::TextSearch, "WCADWKP11", &WCADWKP11::KZObjDsp);

@@ -16,26 +16,26 @@
 //   WCADWKP16A  support entities issuing service invoices (deadline note)
 #include "searches/list_entries.h"
 
-namespace searches::specs {
-const kz::ListSpec& wkz00d1();
-const kz::ListSpec& wcadwkp11();
-const kz::ListSpec& wkz00f1();
-const kz::ListSpec& wcadwkp12();
-const kz::ListSpec& wcadwkp01();
-const kz::ListSpec& wcadwkp08();
-const kz::ListSpec& wcadwkp13();
-const kz::ListSpec& wcadwkp15();
-const kz::ListSpec& wcadwkp16();
-const kz::ListSpec& wcadwkp16a();
-}  // namespace searches::specs
+namespace searches::descriptions {
+const kz::ListDesc& wkz00d1();
+const kz::ListDesc& wcadwkp11();
+const kz::ListDesc& wkz00f1();
+const kz::ListDesc& wcadwkp12();
+const kz::ListDesc& wcadwkp01();
+const kz::ListDesc& wcadwkp08();
+const kz::ListDesc& wcadwkp13();
+const kz::ListDesc& wcadwkp15();
+const kz::ListDesc& wcadwkp16();
+const kz::ListDesc& wcadwkp16a();
+}  // namespace searches::descriptions
 
-using WKZ00D1 = searches::TextKeyList<&searches::specs::wkz00d1>;
-using WCADWKP11 = searches::TextKeyList<&searches::specs::wcadwkp11>;
-using WKZ00F1 = searches::TextKeyList<&searches::specs::wkz00f1>;
-using WCADWKP12 = searches::TextKeyList<&searches::specs::wcadwkp12>;
-using WCADWKP01 = searches::TextKeyList<&searches::specs::wcadwkp01>;
-using WCADWKP08 = searches::TextKeyList<&searches::specs::wcadwkp08>;
-using WCADWKP13 = searches::TextKeyList<&searches::specs::wcadwkp13>;
-using WCADWKP15 = searches::TextKeyList<&searches::specs::wcadwkp15>;
-using WCADWKP16 = searches::TextKeyList<&searches::specs::wcadwkp16>;
-using WCADWKP16A = searches::TextKeyList<&searches::specs::wcadwkp16a>;
+using WKZ00D1 = searches::TextKeyList<&searches::descriptions::wkz00d1>;
+using WCADWKP11 = searches::TextKeyList<&searches::descriptions::wcadwkp11>;
+using WKZ00F1 = searches::TextKeyList<&searches::descriptions::wkz00f1>;
+using WCADWKP12 = searches::TextKeyList<&searches::descriptions::wcadwkp12>;
+using WCADWKP01 = searches::TextKeyList<&searches::descriptions::wcadwkp01>;
+using WCADWKP08 = searches::TextKeyList<&searches::descriptions::wcadwkp08>;
+using WCADWKP13 = searches::TextKeyList<&searches::descriptions::wcadwkp13>;
+using WCADWKP15 = searches::TextKeyList<&searches::descriptions::wcadwkp15>;
+using WCADWKP16 = searches::TextKeyList<&searches::descriptions::wcadwkp16>;
+using WCADWKP16A = searches::TextKeyList<&searches::descriptions::wcadwkp16a>;

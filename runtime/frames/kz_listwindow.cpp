@@ -84,17 +84,17 @@ QFont fontOf(const QString& family, double points, bool bold = false) {
 
 // ---- the window ------------------------------------------------------------------------------------
 
-ListWindow* ListWindow::Instance(const ListSpec& spec) {
-    QPointer<ListWindow>& w = windows()[spec.name];
-    if (!w) w = new ListWindow(spec);
+ListWindow* ListWindow::Instance(const ListDesc& desc) {
+    QPointer<ListWindow>& w = windows()[desc.name];
+    if (!w) w = new ListWindow(desc);
     return w;
 }
 
 ListWindow* ListWindow::Find(const QString& name) { return windows().value(name); }
 
-bool ListWindow::Display(const ListSpec& spec, const QVariantList& inputs, QVariantList& results) {
-    ListWindow* w = Instance(spec);
-    if (IsShown(spec.name)) return false;
+bool ListWindow::Display(const ListDesc& desc, const QVariantList& inputs, QVariantList& results) {
+    ListWindow* w = Instance(desc);
+    if (IsShown(desc.name)) return false;
     w->m_inputs = inputs;
     const QVariantList caller = results;
     if (!w->WorkPanel::Display([w, caller] { w->copyIn(caller); })) return false;
@@ -102,15 +102,15 @@ bool ListWindow::Display(const ListSpec& spec, const QVariantList& inputs, QVari
     return true;
 }
 
-ListWindow::ListWindow(const ListSpec& spec) : m_spec(spec) {
+ListWindow::ListWindow(const ListDesc& desc) : m_desc(desc) {
     // Row variables: the statement's columns, then the grid's fields it does not give (a hook
     // fills those).
-    for (const ListStmtColumn& c : m_spec.stmtColumns) {
+    for (const ListStmtColumn& c : m_desc.stmtColumns) {
         m_rowIndex.insert(c.name, static_cast<int>(m_rowNames.size()));
         m_rowNames << c.name;
         m_rowTypes << c.type;
     }
-    for (const ListColumn& c : m_spec.columns) {
+    for (const ListColumn& c : m_desc.columns) {
         if (!m_rowIndex.contains(c.field)) {
             m_rowIndex.insert(c.field, static_cast<int>(m_rowNames.size()));
             m_rowNames << c.field;
@@ -118,31 +118,31 @@ ListWindow::ListWindow(const ListSpec& spec) : m_spec(spec) {
         }
         m_columnRow << m_rowIndex.value(c.field);
     }
-    for (int c = 0; c < m_spec.columns.size(); ++c)
-        m_lineSource << (m_spec.columns[c].copyOf.isEmpty() ? m_columnRow[c] : m_rowIndex.value(m_spec.columns[c].copyOf, m_columnRow[c]));
+    for (int c = 0; c < m_desc.columns.size(); ++c)
+        m_lineSource << (m_desc.columns[c].copyOf.isEmpty() ? m_columnRow[c] : m_rowIndex.value(m_desc.columns[c].copyOf, m_columnRow[c]));
     m_row.resize(m_rowNames.size());
-    m_fetch.resize(m_spec.stmtColumns.size());
-    m_filterValues.resize(m_spec.filters.size());
-    m_filterEntries.resize(m_spec.filters.size());
-    m_columnEntries.resize(m_spec.columns.size());
+    m_fetch.resize(m_desc.stmtColumns.size());
+    m_filterValues.resize(m_desc.filters.size());
+    m_filterEntries.resize(m_desc.filters.size());
+    m_columnEntries.resize(m_desc.columns.size());
     buildWindow();
     SetCentred(true);
-    SetRefreshAtStart(m_spec.kind == ListKind::Paged || m_spec.loadAtStart);
+    SetRefreshAtStart(m_desc.kind == ListKind::Paged || m_desc.loadAtStart);
     SetRequestsCarriedOver(true);
 }
 
 ListWindow::~ListWindow() {
-    QPointer<ListWindow>& w = windows()[m_spec.name];
-    if (w == this) windows().remove(m_spec.name);
+    QPointer<ListWindow>& w = windows()[m_desc.name];
+    if (w == this) windows().remove(m_desc.name);
 }
 
 void ListWindow::buildWindow() {
-    const bool paged = m_spec.kind == ListKind::Paged;
-    setObjectName(m_spec.name);
-    setWindowTitle(m_spec.caption);
+    const bool paged = m_desc.kind == ListKind::Paged;
+    setObjectName(m_desc.name);
+    setWindowTitle(m_desc.caption);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QWidget* c = Content();
-    const int w = m_spec.size.width(), h = m_spec.size.height();
+    const int w = m_desc.size.width(), h = m_desc.size.height();
     SetContentSize(twips(w), twips(h));
     c->setAutoFillBackground(true);
     QPalette grey = c->palette();
@@ -167,7 +167,7 @@ void ListWindow::buildWindow() {
         m_pgm->setPalette(white);
     }
 
-    for (const ListLabel& l : m_spec.labels) {
+    for (const ListLabel& l : m_desc.labels) {
         auto* label = new QLabel(l.text, c);
         label->setObjectName(l.control);
         label->setGeometry(twips(l.rect));
@@ -192,10 +192,10 @@ void ListWindow::buildWindow() {
         return b;
     };
     if (paged) {
-        const int x = m_spec.buttonsAt;
+        const int x = m_desc.buttonsAt;
         SetConfirmButton(button(QStringLiteral("Btn_enter"), QStringLiteral("Confirmar"), QRect(x, 360, 1335, 345)));
         SetCloseButton(button(QStringLiteral("Btn_cancel"), QStringLiteral("Fechar"), QRect(x, 780, 1335, 345)));
-        if (m_spec.refreshButton)
+        if (m_desc.refreshButton)
             SetRefreshButton(button(QStringLiteral("Btn_refresh"), QStringLiteral("Renovar"), QRect(x, 1200, 1335, 345)));
         QPushButton* help = button(QStringLiteral("Btn_help"), QStringLiteral("Ajuda"), QRect(x, 1770, 1335, 345));
         connect(help, &QPushButton::clicked, this, [this] {
@@ -203,13 +203,13 @@ void ListWindow::buildWindow() {
             Command([this] { BKZM_MOD::ExecuteStandardAction(this, MenuBarObject(), QStringLiteral("Kz_index")); });
         });
     } else {
-        const int y = m_spec.buttonsAt > 0 ? m_spec.buttonsAt : h - 390;
+        const int y = m_desc.buttonsAt > 0 ? m_desc.buttonsAt : h - 390;
         SetConfirmButton(button(QStringLiteral("Btn_enter"), QStringLiteral("Confirmar"), QRect(90, y, 1050, 330)));
-        if (m_spec.refreshButton)
+        if (m_desc.refreshButton)
             SetRefreshButton(button(QStringLiteral("Btn_refresh"), QStringLiteral("Renovar"), QRect(1140, y, 1050, 330)));
         SetCloseButton(button(QStringLiteral("Btn_cancel"), QStringLiteral("Fechar"), QRect(2190, y, 1050, 330)));
     }
-    for (const ListButton& b : m_spec.buttons) {
+    for (const ListButton& b : m_desc.buttons) {
         QPushButton* pb = button(b.control, b.caption, b.rect);
         const auto action = b.action;
         connect(pb, &QPushButton::clicked, this, [this, action] {
@@ -230,14 +230,14 @@ void ListWindow::buildWindow() {
 }
 
 void ListWindow::buildFilters() {
-    const bool paged = m_spec.kind == ListKind::Paged;
+    const bool paged = m_desc.kind == ListKind::Paged;
     const QFont labelFont = paged ? fontOf(QStringLiteral("MS Sans Serif"), 8.25, true) : fontOf(QStringLiteral("Microsoft Sans Serif"), 8.25);
     const QFont boxFont = paged ? fontOf(QStringLiteral("Courier New"), 9) : fontOf(QStringLiteral("Microsoft Sans Serif"), 8.25);
     QWidget* c = Content();
     int16_t number = 0;
-    m_filters.resize(m_spec.filters.size());
-    for (int f = 0; f < m_spec.filters.size(); ++f) {
-        const ListFilter& s = m_spec.filters[f];
+    m_filters.resize(m_desc.filters.size());
+    for (int f = 0; f < m_desc.filters.size(); ++f) {
+        const ListFilter& s = m_desc.filters[f];
         FilterControl& fc = m_filters[static_cast<size_t>(f)];
         auto* label = new QLabel(s.label, c);
         label->setGeometry(twips(s.labelRect));
@@ -294,14 +294,14 @@ void ListWindow::buildFilters() {
 
 void ListWindow::buildGrid() {
     m_grid = new KzDataGrid(Content());
-    m_grid->setObjectName(m_spec.gridControl);
-    m_grid->setGeometry(twips(m_spec.gridRect));
+    m_grid->setObjectName(m_desc.gridControl);
+    m_grid->setGeometry(twips(m_desc.gridRect));
     m_grid->setFont(fontOf(QStringLiteral("Microsoft Sans Serif"), 8.25));
     m_grid->AddStyleSet(RightAligned);
     m_grid->StyleSets(RightAligned)->alignment = 1;
-    m_columnLists.resize(m_spec.columns.size());
-    for (int c = 0; c < m_spec.columns.size(); ++c)
-        if (!m_spec.columns[c].values.isEmpty() || m_spec.columns[c].fill)
+    m_columnLists.resize(m_desc.columns.size());
+    for (int c = 0; c < m_desc.columns.size(); ++c)
+        if (!m_desc.columns[c].values.isEmpty() || m_desc.columns[c].fill)
             m_columnLists[static_cast<size_t>(c)] = std::make_unique<KZDCJET>();
 
     KzDataGrid::Events& ev = m_grid->events;
@@ -338,7 +338,7 @@ void ListWindow::buildGrid() {
     };
     ev.writeRequest = [this](const QVector<QVariant>& buffer, const QVariant& bookmark) { return writeLine(buffer, bookmark); };
 
-    if (m_spec.kind == ListKind::Paged) {
+    if (m_desc.kind == ListKind::Paged) {
         KzGridModel::Pager pager;
         pager.allLoaded = [this] { return m_allLoaded || m_table.isEmpty(); };
         // The grid runs its pager under this window's trap.
@@ -368,9 +368,9 @@ void ListWindow::kz_Init_all() {
     m_noTable = false;
     m_status = 0;
     blankRow();
-    for (int i = 0; i < m_fetch.size(); ++i) m_fetch[i] = blankOf(m_spec.stmtColumns[i].type);
-    for (int f = 0; f < m_spec.filters.size(); ++f) {
-        const ListFilter& s = m_spec.filters[f];
+    for (int i = 0; i < m_fetch.size(); ++i) m_fetch[i] = blankOf(m_desc.stmtColumns[i].type);
+    for (int f = 0; f < m_desc.filters.size(); ++f) {
+        const ListFilter& s = m_desc.filters[f];
         switch (s.kind) {
         case ListFilter::Kind::Text: m_filterValues[f] = QString(); break;
         case ListFilter::Kind::Number: m_filterValues[f] = blankOf(s.numberType); break;
@@ -385,17 +385,17 @@ void ListWindow::kz_Init_all() {
             break;
         }
     }
-    for (int c = 0; c < m_spec.columns.size(); ++c) m_columnEntries[c] = entriesOf(m_spec.columns[c].values, m_spec.columns[c].fill);
+    for (int c = 0; c < m_desc.columns.size(); ++c) m_columnEntries[c] = entriesOf(m_desc.columns[c].values, m_desc.columns[c].fill);
     m_results.clear();
-    for (const ListResult& r : m_spec.results) m_results << blankOf(rowType(r.rowVariable));
+    for (const ListResult& r : m_desc.results) m_results << blankOf(rowType(r.rowVariable));
 }
 
 void ListWindow::copyIn(const QVariantList& callerResults) {
-    for (int i = 0; i < m_spec.results.size(); ++i)
-        if (m_spec.results[i].keepCallerOnClose && i < callerResults.size()) setResult(i, callerResults[i]);
+    for (int i = 0; i < m_desc.results.size(); ++i)
+        if (m_desc.results[i].keepCallerOnClose && i < callerResults.size()) setResult(i, callerResults[i]);
 
     QList<FieldDef> fields;
-    for (const ListColumn& c : m_spec.columns) {
+    for (const ListColumn& c : m_desc.columns) {
         TableDef def;
         kz_stdfu_mod::AddField(def, c.field, c.type, static_cast<int16_t>(c.size), 0);
         fields << def.Fields.first();
@@ -406,7 +406,7 @@ void ListWindow::copyIn(const QVariantList& callerResults) {
     m_grid->gridModel()->setTable(m_noTable ? nullptr : &kz_stdfu_mod::ScratchDatabase, m_table);
     setUpColumns();
 
-    for (int f = 0; f < m_spec.filters.size(); ++f) {
+    for (int f = 0; f < m_desc.filters.size(); ++f) {
         FilterControl& fc = m_filters[static_cast<size_t>(f)];
         if (!fc.values) continue;
         fc.values->SourceControl(fc.list);
@@ -424,8 +424,8 @@ void ListWindow::copyIn(const QVariantList& callerResults) {
 
 void ListWindow::setUpColumns() {
     KzGridModel* model = m_grid->gridModel();
-    for (int c = 0; c < m_spec.columns.size() && c < model->columnCount(); ++c) {
-        const ListColumn& s = m_spec.columns[c];
+    for (int c = 0; c < m_desc.columns.size() && c < model->columnCount(); ++c) {
+        const ListColumn& s = m_desc.columns[c];
         KzGridModel::Column& col = model->column(c);
         col.caption = s.caption;
         col.locked = true;
@@ -445,7 +445,7 @@ void ListWindow::setUpColumns() {
 }
 
 void ListWindow::ConstantsStep() {
-    if (m_spec.constantsStep) m_spec.constantsStep(*this);
+    if (m_desc.constantsStep) m_desc.constantsStep(*this);
 }
 
 void ListWindow::StartEvent() {
@@ -453,8 +453,8 @@ void ListWindow::StartEvent() {
         AskClose();
         return;
     }
-    if (m_spec.startEvent) m_spec.startEvent(*this);
-    if (m_pgm) m_pgm->setText(m_spec.program);
+    if (m_desc.startEvent) m_desc.startEvent(*this);
+    if (m_pgm) m_pgm->setText(m_desc.program);
     showFilters();
 }
 
@@ -475,14 +475,14 @@ void ListWindow::reload() {
 }
 
 void ListWindow::EnterEvent() {
-    if (m_spec.enterAction) m_spec.enterAction(*this);
+    if (m_desc.enterAction) m_desc.enterAction(*this);
     else choose();
 }
 
 void ListWindow::choose() {
     readFilters();
     rowToVariables();
-    for (int i = 0; i < m_spec.results.size(); ++i) setResult(i, row(m_spec.results[i].rowVariable));
+    for (int i = 0; i < m_desc.results.size(); ++i) setResult(i, row(m_desc.results[i].rowVariable));
     AskClose();
 }
 
@@ -492,7 +492,7 @@ bool ListWindow::KeyDown(QKeyEvent* event) {
         reload();
         return true;
     case Qt::Key_F1:
-        if (m_spec.help) m_spec.help(*this);
+        if (m_desc.help) m_desc.help(*this);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -549,7 +549,7 @@ void ListWindow::setRow(const QString& name, const QVariant& value) {
 
 void ListWindow::setResult(int i, const QVariant& value) {
     if (i < 0 || i >= m_results.size()) return;
-    const int16_t type = rowType(m_spec.results[i].rowVariable);
+    const int16_t type = rowType(m_desc.results[i].rowVariable);
     switch (type) {
     case fld::Integer:
     case fld::Long: m_results[i] = value.toInt(); break;
@@ -572,7 +572,7 @@ void ListWindow::blankRow() {
 void ListWindow::readFilters() { ReadCurrentField(); }
 
 void ListWindow::readFilter(int f) {
-    const ListFilter& s = m_spec.filters[f];
+    const ListFilter& s = m_desc.filters[f];
     FilterControl& fc = m_filters[static_cast<size_t>(f)];
     QVariant value;
     switch (s.kind) {
@@ -612,7 +612,7 @@ void ListWindow::readFilter(int f) {
 }
 
 void ListWindow::showFilter(int f) {
-    const ListFilter& s = m_spec.filters[f];
+    const ListFilter& s = m_desc.filters[f];
     FilterControl& fc = m_filters[static_cast<size_t>(f)];
     const QVariant& v = m_filterValues[f];
     switch (s.kind) {
@@ -635,7 +635,7 @@ void ListWindow::showFilter(int f) {
 }
 
 void ListWindow::showFilters() {
-    for (int f = 0; f < m_spec.filters.size(); ++f) ShowControl([this, f] { showFilter(f); });
+    for (int f = 0; f < m_desc.filters.size(); ++f) ShowControl([this, f] { showFilter(f); });
 }
 
 void ListWindow::filterLostFocus(int f) {
@@ -643,13 +643,13 @@ void ListWindow::filterLostFocus(int f) {
     if (!m_dateError) return;
     m_dateError = false;
     FilterControl& fc = m_filters[static_cast<size_t>(f)];
-    seams::messageBox(QStringLiteral("Data invalida"), m_spec.dateTitle, mb::OkOnly);
+    seams::messageBox(QStringLiteral("Data invalida"), m_desc.dateTitle, mb::OkOnly);
     if (fc.box && fc.box->isVisible() && fc.box->isEnabled()) fc.box->setFocus(Qt::OtherFocusReason);
     SetCurrentField(fc.number);
 }
 
 void ListWindow::openPicker(int f) {
-    const ListFilter& s = m_spec.filters[f];
+    const ListFilter& s = m_desc.filters[f];
     QPointer<QLineEdit> box = m_filters[static_cast<size_t>(f)].box;
     // The value the calculator or calendar gives is the filter's, without asking for a reload:
     // the list follows it at the next "Renovar" or other change.
@@ -694,7 +694,7 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event) {
                       ? filterOf(watched)
                       : -1;
     if (f >= 0 && m_filters[static_cast<size_t>(f)].box) {
-        const ListFilter& s = m_spec.filters[f];
+        const ListFilter& s = m_desc.filters[f];
         QLineEdit* box = m_filters[static_cast<size_t>(f)].box;
         const bool picker = s.kind == ListFilter::Kind::Number || s.kind == ListFilter::Kind::Date;
         if (event->type() == QEvent::KeyPress && !box->isReadOnly()) {
@@ -726,7 +726,7 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QVariant ListWindow::paramOfFilter(int f) const {
-    const ListFilter& s = m_spec.filters[f];
+    const ListFilter& s = m_desc.filters[f];
     const QVariant& v = m_filterValues[f];
     // A text goes as a LIKE pattern of the filter's width, or as it is where the list compares with "=".
     const auto text = [&s](const QVariant& t) {
@@ -743,14 +743,14 @@ QVariant ListWindow::paramOfFilter(int f) const {
 // ---- the statement and the lines --------------------------------------------------------------------
 
 void ListWindow::ensureStatement() {
-    if (!m_stmt) m_stmt = std::make_unique<Stmt>(m_spec.name, m_spec.cursorId);
+    if (!m_stmt) m_stmt = std::make_unique<Stmt>(m_desc.name, m_desc.cursorId);
     // The text at hand, so that a cursor id declared in the run with another text is caught.
-    m_stmt->declare(false, m_spec.sql.join(QString()));
+    m_stmt->declare(false, m_desc.sql.join(QString()));
 }
 
 void ListWindow::setParameters() {
-    for (int i = 0; i < m_spec.params.size(); ++i) {
-        const ListParam& p = m_spec.params[i];
+    for (int i = 0; i < m_desc.params.size(); ++i) {
+        const ListParam& p = m_desc.params[i];
         const int n = i + 1;
         QVariant v;
         switch (p.from) {
@@ -769,8 +769,8 @@ void ListWindow::setParameters() {
 }
 
 void ListWindow::readFetch() {
-    for (int i = 0; i < m_spec.stmtColumns.size(); ++i) {
-        const ListStmtColumn& c = m_spec.stmtColumns[i];
+    for (int i = 0; i < m_desc.stmtColumns.size(); ++i) {
+        const ListStmtColumn& c = m_desc.stmtColumns[i];
         const int col = i + 1;
         switch (c.type) {
         case fld::Integer: m_fetch[i] = static_cast<int>(m_stmt->shortValue(col)); break;
@@ -801,7 +801,7 @@ void ListWindow::loadPage(int mode, qint64 upTo) {
         m_lastLine = -1;
         db.clearTable(m_table);
         m_grid->Reset();
-        if (m_spec.loadStarted) m_spec.loadStarted(*this);
+        if (m_desc.loadStarted) m_desc.loadStarted(*this);
         ensureStatement();
         setParameters();
         m_stmtRun = true;
@@ -813,7 +813,7 @@ void ListWindow::loadPage(int mode, qint64 upTo) {
         }
     }
     if (m_allLoaded) return;
-    const bool paged = m_spec.kind == ListKind::Paged;
+    const bool paged = m_desc.kind == ListKind::Paged;
     bool firstPass = true, pageFull = false;
     qint64 added = 0;
     {
@@ -825,13 +825,13 @@ void ListWindow::loadPage(int mode, qint64 upTo) {
                 break;
             }
             for (int i = 0; i < m_fetch.size(); ++i) m_row[i] = m_fetch[i];
-            const bool accepted = !m_spec.acceptRow || m_spec.acceptRow(*this);
+            const bool accepted = !m_desc.acceptRow || m_desc.acceptRow(*this);
             if (accepted) {
                 ++m_lastLine;
                 insert.set(0, m_lastLine);
                 for (int c = 0; c < m_lineSource.size(); ++c) insert.set(c + 1, m_row[m_lineSource[c]]);
                 insert.append();
-                if (m_spec.rowAdded) m_spec.rowAdded(*this);
+                if (m_desc.rowAdded) m_desc.rowAdded(*this);
                 if (isClosing()) return;
             }
             m_status = m_stmt->fetchNext();
@@ -847,7 +847,7 @@ void ListWindow::loadPage(int mode, qint64 upTo) {
 }
 
 QString ListWindow::cellText(int column, const QVariant& stored) const {
-    const ListColumn& s = m_spec.columns[column];
+    const ListColumn& s = m_desc.columns[column];
     if (const KZDCJET* list = m_columnLists[static_cast<size_t>(column)].get()) {
         if (stored.isNull()) return s.picture.isEmpty() ? QString() : kz_stdfu_mod::FormatNumber(int64_t(0), s.picture);
         const QString caption = list->GetText(stored);
@@ -873,7 +873,7 @@ QString ListWindow::cellText(int column, const QVariant& stored) const {
 }
 
 QVariant ListWindow::cellValue(int column, const QString& text, bool fromCurrentLine) {
-    const ListColumn& s = m_spec.columns[column];
+    const ListColumn& s = m_desc.columns[column];
     if (KZDCJET* list = m_columnLists[static_cast<size_t>(column)].get()) {
         QVariant key = fromCurrentLine ? list->Value() : list->GetValue(text);
         // A caption that is no entry's gives the empty key of the list's kind.
@@ -908,7 +908,7 @@ void ListWindow::variablesToRow() {
     const int r = m_grid->Row();
     if (r < 0 || r >= m_grid->Rows()) return;
     for (int c = 0; c < m_columnRow.size(); ++c) {
-        const ListColumn& s = m_spec.columns[c];
+        const ListColumn& s = m_desc.columns[c];
         const QVariant& v = m_row[m_columnRow[c]];
         QVariant stored;
         switch (s.type) {
@@ -928,9 +928,9 @@ bool ListWindow::writeLine(const QVector<QVariant>& buffer, const QVariant& book
     if (m_table.isEmpty() || bookmark.isNull()) return false;
     QStringList sets;
     QVariantList values;
-    for (int c = 0; c < buffer.size() && c < m_spec.columns.size(); ++c) {
+    for (int c = 0; c < buffer.size() && c < m_desc.columns.size(); ++c) {
         if (buffer[c].isNull()) continue;
-        sets << ScratchDb::quote(m_spec.columns[c].field) + QStringLiteral(" = ?");
+        sets << ScratchDb::quote(m_desc.columns[c].field) + QStringLiteral(" = ?");
         values << cellValue(c, buffer[c].toString(), false);
     }
     if (sets.isEmpty()) return true;

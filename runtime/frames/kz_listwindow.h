@@ -1,6 +1,6 @@
 #pragma once
 // The list frame: the one modal grid picker of the system, on which every search window and
-// selection list is a ListSpec (runtime/frames/kz_listspec.h).
+// selection list is a ListDesc (runtime/frames/kz_listdesc.h).
 //
 // A list shows the rows of one read-only statement in a read-only grid over a table of the
 // scratch database, lets the user narrow them with filters, sort them by a column heading and
@@ -16,7 +16,7 @@
 //  - choosing ("Confirmar", Enter, a double click) takes the current line's values and closes;
 //    "Fechar", Esc and the close box close without a choice. The list refuses to close while it
 //    loads or while a window it opened is being opened.
-#include "runtime/frames/kz_listspec.h"
+#include "runtime/frames/kz_listdesc.h"
 #include "runtime/ui/kz_dccombo.h"
 #include "runtime/ui/kz_grids.h"
 #include "runtime/db/kz_stmt.h"
@@ -43,18 +43,18 @@ public:
     // Lines a page adds beyond what the grid asks for, and the first page's last line.
     static constexpr int PageSize = 100;
 
-    // Shows the list modally and returns when it has closed, with one value per ListSpec::results
+    // Shows the list modally and returns when it has closed, with one value per ListDesc::results
     // in results (which holds the caller's values on entry). inputs are the caller's values that
     // the statement's parameters and the locked filters take. False, with results untouched, when
     // the list is shown already.
-    static bool Display(const ListSpec& spec, const QVariantList& inputs, QVariantList& results);
-    // The window of the spec's name, made on first use and kept for the run.
-    static ListWindow* Instance(const ListSpec& spec);
+    static bool Display(const ListDesc& desc, const QVariantList& inputs, QVariantList& results);
+    // The window of the description's name, made on first use and kept for the run.
+    static ListWindow* Instance(const ListDesc& desc);
     // The window of that name, when it has been made.
     static ListWindow* Find(const QString& name);
 
     ~ListWindow() override;
-    const ListSpec& spec() const { return m_spec; }
+    const ListDesc& desc() const { return m_desc; }
 
     // ---- values, for the hooks
     QVariant input(int i) const { return m_inputs.value(i); }
@@ -105,7 +105,7 @@ public:
     const QString& scratchTable() const { return m_table; }
 
 protected:
-    explicit ListWindow(const ListSpec& spec);
+    explicit ListWindow(const ListDesc& desc);
 
     void kz_Init_all() override;
     void ConstantsStep() override;
@@ -152,7 +152,7 @@ private:
     bool writeLine(const QVector<QVariant>& buffer, const QVariant& bookmark);
     void loadAhead();
 
-    const ListSpec m_spec;
+    const ListDesc m_desc;
     QVariantList m_inputs;
     QVariantList m_results;
     QHash<QString, QVariant> m_members;

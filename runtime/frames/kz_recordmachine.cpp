@@ -66,34 +66,34 @@ int RecordDb::commitCount() const { return kzdata::counters().commits; }
 
 // ---- construction, values ---------------------------------------------------------------------------
 
-RecordMachine::RecordMachine(const RecordSpec& spec, RecordView& view, RecordDb& db)
-    : m_spec(spec), m_view(view), m_db(db) {
-    for (const ValueSpec& v : spec.columns) {
-        m_index.insert(v.name, int(m_valueSpecs.size()));
-        m_valueSpecs.push_back(v);
+RecordMachine::RecordMachine(const RecordDesc& desc, RecordView& view, RecordDb& db)
+    : m_desc(desc), m_view(view), m_db(db) {
+    for (const ValueDesc& v : desc.columns) {
+        m_index.insert(v.name, int(m_valueDescs.size()));
+        m_valueDescs.push_back(v);
     }
-    for (const ValueSpec& v : spec.extras) {
-        m_index.insert(v.name, int(m_valueSpecs.size()));
-        m_valueSpecs.push_back(v);
+    for (const ValueDesc& v : desc.extras) {
+        m_index.insert(v.name, int(m_valueDescs.size()));
+        m_valueDescs.push_back(v);
     }
-    m_headerValues = int(m_valueSpecs.size());
-    for (const ValueSpec& v : spec.lines.values) {
-        m_index.insert(v.name, int(m_valueSpecs.size()));
-        m_valueSpecs.push_back(v);
+    m_headerValues = int(m_valueDescs.size());
+    for (const ValueDesc& v : desc.lines.values) {
+        m_index.insert(v.name, int(m_valueDescs.size()));
+        m_valueDescs.push_back(v);
     }
-    m_values.resize(m_valueSpecs.size());
-    m_buffer.resize(spec.columns.size());
-    for (int i = 0; i < m_valueSpecs.size(); ++i) m_values[i] = emptyValue(m_valueSpecs[i].type);
-    for (int i = 0; i < m_buffer.size(); ++i) m_buffer[i] = emptyValue(m_valueSpecs[i].type);
-    m_fieldGuards.resize(spec.fields.size() + 1);
+    m_values.resize(m_valueDescs.size());
+    m_buffer.resize(desc.columns.size());
+    for (int i = 0; i < m_valueDescs.size(); ++i) m_values[i] = emptyValue(m_valueDescs[i].type);
+    for (int i = 0; i < m_buffer.size(); ++i) m_buffer[i] = emptyValue(m_valueDescs[i].type);
+    m_fieldGuards.resize(desc.fields.size() + 1);
 }
 
 RecordMachine::~RecordMachine() = default;
 
-const ValueSpec& RecordMachine::valueSpec(const QString& name) const {
+const ValueDesc& RecordMachine::valueDesc(const QString& name) const {
     const auto it = m_index.constFind(name);
     if (it == m_index.constEnd()) raiseError(5, QStringLiteral("No value named ") + name);
-    return m_valueSpecs[*it];
+    return m_valueDescs[*it];
 }
 
 const Value& RecordMachine::value(const QString& name) const {
@@ -133,7 +133,7 @@ Date RecordMachine::date(const QString& name) const {
 void RecordMachine::setValue(const QString& name, const Value& value) {
     const auto it = m_index.constFind(name);
     if (it == m_index.constEnd()) raiseError(5, QStringLiteral("No value named ") + name);
-    const ValueType t = m_valueSpecs[*it].type;
+    const ValueType t = m_valueDescs[*it].type;
     // Numbers keep the width of their value.
     if (t == ValueType::Short && std::holds_alternative<int32_t>(value))
         m_values[*it] = int16_t(std::get<int32_t>(value));
@@ -150,35 +150,35 @@ const Value& RecordMachine::buffer(const QString& column) const {
 }
 
 int RecordMachine::fieldNumber(const QString& control) const {
-    for (int i = 0; i < m_spec.fields.size(); ++i)
-        if (m_spec.fields[i].name == control) return i + 1;
+    for (int i = 0; i < m_desc.fields.size(); ++i)
+        if (m_desc.fields[i].name == control) return i + 1;
     return 0;
 }
 
-const ControlSpec* RecordMachine::control(const QString& name) const {
-    for (const ControlSpec& c : m_spec.fields)
+const ControlDesc* RecordMachine::control(const QString& name) const {
+    for (const ControlDesc& c : m_desc.fields)
         if (c.name == name) return &c;
-    for (const ControlSpec& c : m_spec.shown)
+    for (const ControlDesc& c : m_desc.shown)
         if (c.name == name) return &c;
     return nullptr;
 }
 
 // ---- statements ---------------------------------------------------------------------------------------
 
-Stmt& RecordMachine::statement(const StatementSpec& spec) {
-    auto it = m_statements.find(spec.cursorId);
+Stmt& RecordMachine::statement(const StatementDesc& desc) {
+    auto it = m_statements.find(desc.cursorId);
     if (it == m_statements.end())
-        it = m_statements.insert(spec.cursorId, std::make_shared<Stmt>(m_spec.objectName, spec.cursorId));
+        it = m_statements.insert(desc.cursorId, std::make_shared<Stmt>(m_desc.objectName, desc.cursorId));
     Stmt& s = **it;
-    s.declare(isWriteStatement(spec.sql), spec.sql);
+    s.declare(isWriteStatement(desc.sql), desc.sql);
     return s;
 }
 
-void RecordMachine::bindParameters(Stmt& s, const StatementSpec& spec, int first) {
+void RecordMachine::bindParameters(Stmt& s, const StatementDesc& desc, int first) {
     int n = first;
-    for (const QString& name : spec.params) {
+    for (const QString& name : desc.params) {
         ++n;
-        const ValueSpec& vs = valueSpec(name);
+        const ValueDesc& vs = valueDesc(name);
         const Value& v = value(name);
         switch (vs.type) {
         case ValueType::Text:
@@ -197,13 +197,13 @@ void RecordMachine::bindParameters(Stmt& s, const StatementSpec& spec, int first
     }
 }
 
-void RecordMachine::readColumns(Stmt& s, const StatementSpec& spec, bool intoBuffer) {
+void RecordMachine::readColumns(Stmt& s, const StatementDesc& desc, bool intoBuffer) {
     int col = 0;
-    for (const QString& name : spec.columns) {
+    for (const QString& name : desc.columns) {
         ++col;
         const int i = m_index.value(name, -1);
         if (i < 0) continue;
-        const ValueSpec& vs = m_valueSpecs[i];
+        const ValueDesc& vs = m_valueDescs[i];
         Value v;
         switch (vs.type) {
         case ValueType::Text:
@@ -218,44 +218,44 @@ void RecordMachine::readColumns(Stmt& s, const StatementSpec& spec, bool intoBuf
     }
 }
 
-int16_t RecordMachine::fetchFirst(const StatementSpec& spec, bool intoBuffer) {
-    Stmt& s = statement(spec);
-    bindParameters(s, spec);
+int16_t RecordMachine::fetchFirst(const StatementDesc& desc, bool intoBuffer) {
+    Stmt& s = statement(desc);
+    bindParameters(s, desc);
     const int16_t status = m_db.fetchFirst(s);
-    m_status.insert(spec.cursorId, status);
-    if (status == ST_OK) readColumns(s, spec, intoBuffer);
+    m_status.insert(desc.cursorId, status);
+    if (status == ST_OK) readColumns(s, desc, intoBuffer);
     return status;
 }
 
-int16_t RecordMachine::fetchNext(const StatementSpec& spec, bool intoBuffer) {
-    Stmt& s = statement(spec);
+int16_t RecordMachine::fetchNext(const StatementDesc& desc, bool intoBuffer) {
+    Stmt& s = statement(desc);
     const int16_t status = m_db.fetchNext(s);
-    m_status.insert(spec.cursorId, status);
-    if (status == ST_OK) readColumns(s, spec, intoBuffer);
+    m_status.insert(desc.cursorId, status);
+    if (status == ST_OK) readColumns(s, desc, intoBuffer);
     return status;
 }
 
-int16_t RecordMachine::execute(const StatementSpec& spec) {
-    Stmt& s = statement(spec);
-    bindParameters(s, spec);
+int16_t RecordMachine::execute(const StatementDesc& desc) {
+    Stmt& s = statement(desc);
+    bindParameters(s, desc);
     const int16_t status = m_db.execute(s);
-    m_status.insert(spec.cursorId, status);
+    m_status.insert(desc.cursorId, status);
     s.release();
     return status;
 }
 
-int16_t RecordMachine::lookup(const StatementSpec& spec) { return fetchFirst(spec, false); }
+int16_t RecordMachine::lookup(const StatementDesc& desc) { return fetchFirst(desc, false); }
 
 // ---- the display method ---------------------------------------------------------------------------------
 
 void RecordMachine::memberReset() {
-    for (int i = 0; i < m_valueSpecs.size(); ++i) m_values[i] = emptyValue(m_valueSpecs[i].type);
-    for (int i = 0; i < m_buffer.size(); ++i) m_buffer[i] = emptyValue(m_valueSpecs[i].type);
+    for (int i = 0; i < m_valueDescs.size(); ++i) m_values[i] = emptyValue(m_valueDescs[i].type);
+    for (int i = 0; i < m_buffer.size(); ++i) m_buffer[i] = emptyValue(m_valueDescs[i].type);
     m_status.clear();
     m_access.clear();
     m_mode.clear();
     m_levelMode.clear();
-    m_programLabel = m_spec.programLabel;
+    m_programLabel = m_desc.programLabel;
     m_level = 0;
     m_lastWarning.clear();
     m_nextToValidate = 1;
@@ -266,20 +266,20 @@ void RecordMachine::memberReset() {
     m_rangeGuard = m_confirmGuard = false;
     m_fieldGuards.fill(false);
     // kz_declare_cur
-    statement(m_spec.keyRead);
-    for (const StatementSpec& s : m_spec.constants) statement(s);
-    for (const StatementSpec& s : m_spec.lookups) statement(s);
+    statement(m_desc.keyRead);
+    for (const StatementDesc& s : m_desc.constants) statement(s);
+    for (const StatementDesc& s : m_desc.lookups) statement(s);
 }
 
 void RecordMachine::setParameters(const QString& code, const QString& access) {
-    if (!m_spec.parameterValue.isEmpty()) setValue(m_spec.parameterValue, code);
+    if (!m_desc.parameterValue.isEmpty()) setValue(m_desc.parameterValue, code);
     m_access = access;
 }
 
 void RecordMachine::setParameters(const QVector<Value>& parameters, const QString& access) {
-    const QStringList names = m_spec.parameterValues.isEmpty() && !m_spec.parameterValue.isEmpty()
-                                  ? QStringList{m_spec.parameterValue}
-                                  : m_spec.parameterValues;
+    const QStringList names = m_desc.parameterValues.isEmpty() && !m_desc.parameterValue.isEmpty()
+                                  ? QStringList{m_desc.parameterValue}
+                                  : m_desc.parameterValues;
     for (int i = 0; i < names.size() && i < parameters.size(); ++i) setValue(names[i], parameters[i]);
     m_access = access;
 }
@@ -316,7 +316,7 @@ void RecordMachine::showMode() { m_view.showMode(rightTrimmed(m_mode).toUpper())
 
 // ---- display, blank, read back ------------------------------------------------------------------------------
 
-QString RecordMachine::valueText(const ControlSpec& c) const {
+QString RecordMachine::valueText(const ControlDesc& c) const {
     const Value& v = value(c.value);
     switch (c.kind) {
     case ControlKind::Number:
@@ -336,7 +336,7 @@ QString RecordMachine::valueText(const ControlSpec& c) const {
 }
 
 void RecordMachine::show(const QString& name) {
-    const ControlSpec* c = control(name);
+    const ControlDesc* c = control(name);
     if (!c) return;
     // Showing one control never stops the others.
     try {
@@ -354,18 +354,18 @@ void RecordMachine::show(const QString& name) {
 }
 
 void RecordMachine::display() {
-    for (const ControlSpec& c : m_spec.fields) show(c.name);
-    for (const ControlSpec& c : m_spec.shown) show(c.name);
+    for (const ControlDesc& c : m_desc.fields) show(c.name);
+    for (const ControlDesc& c : m_desc.shown) show(c.name);
 }
 
 void RecordMachine::blank() {
     for (int i = 0; i < m_headerValues; ++i)
-        if (!m_spec.fixedKey.contains(m_valueSpecs[i].name) && !m_spec.keptOnBlank.contains(m_valueSpecs[i].name))
-            m_values[i] = emptyValue(m_valueSpecs[i].type);
+        if (!m_desc.fixedKey.contains(m_valueDescs[i].name) && !m_desc.keptOnBlank.contains(m_valueDescs[i].name))
+            m_values[i] = emptyValue(m_valueDescs[i].type);
 }
 
-void RecordMachine::readControl(const ControlSpec& c, const QString& typed) {
-    const ValueSpec& vs = valueSpec(c.value);
+void RecordMachine::readControl(const ControlDesc& c, const QString& typed) {
+    const ValueDesc& vs = valueDesc(c.value);
     switch (c.kind) {
     case ControlKind::Number: {
         QString t = typed;
@@ -400,7 +400,7 @@ void RecordMachine::readControl(const ControlSpec& c, const QString& typed) {
 void RecordMachine::readBack() {
     const int k = m_inputField;
     if (k <= 0 || k > fieldCount()) return;
-    const ControlSpec& c = m_spec.fields[k - 1];
+    const ControlDesc& c = m_desc.fields[k - 1];
     readControl(c, c.kind == ControlKind::Combo ? QString() : m_view.text(c.name));
     if (m_nextToValidate > k) m_nextToValidate = k;
 }
@@ -420,21 +420,21 @@ bool RecordMachine::validateRange(int from, int upTo) {
 bool RecordMachine::validateField(int k) {
     if (k < 1 || k > fieldCount()) return true;
     bool result = false;
-    const int16_t code = trap([&] { result = k == m_spec.keyField ? keyCheck() : runFieldCheck(k); });
+    const int16_t code = trap([&] { result = k == m_desc.keyField ? keyCheck() : runFieldCheck(k); });
     if (code == 0) return result;
     if (code == -10) return true;
     // The check's trap: the field gets the focus back.
-    refuse(m_spec.fields[k - 1].name);
+    refuse(m_desc.fields[k - 1].name);
     return false;
 }
 
 bool RecordMachine::runFieldCheck(int k) {
-    const ControlSpec& c = m_spec.fields[k - 1];
+    const ControlDesc& c = m_desc.fields[k - 1];
     const bool column = m_index.value(c.value, m_buffer.size()) < m_buffer.size();
     if (column && !sameValue(value(c.value), buffer(c.value))) m_rowChanged = true;
     show(c.name);
     if (c.kind == ControlKind::Date && m_dateError) {
-        seams::messageBox(QStringLiteral("Data invalida"), m_spec.dateTitle, mb::OkOnly);
+        seams::messageBox(QStringLiteral("Data invalida"), m_desc.dateTitle, mb::OkOnly);
         refuse(c.name);
         return false;
     }
@@ -453,17 +453,17 @@ void RecordMachine::refuse(const QString& name) {
 }
 
 bool RecordMachine::keyDiffersFromBuffer() const {
-    for (const QString& k : m_spec.typedKey)
+    for (const QString& k : m_desc.typedKey)
         if (!sameValue(value(k), buffer(k))) return true;
     return false;
 }
 
 bool RecordMachine::keyCheck() {
-    const ControlSpec& key = m_spec.fields[m_spec.keyField - 1];
+    const ControlDesc& key = m_desc.fields[m_desc.keyField - 1];
     if (keyDiffersFromBuffer()) m_rowChanged = true;
     show(key.name);
     const QVector<Value> shownRow = m_buffer;
-    const int16_t status = fetchFirst(m_spec.keyRead, true);
+    const int16_t status = fetchFirst(m_desc.keyRead, true);
     if (status == ST_IN_USE) {
         // Another station holds the row: it is shown, but the key stays invalid until the row
         // is free, and nothing can be written or deleted meanwhile.
@@ -477,7 +477,7 @@ bool RecordMachine::keyCheck() {
         message(QStringLiteral("O registro esta sendo utilizado"), mb::Exclamation);
         return false;
     }
-    if (status == ST_OK && m_spec.hooks.keyRowRefused && m_spec.hooks.keyRowRefused(*this)) {
+    if (status == ST_OK && m_desc.hooks.keyRowRefused && m_desc.hooks.keyRowRefused(*this)) {
         // A row the window may not take: nothing of it is kept, and nothing can be written or
         // deleted until a key is read that the window takes.
         m_buffer = shownRow;
@@ -497,33 +497,33 @@ bool RecordMachine::keyCheck() {
         // A new key may have lines already: they are shown with it.
         linesLoad();
         for (int i = 0; i < m_headerValues; ++i) {
-            const QString& n = m_valueSpecs[i].name;
-            if (!m_spec.fixedKey.contains(n) && !m_spec.typedKey.contains(n) && !m_spec.keptOnNewKey.contains(n))
-                m_values[i] = emptyValue(m_valueSpecs[i].type);
+            const QString& n = m_valueDescs[i].name;
+            if (!m_desc.fixedKey.contains(n) && !m_desc.typedKey.contains(n) && !m_desc.keptOnNewKey.contains(n))
+                m_values[i] = emptyValue(m_valueDescs[i].type);
         }
         m_readForUpdate = false;
         display();
         showMode();
     }
     m_view.setDeleteEnabled(m_mode == UPD);
-    if (m_mode == INS && m_spec.hooks.newRowDefaults) m_spec.hooks.newRowDefaults(*this);
+    if (m_mode == INS && m_desc.hooks.newRowDefaults) m_desc.hooks.newRowDefaults(*this);
     applyLocks();
     if (keyDiffersFromBuffer()) m_rowChanged = true;
-    m_nextToValidate = m_spec.keyField + 1;
+    m_nextToValidate = m_desc.keyField + 1;
     KZ_LOCFU_MOD::ErrorNumber = 0;
-    if (m_spec.hooks.afterKeyCheck) m_spec.hooks.afterKeyCheck(*this);
-    if (m_spec.hooks.keyRefused && m_spec.hooks.keyRefused(*this)) return false;
+    if (m_desc.hooks.afterKeyCheck) m_desc.hooks.afterKeyCheck(*this);
+    if (m_desc.hooks.keyRefused && m_desc.hooks.keyRefused(*this)) return false;
     if (key.afterField) key.afterField(*this);
     return true;
 }
 
 void RecordMachine::readRowUnlocked() {
-    if (m_spec.navigation.isEmpty()) return;
-    const int16_t status = fetchFirst(m_spec.navigation, true);
-    statement(m_spec.navigation).release();
+    if (m_desc.navigation.isEmpty()) return;
+    const int16_t status = fetchFirst(m_desc.navigation, true);
+    statement(m_desc.navigation).release();
     if (status != ST_OK || compareBufferKey() != 0 || !bufferOfFixedKey()) {
         // Not readable either: the key stays with the values as they are.
-        for (const QString& k : m_spec.typedKey) m_buffer[m_index.value(k)] = value(k);
+        for (const QString& k : m_desc.typedKey) m_buffer[m_index.value(k)] = value(k);
     }
 }
 
@@ -531,7 +531,7 @@ void RecordMachine::readRowUnlocked() {
 
 void RecordMachine::copyBufferToValues() {
     for (int i = 0; i < m_buffer.size(); ++i) {
-        if (m_spec.fixedKey.contains(m_valueSpecs[i].name)) continue;
+        if (m_desc.fixedKey.contains(m_valueDescs[i].name)) continue;
         if (const auto* s = std::get_if<QString>(&m_buffer[i])) m_values[i] = rightTrimmed(*s);
         else m_values[i] = m_buffer[i];
     }
@@ -539,7 +539,7 @@ void RecordMachine::copyBufferToValues() {
 
 void RecordMachine::applyLocks() {
     const bool admin = rightTrimmed(m_access) == QLatin1String("ADM");
-    for (const ControlSpec& c : m_spec.fields) {
+    for (const ControlDesc& c : m_desc.fields) {
         if (!c.lockable) continue;
         LockRule byAccess = LockRule::Keep;
         if (m_mode == INS || admin) byAccess = LockRule::Free;
@@ -553,9 +553,9 @@ void RecordMachine::applyLocks() {
 void RecordMachine::rowLoad(bool copy, bool displayIt) {
     m_rowChanged = false;
     if (copy) copyBufferToValues();
-    if (m_mode == INS && m_spec.hooks.newRowDefaults) m_spec.hooks.newRowDefaults(*this);
+    if (m_mode == INS && m_desc.hooks.newRowDefaults) m_desc.hooks.newRowDefaults(*this);
     applyLocks();
-    if (m_spec.hooks.rowLoaded) m_spec.hooks.rowLoaded(*this);
+    if (m_desc.hooks.rowLoaded) m_desc.hooks.rowLoaded(*this);
     if (displayIt) display();
     linesLoad();
 }
@@ -563,21 +563,21 @@ void RecordMachine::rowLoad(bool copy, bool displayIt) {
 void RecordMachine::constantsLoad() {
     m_nextToValidate = 1;
     if (rightTrimmed(m_mode) == DSP) return;
-    m_programLabel = m_spec.programLabel;
-    for (const StatementSpec& s : m_spec.constants) lookup(s);
-    if (m_spec.hooks.constantsRead) m_spec.hooks.constantsRead(*this, true);
+    m_programLabel = m_desc.programLabel;
+    for (const StatementDesc& s : m_desc.constants) lookup(s);
+    if (m_desc.hooks.constantsRead) m_desc.hooks.constantsRead(*this, true);
 }
 
 // ---- navigation ----------------------------------------------------------------------------------------------------
 
 bool RecordMachine::bufferOfFixedKey() const {
-    for (const QString& k : m_spec.fixedKey)
+    for (const QString& k : m_desc.fixedKey)
         if (!sameValue(buffer(k), value(k))) return false;
     return true;
 }
 
 int RecordMachine::compareBufferKey() const {
-    for (const QString& k : m_spec.typedKey) {
+    for (const QString& k : m_desc.typedKey) {
         const Value& b = buffer(k);
         const Value& v = value(k);
         int c = 0;
@@ -592,53 +592,53 @@ int RecordMachine::compareBufferKey() const {
 }
 
 void RecordMachine::setTypedKeyEmpty() {
-    for (const QString& k : m_spec.typedKey) setValue(k, emptyValue(valueSpec(k).type));
+    for (const QString& k : m_desc.typedKey) setValue(k, emptyValue(valueDesc(k).type));
 }
 
-StatementSpec RecordMachine::boundedNavigation(bool last) const {
+StatementDesc RecordMachine::boundedNavigation(bool last) const {
     // The navigation's rows read from the end of the key's index, or from just above the current
     // key, a row or two at most: the same rows in the same order as walking the navigation
     // statement, without the walk.
-    const StatementSpec& nav = m_spec.navigation;
-    StatementSpec s;
+    const StatementDesc& nav = m_desc.navigation;
+    StatementDesc s;
     s.columns = nav.columns;
     s.params = nav.params;
     QStringList order;
     if (last) {
         // From the table itself: the rows the navigation reads from the empty key on.
         QStringList where;
-        for (const QString& k : m_spec.fixedKey) where << k + QStringLiteral(" = ?");
-        for (const QString& k : m_spec.typedKey) {
+        for (const QString& k : m_desc.fixedKey) where << k + QStringLiteral(" = ?");
+        for (const QString& k : m_desc.typedKey) {
             where << k + QStringLiteral(" >= ?");
             order << k + QStringLiteral(" DESC");
         }
         s.cursorId = nav.cursorId + QStringLiteral("L");
         s.sql = QStringLiteral(" SELECT ") + nav.columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                m_spec.table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
+                m_desc.table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
                 QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1 ");
-        s.params = m_spec.fixedKey + m_spec.typedKey;
+        s.params = m_desc.fixedKey + m_desc.typedKey;
         return s;
     }
     QStringList marks;
-    for (const QString& k : m_spec.fixedKey) order << k;
-    for (const QString& k : m_spec.typedKey) {
+    for (const QString& k : m_desc.fixedKey) order << k;
+    for (const QString& k : m_desc.typedKey) {
         order << k;
         marks << QStringLiteral("?");
     }
     s.cursorId = nav.cursorId + QStringLiteral("N");
     s.sql = QStringLiteral(" SELECT * FROM (") + nav.sql + QStringLiteral(") kz_nav WHERE (") +
-            m_spec.typedKey.join(QStringLiteral(", ")) + QStringLiteral(") > (") + marks.join(QStringLiteral(", ")) +
+            m_desc.typedKey.join(QStringLiteral(", ")) + QStringLiteral(") > (") + marks.join(QStringLiteral(", ")) +
             QStringLiteral(") ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 2 ");
-    s.params += m_spec.typedKey;
+    s.params += m_desc.typedKey;
     return s;
 }
 
 int16_t RecordMachine::navigate(int op) {
-    const StatementSpec& nav = m_spec.navigation;
+    const StatementDesc& nav = m_desc.navigation;
     statement(nav);
     m_nextToValidate = 1;
     int16_t status = lastStatus(nav.cursorId);
-    if (m_spec.ownRowNavigation) {
+    if (m_desc.ownRowNavigation) {
         // The statement reads by the whole key: at most the window's own row.
         if (op == 1 || op == 4 || op == 5) {
             status = fetchFirst(nav, true);
@@ -650,7 +650,7 @@ int16_t RecordMachine::navigate(int op) {
         }
         m_status.insert(nav.cursorId, status);
     }
-    switch (m_spec.ownRowNavigation ? 0 : op) {
+    switch (m_desc.ownRowNavigation ? 0 : op) {
     case 0:
         break;
     case 1:
@@ -663,25 +663,25 @@ int16_t RecordMachine::navigate(int op) {
         // The typed key is compared as a whole: the navigation itself runs from the empty key,
         // as each column's own ">=" would leave out a later row whose first column is greater
         // and whose next one is smaller.
-        const StatementSpec above = boundedNavigation(false);
+        const StatementDesc above = boundedNavigation(false);
         QVector<Value> key;
-        for (const QString& k : m_spec.typedKey) {
+        for (const QString& k : m_desc.typedKey) {
             key << value(k);
-            setValue(k, emptyValue(valueSpec(k).type));
+            setValue(k, emptyValue(valueDesc(k).type));
         }
         Stmt& s = statement(above);
         bindParameters(s, nav);
         for (int i = 0; i < key.size(); ++i) {
-            setValue(m_spec.typedKey[i], key[i]);
-            if (const auto* t = std::get_if<QString>(&key[i])) setValue(m_spec.typedKey[i], rightTrimmed(*t));
+            setValue(m_desc.typedKey[i], key[i]);
+            if (const auto* t = std::get_if<QString>(&key[i])) setValue(m_desc.typedKey[i], rightTrimmed(*t));
         }
-        StatementSpec typed;
-        typed.params = m_spec.typedKey;
+        StatementDesc typed;
+        typed.params = m_desc.typedKey;
         bindParameters(s, typed, static_cast<int>(nav.params.size()));
         status = m_db.fetchFirst(s);
         m_status.insert(above.cursorId, status);
         if (status == ST_OK) readColumns(s, above, true);
-        for (int i = 0; i < key.size(); ++i) setValue(m_spec.typedKey[i], key[i]);
+        for (int i = 0; i < key.size(); ++i) setValue(m_desc.typedKey[i], key[i]);
         while (status == ST_OK && bufferOfFixedKey() && compareBufferKey() <= 0) status = fetchNext(above, true);
         statement(above).release();
         m_status.insert(nav.cursorId, status);
@@ -692,7 +692,7 @@ int16_t RecordMachine::navigate(int op) {
         break;
     case 4: {
         setTypedKeyEmpty();
-        const StatementSpec last = boundedNavigation(true);
+        const StatementDesc last = boundedNavigation(true);
         status = fetchFirst(last, true);
         statement(last).release();
         m_status.insert(nav.cursorId, status);
@@ -702,7 +702,7 @@ int16_t RecordMachine::navigate(int op) {
     default: return ST_NOT_FOUND;
     }
     // A status other than "no row" with a row of the fixed key in the buffer: a row to show.
-    const bool found = status != ST_NOT_FOUND && bufferOfFixedKey() && (!m_spec.ownRowNavigation || compareBufferKey() == 0);
+    const bool found = status != ST_NOT_FOUND && bufferOfFixedKey() && (!m_desc.ownRowNavigation || compareBufferKey() == 0);
     if (op == 6 && !found) {
         blank();
         display();
@@ -727,23 +727,23 @@ int16_t RecordMachine::navigate(int op) {
 
 bool RecordMachine::deleteRequest(bool displayIt) {
     m_mode = m_levelMode = DLT;
-    m_programLabel = m_spec.programLabel;
-    for (const StatementSpec& s : m_spec.constants) lookup(s);
-    if (m_spec.hooks.constantsRead) m_spec.hooks.constantsRead(*this, false);
+    m_programLabel = m_desc.programLabel;
+    for (const StatementDesc& s : m_desc.constants) lookup(s);
+    if (m_desc.hooks.constantsRead) m_desc.hooks.constantsRead(*this, false);
     rowLoad(true, displayIt);
     return true;
 }
 
 bool RecordMachine::deleteApproved() {
-    if (m_spec.hooks.deleteRefused && m_spec.hooks.deleteRefused(*this)) return false;
+    if (m_desc.hooks.deleteRefused && m_desc.hooks.deleteRefused(*this)) return false;
     deleteRequest(true);
     bool goAhead = true;
-    for (const DeletionCheck& check : m_spec.deletionChecks) {
+    for (const DeletionCheck& check : m_desc.deletionChecks) {
         Stmt& s = statement(check.statement);
         bindParameters(s, check.statement);
         const int16_t status = m_db.fetchFirst(s);
         m_status.insert(check.statement.cursorId, status);
-        kzdatadc_mod::RaiseOnCallError(kzdata::KZ_DB_StmtClose(s.handle()), m_spec.objectName);
+        kzdatadc_mod::RaiseOnCallError(kzdata::KZ_DB_StmtClose(s.handle()), m_desc.objectName);
         if (status != ST_NOT_FOUND) {
             message(QStringLiteral("Eliminação inválida, existe informação em \"") + check.caption + QStringLiteral("\"."),
                     mb::Exclamation);
@@ -751,7 +751,7 @@ bool RecordMachine::deleteApproved() {
             break;
         }
     }
-    if (goAhead) goAhead = message(m_spec.deleteQuestion, mb::YesNo | mb::Question) == mb::Yes;
+    if (goAhead) goAhead = message(m_desc.deleteQuestion, mb::YesNo | mb::Question) == mb::Yes;
     if (goAhead) return true;
     // Back to the row as it is: a later Confirm updates it, it does not delete it.
     m_mode = m_levelMode = UPD;
@@ -762,7 +762,7 @@ bool RecordMachine::deleteApproved() {
 }
 
 bool RecordMachine::rulesPass() {
-    for (const Rule& rule : m_spec.rules) {
+    for (const Rule& rule : m_desc.rules) {
         if (rule.fails && rule.fails(*this)) {
             message(rule.message, mb::Exclamation);
             return false;
@@ -781,8 +781,8 @@ bool RecordMachine::confirmProcess(const QString& mode) {
     }
     if (m_mode == INS || m_mode == UPD) {
         const bool written = writeRow();
-        if (m_spec.hooks.afterWrite) m_spec.hooks.afterWrite(*this, written);
-        if (!written && m_spec.keepRecordOnFailedWrite) {
+        if (m_desc.hooks.afterWrite) m_desc.hooks.afterWrite(*this, written);
+        if (!written && m_desc.keepRecordOnFailedWrite) {
             // The typed record stays on the screen to be put right and confirmed again; what
             // else the Confirm left pending is committed as after a write.
             m_mode = m_levelMode;
@@ -793,7 +793,7 @@ bool RecordMachine::confirmProcess(const QString& mode) {
         }
     } else if (m_mode == DLT) {
         const bool deleted = deleteStep();
-        if (m_spec.hooks.afterDelete) m_spec.hooks.afterDelete(*this, deleted);
+        if (m_desc.hooks.afterDelete) m_desc.hooks.afterDelete(*this, deleted);
     }
     m_mode = m_levelMode;
     commitStep();
@@ -830,7 +830,7 @@ bool RecordMachine::relockForUpdate() {
     // let the row's lock go: it is taken again before the row is written.
     if (m_db.commitCount() == m_commitsAtKeyRead) return true;
     const QVector<Value> shownRow = m_buffer;
-    const int16_t status = fetchFirst(m_spec.keyRead, true);
+    const int16_t status = fetchFirst(m_desc.keyRead, true);
     if (status == ST_OK) {
         m_commitsAtKeyRead = m_db.commitCount();
         return true;
@@ -844,7 +844,7 @@ bool RecordMachine::writeRow() {
     bool result = false;
     const int16_t code = trap([&] {
         if (m_mode == INS) {
-            const int16_t status = execute(m_spec.insert);
+            const int16_t status = execute(m_desc.insert);
             if (status == ST_DUPLICATE) raiseError(err::RowExists, QStringLiteral("Ja existe o registro"));
             if (status == ST_IN_USE) {
                 message(QStringLiteral("O registro esta sendo utilizado"), mb::Exclamation);
@@ -856,7 +856,7 @@ bool RecordMachine::writeRow() {
                     m_readForUpdate = false;
                     return;
                 }
-                const int16_t status = execute(m_spec.update);
+                const int16_t status = execute(m_desc.update);
                 m_readForUpdate = false;
                 if (status == ST_IN_USE) {
                     message(QStringLiteral("O registro esta sendo utilizado"), mb::Exclamation);
@@ -864,7 +864,7 @@ bool RecordMachine::writeRow() {
                 }
             }
         } else if (m_mode == DLT) {
-            if (execute(m_spec.remove) == ST_IN_USE) {
+            if (execute(m_desc.remove) == ST_IN_USE) {
                 message(QStringLiteral("O registro esta sendo utilizado"), mb::Exclamation);
                 return;
             }
@@ -882,7 +882,7 @@ bool RecordMachine::writeRow() {
 void RecordMachine::commitStep() {
     m_db.commit();
     m_lastWarning.clear();
-    if (m_spec.hooks.afterCommit) m_spec.hooks.afterCommit(*this);
+    if (m_desc.hooks.afterCommit) m_desc.hooks.afterCommit(*this);
 }
 
 void RecordMachine::afterWriteDisplay() {
@@ -898,12 +898,12 @@ void RecordMachine::afterWriteDisplay() {
 }
 
 void RecordMachine::focusFirstAvailable() {
-    if (!m_spec.focusList.isEmpty()) {
-        m_view.focusFirstAvailable(m_spec.focusList);
+    if (!m_desc.focusList.isEmpty()) {
+        m_view.focusFirstAvailable(m_desc.focusList);
         return;
     }
     QStringList names;
-    for (const ControlSpec& c : m_spec.fields) names << c.name;
+    for (const ControlDesc& c : m_desc.fields) names << c.name;
     m_view.focusFirstAvailable(names);
 }
 
@@ -933,15 +933,15 @@ void RecordMachine::fieldGotFocus(int k) {
         m_fieldGuards[k] = false;
         // A check that put the focus on another field has made that one the field being typed in.
         const QString active = m_view.activeControl();
-        if (!active.isEmpty() && active != m_spec.fields[k - 1].name && fieldNumber(active) > 0) return;
+        if (!active.isEmpty() && active != m_desc.fields[k - 1].name && fieldNumber(active) > 0) return;
     }
     m_inputField = k;
-    if (m_spec.fields[k - 1].selectAll) m_view.selectAllText(m_spec.fields[k - 1].name);
+    if (m_desc.fields[k - 1].selectAll) m_view.selectAllText(m_desc.fields[k - 1].name);
 }
 
 void RecordMachine::fieldLostFocus(int k) {
     if (k < 1 || k > fieldCount()) return;
-    if (k == m_spec.keyField && rightTrimmed(m_mode) == DSP) {
+    if (k == m_desc.keyField && rightTrimmed(m_mode) == DSP) {
         readBack();
         navigate(5);
     }
@@ -980,26 +980,26 @@ void RecordMachine::navigateClicked(int op) {
 }
 
 void RecordMachine::selectClicked() {
-    if (!m_spec.hooks.select) return;
-    callWindow([&] { m_spec.hooks.select(*this); });
-    show(m_spec.fields[m_spec.keyField - 1].name);
+    if (!m_desc.hooks.select) return;
+    callWindow([&] { m_desc.hooks.select(*this); });
+    show(m_desc.fields[m_desc.keyField - 1].name);
     navigate(5);
 }
 
 void RecordMachine::reportClicked() {
     readBack();
-    if (m_spec.hooks.report) callProcedure([&] { m_spec.hooks.report(*this); });
+    if (m_desc.hooks.report) callProcedure([&] { m_desc.hooks.report(*this); });
     display();
 }
 
 void RecordMachine::f4Pressed(int k) {
-    if (k < 1 || k > fieldCount() || !m_spec.fields[k - 1].f4) return;
-    callWindow([&] { m_spec.fields[k - 1].f4(*this); });
+    if (k < 1 || k > fieldCount() || !m_desc.fields[k - 1].f4) return;
+    callWindow([&] { m_desc.fields[k - 1].f4(*this); });
 }
 
 void RecordMachine::calculatorRequested(int k) {
     if (k < 1 || k > fieldCount()) return;
-    const ControlSpec& c = m_spec.fields[k - 1];
+    const ControlDesc& c = m_desc.fields[k - 1];
     // A locked or disabled field is not changed through its popup either.
     if (!c.calculator || m_view.isLocked(c.name) || !m_view.isControlEnabled(c.name)) return;
     Hold suppress(m_focusSuppressed);
@@ -1012,7 +1012,7 @@ void RecordMachine::calculatorRequested(int k) {
     m_view.setText(c.name, t);
     m_view.setControlEnabled(c.name, true);
     // Read like a typed number: the digits limit it, the mask is not in the way.
-    ControlSpec plain = c;
+    ControlDesc plain = c;
     plain.mask.clear();
     readControl(plain, t);
     m_view.focusControl(c.name);
@@ -1020,7 +1020,7 @@ void RecordMachine::calculatorRequested(int k) {
 
 void RecordMachine::calendarRequested(int k) {
     if (k < 1 || k > fieldCount()) return;
-    const ControlSpec& c = m_spec.fields[k - 1];
+    const ControlDesc& c = m_desc.fields[k - 1];
     if (!c.calendar || m_view.isLocked(c.name) || !m_view.isControlEnabled(c.name)) return;
     Hold suppress(m_focusSuppressed);
     m_view.setControlEnabled(c.name, false);
@@ -1032,9 +1032,9 @@ void RecordMachine::calendarRequested(int k) {
 }
 
 void RecordMachine::pictureClicked(int i) {
-    if (i < 0 || i >= m_spec.pictures.size()) return;
+    if (i < 0 || i >= m_desc.pictures.size()) return;
     readBack();
-    if (m_spec.pictures[i].click) m_spec.pictures[i].click(*this);
+    if (m_desc.pictures[i].click) m_desc.pictures[i].click(*this);
 }
 
 void RecordMachine::KZMoveMnu(int16_t index) {
@@ -1063,12 +1063,12 @@ bool RecordMachine::queryUnload() {
 void RecordMachine::unloading() {
     m_shown = false;
     if (!kzdatadc_mod::Connected) return;
-    const auto release = [&](const StatementSpec& s) {
+    const auto release = [&](const StatementDesc& s) {
         if (auto it = m_statements.find(s.cursorId); it != m_statements.end()) (*it)->release();
     };
-    release(m_spec.keyRead);
-    for (const StatementSpec& s : m_spec.constants) release(s);
-    for (const StatementSpec& s : m_spec.lookups) release(s);
+    release(m_desc.keyRead);
+    for (const StatementDesc& s : m_desc.constants) release(s);
+    for (const StatementDesc& s : m_desc.lookups) release(s);
 }
 
 // ---- services ------------------------------------------------------------------------------------------------------

@@ -9,12 +9,12 @@
 //
 // The machine knows no widgets: it talks to a RecordView (the window's widgets, or a test's
 // stand-in) and runs its statements through a RecordDb. Everything a window has of its own is
-// in its RecordSpec: values, controls, statements, rules, deletion checks and hooks. A one-level
-// window is a spec; the two-level windows (a header and its lines in a grid) derive from the
+// in its RecordDesc: values, controls, statements, rules, deletion checks and hooks. A one-level
+// window is a description; the two-level windows (a header and its lines in a grid) derive from the
 // machine and override the level switch, the Confirm action and processing, the Confirm
 // button's focus, the delete command, the commit step and the close and unload, which are
 // virtual for that reason.
-#include "runtime/frames/kz_recordspec.h"
+#include "runtime/frames/kz_recorddesc.h"
 #include "runtime/frames/kz_recordview.h"
 #include "runtime/db/kz_stmt.h"
 
@@ -28,18 +28,18 @@ namespace kz {
 
 class RecordMachine {
 public:
-    RecordMachine(const RecordSpec& spec, RecordView& view, RecordDb& db);
+    RecordMachine(const RecordDesc& desc, RecordView& view, RecordDb& db);
     virtual ~RecordMachine();
     RecordMachine(const RecordMachine&) = delete;
     RecordMachine& operator=(const RecordMachine&) = delete;
 
-    const RecordSpec& spec() const { return m_spec; }
+    const RecordDesc& desc() const { return m_desc; }
     RecordView& view() { return m_view; }
     RecordDb& db() { return m_db; }
 
     // ---- values --------------------------------------------------------------------------------
     bool hasValue(const QString& name) const { return m_index.contains(name); }
-    const ValueSpec& valueSpec(const QString& name) const;
+    const ValueDesc& valueDesc(const QString& name) const;
     const Value& value(const QString& name) const;
     QString text(const QString& name) const;
     int16_t shortValue(const QString& name) const;
@@ -77,17 +77,17 @@ public:
     void setRowInUse(bool inUse) { m_rowInUse = inUse; }
     QString programLabel() const { return m_programLabel; }
     int16_t lastStatus(const QString& cursorId) const { return m_status.value(cursorId, -1); }
-    int fieldCount() const { return int(m_spec.fields.size()); }
+    int fieldCount() const { return int(m_desc.fields.size()); }
     // The field number of a control (0 when it is no field).
     int fieldNumber(const QString& control) const;
-    const ControlSpec* control(const QString& name) const;
+    const ControlDesc* control(const QString& name) const;
 
     // ---- the display method's steps --------------------------------------------------------------
     // kz_Init_all: every value empty, statements not run yet, then kz_declare_cur (the key read
     // and the lookups; the other statements are declared where they are first used).
     virtual void memberReset();
     // The display method's parameters: the code of its fixed key (the municipality) and the
-    // access level; or the values of RecordSpec::parameterValues in order.
+    // access level; or the values of RecordDesc::parameterValues in order.
     void setParameters(const QString& code, const QString& access);
     void setParameters(const QVector<Value>& parameters, const QString& access);
     void markShown() { m_shown = true; }
@@ -108,7 +108,7 @@ public:
     void f4Pressed(int field);
     void calculatorRequested(int field);
     void calendarRequested(int field);
-    // A picture of RecordSpec::pictures was clicked.
+    // A picture of RecordDesc::pictures was clicked.
     void pictureClicked(int picture);
     // QueryUnload: true lets the window close (close requested), false keeps it open.
     virtual bool queryUnload();
@@ -162,7 +162,7 @@ public:
     // ---- services for hooks ---------------------------------------------------------------------
     // Runs a read statement: parameters from the values, first row, columns into the values
     // (texts right-trimmed). Returns the status (0 a row, 101 none).
-    int16_t lookup(const StatementSpec& statement);
+    int16_t lookup(const StatementDesc& statement);
     // A refused field: its focus handling again when it has the focus, then the focus on it.
     void refuse(const QString& control);
     int message(const QString& text, int style);
@@ -180,14 +180,14 @@ public:
 protected:
     // A row was shown (loaded, or blanked for a new key): a two-level window loads its lines.
     virtual void linesLoad() {}
-    // The statement of a spec, declared on first use.
-    Stmt& statement(const StatementSpec& spec);
-    // The spec's parameters, numbered from first + 1.
-    void bindParameters(Stmt& statement, const StatementSpec& spec, int first = 0);
-    void readColumns(Stmt& statement, const StatementSpec& spec, bool intoBuffer);
-    int16_t fetchFirst(const StatementSpec& spec, bool intoBuffer);
-    int16_t fetchNext(const StatementSpec& spec, bool intoBuffer);
-    int16_t execute(const StatementSpec& spec);
+    // The statement of a description, declared on first use.
+    Stmt& statement(const StatementDesc& desc);
+    // The description's parameters, numbered from first + 1.
+    void bindParameters(Stmt& statement, const StatementDesc& desc, int first = 0);
+    void readColumns(Stmt& statement, const StatementDesc& desc, bool intoBuffer);
+    int16_t fetchFirst(const StatementDesc& desc, bool intoBuffer);
+    int16_t fetchNext(const StatementDesc& desc, bool intoBuffer);
+    int16_t execute(const StatementDesc& desc);
     void copyBufferToValues();
     bool bufferOfFixedKey() const;
     // -1, 0, 1: the typed key of the fetch buffer against the typed key values.
@@ -197,17 +197,17 @@ protected:
     // The row of the typed key read without a lock (a row in use is still shown).
     void readRowUnlocked();
     // The navigation statement limited to the last row, or to the rows above the current key.
-    StatementSpec boundedNavigation(bool last) const;
+    StatementDesc boundedNavigation(bool last) const;
     bool relockForUpdate();
     bool runFieldCheck(int field);
-    QString valueText(const ControlSpec& control) const;
-    void readControl(const ControlSpec& control, const QString& text);
+    QString valueText(const ControlDesc& control) const;
+    void readControl(const ControlDesc& control, const QString& text);
 
-    const RecordSpec& m_spec;
+    const RecordDesc& m_desc;
     RecordView& m_view;
     RecordDb& m_db;
 
-    QVector<ValueSpec> m_valueSpecs;
+    QVector<ValueDesc> m_valueDescs;
     int m_headerValues = 0;  // the values before the line values
     QHash<QString, int> m_index;
     QVector<Value> m_values;

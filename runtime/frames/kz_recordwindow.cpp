@@ -48,7 +48,7 @@ QFont formFont() { return QFont(QStringLiteral("Microsoft Sans Serif"), 8); }
 const char* LockedProperty = "kzLocked";
 const char* PictureProperty = "kzPicture";  // the index of a clickable picture
 
-bool isNumeric(const ControlSpec& c) {
+bool isNumeric(const ControlDesc& c) {
     return c.kind == ControlKind::Number || c.kind == ControlKind::Money;
 }
 
@@ -137,22 +137,22 @@ private:
 
 }  // namespace
 
-RecordWindow::RecordWindow(const RecordSpec& spec, const MachineFactory& factory)
-    : m_spec(spec), m_db(std::make_unique<RecordDb>()) {
-    setObjectName(spec.objectName);
-    setWindowTitle(spec.caption);
+RecordWindow::RecordWindow(const RecordDesc& desc, const MachineFactory& factory)
+    : m_desc(desc), m_db(std::make_unique<RecordDb>()) {
+    setObjectName(desc.objectName);
+    setWindowTitle(desc.caption);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
-    if (factory) m_machine = factory(spec, *this, *m_db);
-    else if (!spec.lines.isEmpty()) m_machine = std::make_unique<TwoLevelMachine>(spec, *this, *m_db);
-    else m_machine = std::make_unique<RecordMachine>(spec, *this, *m_db);
+    if (factory) m_machine = factory(desc, *this, *m_db);
+    else if (!desc.lines.isEmpty()) m_machine = std::make_unique<TwoLevelMachine>(desc, *this, *m_db);
+    else m_machine = std::make_unique<RecordMachine>(desc, *this, *m_db);
     m_twoLevel = dynamic_cast<TwoLevelMachine*>(m_machine.get());
     buildForm();
 }
 
 RecordWindow::~RecordWindow() {
     auto& w = loadedWindows();
-    if (w.value(m_spec.objectName) == this) w.remove(m_spec.objectName);
+    if (w.value(m_desc.objectName) == this) w.remove(m_desc.objectName);
 }
 
 RecordWindow* RecordWindow::loadedWindow(const QString& objectName) {
@@ -182,7 +182,7 @@ QLabel* RecordWindow::addLabel(const QString& name, const QString& caption, cons
     return l;
 }
 
-QWidget* RecordWindow::buildControl(const ControlSpec& c, QWidget* form) {
+QWidget* RecordWindow::buildControl(const ControlDesc& c, QWidget* form) {
     QWidget* w = nullptr;
     QWidget* parent = c.page >= 0 ? parentFor(c.page) : form;
     if (c.kind == ControlKind::Combo) {
@@ -193,7 +193,7 @@ QWidget* RecordWindow::buildControl(const ControlSpec& c, QWidget* form) {
             fixed->SourceControl(combo);
             fixed->Clear();
             // Keys of a numeric value are numbers, so that the value finds its entry.
-            const ValueType type = m_machine->hasValue(c.value) ? m_machine->valueSpec(c.value).type : ValueType::Text;
+            const ValueType type = m_machine->hasValue(c.value) ? m_machine->valueDesc(c.value).type : ValueType::Text;
             for (const auto& [key, caption] : c.list) fixed->AddItem(typedKey(key, type), caption);
             fixed->SetIdx(QVariant());
             holder = fixed;
@@ -257,7 +257,7 @@ QWidget* RecordWindow::buildControl(const ControlSpec& c, QWidget* form) {
 }
 
 void RecordWindow::buildForm() {
-    const FormSpec& f = m_spec.form;
+    const FormDesc& f = m_desc.form;
     setFixedSize(f.width / 15, (f.bottomBar + 450) / 15);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
@@ -280,8 +280,8 @@ void RecordWindow::buildForm() {
             command([this, op] { m_machine->navigateClicked(op); });
         });
     }
-    m_widgets.value(QStringLiteral("Btn_previous1"))->setEnabled(m_spec.previousEnabled);
-    if (!m_spec.navigationButtons) {
+    m_widgets.value(QStringLiteral("Btn_previous1"))->setEnabled(m_desc.previousEnabled);
+    if (!m_desc.navigationButtons) {
         select->setEnabled(false);
         for (const QString& name : navNames) m_widgets.value(name)->setEnabled(false);
     }
@@ -313,12 +313,12 @@ void RecordWindow::buildForm() {
     m_widgets.insert(m_modeBox->objectName(), m_modeBox);
 
     buildPages();
-    for (const ControlSpec& c : m_spec.fields) {
+    for (const ControlDesc& c : m_desc.fields) {
         QWidget* w = buildControl(c, this);
         m_fieldOf.insert(w, m_machine->fieldNumber(c.name));
     }
-    for (const ControlSpec& c : m_spec.shown) buildControl(c, this);
-    for (const CaptionSpec& c : f.captions) {
+    for (const ControlDesc& c : m_desc.shown) buildControl(c, this);
+    for (const CaptionDesc& c : f.captions) {
         QLabel* l = addLabel(QString(), c.text, c.place);
         if (c.page >= 0) {
             l->setParent(parentFor(c.page));
@@ -343,15 +343,15 @@ void RecordWindow::buildForm() {
     connect(report, &QPushButton::clicked, this, [this] { command([this] { m_machine->reportClicked(); }); });
     connect(m_delete, &QPushButton::clicked, this, [this] { command([this] { m_machine->deleteClicked(); }); });
 
-    for (const ButtonSpec& b : m_spec.buttons) {
+    for (const ButtonDesc& b : m_desc.buttons) {
         QPushButton* button = addButton(b.name, b.caption, b.place);
         connect(button, &QPushButton::clicked, this, [this, action = b.action] {
             command([this, &action] { action(*m_machine); });
         });
     }
 
-    for (int i = 0; i < m_spec.pictures.size(); ++i) {
-        const PictureSpec& p = m_spec.pictures[i];
+    for (int i = 0; i < m_desc.pictures.size(); ++i) {
+        const PictureDesc& p = m_desc.pictures[i];
         QLabel* picture = addLabel(p.name, QString(), p.place);
         picture->setScaledContents(true);
         picture->setProperty(PictureProperty, i);
@@ -365,11 +365,11 @@ void RecordWindow::buildForm() {
     // Tab order: the fields, then the frame's buttons.
     QStringList order = f.tabOrder;
     if (order.isEmpty())
-        for (const ControlSpec& c : m_spec.fields) order << c.name;
+        for (const ControlDesc& c : m_desc.fields) order << c.name;
     if (m_grid && !order.contains(m_grid->objectName())) order << m_grid->objectName();
     order << QStringLiteral("Btn_enter1") << QStringLiteral("Btn_cancel1") << QStringLiteral("Btn_delete1")
           << QStringLiteral("Btn_select1") << navNames;
-    for (const ButtonSpec& b : m_spec.buttons) order << b.name;
+    for (const ButtonDesc& b : m_desc.buttons) order << b.name;
     order << QStringLiteral("Btn_report1");
     QWidget* previous = nullptr;
     for (const QString& name : order) {
@@ -398,7 +398,7 @@ int RecordWindow::pageOf(const QString& control) const {
 }
 
 void RecordWindow::buildPages() {
-    const FormSpec& f = m_spec.form;
+    const FormDesc& f = m_desc.form;
     if (f.pages.isEmpty()) return;
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(f.tabStrip);
@@ -406,7 +406,7 @@ void RecordWindow::buildPages() {
     m_tabs->setDrawBase(true);
     m_tabs->setExpanding(false);
     m_tabs->setFocusPolicy(Qt::TabFocus);
-    for (const PageSpec& p : f.pages) {
+    for (const PageDesc& p : f.pages) {
         const int i = m_tabs->addTab(p.caption);
         m_tabs->setTabToolTip(i, p.toolTip);
         m_tabs->setTabData(i, p.tag);
@@ -454,10 +454,10 @@ void RecordWindow::tabClicked(int index) {
     m_currentPage = newPage;
     const bool running = m_twoLevel && m_twoLevel->processRunning();
     if (!running) {
-        const QStringList list = m_spec.form.pageFocus.value(newPage);
+        const QStringList list = m_desc.form.pageFocus.value(newPage);
         if (newPage > oldPage) {
             focusFirstAvailable(list);
-        } else if (m_grid && m_spec.lines.page == newPage && m_grid->isEnabled()) {
+        } else if (m_grid && m_desc.lines.page == newPage && m_grid->isEnabled()) {
             // Back to the page of the lines: the cursor goes to the grid.
             m_grid->setFocus(Qt::OtherFocusReason);
         } else {
@@ -469,7 +469,7 @@ void RecordWindow::tabClicked(int index) {
 }
 
 void RecordWindow::buildGrid() {
-    const LineSpec& l = m_spec.lines;
+    const LineDesc& l = m_desc.lines;
     QWidget* parent = parentFor(l.page);
     m_grid = new KzDataGrid(parent);
     m_grid->setObjectName(l.grid);
@@ -549,23 +549,23 @@ void RecordWindow::fillGridLists() {
 
 // ---- display and unload ----------------------------------------------------------------------------------
 
-int16_t RecordWindow::open(const RecordSpec& spec, const QString& code, const QString& access) {
-    return open(spec, QVector<Value>{code}, access, {});
+int16_t RecordWindow::open(const RecordDesc& desc, const QString& code, const QString& access) {
+    return open(desc, QVector<Value>{code}, access, {});
 }
 
-int16_t RecordWindow::open(const RecordSpec& spec, const QString& code, const QString& access,
+int16_t RecordWindow::open(const RecordDesc& desc, const QString& code, const QString& access,
                            const Parameters& parameters) {
-    return open(spec, QVector<Value>{code}, access, parameters);
+    return open(desc, QVector<Value>{code}, access, parameters);
 }
 
-int16_t RecordWindow::open(const RecordSpec& spec, const QVector<Value>& values, const QString& access,
+int16_t RecordWindow::open(const RecordDesc& desc, const QVector<Value>& values, const QString& access,
                            const Parameters& parameters) {
-    if (loadedWindow(spec.objectName)) return 0;
-    if (spec.modal) {
-        RecordWindow window(spec);
+    if (loadedWindow(desc.objectName)) return 0;
+    if (desc.modal) {
+        RecordWindow window(desc);
         return window.display(values, access, parameters);
     }
-    return (new RecordWindow(spec))->display(values, access, parameters);
+    return (new RecordWindow(desc))->display(values, access, parameters);
 }
 
 int16_t RecordWindow::display(const QString& code, const QString& access, const Parameters& parameters) {
@@ -582,12 +582,12 @@ void RecordWindow::loadPictures() {
     };
     for (const QString& bar : {QStringLiteral("Barra"), QStringLiteral("Barra1")})
         load(bar, QStringLiteral(".\\imagens\\barra.gif"));
-    for (const PictureSpec& p : m_spec.pictures) load(p.name, p.file);
+    for (const PictureDesc& p : m_desc.pictures) load(p.name, p.file);
 }
 
 void RecordWindow::fillLists() {
-    for (const QVector<ControlSpec>* controls : {&m_spec.fields, &m_spec.shown}) {
-        for (const ControlSpec& c : *controls) {
+    for (const QVector<ControlDesc>* controls : {&m_desc.fields, &m_desc.shown}) {
+        for (const ControlDesc& c : *controls) {
             const auto holder = m_combos.value(c.name);
             if (!holder) continue;
             if (c.fill) {
@@ -618,7 +618,7 @@ void RecordWindow::fillLists() {
 
 int16_t RecordWindow::display(const QVector<Value>& values, const QString& access, const Parameters& parameters) {
     if (m_machine->isShown()) return 0;
-    loadedWindows().insert(m_spec.objectName, this);
+    loadedWindows().insert(m_desc.objectName, this);
     // The grid's events do nothing while the window is being built.
     if (m_twoLevel) m_twoLevel->setInitialising(true);
     m_machine->memberReset();
@@ -641,7 +641,7 @@ int16_t RecordWindow::display(const QVector<Value>& values, const QString& acces
                 m_machine->markShown();
                 // The first field that takes the focus (a key field shown only is passed over), its
                 // page shown first.
-                for (const ControlSpec& c : m_spec.fields) {
+                for (const ControlDesc& c : m_desc.fields) {
                     QWidget* first = m_widgets.value(c.name);
                     if (!first || first->focusPolicy() == Qt::NoFocus) continue;
                     showPage(pageOf(first->objectName()));
@@ -651,13 +651,13 @@ int16_t RecordWindow::display(const QVector<Value>& values, const QString& acces
             }
         });
     };
-    if (m_spec.modal) displayModal(start);
+    if (m_desc.modal) displayModal(start);
     else displayModeless(start);
     return 0;
 }
 
 void RecordWindow::bindGrid() {
-    const LineSpec& l = m_spec.lines;
+    const LineDesc& l = m_desc.lines;
     LineTable& table = m_twoLevel->lineTable();
     KzGridModel* model = m_grid->gridModel();
     model->setTable(table.exists() ? table.database() : nullptr, table.name(), KzGridModel::RowOrder::Insertion);
@@ -717,7 +717,7 @@ void RecordWindow::onUnload() {
     m_combos.clear();
     if (KZ_AXFUN::MenuBar) KZ_AXFUN::MenuBar->ClearMenu(true);
     auto& w = loadedWindows();
-    if (w.value(m_spec.objectName) == this) w.remove(m_spec.objectName);
+    if (w.value(m_desc.objectName) == this) w.remove(m_desc.objectName);
 }
 
 void RecordWindow::changeEvent(QEvent* event) {
@@ -774,7 +774,7 @@ bool RecordWindow::windowKey(QKeyEvent* event) {
 }
 
 bool RecordWindow::fieldKeyPress(int field, QObject* watched, QKeyEvent* event) {
-    const ControlSpec& c = m_spec.fields[field - 1];
+    const ControlDesc& c = m_desc.fields[field - 1];
     if (event->key() == Qt::Key_F4) {
         if (c.f4) entry([this, field] { m_machine->f4Pressed(field); });
         return c.f4 != nullptr;
@@ -853,7 +853,7 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
                 k != Qt::Key_Escape)
                 return true;
         }
-        if (field > 0 && m_spec.fields[field - 1].multiLine &&
+        if (field > 0 && m_desc.fields[field - 1].multiLine &&
             (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
             // Enter confirms from a box of several lines too; Ctrl+Enter breaks the line.
             if (auto* box = qobject_cast<QPlainTextEdit*>(watched); box && !box->isReadOnly())
@@ -876,11 +876,11 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         if (field > 0 && press && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
             !m_machine->focusSuppressed()) {
-            if (m_spec.fields[field - 1].calculator) {
+            if (m_desc.fields[field - 1].calculator) {
                 entry([this, field] { m_machine->calculatorRequested(field); });
                 return true;
             }
-            if (m_spec.fields[field - 1].calendar) {
+            if (m_desc.fields[field - 1].calendar) {
                 entry([this, field] { m_machine->calendarRequested(field); });
                 return true;
             }
@@ -994,11 +994,11 @@ void RecordWindow::setDeleteEnabled(bool enabled) { m_delete->setEnabled(enabled
 bool RecordWindow::isDeleteEnabled() const { return m_delete->isEnabled(); }
 
 void RecordWindow::setNavigationEnabled(bool enabled) {
-    if (!m_spec.navigationButtons) return;
+    if (!m_desc.navigationButtons) return;
     for (const QString& name : {QStringLiteral("Btn_select1"), QStringLiteral("Btn_first1"), QStringLiteral("Btn_next1"),
                                 QStringLiteral("Btn_last1")})
         m_widgets.value(name)->setEnabled(enabled);
-    m_widgets.value(QStringLiteral("Btn_previous1"))->setEnabled(enabled && m_spec.previousEnabled);
+    m_widgets.value(QStringLiteral("Btn_previous1"))->setEnabled(enabled && m_desc.previousEnabled);
 }
 
 double RecordWindow::calculator(const QString& control, double value) {

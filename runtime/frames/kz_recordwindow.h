@@ -1,17 +1,17 @@
 #pragma once
-// The record window on the screen: the widgets of a RecordSpec's form (its fields, the bars,
+// The record window on the screen: the widgets of a RecordDesc's form (its fields, the bars,
 // "Selecionar", the navigation buttons, the mode box, "Confirmar", "Fechar", "Relatório",
 // "Eliminar" and the program label), wired to the record-window machine. Every event of the
 // window runs through entry(): under the window's error trap (the window base's runTrapped), and
 // with the window unloaded afterwards when a close was asked meanwhile. Buttons and keys run as commands, one at a time.
 //
-// A spec with lines makes a two-level window: the machine is the two-level one, and the window
+// A description with lines makes a two-level window: the machine is the two-level one, and the window
 // adds the line grid (the runtime's data grid over the lines' scratch table, its events handed to
-// the machine). A spec with pages puts a tab strip over the form: each page shows its controls;
+// the machine). A description with pages puts a tab strip over the form: each page shows its controls;
 // focusing a control of a hidden page shows its page first.
 //
 // A window class derives from RecordWindow only to give its display method its typed
-// parameters; the spec holds everything else.
+// parameters; the description holds everything else.
 #include "runtime/ui/bkzm_mod.h"
 #include "runtime/frames/kz_recordmachine.h"
 #include "runtime/ui/kz_dccombo.h"
@@ -36,32 +36,32 @@ class TwoLevelMachine;
 class RecordWindow : public KzWindow, public RecordView, public MoveMenuTarget {
     Q_OBJECT
 public:
-    using MachineFactory = std::function<std::unique_ptr<RecordMachine>(const RecordSpec&, RecordView&, RecordDb&)>;
+    using MachineFactory = std::function<std::unique_ptr<RecordMachine>(const RecordDesc&, RecordView&, RecordDb&)>;
 
-    explicit RecordWindow(const RecordSpec& spec, const MachineFactory& factory = {});
+    explicit RecordWindow(const RecordDesc& desc, const MachineFactory& factory = {});
     ~RecordWindow() override;
 
     RecordMachine& machine() { return *m_machine; }
     // The two-level machine of a window with lines (null for one level).
     TwoLevelMachine* twoLevel() const { return m_twoLevel; }
     KzDataGrid* lineGrid() const { return m_grid; }
-    const RecordSpec& spec() const { return m_spec; }
+    const RecordDesc& desc() const { return m_desc; }
 
     // The display method: returns at once for a modeless window, after the window has closed for
     // a modal one. Returns 0.
     using Parameters = std::function<void(RecordMachine&)>;
     int16_t display(const QString& code, const QString& access, const Parameters& parameters = {});
-    // The same for a display method of several parameters (RecordSpec::parameterValues);
+    // The same for a display method of several parameters (RecordDesc::parameterValues);
     // parameters, when given, sets further values into the machine before the window's start.
     int16_t display(const QVector<Value>& values, const QString& access, const Parameters& parameters = {});
-    // The display method of a window made from its spec alone: a modeless window lives on after
+    // The display method of a window made from its description alone: a modeless window lives on after
     // the call (it deletes itself when it unloads), a modal one returns when it has closed. A
-    // window of the spec that is loaded already makes the call return at once.
-    static int16_t open(const RecordSpec& spec, const QString& code, const QString& access);
+    // window of the description that is loaded already makes the call return at once.
+    static int16_t open(const RecordDesc& desc, const QString& code, const QString& access);
     // The same for a window given more than one parameter: parameters sets them into the
     // machine's values before the window's start runs.
-    static int16_t open(const RecordSpec& spec, const QString& code, const QString& access, const Parameters& parameters);
-    static int16_t open(const RecordSpec& spec, const QVector<Value>& values, const QString& access,
+    static int16_t open(const RecordDesc& desc, const QString& code, const QString& access, const Parameters& parameters);
+    static int16_t open(const RecordDesc& desc, const QVector<Value>& values, const QString& access,
                         const Parameters& parameters = {});
     // The window of that object name while it is loaded (a display method called again then
     // returns at once).
@@ -121,14 +121,14 @@ private:
     void tabClicked(int index);
     void fillGridLists();
     void bindGrid();
-    QWidget* buildControl(const ControlSpec& c, QWidget* parent);
+    QWidget* buildControl(const ControlDesc& c, QWidget* parent);
     QPushButton* addButton(const QString& name, const QString& caption, const QRect& twips);
     QLabel* addLabel(const QString& name, const QString& caption, const QRect& twips);
     void unloadIfClosing();
     bool fieldKeyPress(int field, QObject* watched, QKeyEvent* event);
     bool windowKey(QKeyEvent* event);
 
-    const RecordSpec& m_spec;
+    const RecordDesc& m_desc;
     std::unique_ptr<RecordDb> m_db;
     std::unique_ptr<RecordMachine> m_machine;
     QHash<QString, QWidget*> m_widgets;

@@ -20,14 +20,14 @@ using namespace recordbasics;
 
 const QString InUse = QStringLiteral("O registro esta sendo utilizado");
 
-const ValueSpec& lineValueSpec(const LineSpec& spec, const QString& name) {
-    for (const ValueSpec& v : spec.values)
+const ValueDesc& lineValueDesc(const LineDesc& desc, const QString& name) {
+    for (const ValueDesc& v : desc.values)
         if (v.name == name) return v;
     raiseError(5, QStringLiteral("No line value named ") + name);
 }
 
 // The scratch field that keeps a value: long texts as memos.
-FieldDef fieldOf(const ValueSpec& v) {
+FieldDef fieldOf(const ValueDesc& v) {
     FieldDef f;
     f.Name = v.name;
     switch (v.type) {
@@ -70,14 +70,14 @@ Value readValue(const ScratchStatement& st, int column, ValueType type) {
 
 // ---- the lines' scratch table ------------------------------------------------------------------------
 
-LineTable::LineTable(const LineSpec& spec) : m_spec(spec) {}
+LineTable::LineTable(const LineDesc& desc) : m_desc(desc) {}
 LineTable::~LineTable() = default;
 
 ScratchDb* LineTable::database() const { return &kz_stdfu_mod::ScratchDatabase; }
 
 void LineTable::create() {
     QList<FieldDef> fields;
-    for (const LineColumn& c : m_spec.columns) fields << fieldOf(lineValueSpec(m_spec, c.value));
+    for (const LineColumn& c : m_desc.columns) fields << fieldOf(lineValueDesc(m_desc, c.value));
     m_name = kz_stdfu_mod::CreateGridTable(fields);
 }
 
@@ -98,8 +98,8 @@ qint64 LineTable::append(const RecordMachine& m, qint64 number) {
     ScratchInsert& ins = *m_insert;
     if (number < 0) ins.setNull(0);
     else ins.set(0, int64_t(number));
-    for (int c = 0; c < m_spec.columns.size(); ++c) {
-        const Value& v = m.value(m_spec.columns[c].value);
+    for (int c = 0; c < m_desc.columns.size(); ++c) {
+        const Value& v = m.value(m_desc.columns[c].value);
         if (const auto* s = std::get_if<QString>(&v)) ins.set(c + 1, *s);
         else if (const auto* i = std::get_if<int16_t>(&v)) ins.set(c + 1, int64_t(*i));
         else if (const auto* l = std::get_if<int32_t>(&v)) ins.set(c + 1, int64_t(*l));
@@ -113,11 +113,11 @@ qint64 LineTable::append(const RecordMachine& m, qint64 number) {
 void LineTable::update(const RecordMachine& m, qint64 bookmark) {
     if (!exists()) return;
     QStringList sets;
-    for (const LineColumn& c : m_spec.columns) sets << ScratchDb::quote(c.value) + QStringLiteral(" = ?");
+    for (const LineColumn& c : m_desc.columns) sets << ScratchDb::quote(c.value) + QStringLiteral(" = ?");
     ScratchStatement st = database()->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                                                   .arg(ScratchDb::quote(m_name), sets.join(QStringLiteral(", "))));
     int n = 0;
-    for (const LineColumn& c : m_spec.columns) bindValue(st, ++n, m.value(c.value));
+    for (const LineColumn& c : m_desc.columns) bindValue(st, ++n, m.value(c.value));
     st.bind(n + 1, int64_t(bookmark));
     st.execute();
 }
@@ -125,13 +125,13 @@ void LineTable::update(const RecordMachine& m, qint64 bookmark) {
 bool LineTable::read(RecordMachine& m, qint64 bookmark) {
     if (!exists()) return false;
     QStringList fields;
-    for (const LineColumn& c : m_spec.columns) fields << ScratchDb::quote(c.value);
+    for (const LineColumn& c : m_desc.columns) fields << ScratchDb::quote(c.value);
     ScratchStatement st = database()->prepare(
         QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(fields.join(QStringLiteral(", ")), ScratchDb::quote(m_name)));
     st.bind(1, int64_t(bookmark));
     if (!st.next()) return false;
-    for (int c = 0; c < m_spec.columns.size(); ++c) {
-        const ValueSpec& vs = lineValueSpec(m_spec, m_spec.columns[c].value);
+    for (int c = 0; c < m_desc.columns.size(); ++c) {
+        const ValueDesc& vs = lineValueDesc(m_desc, m_desc.columns[c].value);
         m.setValue(vs.name, readValue(st, c, vs.type));
     }
     return true;
@@ -146,8 +146,8 @@ qint64 LineTable::rowCount() const { return exists() ? database()->rowCount(m_na
 
 // ---- the machine --------------------------------------------------------------------------------------------
 
-TwoLevelMachine::TwoLevelMachine(const RecordSpec& spec, RecordView& view, RecordDb& db)
-    : RecordMachine(spec, view, db), m_table(spec.lines) {}
+TwoLevelMachine::TwoLevelMachine(const RecordDesc& desc, RecordView& view, RecordDb& db)
+    : RecordMachine(desc, view, db), m_table(desc.lines) {}
 
 TwoLevelMachine::~TwoLevelMachine() = default;
 
@@ -164,7 +164,7 @@ void TwoLevelMachine::memberReset() {
     m_direction = 1;
     m_rememberedRow = -1;
     // The lock read of a line is declared with the window's statements.
-    if (!lineSpec().lockRead.isEmpty()) statement(lineSpec().lockRead);
+    if (!lineDesc().lockRead.isEmpty()) statement(lineDesc().lockRead);
 }
 
 void TwoLevelMachine::createLineTable() { m_table.create(); }
@@ -201,7 +201,7 @@ bool TwoLevelMachine::setLevel(int target) {
                 m_nextToValidate = 1;
                 m_inputField = 0;
                 m_level = 2;
-                if (lineSpec().hooks.linesEntered) lineSpec().hooks.linesEntered(*this);
+                if (lineDesc().hooks.linesEntered) lineDesc().hooks.linesEntered(*this);
             } else {
                 m_nextToValidate = 1;
                 m_level = 0;
@@ -227,7 +227,7 @@ bool TwoLevelMachine::setLevel(int target) {
 
 bool TwoLevelMachine::leaveLines() {
     m_mode = m_levelMode;
-    if (lineSpec().hooks.linesLeaving) lineSpec().hooks.linesLeaving(*this);
+    if (lineDesc().hooks.linesLeaving) lineDesc().hooks.linesLeaving(*this);
     commitStep();
     if (m_closeRequested) return false;
     m_nextToValidate = 1;
@@ -240,10 +240,10 @@ bool TwoLevelMachine::leaveLines() {
 void TwoLevelMachine::showButtons() {
     if (m_level == 2) {
         m_mode = m_lineMode;
-        if (lineSpec().levelSwitchesNavigation) m_view.setNavigationEnabled(false);
+        if (lineDesc().levelSwitchesNavigation) m_view.setNavigationEnabled(false);
     } else if (m_level == 1) {
         m_mode = m_levelMode;
-        if (lineSpec().levelSwitchesNavigation) m_view.setNavigationEnabled(true);
+        if (lineDesc().levelSwitchesNavigation) m_view.setNavigationEnabled(true);
     }
     showMode();
 }
@@ -260,7 +260,7 @@ bool TwoLevelMachine::confirmProcess(const QString& mode) {
     }
     if (m_mode == INS || m_mode == UPD) {
         const bool written = writeRow();
-        if (m_spec.hooks.afterWrite) m_spec.hooks.afterWrite(*this, written);
+        if (m_desc.hooks.afterWrite) m_desc.hooks.afterWrite(*this, written);
         // A header that was not written takes no lines.
         if (!written) return false;
     } else if (m_mode == DLT) {
@@ -290,11 +290,11 @@ bool TwoLevelMachine::confirmProcess(const QString& mode) {
 }
 
 void TwoLevelMachine::deleteHeaderLines() {
-    const StatementSpec& all = lineSpec().headerLines;
+    const StatementDesc& all = lineDesc().headerLines;
     if (all.isEmpty()) return;
     int16_t status = fetchLine(all, true);
     while (status == ST_OK && headerOfBuffer()) {
-        for (const QString& k : lineSpec().key)
+        for (const QString& k : lineDesc().key)
             if (m_lineBuffer.contains(k)) {
                 const Value& v = m_lineBuffer[k];
                 if (const auto* s = std::get_if<QString>(&v)) setValue(k, rightTrimmed(*s));
@@ -350,7 +350,7 @@ bool TwoLevelMachine::queryUnload() {
 void TwoLevelMachine::unloading() {
     RecordMachine::unloading();
     if (kzdatadc_mod::Connected) {
-        for (const StatementSpec* s : {&lineSpec().lockRead, &lineSpec().navigation})
+        for (const StatementDesc* s : {&lineDesc().lockRead, &lineDesc().navigation})
             if (auto it = m_statements.find(s->cursorId); !s->isEmpty() && it != m_statements.end()) (*it)->release();
     }
     m_table.drop();
@@ -358,26 +358,26 @@ void TwoLevelMachine::unloading() {
 
 void TwoLevelMachine::focusGrid() {
     // Through the view, which shows the grid's tab page first.
-    if (m_grid && m_grid->isEnabled()) m_view.focusControl(lineSpec().grid);
+    if (m_grid && m_grid->isEnabled()) m_view.focusControl(lineDesc().grid);
 }
 
 // ---- reading lines ---------------------------------------------------------------------------------------------
 
-int16_t TwoLevelMachine::fetchLine(const StatementSpec& spec, bool first) {
-    Stmt& s = statement(spec);
+int16_t TwoLevelMachine::fetchLine(const StatementDesc& desc, bool first) {
+    Stmt& s = statement(desc);
     int16_t status;
     if (first) {
-        bindParameters(s, spec);
+        bindParameters(s, desc);
         status = m_db.fetchFirst(s);
     } else {
         status = m_db.fetchNext(s);
     }
-    m_status.insert(spec.cursorId, status);
+    m_status.insert(desc.cursorId, status);
     if (status != ST_OK) return status;
     int col = 0;
-    for (const QString& name : spec.columns) {
+    for (const QString& name : desc.columns) {
         ++col;
-        const ValueSpec& vs = valueSpec(name);
+        const ValueDesc& vs = valueDesc(name);
         switch (vs.type) {
         case ValueType::Text:
         case ValueType::Fixed: m_lineBuffer.insert(name, s.text(col, vs.size)); break;
@@ -391,13 +391,13 @@ int16_t TwoLevelMachine::fetchLine(const StatementSpec& spec, bool first) {
 }
 
 bool TwoLevelMachine::headerOfBuffer() const {
-    for (const QString& k : lineSpec().headerKey)
+    for (const QString& k : lineDesc().headerKey)
         if (!m_lineBuffer.contains(k) || !sameValue(m_lineBuffer.value(k), value(k))) return false;
     return true;
 }
 
 void TwoLevelMachine::copyLineBufferToValues() {
-    for (const ValueSpec& v : lineSpec().values) {
+    for (const ValueDesc& v : lineDesc().values) {
         const auto it = m_lineBuffer.constFind(v.name);
         if (it == m_lineBuffer.constEnd()) continue;
         if (const auto* s = std::get_if<QString>(&*it)) setValue(v.name, rightTrimmed(*s));
@@ -407,20 +407,20 @@ void TwoLevelMachine::copyLineBufferToValues() {
 
 int16_t TwoLevelMachine::lockLine() {
     m_lineReadForUpdate = false;
-    if (lineSpec().lockRead.isEmpty()) return ST_NOT_FOUND;
-    const int16_t status = fetchLine(lineSpec().lockRead, true);
+    if (lineDesc().lockRead.isEmpty()) return ST_NOT_FOUND;
+    const int16_t status = fetchLine(lineDesc().lockRead, true);
     m_lineReadForUpdate = status == ST_OK;
     return status;
 }
 
 int16_t TwoLevelMachine::lineNavigate(int op) {
-    const StatementSpec& nav = lineSpec().navigation;
+    const StatementDesc& nav = lineDesc().navigation;
     if (nav.isEmpty()) return ST_NOT_FOUND;
     m_nextToValidate = 1;
     int16_t status = lastStatus(nav.cursorId);
     switch (op) {
     case 1:
-        for (const QString& k : lineSpec().key) setValue(k, emptyValue(valueSpec(k).type));
+        for (const QString& k : lineDesc().key) setValue(k, emptyValue(valueDesc(k).type));
         status = fetchLine(nav, true);
         break;
     case 2: status = fetchLine(nav, false); break;
@@ -475,21 +475,21 @@ void TwoLevelMachine::loadLines() {
 // ---- the current line -----------------------------------------------------------------------------------------
 
 void TwoLevelMachine::blankLine() {
-    for (const ValueSpec& v : lineSpec().values) setValue(v.name, emptyValue(v.type));
+    for (const ValueDesc& v : lineDesc().values) setValue(v.name, emptyValue(v.type));
 }
 
 void TwoLevelMachine::lineEntry() { m_nextToValidate = 1; }
 
 int TwoLevelMachine::columnOfValue(const QString& name) const {
-    for (int c = 0; c < lineSpec().columns.size(); ++c)
-        if (lineSpec().columns[c].value == name) return c;
+    for (int c = 0; c < lineDesc().columns.size(); ++c)
+        if (lineDesc().columns[c].value == name) return c;
     return -1;
 }
 
-QString TwoLevelMachine::cellText(int column) const { return textOf(column, value(lineSpec().columns[column].value)); }
+QString TwoLevelMachine::cellText(int column) const { return textOf(column, value(lineDesc().columns[column].value)); }
 
 QString TwoLevelMachine::textOf(int column, const Value& v) const {
-    const LineColumn& c = lineSpec().columns[column];
+    const LineColumn& c = lineDesc().columns[column];
     if (!c.list.isEmpty()) {
         const auto* key = std::get_if<QString>(&v);
         for (const auto& [k, caption] : c.list)
@@ -514,7 +514,7 @@ QString TwoLevelMachine::textOf(int column, const Value& v) const {
 }
 
 Value TwoLevelMachine::storedValue(int column, const QVariant& stored) const {
-    const ValueSpec& vs = valueSpec(lineSpec().columns[column].value);
+    const ValueDesc& vs = valueDesc(lineDesc().columns[column].value);
     if (stored.isNull() || !stored.isValid()) return emptyValue(vs.type);
     switch (vs.type) {
     case ValueType::Short: return int16_t(stored.toLongLong());
@@ -528,8 +528,8 @@ Value TwoLevelMachine::storedValue(int column, const QVariant& stored) const {
 }
 
 Value TwoLevelMachine::cellValue(int column, const QString& typed) const {
-    const LineColumn& c = lineSpec().columns[column];
-    const ValueSpec& vs = valueSpec(c.value);
+    const LineColumn& c = lineDesc().columns[column];
+    const ValueDesc& vs = valueDesc(c.value);
     if (!c.list.isEmpty()) {
         for (const auto& [key, caption] : c.list)
             if (rightTrimmed(caption) == rightTrimmed(typed)) return key;
@@ -560,18 +560,18 @@ Value TwoLevelMachine::cellValue(int column, const QString& typed) const {
 
 void TwoLevelMachine::setCell(int column, const Value& v) {
     if (!m_grid) return;
-    const Value saved = value(lineSpec().columns[column].value);
-    setValue(lineSpec().columns[column].value, v);
+    const Value saved = value(lineDesc().columns[column].value);
+    setValue(lineDesc().columns[column].value, v);
     const QString t = cellText(column);
-    setValue(lineSpec().columns[column].value, saved);
+    setValue(lineDesc().columns[column].value, saved);
     // A cell that shows its value already is not touched: the row stays as it was.
     if (m_grid->cellText(column) != t) m_grid->setCellText(column, t);
 }
 
 void TwoLevelMachine::putLineToGrid() {
     if (!m_grid || m_grid->row() < 0) return;
-    for (int c = 0; c < lineSpec().columns.size(); ++c) {
-        if (lineSpec().columns[c].codeStyle) m_grid->setCodeStyle(c);
+    for (int c = 0; c < lineDesc().columns.size(); ++c) {
+        if (lineDesc().columns[c].codeStyle) m_grid->setCodeStyle(c);
         const QString t = cellText(c);
         if (m_grid->cellText(c) != t) m_grid->setCellText(c, t);
     }
@@ -579,14 +579,14 @@ void TwoLevelMachine::putLineToGrid() {
 
 void TwoLevelMachine::lineFromGrid() {
     if (!m_grid || m_grid->row() < 0) return;
-    for (int c = 0; c < lineSpec().columns.size(); ++c)
-        setValue(lineSpec().columns[c].value, cellValue(c, m_grid->cellText(c)));
+    for (int c = 0; c < lineDesc().columns.size(); ++c)
+        setValue(lineDesc().columns[c].value, cellValue(c, m_grid->cellText(c)));
 }
 
 void TwoLevelMachine::takeCells(const QVector<QVariant>& buffer) {
-    for (int c = 0; c < buffer.size() && c < lineSpec().columns.size(); ++c) {
+    for (int c = 0; c < buffer.size() && c < lineDesc().columns.size(); ++c) {
         if (buffer[c].isNull() || buffer[c].toString().isEmpty()) continue;
-        setValue(lineSpec().columns[c].value, cellValue(c, buffer[c].toString()));
+        setValue(lineDesc().columns[c].value, cellValue(c, buffer[c].toString()));
     }
 }
 
@@ -604,14 +604,14 @@ void TwoLevelMachine::rowMode() {
         const QString remembered = m_mode;
         const bool addRow = m_grid->isAddRow();
         m_lineMode = m_mode = addRow ? INS : UPD;
-        for (int c = 0; c < lineSpec().columns.size(); ++c) {
-            const LineColumn::Lock lock = lineSpec().columns[c].lock;
+        for (int c = 0; c < lineDesc().columns.size(); ++c) {
+            const LineColumn::Lock lock = lineDesc().columns[c].lock;
             m_grid->setColumnLocked(c, lock == LineColumn::Lock::Always || (lock == LineColumn::Lock::OnExistingRows && !addRow));
         }
         m_view.setDeleteEnabled(!addRow);
         if (!addRow) lineFromGrid();
         else if (remembered != INS) blankLine();
-        if (lineSpec().hooks.rowModeSet) lineSpec().hooks.rowModeSet(*this);
+        if (lineDesc().hooks.rowModeSet) lineDesc().hooks.rowModeSet(*this);
         showMode();
         KZ_LOCFU_MOD::ErrorNumber = 0;
     });
@@ -621,7 +621,7 @@ void TwoLevelMachine::rowMode() {
 // ---- line validation and processing ------------------------------------------------------------------------------
 
 int16_t TwoLevelMachine::readLineItem() {
-    const StatementSpec& lookup = lineSpec().itemLookup;
+    const StatementDesc& lookup = lineDesc().itemLookup;
     if (lookup.isEmpty()) return ST_OK;
     Stmt& s = statement(lookup);
     bindParameters(s, lookup);
@@ -631,7 +631,7 @@ int16_t TwoLevelMachine::readLineItem() {
     int col = 0;
     for (const QString& name : lookup.columns) {
         ++col;
-        const ValueSpec& vs = valueSpec(name);
+        const ValueDesc& vs = valueDesc(name);
         switch (vs.type) {
         case ValueType::Text:
         case ValueType::Fixed: setValue(name, rightTrimmed(s.text(col, vs.size))); break;
@@ -646,13 +646,13 @@ int16_t TwoLevelMachine::readLineItem() {
 
 void TwoLevelMachine::lineRead() {
     m_rowChanged = false;
-    if (!lineSpec().itemLookup.isEmpty()) readLineItem();
-    if (lineSpec().hooks.lineRead) lineSpec().hooks.lineRead(*this);
+    if (!lineDesc().itemLookup.isEmpty()) readLineItem();
+    if (lineDesc().hooks.lineRead) lineDesc().hooks.lineRead(*this);
 }
 
 bool TwoLevelMachine::checkLineKey(int row) {
-    if (!m_grid || lineSpec().key.isEmpty()) return true;
-    const QString keyName = lineSpec().key.constFirst();
+    if (!m_grid || lineDesc().key.isEmpty()) return true;
+    const QString keyName = lineDesc().key.constFirst();
     const int keyColumn = columnOfValue(keyName);
     if (m_lineBuffer.contains(keyName) && !sameValue(value(keyName), m_lineBuffer.value(keyName))) m_rowChanged = true;
     if (keyColumn >= 0) setValue(keyName, cellValue(keyColumn, m_grid->cellText(keyColumn)));
@@ -674,26 +674,26 @@ bool TwoLevelMachine::checkLineKey(int row) {
     } else {
         // A key the header does not have yet: a new line.
         m_mode = m_lineMode = INS;
-        for (const ValueSpec& v : lineSpec().values)
-            if (!lineSpec().key.contains(v.name) && !lineSpec().headerKey.contains(v.name)) setValue(v.name, emptyValue(v.type));
+        for (const ValueDesc& v : lineDesc().values)
+            if (!lineDesc().key.contains(v.name) && !lineDesc().headerKey.contains(v.name)) setValue(v.name, emptyValue(v.type));
         showMode();
     }
     m_view.setDeleteEnabled(m_mode == UPD);
     if (readLineItem() != ST_OK) {
-        message(lineSpec().missingItem, mb::Exclamation);
+        message(lineDesc().missingItem, mb::Exclamation);
         backToGridRow(row);
         return false;
     }
-    for (int c = 0; c < lineSpec().columns.size(); ++c)
-        if (c != keyColumn) setCell(c, value(lineSpec().columns[c].value));
+    for (int c = 0; c < lineDesc().columns.size(); ++c)
+        if (c != keyColumn) setCell(c, value(lineDesc().columns[c].value));
     if (m_lineBuffer.contains(keyName) && !sameValue(value(keyName), m_lineBuffer.value(keyName))) m_rowChanged = true;
     m_nextToValidate = 2;
     return true;
 }
 
 bool TwoLevelMachine::validateLineField(int row, int field) {
-    if (field < 1 || field > lineSpec().fields.size()) return true;
-    const LineField& f = lineSpec().fields[field - 1];
+    if (field < 1 || field > lineDesc().fields.size()) return true;
+    const LineField& f = lineDesc().fields[field - 1];
     if (!f.check) return true;
     bool result = false;
     const int16_t code = trap([&] { result = f.check(*this, row); });
@@ -709,7 +709,7 @@ bool TwoLevelMachine::validateLine(int row, int from, int upTo, int limit) {
     {
         Hold guard(m_lineGuard);
         for (int f = from; f <= upTo; ++f) {
-            if (lineSpec().hooks.beforeLineField) lineSpec().hooks.beforeLineField(*this, f);
+            if (lineDesc().hooks.beforeLineField) lineDesc().hooks.beforeLineField(*this, f);
             if (f < limit && !validateLineField(row, f)) {
                 result = false;
                 break;
@@ -722,8 +722,8 @@ bool TwoLevelMachine::validateLine(int row, int from, int upTo, int limit) {
 
 bool TwoLevelMachine::validateToColumn(int column, bool reset) {
     int field = 0;
-    for (int f = 1; f <= lineSpec().fields.size() && field == 0; ++f)
-        if (lineSpec().fields[f - 1].column == column && column >= 0) field = f;
+    for (int f = 1; f <= lineDesc().fields.size() && field == 0; ++f)
+        if (lineDesc().fields[f - 1].column == column && column >= 0) field = f;
     if (field == 0 || !m_grid) return m_lastValidation;
     if (reset && m_nextToValidate > field) m_nextToValidate = field;
     m_lastValidation = validateLine(m_grid->row(), m_nextToValidate, field, field + 1);
@@ -733,16 +733,16 @@ bool TwoLevelMachine::validateToColumn(int column, bool reset) {
 bool TwoLevelMachine::lineProcess(const QString& mode) {
     m_mode = mode;
     showMode();
-    if (lineSpec().hooks.lineRefused && lineSpec().hooks.lineRefused(*this, mode)) {
-        if (lineSpec().hooks.dropLineChanges) lineSpec().hooks.dropLineChanges(*this);
+    if (lineDesc().hooks.lineRefused && lineDesc().hooks.lineRefused(*this, mode)) {
+        if (lineDesc().hooks.dropLineChanges) lineDesc().hooks.dropLineChanges(*this);
         display();
         m_nextToValidate = 1;
         return false;
     }
     bool proceed = true;
     if (mode != DLT) {
-        if (!lineSpec().processQuestion.isEmpty())
-            proceed = message(lineSpec().processQuestion, mb::YesNo | mb::Question) == mb::Yes;
+        if (!lineDesc().processQuestion.isEmpty())
+            proceed = message(lineDesc().processQuestion, mb::YesNo | mb::Question) == mb::Yes;
     } else {
         const int16_t status = lockLine();
         if (status == ST_IN_USE) {
@@ -753,15 +753,15 @@ bool TwoLevelMachine::lineProcess(const QString& mode) {
         // The delete request of the line: the line as read, in mode "DLT".
         m_mode = m_lineMode = DLT;
         if (status == ST_OK)
-            for (const QString& k : lineSpec().key)
+            for (const QString& k : lineDesc().key)
                 if (const auto* s = std::get_if<QString>(&m_lineBuffer[k])) setValue(k, rightTrimmed(*s));
                 else setValue(k, m_lineBuffer[k]);
         lineRead();
-        proceed = message(lineSpec().deleteQuestion, mb::YesNo | mb::Question) == mb::Yes;
+        proceed = message(lineDesc().deleteQuestion, mb::YesNo | mb::Question) == mb::Yes;
     }
     if (!proceed) {
         if (mode == DLT) {
-            if (lineSpec().hooks.dropLineChanges) lineSpec().hooks.dropLineChanges(*this);
+            if (lineDesc().hooks.dropLineChanges) lineDesc().hooks.dropLineChanges(*this);
             display();
             m_nextToValidate = 1;
         }
@@ -770,7 +770,7 @@ bool TwoLevelMachine::lineProcess(const QString& mode) {
     m_mode = mode;
     // A line whose write failed is not shown as saved.
     if (!writeLine()) return false;
-    if (lineSpec().hooks.lineProcessed) lineSpec().hooks.lineProcessed(*this);
+    if (lineDesc().hooks.lineProcessed) lineDesc().hooks.lineProcessed(*this);
     {
         Hold running(m_processRunning);
         lineEntry();
@@ -785,7 +785,7 @@ bool TwoLevelMachine::writeLine() {
     bool result = false;
     const int16_t code = trap([&] {
         if (m_mode == INS) {
-            const int16_t status = execute(lineSpec().insert);
+            const int16_t status = execute(lineDesc().insert);
             if (status == ST_DUPLICATE) raiseError(err::RowExists, QStringLiteral("Ja existe o registro"));
             if (status == ST_IN_USE) {
                 message(InUse, mb::Exclamation);
@@ -793,8 +793,8 @@ bool TwoLevelMachine::writeLine() {
             }
         } else if (m_mode == UPD) {
             // A line is updated only after its read for update found it.
-            if (!lineSpec().update.isEmpty() && m_lineReadForUpdate) {
-                const int16_t status = execute(lineSpec().update);
+            if (!lineDesc().update.isEmpty() && m_lineReadForUpdate) {
+                const int16_t status = execute(lineDesc().update);
                 m_lineReadForUpdate = false;
                 if (status == ST_IN_USE) {
                     message(InUse, mb::Exclamation);
@@ -802,7 +802,7 @@ bool TwoLevelMachine::writeLine() {
                 }
             }
         } else if (m_mode == DLT) {
-            if (execute(lineSpec().remove) == ST_IN_USE) {
+            if (execute(lineDesc().remove) == ST_IN_USE) {
                 message(InUse, mb::Exclamation);
                 return;
             }
@@ -835,7 +835,7 @@ void TwoLevelMachine::gridGotFocus() {
     if (m_focusSuppressed || !m_grid) return;
     if (!setLevel(2)) {
         // The header was refused: the grid does not keep the focus at the header's level.
-        if (m_view.activeControl() == lineSpec().grid) focusFirstAvailable();
+        if (m_view.activeControl() == lineDesc().grid) focusFirstAvailable();
         return;
     }
     rowMode();
@@ -894,14 +894,14 @@ void TwoLevelMachine::gridKeyDown(int& key, Qt::KeyboardModifiers mods) {
     }
     if (m_direction == 1 && m_grid->row() + 1 == m_grid->rows() && m_mode == UPD && m_grid->isLastEditableColumn()) {
         // The row that follows is the add row: its key takes typing.
-        for (int c = 0; c < lineSpec().columns.size(); ++c)
-            if (lineSpec().columns[c].lock == LineColumn::Lock::OnExistingRows) m_grid->setColumnLocked(c, false);
+        for (int c = 0; c < lineDesc().columns.size(); ++c)
+            if (lineDesc().columns[c].lock == LineColumn::Lock::OnExistingRows) m_grid->setColumnLocked(c, false);
     }
     {
         Hold handling(m_keyHandling);
-        if (key == Qt::Key_F4 && lineSpec().hooks.cellF4 && m_grid->col() >= 0) {
+        if (key == Qt::Key_F4 && lineDesc().hooks.cellF4 && m_grid->col() >= 0) {
             Hold child(m_childOpen);
-            lineSpec().hooks.cellF4(*this, m_grid->col());
+            lineDesc().hooks.cellF4(*this, m_grid->col());
         }
     }
     m_cellRefused = false;
@@ -910,7 +910,7 @@ void TwoLevelMachine::gridKeyDown(int& key, Qt::KeyboardModifiers mods) {
 void TwoLevelMachine::gridKeyPress(int& ch) {
     if (!m_grid || m_grid->row() < 0 || m_grid->col() < 0) return;
     const int col = m_grid->col();
-    if (col < lineSpec().columns.size() && lineSpec().columns[col].numericTyping && ch >= 32) {
+    if (col < lineDesc().columns.size() && lineDesc().columns[col].numericTyping && ch >= 32) {
         const QChar c(ch);
         if (!(c.isDigit() && ch < 128) && c != QLatin1Char('.') && c != QLatin1Char(',') && c != QLatin1Char('-')) {
             ch = 0;
@@ -947,7 +947,7 @@ void TwoLevelMachine::beforeUpdate(bool& cancel) {
     const int row = m_grid->row();
     classify();
     if (m_direction <= 1) {
-        const int n = int(lineSpec().fields.size());
+        const int n = int(lineDesc().fields.size());
         m_lastValidation = validateLine(row, m_nextToValidate, n, n + 1);
         if (!m_lastValidation) {
             cancel = true;
@@ -955,7 +955,7 @@ void TwoLevelMachine::beforeUpdate(bool& cancel) {
         }
     } else {
         // Left upward or backward: the line's changes are dropped, nothing is written.
-        if (lineSpec().hooks.dropLineChanges) lineSpec().hooks.dropLineChanges(*this);
+        if (lineDesc().hooks.dropLineChanges) lineDesc().hooks.dropLineChanges(*this);
         display();
         m_nextToValidate = 1;
         m_grid->setRowChanged(false);
@@ -969,8 +969,8 @@ void TwoLevelMachine::beforeRowColChange(bool& cancel) {
         cancel = true;
     }
     if (m_grid && m_grid->row() >= 0)
-        for (int c = 0; c < lineSpec().columns.size(); ++c)
-            if (lineSpec().columns[c].codeStyle) m_grid->setCodeStyle(c);
+        for (int c = 0; c < lineDesc().columns.size(); ++c)
+            if (lineDesc().columns[c].codeStyle) m_grid->setCodeStyle(c);
 }
 
 void TwoLevelMachine::rowColChange(const QVariant& lastBookmark, int lastColumn) {
@@ -983,7 +983,7 @@ void TwoLevelMachine::rowColChange(const QVariant& lastBookmark, int lastColumn)
             classify();
             if (m_direction < 2 && m_grid->rowChanged()) {
                 QVector<int> starts;
-                for (const LineField& f : lineSpec().fields)
+                for (const LineField& f : lineDesc().fields)
                     if (f.column >= 0) starts << f.column;
                 validateToColumn(KZ_AXFUN::FindPreviousBoundary(starts, col), false);
             }
@@ -999,7 +999,7 @@ void TwoLevelMachine::rowColChange(const QVariant& lastBookmark, int lastColumn)
 QVariant TwoLevelMachine::addRequest(const QVector<QVariant>& buffer) {
     if (m_direction > 1 || m_mode != INS || m_closeRequested || m_level != 2 || !m_grid) return {};
     takeCells(buffer);
-    const int n = int(lineSpec().fields.size());
+    const int n = int(lineDesc().fields.size());
     m_lastValidation = validateLine(m_grid->row(), m_nextToValidate, n, n + 1);
     if (!m_lastValidation) return {};
     if (!lineProcess(m_mode)) return {};
@@ -1014,7 +1014,7 @@ bool TwoLevelMachine::writeRequest(const QVector<QVariant>& buffer, const QVaria
     if (m_direction > 1 || m_closeRequested) return true;
     if (m_level != 2 || !m_grid) return false;
     takeCells(buffer);
-    const int n = int(lineSpec().fields.size());
+    const int n = int(lineDesc().fields.size());
     m_lastValidation = validateLine(m_grid->row(), m_nextToValidate, n, n + 1);
     if (m_lastValidation) {
         if (bookmark.isNull()) return true;
@@ -1041,14 +1041,14 @@ void TwoLevelMachine::deleteRequest(const QVariant& bookmark) {
 }
 
 void TwoLevelMachine::cellCalculator(int column) {
-    if (!m_grid || column < 0 || column >= lineSpec().columns.size() || !lineSpec().columns[column].calculator) return;
+    if (!m_grid || column < 0 || column >= lineDesc().columns.size() || !lineDesc().columns[column].calculator) return;
     if (m_grid->isColumnLocked(column)) return;
     const Value v = cellValue(column, m_grid->cellText(column));
     double start = 0;
     if (const auto* m = std::get_if<Money>(&v)) start = m->toDouble();
     else if (const auto* n = std::get_if<int16_t>(&v)) start = *n;
     else if (const auto* l = std::get_if<int32_t>(&v)) start = *l;
-    const double result = m_view.calculator(lineSpec().grid, start);
+    const double result = m_view.calculator(lineDesc().grid, start);
     const bool money = std::holds_alternative<Money>(v);
     m_grid->setCellText(column, money ? QString::number(result, 'f', 4) : QString::number(result, 'f', 0));
 }

@@ -16,7 +16,7 @@
 // row is stored and before the cell moves, the move itself, and the add, write and delete
 // requests. Each line lives in three places: the line values of the machine, the cells of the
 // grid's current row and a record of the scratch table; the transfers between them follow the
-// spec's columns.
+// description's columns.
 #include "runtime/frames/kz_recordmachine.h"
 
 #include <QVariant>
@@ -32,7 +32,7 @@ class ScratchInsert;
 // line added through the grid), then one field per grid column, in the order of the columns.
 class LineTable {
 public:
-    explicit LineTable(const LineSpec& spec);
+    explicit LineTable(const LineDesc& desc);
     ~LineTable();
     // Creates the table under a random name ("" after the failures the runtime reports).
     void create();
@@ -51,21 +51,21 @@ public:
     qint64 rowCount() const;
 
 private:
-    const LineSpec& m_spec;
+    const LineDesc& m_desc;
     QString m_name;
     std::unique_ptr<ScratchInsert> m_insert;  // prepared once: a load appends every line
 };
 
 class TwoLevelMachine : public RecordMachine {
 public:
-    TwoLevelMachine(const RecordSpec& spec, RecordView& view, RecordDb& db);
+    TwoLevelMachine(const RecordDesc& desc, RecordView& view, RecordDb& db);
     ~TwoLevelMachine() override;
 
     // The grid the window shows the lines in; set before the display method's start.
     void setGrid(LineGridView* grid) { m_grid = grid; }
     LineGridView* grid() const { return m_grid; }
     LineTable& lineTable() { return m_table; }
-    const LineSpec& lineSpec() const { return spec().lines; }
+    const LineDesc& lineDesc() const { return desc().lines; }
 
     // ---- state -----------------------------------------------------------------------------------
     QString lineMode() const { return m_lineMode; }
@@ -165,7 +165,7 @@ protected:
 private:
     // A line's key was read: its item, then the window's own line read.
     void lineRead();
-    int16_t fetchLine(const StatementSpec& spec, bool first);
+    int16_t fetchLine(const StatementDesc& desc, bool first);
     void copyLineBufferToValues();
     bool headerOfBuffer() const;
     void enterLines();

@@ -142,8 +142,8 @@ void ReportFrame::standardFooter(int f) {
 
 // ---- list reports ----------------------------------------------------------------------------------------
 
-ListReport::ListReport(const ListReportSpec& spec, QVariantList arguments)
-    : ReportFrame(spec.setup), m_spec(spec), m_arguments(std::move(arguments)) {}
+ListReport::ListReport(const ListReportDesc& desc, QVariantList arguments)
+    : ReportFrame(desc.setup), m_desc(desc), m_arguments(std::move(arguments)) {}
 
 ListReport::~ListReport() = default;
 
@@ -186,9 +186,9 @@ void ListReport::bindArguments(Stmt& stmt, int count) {
 
 void ListReport::readHeadingRow() {
     m_heading.clear();
-    const ListHeadingRow& h = m_spec.headingRow;
+    const ListHeadingRow& h = m_desc.headingRow;
     if (h.cursorId.isEmpty()) return;
-    Stmt stmt(m_spec.setup.objectName, h.cursorId);
+    Stmt stmt(m_desc.setup.objectName, h.cursorId);
     stmt.declare(false, h.sql);
     bindArguments(stmt, h.arguments);
     if (stmt.fetchFirst() == 0)
@@ -199,8 +199,8 @@ void ListReport::readHeadingRow() {
 int16_t ListReport::first() {
     readHeadingRow();
     m_totals.clear();
-    m_stmt = std::make_unique<Stmt>(m_spec.setup.objectName, m_spec.cursorId);
-    m_stmt->declare(false, m_spec.sql);
+    m_stmt = std::make_unique<Stmt>(m_desc.setup.objectName, m_desc.cursorId);
+    m_stmt->declare(false, m_desc.sql);
     bindArguments(*m_stmt, int(m_arguments.size()));
     const int16_t status = m_stmt->fetchFirst();
     if (status == 0) readRow();
@@ -216,19 +216,19 @@ int16_t ListReport::next() {
 void ListReport::close() { m_stmt->release(); }
 
 void ListReport::readRow() {
-    m_row.resize(m_spec.columns.size());
-    for (int i = 0; i < m_spec.columns.size(); ++i) m_row[i] = columnValue(*m_stmt, i + 1, m_spec.columns[i]);
-    if (m_spec.rowHook) {
+    m_row.resize(m_desc.columns.size());
+    for (int i = 0; i < m_desc.columns.size(); ++i) m_row[i] = columnValue(*m_stmt, i + 1, m_desc.columns[i]);
+    if (m_desc.rowHook) {
         m_computed.clear();
-        for (int i = 0; i < m_spec.columns.size(); ++i) m_computed.set(m_spec.columns[i].name, m_row[i]);
-        m_spec.rowHook(m_computed, m_totals);
+        for (int i = 0; i < m_desc.columns.size(); ++i) m_computed.set(m_desc.columns[i].name, m_row[i]);
+        m_desc.rowHook(m_computed, m_totals);
     }
 }
 
 QVariant ListReport::cellValue(const QString& column) const {
-    for (int i = 0; i < m_spec.columns.size(); ++i)
-        if (m_spec.columns[i].name == column) return m_row[i];
-    return m_spec.rowHook ? m_computed.value(column) : QVariant();
+    for (int i = 0; i < m_desc.columns.size(); ++i)
+        if (m_desc.columns[i].name == column) return m_row[i];
+    return m_desc.rowHook ? m_computed.value(column) : QVariant();
 }
 
 QString ListReport::cellText(const ListCell& c, const QVariant& v) const {
@@ -245,8 +245,8 @@ QString ListReport::cellText(const ListCell& c, const QVariant& v) const {
 
 void ListReport::drawHeader(int t) {
     standardHeaderTop(t);
-    for (int offset : m_spec.rules) rule(14, t + offset, 749, t + offset);
-    for (const ListHead& h : m_spec.heads) {
+    for (int offset : m_desc.rules) rule(14, t + offset, 749, t + offset);
+    for (const ListHead& h : m_desc.heads) {
         if (h.bold) bold();
         else regular();
         if (!h.face.isEmpty()) face(h.face, h.bold);
@@ -261,8 +261,8 @@ void ListReport::drawHeader(int t) {
 }
 
 void ListReport::drawBand(int l) {
-    if (!m_spec.bandFace.isEmpty()) face(m_spec.bandFace, false);
-    for (const ListCell& c : m_spec.cells) {
+    if (!m_desc.bandFace.isEmpty()) face(m_desc.bandFace, false);
+    for (const ListCell& c : m_desc.cells) {
         const QVariant v = cellValue(c.column);
         if (!v.isValid()) continue;
         text(cellText(c, v), c.left, l, c.right, l + 13, c.alignment);
@@ -271,10 +271,10 @@ void ListReport::drawBand(int l) {
 
 void ListReport::drawClosing(int l) {
     rule(14, l, 749, l);
-    for (const ListCell& c : m_spec.totalCells) {
+    for (const ListCell& c : m_desc.totalCells) {
         if (!c.face.isEmpty()) face(c.face, true);
-        else if (m_spec.bandFace.isEmpty()) bold();
-        else face(m_spec.bandFace, true);
+        else if (m_desc.bandFace.isEmpty()) bold();
+        else face(m_desc.bandFace, true);
         const QVariant v = c.label.isEmpty() ? m_totals.value(c.column) : QVariant(c.label);
         text(cellText(c, v.isValid() ? v : QVariant::fromValue(kz::Money())), c.left, l, c.right, l + 13, c.alignment);
     }

@@ -9,7 +9,7 @@
 //
 // ReportFrame holds the document, the page routine and the standard header and footer; a report
 // supplies its statement, its header below the standard top and its band. ListReport is the
-// whole of a list report given as data (ListReportSpec): statement, column heads, cells.
+// whole of a list report given as data (ListReportDesc): statement, column heads, cells.
 #include "runtime/core/kz_date.h"
 #include "runtime/core/kz_money.h"
 #include "runtime/db/kz_stmt.h"
@@ -168,7 +168,7 @@ struct ListHeadingRow {
     int arguments = 0;  // the first so many arguments are its parameters
 };
 
-struct ListReportSpec {
+struct ListReportDesc {
     ReportSetup setup;
     QString cursorId;
     QString sql;
@@ -192,7 +192,7 @@ struct ListReportSpec {
 class ListReport : public ReportFrame {
 public:
     // arguments fill the statement's parameters in order (a text, or a 16-bit or 32-bit number).
-    ListReport(const ListReportSpec& spec, QVariantList arguments);
+    ListReport(const ListReportDesc& desc, QVariantList arguments);
     ~ListReport() override;
 
 protected:
@@ -200,9 +200,9 @@ protected:
     int16_t next() override;
     void close() override;
     void drawHeader(int top) override;
-    int bodyOffset() const override { return m_spec.bodyOffset; }
+    int bodyOffset() const override { return m_desc.bodyOffset; }
     void drawBand(int line) override;
-    int closingHeight() const override { return m_spec.totalsHeight; }
+    int closingHeight() const override { return m_desc.totalsHeight; }
     void drawClosing(int line) override;
 
 private:
@@ -211,7 +211,7 @@ private:
     void bindArguments(Stmt& stmt, int count);
     QString cellText(const ListCell& cell, const QVariant& value) const;
     QVariant cellValue(const QString& column) const;
-    const ListReportSpec& m_spec;
+    const ListReportDesc& m_desc;
     QVariantList m_arguments;
     std::unique_ptr<Stmt> m_stmt;
     QVector<QVariant> m_row;

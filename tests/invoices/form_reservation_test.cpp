@@ -139,9 +139,9 @@ TEST_F(FormReservation, RowsThatExistAlreadyAreLeftAsTheyAre) {
 // Run as a child of the test below (the test program started again with KZ_RESERVE_CHILD set):
 // reserves the given number of forms for the taxpayer, one after the other, each committed.
 TEST(ReservationChild, ReservesForms) {
-    const QString spec = qEnvironmentVariable("KZ_RESERVE_CHILD");
-    if (spec.isEmpty()) GTEST_SKIP() << "started only by the test of reservations at once";
-    const QStringList parts = spec.split(QLatin1Char(';'));
+    const QString desc = qEnvironmentVariable("KZ_RESERVE_CHILD");
+    if (desc.isEmpty()) GTEST_SKIP() << "started only by the test of reservations at once";
+    const QStringList parts = desc.split(QLatin1Char(';'));
     ASSERT_EQ(parts.size(), 2);
     for (int i = 0, n = parts[1].toInt(); i < n; ++i) {
         const Reserved r = reserve(parts[0]);

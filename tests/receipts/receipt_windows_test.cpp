@@ -19,13 +19,13 @@ using namespace receipttest;
 namespace {
 
 TEST_F(ReceiptTest, EveryStatementOfTheFiveWindowsIsValidOnTheSchema) {
-    for (const kz::RecordSpec* spec : {&TDECTRN08::Spec(), &TDECTRN10::Spec(), &TDECTRN11::Spec(), &TDECTRN12::Spec(),
-                                       &TDECTRN13::Spec()}) {
-        QVector<kz::StatementSpec> all = {spec->keyRead, spec->navigation, spec->insert, spec->update, spec->remove};
-        all += spec->constants;
-        all += spec->lookups;
-        for (const kz::StatementSpec& s : all) {
-            SCOPED_TRACE((spec->objectName + " " + s.cursorId).toStdString());
+    for (const kz::RecordDesc* desc : {&TDECTRN08::Desc(), &TDECTRN10::Desc(), &TDECTRN11::Desc(), &TDECTRN12::Desc(),
+                                       &TDECTRN13::Desc()}) {
+        QVector<kz::StatementDesc> all = {desc->keyRead, desc->navigation, desc->insert, desc->update, desc->remove};
+        all += desc->constants;
+        all += desc->lookups;
+        for (const kz::StatementDesc& s : all) {
+            SCOPED_TRACE((desc->objectName + " " + s.cursorId).toStdString());
             int params = 0;
             const QString sql = kzdata::rewritePlaceholders(s.sql, &params);
             EXPECT_EQ(params, s.params.size());

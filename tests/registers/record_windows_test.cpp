@@ -24,12 +24,12 @@ namespace {
 // ---- every statement of every window against the real schema ---------------------------------------------
 
 TEST_F(RegisterTest, EveryStatementOfTheWindowsIsValidOnTheSchema) {
-    for (const kz::RecordSpec* spec : {&TCADTRN06::Spec(), &TCADTRN05::Spec(), &TCADTRN01::Spec()}) {
-        QVector<kz::StatementSpec> all = {spec->keyRead, spec->navigation, spec->insert, spec->update, spec->remove};
-        all += spec->constants;
-        all += spec->lookups;
-        for (const kz::DeletionCheck& d : spec->deletionChecks) all << d.statement;
-        for (const kz::StatementSpec& s : all) {
+    for (const kz::RecordDesc* desc : {&TCADTRN06::Desc(), &TCADTRN05::Desc(), &TCADTRN01::Desc()}) {
+        QVector<kz::StatementDesc> all = {desc->keyRead, desc->navigation, desc->insert, desc->update, desc->remove};
+        all += desc->constants;
+        all += desc->lookups;
+        for (const kz::DeletionCheck& d : desc->deletionChecks) all << d.statement;
+        for (const kz::StatementDesc& s : all) {
             SCOPED_TRACE(s.cursorId.toStdString());
             int params = 0;
             const QString sql = kzdata::rewritePlaceholders(s.sql, &params);
@@ -300,8 +300,8 @@ TEST_F(Takers, ADeleteIsRefusedByTheFirstDeclarationThatNamesTheTaker) {
 }
 
 TEST_F(Takers, SelectOpensTheTakersSearchAndShowsTheOneChosen) {
-    // The real search, linked in (its spec's object brings its registration by name).
-    ASSERT_TRUE(searches::specs::wkz00f1().sql.size() > 0);
+    // The real search, linked in (its description's object brings its registration by name).
+    ASSERT_TRUE(searches::descriptions::wkz00f1().sql.size() > 0);
     addTaker("11.111.111/0001-11", "PRIMEIRA", "PRIMEIRA", "", 0);
     addTaker("22.222.222/0001-22", "SEGUNDA", "SEGUNDA", "", 0);
     open();

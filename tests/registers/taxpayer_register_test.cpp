@@ -23,15 +23,15 @@ namespace {
 const QString W = QStringLiteral("TCADTRN04");
 
 TEST_F(RegisterTest, EveryStatementOfTheTaxpayerRegisterIsValidOnTheSchema) {
-    const kz::RecordSpec& spec = TCADTRN04::Spec();
-    const kz::LineSpec& l = spec.lines;
-    QVector<kz::StatementSpec> all = {spec.keyRead, spec.navigation, spec.insert, spec.update, spec.remove,
+    const kz::RecordDesc& desc = TCADTRN04::Desc();
+    const kz::LineDesc& l = desc.lines;
+    QVector<kz::StatementDesc> all = {desc.keyRead, desc.navigation, desc.insert, desc.update, desc.remove,
                                       l.lockRead,   l.navigation,    l.headerLines, l.insert,   l.remove, l.itemLookup};
-    all += spec.constants;
-    all += spec.lookups;
-    for (const kz::DeletionCheck& d : spec.deletionChecks) all << d.statement;
-    EXPECT_EQ(spec.deletionChecks.size(), 24);
-    for (const kz::StatementSpec& s : all) {
+    all += desc.constants;
+    all += desc.lookups;
+    for (const kz::DeletionCheck& d : desc.deletionChecks) all << d.statement;
+    EXPECT_EQ(desc.deletionChecks.size(), 24);
+    for (const kz::StatementDesc& s : all) {
         SCOPED_TRACE(s.cursorId.toStdString());
         int params = 0;
         const QString sql = kzdata::rewritePlaceholders(s.sql, &params);
@@ -50,10 +50,10 @@ struct RuleCase {
 };
 
 TEST_F(RegisterTest, EachHeaderRuleRefusesWithItsOwnMessageInItsOrder) {
-    const kz::RecordSpec& spec = TCADTRN04::Spec();
-    recordtest::ViewDouble view(spec);
+    const kz::RecordDesc& desc = TCADTRN04::Desc();
+    recordtest::ViewDouble view(desc);
     recordtest::ScriptedDb db;
-    kz::RecordMachine m(spec, view, db);
+    kz::RecordMachine m(desc, view, db);
     view.machine = &m;
     const auto valid = [&] {
         m.setValue("usr_cnpj", QStringLiteral("11.222.333/0001-81"));

@@ -14,7 +14,7 @@
 
 namespace {
 
-using kz::ListSpec;
+using kz::ListDesc;
 using kz::ListWindow;
 using kztest::control;
 using kztest::press;
@@ -24,8 +24,8 @@ const QString kPrf = QStringLiteral("12.345.678/0001-95");
 
 // Users of a municipality, by name prefix and "code from", in code order: code and name shown,
 // both handed back.
-ListSpec users(const QString& name, kz::ListKind kind = kz::ListKind::LoadAll, bool loadAtStart = false) {
-    ListSpec s;
+ListDesc users(const QString& name, kz::ListKind kind = kz::ListKind::LoadAll, bool loadAtStart = false) {
+    ListDesc s;
     s.name = name;
     s.caption = QStringLiteral("Usuários");
     s.program = QStringLiteral("WTst");
@@ -73,9 +73,9 @@ protected:
     }
 
     // Shows the list, runs act on it once it is up, and gives back what it handed back.
-    static QVariantList show(const ListSpec& spec, std::function<void(ListWindow&)> act, QVariantList results = {0, "in"}) {
-        kztest::whenListShown(spec.name, std::move(act));
-        EXPECT_TRUE(ListWindow::Display(spec, {kPrf}, results));
+    static QVariantList show(const ListDesc& desc, std::function<void(ListWindow&)> act, QVariantList results = {0, "in"}) {
+        kztest::whenListShown(desc.name, std::move(act));
+        EXPECT_TRUE(ListWindow::Display(desc, {kPrf}, results));
         return results;
     }
     static QStringList column(ListWindow& w, int c) { return kztest::gridColumn(w, c); }
@@ -83,11 +83,11 @@ protected:
 
 TEST_F(ListFrame, ChoosingHandsBackTheCurrentLineAndClosingTheEmptyOrTheCallersValue) {
     addUsers(5);
-    ListSpec keeps = users("WTSTKEEP");
+    ListDesc keeps = users("WTSTKEEP");
     keeps.results[0].keepCallerOnClose = true;
     struct Case {
         const char* what;
-        ListSpec spec;
+        ListDesc desc;
         std::function<void(ListWindow&)> act;
         QVariantList expected;
     };
@@ -116,9 +116,9 @@ TEST_F(ListFrame, ChoosingHandsBackTheCurrentLineAndClosingTheEmptyOrTheCallersV
          {0, ""}},
     };
     for (const Case& c : cases) {
-        const QVariantList got = show(c.spec, c.act, {42, "in"});
+        const QVariantList got = show(c.desc, c.act, {42, "in"});
         EXPECT_EQ(got, c.expected) << c.what;
-        EXPECT_FALSE(kz::WorkPanel::IsShown(c.spec.name)) << c.what;
+        EXPECT_FALSE(kz::WorkPanel::IsShown(c.desc.name)) << c.what;
     }
 }
 
@@ -136,10 +136,10 @@ TEST_F(ListFrame, EnterAfterAFilterChangeReloadsAndHandsBackTheNewListsFirstLine
 
 TEST_F(ListFrame, OnlyARequestReloadsAndAFilterLeftPendingIsCarriedIntoTheNextShowing) {
     addUsers(6);
-    ListSpec spec = users("WTSTPENDING");
+    ListDesc desc = users("WTSTPENDING");
     int loads = 0;
-    spec.loadStarted = [&loads](ListWindow&) { ++loads; };
-    show(spec, [&loads](ListWindow& w) {
+    desc.loadStarted = [&loads](ListWindow&) { ++loads; };
+    show(desc, [&loads](ListWindow& w) {
         EXPECT_EQ(loads, 0);  // empty until asked
         kztest::focus(w.grid());
         EXPECT_EQ(loads, 0);  // entering the grid with nothing asked loads nothing
@@ -156,7 +156,7 @@ TEST_F(ListFrame, OnlyARequestReloadsAndAFilterLeftPendingIsCarriedIntoTheNextSh
     EXPECT_EQ(loads, 1);
     // The next showing opens with its filters emptied and the reload still asked for: "Confirmar"
     // loads every row and hands back the first line.
-    const QVariantList got = show(spec, [](ListWindow& w) {
+    const QVariantList got = show(desc, [](ListWindow& w) {
         EXPECT_EQ(w.grid()->Rows(), 0);
         EXPECT_EQ(control<QLineEdit>(w, "edtNome")->text(), "");
         press(w, "Btn_enter");
@@ -166,7 +166,7 @@ TEST_F(ListFrame, OnlyARequestReloadsAndAFilterLeftPendingIsCarriedIntoTheNextSh
 }
 
 TEST_F(ListFrame, AScratchTableThatCannotBeMadeIsSaidAndTheListClosesWithNoChoice) {
-    ListSpec broken = users("WTSTNOTABLE");
+    ListDesc broken = users("WTSTNOTABLE");
     broken.columns[1].field = broken.columns[0].field;  // two fields of one name: the engine refuses
     QVariantList results{42, "in"};
     EXPECT_TRUE(ListWindow::Display(broken, {kPrf}, results));  // returns without waiting
@@ -222,14 +222,14 @@ TEST_F(ListFrame, HeadingClicksSortUpThenDownAndTheLinesAreRenumberedFromZero) {
 
 TEST_F(ListFrame, ACloseAskedForWhileTheListLoadsIsRefused) {
     addUsers(20);
-    ListSpec spec = users("WTSTBUSY");
+    ListDesc desc = users("WTSTBUSY");
     bool refused = false;
-    spec.rowAdded = [&refused](ListWindow& w) {
+    desc.rowAdded = [&refused](ListWindow& w) {
         if (w.lastLine() != 10) return;
         w.RequestClose();
         refused = !w.isClosing() && w.isShown();
     };
-    show(spec, [](ListWindow& w) {
+    show(desc, [](ListWindow& w) {
         press(w, "Btn_refresh");
         EXPECT_TRUE(w.isShown());
         EXPECT_EQ(w.grid()->Rows(), 20);  // the load went on to its end
@@ -287,8 +287,8 @@ TEST_F(ListFrame, CtrlEndInAPagedGridLoadsEveryRemainingLine) {
 
 // A taxpayer's forms of one year from a deadline on, printed or not: a locked taxpayer code and
 // year list, a date filter, a yes/no list, coded and dated columns.
-ListSpec forms() {
-    ListSpec s;
+ListDesc forms() {
+    ListDesc s;
     s.name = QStringLiteral("WTSTFORMS");
     s.caption = QStringLiteral("Formulários");
     s.loadAtStart = true;
@@ -325,9 +325,9 @@ ListSpec forms() {
 }
 
 TEST_F(ListFrame, DateFiltersYearListsAndValueListsOfLaterLists) {
-    // The spec is made in one year and the list shown in the next: its years reach today's.
+    // The description is made in one year and the list shown in the next: its years reach today's.
     kztest::setNow(QDateTime(QDate(2025, 12, 31), QTime(23, 0)));
-    const ListSpec spec = forms();
+    const ListDesc desc = forms();
     kztest::setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
     const QString usr = QStringLiteral("11.111.111/0001-11");
     for (const auto& [ctr, deadline, printed, year] :
@@ -370,7 +370,7 @@ TEST_F(ListFrame, DateFiltersYearListsAndValueListsOfLaterLists) {
         EXPECT_EQ(column(w, 0), (QStringList{"00000003"}));
         press(w, "Btn_enter");
     });
-    EXPECT_TRUE(ListWindow::Display(spec, {kPrf, usr, 2026}, results));
+    EXPECT_TRUE(ListWindow::Display(desc, {kPrf, usr, 2026}, results));
     EXPECT_EQ(results.value(0).toInt(), 3);
     EXPECT_EQ(results.value(1).value<kz::Date>().toIsoText(), "2026-09-30");
     // A year before the list's first shows as an empty cell.
@@ -378,7 +378,7 @@ TEST_F(ListFrame, DateFiltersYearListsAndValueListsOfLaterLists) {
         EXPECT_EQ(column(w, 3), QStringList{""});
         press(w, "Btn_cancel");
     });
-    ListWindow::Display(spec, {kPrf, usr, 2004}, results);
+    ListWindow::Display(desc, {kPrf, usr, 2004}, results);
 }
 
 }  // namespace

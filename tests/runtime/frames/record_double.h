@@ -15,7 +15,7 @@ namespace recordtest {
 
 class ViewDouble : public kz::RecordView {
 public:
-    explicit ViewDouble(const kz::RecordSpec& spec) : m_spec(spec) {}
+    explicit ViewDouble(const kz::RecordDesc& desc) : m_desc(desc) {}
     kz::RecordMachine* machine = nullptr;
 
     QHash<QString, QString> texts;
@@ -44,7 +44,7 @@ public:
     // Leaves the current field for the next one in order (Tab).
     void tab() {
         const int k = machine->fieldNumber(active);
-        if (k > 0 && k < machine->fieldCount()) enter(m_spec.fields[k].name);
+        if (k > 0 && k < machine->fieldCount()) enter(m_desc.fields[k].name);
         else enter(QStringLiteral("Btn_enter1"));
     }
 
@@ -53,10 +53,10 @@ public:
     void setText(const QString& c, const QString& t) override { texts[c] = t; }
     QVariant comboKey(const QString& c) const override { return combo.value(c); }
     void selectComboKey(const QString& c, const QVariant& key) override {
-        const kz::ControlSpec* spec = machine ? machine->control(c) : nullptr;
+        const kz::ControlDesc* desc = machine ? machine->control(c) : nullptr;
         bool known = false;
-        if (spec)
-            for (const auto& entry : spec->list) known = known || entry.first == key.toString();
+        if (desc)
+            for (const auto& entry : desc->list) known = known || entry.first == key.toString();
         combo[c] = known ? key : QVariant();
     }
     void setLocked(const QString& c, bool l) override {
@@ -98,7 +98,7 @@ public:
     void takeFocusBack() override {}
 
 private:
-    const kz::RecordSpec& m_spec;
+    const kz::RecordDesc& m_desc;
 };
 
 // The real statements, with a status scripted for a cursor id in front of them.

@@ -1,4 +1,4 @@
-// The record-window machine on the activity-code register's spec, against the view stand-in and
+// The record-window machine on the activity-code register's description, against the view stand-in and
 // a real database: modes, the validation chain, navigation, the Confirm order, writing and
 // committing, a row in use and a duplicate key.
 #include "registers/tcadtrn06.h"
@@ -40,14 +40,14 @@ public:
     void SetUp() override {
         kztest::DbTest::SetUp();
         exec(QStringLiteral("INSERT INTO admtrn01 (prf_cod, prf_nom) VALUES ('%1', 'PREFEITURA DE TESTE')").arg(kPrf));
-        spec = TCADTRN06::Spec();
+        desc = TCADTRN06::Desc();
     }
     void TearDown() override { kzdatadc_mod::EndDatabaseLibrary(); }
 
     // Opens the window's machine as the display method does, the focus in the key field.
     void open(const QString& access = QStringLiteral("USR")) {
-        view = std::make_unique<ViewDouble>(spec);
-        machine = std::make_unique<RecordMachine>(spec, *view, db);
+        view = std::make_unique<ViewDouble>(desc);
+        machine = std::make_unique<RecordMachine>(desc, *view, db);
         view->machine = machine.get();
         machine->memberReset();
         machine->setParameters(kPrf, access);
@@ -66,7 +66,7 @@ public:
                               .arg(code));
     }
 
-    RecordSpec spec;
+    RecordDesc desc;
     ScriptedDb db;
     std::unique_ptr<ViewDouble> view;
     std::unique_ptr<RecordMachine> machine;
@@ -151,11 +151,11 @@ TEST_F(ModeTransitions, ANewKeyBlanksWhatWasTypedAndAFoundOneShowsItsRow) {
 
 TEST_F(RecordFrame, EnteringAFieldValidatesEveryEarlierFieldInOrderAndAChangeAsksAgain) {
     QStringList checked;
-    spec.fields[1].check = [&](RecordMachine&) {
+    desc.fields[1].check = [&](RecordMachine&) {
         checked << "name";
         return true;
     };
-    spec.fields[2].check = [&](RecordMachine&) {
+    desc.fields[2].check = [&](RecordMachine&) {
         checked << "simples";
         return true;
     };
@@ -180,7 +180,7 @@ TEST_F(RecordFrame, EnteringAFieldValidatesEveryEarlierFieldInOrderAndAChangeAsk
 }
 
 TEST_F(RecordFrame, ARefusedFieldStopsTheChainKeepsItsPlaceAndTakesTheFocusBack) {
-    spec.fields[1].check = [](RecordMachine& m) {
+    desc.fields[1].check = [](RecordMachine& m) {
         if (m.text("cnae_nom") != "RECUSADO") return true;
         m.refuse("edtKZA195");
         return false;
@@ -386,7 +386,7 @@ TEST_F(RecordFrame, DeleteIsNoCommandBeforeARowWasRead) {
 
 TEST_F(RecordFrame, TheWindowStaysOpenWhileItsSearchIs) {
     bool closedDuringSearch = true;
-    spec.hooks.select = [&](RecordMachine& m) { closedDuringSearch = m.queryUnload(); };
+    desc.hooks.select = [&](RecordMachine& m) { closedDuringSearch = m.queryUnload(); };
     open();
     machine->selectClicked();
     EXPECT_FALSE(closedDuringSearch);
@@ -440,7 +440,7 @@ TEST_F(RecordFrame, ADuplicateInsertSaysSoAndTheWindowGoesOn) {
 }
 
 TEST_F(RecordFrame, AWindowCanKeepTheTypedRecordWhenItsWriteFails) {
-    spec.keepRecordOnFailedWrite = true;
+    desc.keepRecordOnFailedWrite = true;
     db.script["T00187"] = {1};
     open();
     key(88);
@@ -461,12 +461,12 @@ TEST_F(RecordFrame, AWindowCanKeepTheTypedRecordWhenItsWriteFails) {
 TEST_F(RecordFrame, TheKeysAfterFieldStepRunsOnlyForAKeyNoHookRefused) {
     addCode(kPrf, 12, "DOZE");
     QStringList seen;
-    spec.hooks.keyRefused = [&](RecordMachine& m) {
+    desc.hooks.keyRefused = [&](RecordMachine& m) {
         seen << m.mode() + " " + m.text("cnae_nom");
         return m.longValue("cnae_cod") == 13;
     };
-    spec.fields[0].afterward([&](RecordMachine& m) { seen << "depois " + QString::number(m.longValue("cnae_cod")); });
-    spec.fields[1].afterward([&](RecordMachine& m) { seen << "nome " + m.text("cnae_nom"); });
+    desc.fields[0].afterward([&](RecordMachine& m) { seen << "depois " + QString::number(m.longValue("cnae_cod")); });
+    desc.fields[1].afterward([&](RecordMachine& m) { seen << "nome " + m.text("cnae_nom"); });
     open();
     key(12);
     EXPECT_EQ(seen, QStringList({"UPD DOZE", "depois 12"}));
@@ -496,8 +496,8 @@ TEST_F(RecordFrame, AWindowsOwnLockConditionCombinesWithTheAccessLock) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(&c - cases));
         LockRule own = c.own;
-        spec.fields[1].lockable = true;
-        spec.fields[1].lockedAlsoBy([&own](const RecordMachine&) { return own; });
+        desc.fields[1].lockable = true;
+        desc.fields[1].lockedAlsoBy([&own](const RecordMachine&) { return own; });
         open(c.access);
         view->setLocked(Name, c.lockedBefore);
         key(c.existing ? 12 : 77);
@@ -507,9 +507,9 @@ TEST_F(RecordFrame, AWindowsOwnLockConditionCombinesWithTheAccessLock) {
 
 TEST_F(RecordFrame, TheBlankRecordKeepsWhatTheWindowAsksAndADeleteHasItsOwnHook) {
     addCode(kPrf, 12, "DOZE");
-    spec.keptOnBlank = {"cnae_ss"};
+    desc.keptOnBlank = {"cnae_ss"};
     QStringList seen;
-    spec.hooks.afterDelete = [&](RecordMachine& m, bool deleted) {
+    desc.hooks.afterDelete = [&](RecordMachine& m, bool deleted) {
         seen << QStringLiteral("%1 %2").arg(m.longValue("cnae_cod")).arg(deleted);
     };
     open(QStringLiteral("ADM"));

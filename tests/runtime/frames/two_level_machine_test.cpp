@@ -25,8 +25,8 @@ namespace {
 const QString kPrf = QStringLiteral("12.345.678/0001-95");
 const QString Key = QStringLiteral("edtKEY"), Name = QStringLiteral("edtNAME"), Grid = QStringLiteral("ctrLINES");
 
-RecordSpec makeSpec() {
-    RecordSpec s;
+RecordDesc makeDesc() {
+    RecordDesc s;
     s.objectName = QStringLiteral("TLINES");
     s.caption = QStringLiteral("Cadastros/Contribuintes");
     s.programLabel = QStringLiteral("TLines");
@@ -36,8 +36,8 @@ RecordSpec makeSpec() {
     s.fixedKey = {"prf_cod"};
     s.typedKey = {"usr_cnpj"};
     s.parameterValue = "prf_cod";
-    s.fields = {ControlSpec(Key, "usr_cnpj").text(20).at({0, 0, 100, 100}),
-                ControlSpec(Name, "usr_rsocial").text(60).at({0, 200, 100, 100})};
+    s.fields = {ControlDesc(Key, "usr_cnpj").text(20).at({0, 0, 100, 100}),
+                ControlDesc(Name, "usr_rsocial").text(60).at({0, 200, 100, 100})};
     const QStringList all = {"prf_cod", "usr_cnpj", "usr_rsocial"};
     const QStringList key = {"prf_cod", "usr_cnpj"};
     s.keyRead = {"TL1", "SELECT prf_cod, usr_cnpj, usr_rsocial FROM CADTRN04 WHERE prf_cod = ? AND usr_cnpj = ? FOR UPDATE OF CADTRN04",
@@ -53,7 +53,7 @@ RecordSpec makeSpec() {
     s.rules = {{[](const RecordMachine& m) { return m.text("usr_rsocial").isEmpty(); }, "Razão Social obrigatória!"}};
     s.deleteQuestion = QStringLiteral("Eliminar toda a informação em Cadastros/Contribuintes?");
 
-    LineSpec& l = s.lines;
+    LineDesc& l = s.lines;
     l.grid = Grid;
     l.values = {{"leg_cod", ValueType::Text, 5}, {"leg_aliq", ValueType::Money, 5, 1}, {"leg_nom", ValueType::Text, 500}};
     l.headerKey = key;
@@ -127,7 +127,7 @@ public:
         LineTable& t = m_machine.lineTable();
         if (t.exists()) {
             QStringList fields;
-            for (int i = 0; i < cols(); ++i) fields << ScratchDb::quote(m_machine.lineSpec().columns[i].value);
+            for (int i = 0; i < cols(); ++i) fields << ScratchDb::quote(m_machine.lineDesc().columns[i].value);
             ScratchStatement st = t.database()->prepare(
                 QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(fields.join(", "), ScratchDb::quote(t.name())));
             while (st.next()) {
@@ -148,7 +148,7 @@ public:
     int row() const override { return r; }
     int col() const override { return c; }
     int rows() const override { return int(shown.size()); }
-    int cols() const override { return int(m_machine.lineSpec().columns.size()); }
+    int cols() const override { return int(m_machine.lineDesc().columns.size()); }
     bool setCurrentCell(int row, int column) override {
         if (row == r && column == c) return true;
         if (row != r && changed && !update()) return false;
@@ -256,7 +256,7 @@ public:
         for (const auto& [code, name] : {std::pair{"0101", "ANALISE DE SISTEMAS"}, {"0102", "PROGRAMACAO"}, {"0701", "ENGENHARIA"}})
             exec(QStringLiteral("INSERT INTO cadtrn12 (prf_cod, leg_cod, leg_nom, leg_aliq) VALUES ('%1', '%2', '%3', 2.5)")
                      .arg(kPrf, code, name));
-        spec = makeSpec();
+        desc = makeDesc();
         kz_stdfu_mod::OpenScratchDatabase(1);
         boxes().clear();
     }
@@ -266,8 +266,8 @@ public:
     }
 
     void open() {
-        view = std::make_unique<ViewDouble>(spec);
-        machine = std::make_unique<TwoLevelMachine>(spec, *view, db);
+        view = std::make_unique<ViewDouble>(desc);
+        machine = std::make_unique<TwoLevelMachine>(desc, *view, db);
         grid = std::make_unique<GridDouble>(*view, *machine);
         machine->setGrid(grid.get());
         view->machine = machine.get();
@@ -302,7 +302,7 @@ public:
         return n;
     }
 
-    RecordSpec spec;
+    RecordDesc desc;
     ScriptedDb db;
     std::unique_ptr<ViewDouble> view;
     std::unique_ptr<TwoLevelMachine> machine;

@@ -1,6 +1,6 @@
 #pragma once
 // What one list window is made of: the data of a modal picker that the list frame (ListWindow)
-// shows. A concrete list is one ListSpec (its statement, columns, filters, results, buttons,
+// shows. A concrete list is one ListDesc (its statement, columns, filters, results, buttons,
 // layout) and, where it does something of its own, a few hooks; the frame does everything else:
 // the modal display, the scratch table, loading (all rows, or pages of 101), the grid, header
 // sorting, filters, choosing, closing, and for paged lists the standard menu, toolbar and status
@@ -43,7 +43,7 @@ struct ListStmtColumn {
 struct ListParam {
     enum class From { Input, Filter, Member };
     From from = From::Input;
-    int index = 0;  // the input (0, 1, ...) or the filter (its place in ListSpec::filters)
+    int index = 0;  // the input (0, 1, ...) or the filter (its place in ListDesc::filters)
     QString member{};  // From::Member: a window member that a hook sets
     int16_t type = fld::Text;  // how it is sent: Text, Integer, Long, Currency, Date
 };
@@ -132,7 +132,7 @@ struct ListLabel {
     QColor color{};  // invalid: the window's text colour
 };
 
-struct ListSpec {
+struct ListDesc {
     QString name{};  // the object name ("WKZ00D1"): owner of the statement, one window per name
     QString caption{};
     QString program{};  // shown at the right of the bottom bar (empty: nothing)
@@ -175,9 +175,9 @@ struct ListSpec {
     std::function<void(ListWindow&)> help{};
 };
 
-// The start of a spec of either shape: name, caption, size and grid; the rest is the list's own.
-inline ListSpec loadAllList(const QString& name, const QString& caption, const QString& program, QSize size, QRect grid) {
-    ListSpec s;
+// The start of a description of either shape: name, caption, size and grid; the rest is the list's own.
+inline ListDesc loadAllList(const QString& name, const QString& caption, const QString& program, QSize size, QRect grid) {
+    ListDesc s;
     s.name = name;
     s.caption = caption;
     s.program = program;
@@ -186,8 +186,8 @@ inline ListSpec loadAllList(const QString& name, const QString& caption, const Q
     s.gridRect = grid;
     return s;
 }
-inline ListSpec pagedList(const QString& name, const QString& caption, QSize size, QRect grid, int buttonsX) {
-    ListSpec s;
+inline ListDesc pagedList(const QString& name, const QString& caption, QSize size, QRect grid, int buttonsX) {
+    ListDesc s;
     s.name = name;
     s.caption = caption;
     s.kind = ListKind::Paged;

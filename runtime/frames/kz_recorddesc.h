@@ -3,7 +3,7 @@
 // plus the values it only shows), its controls in validation order with their pictures and
 // converters, its statements with their cursor ids and verbatim SQL texts, its rules, deletion
 // checks and lookups, its form, and the small hooks where a window does something of its own.
-// The record-window machine (kz_recordmachine.h) runs every window from such a spec.
+// The record-window machine (kz_recordmachine.h) runs every window from such a description.
 #include "runtime/core/kz_date.h"
 #include "runtime/core/kz_fixedlists.h"
 #include "runtime/core/kz_money.h"
@@ -30,7 +30,7 @@ class TwoLevelMachine;
 // Text: variable length; Fixed: a fixed-length text (the yes/no flags, the state codes).
 enum class ValueType { Text, Fixed, Short, Long, Money, Date };
 
-struct ValueSpec {
+struct ValueDesc {
     QString name;
     ValueType type = ValueType::Text;
     int size = 0;      // a text's width; a number's digits; money's total digits
@@ -50,7 +50,7 @@ QString rightTrimmed(const QString& text);
 // One statement of the window: its cursor id, its SQL text exactly as sent, the values that fill
 // its parameters in order, and the values its result columns go to in order. Whether it writes
 // or locks is read from its text.
-struct StatementSpec {
+struct StatementDesc {
     QString cursorId;
     QString sql;
     QStringList params;
@@ -60,7 +60,7 @@ struct StatementSpec {
 
 // A table that refers to the window's row: a delete is refused while it holds one.
 struct DeletionCheck {
-    StatementSpec statement;
+    StatementDesc statement;
     QString caption;  // named in the refusal message
 };
 
@@ -104,27 +104,27 @@ struct TableList {
 // was.
 enum class LockRule { Keep, Free, Lock };
 
-struct ControlSpec {
-    ControlSpec() = default;
-    ControlSpec(QString control, QString valueName) : name(std::move(control)), value(std::move(valueName)) {}
+struct ControlDesc {
+    ControlDesc() = default;
+    ControlDesc(QString control, QString valueName) : name(std::move(control)), value(std::move(valueName)) {}
 
-    // Built in one expression: ControlSpec("edtKZA194", "cnae_cod").number("0000000;-000000", 7)
+    // Built in one expression: ControlDesc("edtKZA194", "cnae_cod").number("0000000;-000000", 7)
     //                               .labelled("CNAE", {0, 660, 780, 285}).at({810, 660, 780, 285})
     // A text of that many characters, shown right-trimmed.
-    ControlSpec& text(int characters) {
+    ControlDesc& text(int characters) {
         kind = ControlKind::Text;
         maxLength = characters;
         return *this;
     }
     // Typed letters become capitals and the text is shown upper-cased (picture ">").
-    ControlSpec& upper() {
+    ControlDesc& upper() {
         upperTyping = true;
         picture = QStringLiteral(">");
         return *this;
     }
     // A number shown with its picture, typed into a right-aligned box with the calculator, its
     // whole text selected on entry; a mask is taken off before the digits are limited.
-    ControlSpec& number(QString displayPicture, int characters, QString maskPicture = QString()) {
+    ControlDesc& number(QString displayPicture, int characters, QString maskPicture = QString()) {
         kind = ControlKind::Number;
         picture = std::move(displayPicture);
         maxLength = characters;
@@ -133,7 +133,7 @@ struct ControlSpec {
         return *this;
     }
     // Money of its value's digits and decimals, shown with its picture.
-    ControlSpec& money(QString displayPicture = QString(), int characters = 14) {
+    ControlDesc& money(QString displayPicture = QString(), int characters = 14) {
         kind = ControlKind::Money;
         picture = std::move(displayPicture);
         maxLength = characters;
@@ -142,12 +142,12 @@ struct ControlSpec {
     }
     // A drop-down list of fixed pairs. A key is written as text here; the list holds it as the
     // type of the field's value (a number for a number).
-    ControlSpec& combo(QVector<QPair<QString, QString>> entries) {
+    ControlDesc& combo(QVector<QPair<QString, QString>> entries) {
         kind = ControlKind::Combo;
         list = std::move(entries);
         return *this;
     }
-    ControlSpec& comboOf(const KeyCaptionList& entries) {
+    ControlDesc& comboOf(const KeyCaptionList& entries) {
         kind = ControlKind::Combo;
         list.clear();
         for (const KeyCaption& e : entries) list.push_back({e.key.toString(), e.caption});
@@ -155,70 +155,70 @@ struct ControlSpec {
     }
     // A drop-down list filled at each showing, after its fixed entries (the years up to the
     // current one, entries only known when the window opens).
-    ControlSpec& comboFilledBy(std::function<void(KZDCBase&)> filler) {
+    ControlDesc& comboFilledBy(std::function<void(KZDCBase&)> filler) {
         kind = ControlKind::Combo;
         fill = std::move(filler);
         return *this;
     }
     // A drop-down list of a table's rows, read at each showing.
-    ControlSpec& comboOfTable(TableList rows) {
+    ControlDesc& comboOfTable(TableList rows) {
         kind = ControlKind::Combo;
         table = std::move(rows);
         return *this;
     }
     // A date typed "dd/mm/yyyy", its whole text selected on entry, the month calendar on the
     // right button; a text that is no date refuses the field with "Data invalida".
-    ControlSpec& date() {
+    ControlDesc& date() {
         kind = ControlKind::Date;
         maxLength = 10;
         selectAll = calendar = true;
         return *this;
     }
     // On a page of the window's tab strip (0 the first).
-    ControlSpec& onPage(int index) {
+    ControlDesc& onPage(int index) {
         page = index;
         return *this;
     }
-    ControlSpec& labelled(QString caption, QRect twips) {
+    ControlDesc& labelled(QString caption, QRect twips) {
         label = std::move(caption);
         labelPlace = twips;
         return *this;
     }
-    ControlSpec& at(QRect twips) {
+    ControlDesc& at(QRect twips) {
         place = twips;
         return *this;
     }
-    ControlSpec& lockedByAccess() {
+    ControlDesc& lockedByAccess() {
         lockable = true;
         return *this;
     }
-    ControlSpec& shownOnly() {
+    ControlDesc& shownOnly() {
         alwaysLocked = true;
         return *this;
     }
-    ControlSpec& inBlue() {
+    ControlDesc& inBlue() {
         blue = true;
         return *this;
     }
-    ControlSpec& severalLines() {
+    ControlDesc& severalLines() {
         multiLine = true;
         return *this;
     }
-    ControlSpec& checkedBy(std::function<bool(RecordMachine&)> fn) {
+    ControlDesc& checkedBy(std::function<bool(RecordMachine&)> fn) {
         check = std::move(fn);
         return *this;
     }
-    ControlSpec& onF4(std::function<void(RecordMachine&)> fn) {
+    ControlDesc& onF4(std::function<void(RecordMachine&)> fn) {
         f4 = std::move(fn);
         return *this;
     }
     // The field's after-field step: runs once the field has counted as valid.
-    ControlSpec& afterward(std::function<void(RecordMachine&)> fn) {
+    ControlDesc& afterward(std::function<void(RecordMachine&)> fn) {
         afterField = std::move(fn);
         return *this;
     }
     // A lock condition of the window's own, combined with the access lock (see LockRule).
-    ControlSpec& lockedAlsoBy(std::function<LockRule(const RecordMachine&)> fn) {
+    ControlDesc& lockedAlsoBy(std::function<LockRule(const RecordMachine&)> fn) {
         lockRule = std::move(fn);
         return *this;
     }
@@ -263,7 +263,7 @@ struct ControlSpec {
 
 // A button of the window's own beside its fields (a search of one field): its action runs as a
 // command of the window.
-struct ButtonSpec {
+struct ButtonDesc {
     QString name;
     QString caption;
     QRect place;  // twips
@@ -272,7 +272,7 @@ struct ButtonSpec {
 
 // A picture the user clicks (the "Novo" picture beside a number that draws the next one). The
 // field being edited is read before click runs.
-struct PictureSpec {
+struct PictureDesc {
     QString name;  // the control's object name ("Novo")
     QString file;  // the picture, looked up under the picture folder (".\\imagens\\novo.gif")
     QRect place;   // twips
@@ -284,18 +284,18 @@ struct PictureSpec {
 // The form in twips (15 to a pixel). The frame's own controls (bars, buttons, mode box, labels)
 // stand where the standard form puts them; places lists the ones a window moves.
 // A page of the window's tab strip: its caption, key, tag and tool tip.
-struct PageSpec {
+struct PageDesc {
     QString caption, key, tag, toolTip;
 };
 
 // A caption of the form's own (a title over a group of fields), on a page or on the form.
-struct CaptionSpec {
+struct CaptionDesc {
     QString text;
     QRect place;  // twips
     int page = -1;
 };
 
-struct FormSpec {
+struct FormDesc {
     int width = 7560;
     int bottomBar = 3360;  // top of the bottom bar; the buttons stand 60 below it
     int statusLeft = 6210;  // the "Status" label; the mode box follows 660 further
@@ -305,11 +305,11 @@ struct FormSpec {
     // A tab strip and its pages; the controls of a page are placed in the window's twips.
     QString tabStrip;   // "cTab20"
     QRect tabArea;      // where the strip and its pages stand
-    QVector<PageSpec> pages;
+    QVector<PageDesc> pages;
     // The controls each page gives the focus to when it is chosen going forward (backward: the
     // same in reverse; the first page going backward: the line grid).
     QVector<QStringList> pageFocus;
-    QVector<CaptionSpec> captions;
+    QVector<CaptionDesc> captions;
 };
 
 // ---- the lines of a two-level window ---------------------------------------------------------------
@@ -364,24 +364,24 @@ struct LineHooks {
     std::function<bool(TwoLevelMachine&, const QString& mode)> lineRefused;
 };
 
-struct LineSpec {
+struct LineDesc {
     QString grid;  // the grid's object name ("ctrS22gs")
     QString label;
     QRect labelPlace, place;  // twips
     int page = -1;            // the tab strip's page it stands on
-    QVector<ValueSpec> values;  // the line values
+    QVector<ValueDesc> values;  // the line values
     QStringList headerKey;      // the header values a line row carries ("prf_cod", "usr_cnpj")
     QStringList key;            // the line's own key values ("leg_cod")
     QVector<LineColumn> columns;
     QVector<LineField> fields;  // line fields 1..n in validation order
-    StatementSpec lockRead;     // one line read for update; its columns go to the line buffer
-    StatementSpec navigation;   // the header's lines from a line key on, in key order
-    StatementSpec headerLines;  // the lines of a header being deleted
-    StatementSpec insert, update, remove;
+    StatementDesc lockRead;     // one line read for update; its columns go to the line buffer
+    StatementDesc navigation;   // the header's lines from a line key on, in key order
+    StatementDesc headerLines;  // the lines of a header being deleted
+    StatementDesc insert, update, remove;
     // The usual check of the line's key (TwoLevelMachine::checkLineKey): the statement that reads
     // the line's descriptive values by its key (its columns go to the line values), and the
     // message when it finds none ("Não existe ...").
-    StatementSpec itemLookup;
+    StatementDesc itemLookup;
     QString missingItem;
     QString processQuestion;  // asked before a line is written ("" none)
     QString deleteQuestion = QStringLiteral("Deseja realmente eliminar estes dados? ");
@@ -425,15 +425,15 @@ struct RecordHooks {
     std::function<void(RecordMachine&)> report;
 };
 
-struct RecordSpec {
+struct RecordDesc {
     QString objectName;    // "TCADTRN06"
     QString caption;       // "Cadastros/CNAE"
     QString programLabel;  // "TcadTrn06"
     bool modal = false;
     QString table;  // "CADTRN06", for the bounded navigation to the last row
 
-    QVector<ValueSpec> columns;  // the table's columns, in table order
-    QVector<ValueSpec> extras;   // values the window only shows or looks up
+    QVector<ValueDesc> columns;  // the table's columns, in table order
+    QVector<ValueDesc> extras;   // values the window only shows or looks up
     QStringList fixedKey;        // key columns the window is given (the municipality code)
     QStringList typedKey;        // key columns the user types (the key field's value)
     QString parameterValue;      // the value the display method's code parameter fills ("prf_cod")
@@ -447,21 +447,21 @@ struct RecordSpec {
     // they are: what the constants read and nothing reads again before the next key.
     QStringList keptOnBlank;
 
-    QVector<ControlSpec> fields;  // fields 1..n in validation order; field keyField is the key
-    QVector<ControlSpec> shown;   // controls that only show values
+    QVector<ControlDesc> fields;  // fields 1..n in validation order; field keyField is the key
+    QVector<ControlDesc> shown;   // controls that only show values
     int keyField = 1;
     QStringList focusList;  // the first available of these gets the focus after a write
 
-    StatementSpec keyRead;
-    QVector<StatementSpec> constants;  // read by the constants load and the delete request
-    QVector<StatementSpec> lookups;    // further statements declared with the key read
-    StatementSpec navigation;
+    StatementDesc keyRead;
+    QVector<StatementDesc> constants;  // read by the constants load and the delete request
+    QVector<StatementDesc> lookups;    // further statements declared with the key read
+    StatementDesc navigation;
     QVector<DeletionCheck> deletionChecks;
-    StatementSpec insert, update, remove;
+    StatementDesc insert, update, remove;
     QVector<Rule> rules;
     QString deleteQuestion = QStringLiteral("Deseja realmente eliminar estes dados? ");
     QString dateTitle;  // title of the "Data invalida" message ("decTrn08")
-    QVector<PictureSpec> pictures;
+    QVector<PictureDesc> pictures;
 
     bool previousEnabled = false;  // the "<" button
     // false: "Selecionar" and the navigation buttons stay off for good (the standard menu's
@@ -470,14 +470,14 @@ struct RecordSpec {
     // The window is given its whole key: the navigation reads only the window's own row (first,
     // last and the chosen key show it, next finds nothing) and never changes the key.
     bool ownRowNavigation = false;
-    QVector<ButtonSpec> buttons;  // the window's own buttons
+    QVector<ButtonDesc> buttons;  // the window's own buttons
     // A Confirm whose insert or update failed keeps the record on the screen, in its mode, instead
     // of going on as after a write (a blank record after an insert).
     bool keepRecordOnFailedWrite = false;
-    FormSpec form;
+    FormDesc form;
     RecordHooks hooks;
     // A two-level window's lines (empty for a window of one level).
-    LineSpec lines;
+    LineDesc lines;
 };
 
 }  // namespace kz
