@@ -165,11 +165,14 @@ void CommitWork() {
 }
 
 bool isWriteStatement(const QString& sql) {
-    const QString t = sql.trimmed().toUpper();
-    if (t.startsWith(QLatin1String("INSERT")) || t.startsWith(QLatin1String("UPDATE")) ||
-        t.startsWith(QLatin1String("DELETE")))
-        return true;
-    static const QRegularExpression forUpdate(QStringLiteral("FOR\\s+UPDATE(\\s+OF\\s+\\w+)?\\s*$"));
+    // Asked before every use of a frame's statement: no upper-cased copy, and the pattern only for
+    // the few texts that can lock.
+    const QStringView t = QStringView(sql).trimmed();
+    for (const char* verb : {"INSERT", "UPDATE", "DELETE"})
+        if (t.startsWith(QLatin1StringView(verb), Qt::CaseInsensitive)) return true;
+    if (!t.contains(QLatin1StringView("UPDATE"), Qt::CaseInsensitive)) return false;
+    static const QRegularExpression forUpdate(QStringLiteral("FOR\\s+UPDATE(\\s+OF\\s+\\w+)?\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
     return forUpdate.match(t).hasMatch();
 }
 

@@ -261,9 +261,25 @@ TEST(Placeholders, QuestionMarksOutsideQuotesBecomeNumberedParameters) {
     EXPECT_EQ(kzdata::rewritePlaceholders("SELECT a FROM t WHERE b = ? AND c = '?' AND \"d?\" = ?", &n),
               "SELECT a FROM t WHERE b = $1 AND c = '?' AND \"d?\" = $2");
     EXPECT_EQ(n, 2);
-    EXPECT_TRUE(kz::isWriteStatement(" insert into x values (?)"));
-    EXPECT_TRUE(kz::isWriteStatement("SELECT a FROM t WHERE k = ?  FOR UPDATE OF t "));
-    EXPECT_FALSE(kz::isWriteStatement("SELECT a FROM t"));
+}
+
+TEST(Placeholders, WritingAndLockingTextsAreToldFromReads) {
+    const struct {
+        const char* sql;
+        bool write;
+    } cases[] = {{" insert into x values (?)", true},
+                 {"UPDATE t SET a = ?", true},
+                 {"\n delete FROM t WHERE k = ?", true},
+                 {"SELECT a FROM t WHERE k = ?  FOR UPDATE OF t ", true},
+                 {"select a from t where k = ? for update of t", true},
+                 {"SELECT a FROM t WHERE k = ? FOR\n  UPDATE", true},
+                 {"SELECT a FROM t WHERE k = ? FOR UPDATE   OF ADMTRN01 ", true},
+                 {"SELECT a FROM t", false},
+                 {"SELECT updated, update_count FROM t", false},
+                 {"SELECT a FROM t WHERE b = 'FOR UPDATE'", false},
+                 {"SELECT a FROM t FOR UPDATE OF", false},
+                 {"SELECT a FROM t FOR SHARE", false}};
+    for (const auto& c : cases) EXPECT_EQ(kz::isWriteStatement(QString::fromLatin1(c.sql)), c.write) << c.sql;
 }
 
 }  // namespace
