@@ -29,6 +29,8 @@ constexpr int MaxBatch = 4096;
 constexpr int BatchBytes = 96 * 1024;
 constexpr int DefaultConnectTimeoutSeconds = 10;
 const char* const Savepoint = "kz_sp";
+const char* const SavepointSet = "kz_sp_set";
+const char* const SavepointRelease = "kz_sp_release";
 
 struct ConnError {
     bool present = false;
@@ -103,6 +105,10 @@ struct State {
     bool txnWrites = false;  // the open transaction wrote or locked rows
     std::vector<PendingClose> pendingCloses;  // cursors to close with the next round trip
     bool idleArmed = false;
+    // The savepoint's two commands are prepared on the server once per connection: they go with
+    // every statement of a transaction that holds something.
+    bool savepointSetPrepared = false;
+    bool savepointReleasePrepared = false;
 };
 
 State& st() {
@@ -243,6 +249,7 @@ bool RoundTrip::lost() {
 }
 
 std::vector<const char*> parameterValues(const Statement* p) {
+    if (!p) return {};
     std::vector<const char*> values(p->paramCount);
     for (int i = 0; i < p->paramCount; ++i) values[i] = p->nulls[i] ? nullptr : p->values[i].c_str();
     return values;
@@ -256,7 +263,7 @@ bool RoundTrip::run() {
         const Command& cmd = m_commands[0];
         if (cmd.type == Command::Prepared) {
             const std::vector<const char*> values = parameterValues(cmd.params);
-            m_results[0] = PQexecPrepared(c, cmd.name.c_str(), cmd.params->paramCount, values.data(), nullptr, nullptr, 0);
+            m_results[0] = PQexecPrepared(c, cmd.name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0);
         } else {
             m_results[0] = PQexecParams(c, cmd.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
         }
@@ -276,7 +283,7 @@ bool RoundTrip::run() {
             break;
         case Command::Prepared: {
             const std::vector<const char*> values = parameterValues(cmd.params);
-            sent = PQsendQueryPrepared(c, cmd.name.c_str(), cmd.params->paramCount, values.data(), nullptr, nullptr, 0);
+            sent = PQsendQueryPrepared(c, cmd.name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0);
             break;
         }
         }
@@ -322,6 +329,8 @@ struct Opening {
     int begin = -1;
     std::vector<std::pair<int, PendingClose>> closes;
     int savepoint = -1;
+    int setPrepare = -1;  // the savepoint's commands prepared in this round trip
+    int releasePrepare = -1;
 };
 
 Opening open(RoundTrip& rt, bool statement) {
@@ -330,17 +339,25 @@ Opening open(RoundTrip& rt, bool statement) {
     if (statement && !s.inTxn) o.begin = rt.text("BEGIN ISOLATION LEVEL READ COMMITTED");
     for (const PendingClose& c : s.pendingCloses) o.closes.push_back({rt.text("CLOSE " + c.cursor), c});
     s.pendingCloses.clear();
-    if (statement && s.inTxn && holdsSomething()) o.savepoint = rt.text(std::string("SAVEPOINT ") + Savepoint);
+    if (statement && s.inTxn && holdsSomething()) {
+        if (!s.savepointSetPrepared) o.setPrepare = rt.prepare(SavepointSet, QByteArray("SAVEPOINT ") + Savepoint);
+        if (!s.savepointReleasePrepared)
+            o.releasePrepare = rt.prepare(SavepointRelease, QByteArray("RELEASE SAVEPOINT ") + Savepoint);
+        o.savepoint = rt.prepared(SavepointSet, nullptr);
+    }
     return o;
 }
 
 void closeSavepoint(RoundTrip& rt, const Opening& o) {
-    if (o.savepoint >= 0) rt.text(std::string("RELEASE SAVEPOINT ") + Savepoint);
+    if (o.savepoint >= 0) rt.prepared(SavepointRelease, nullptr);
 }
 
 // Takes in what the opening commands did.
 void settle(const RoundTrip& rt, const Opening& o) {
     auto& s = st();
+    // A prepared statement outlives the transaction, whatever became of the rest of the round trip.
+    if (o.setPrepare >= 0 && rt.ok(o.setPrepare)) s.savepointSetPrepared = true;
+    if (o.releasePrepare >= 0 && rt.ok(o.releasePrepare)) s.savepointReleasePrepared = true;
     if (o.begin >= 0 && rt.ok(o.begin)) {
         s.inTxn = true;
         ++s.txnSerial;
@@ -679,6 +696,7 @@ void forgetConnection() {
     s.inTxn = false;
     s.txnWrites = false;
     s.pendingCloses.clear();
+    s.savepointSetPrepared = s.savepointReleasePrepared = false;
 }
 
 }  // namespace

@@ -213,6 +213,30 @@ TEST_F(Transactions, AnInsertOfAKeyInsertedElsewhere) {
     }
 }
 
+// A plain read that meets a table locked elsewhere gives 103 in a transaction holding work and is
+// undone alone, on every connection (the savepoint's commands are prepared once per connection).
+TEST_F(Transactions, AReadOfATableLockedElsewhereIsUndoneAloneOnEveryConnection) {
+    kztest::exec("CREATE TABLE IF NOT EXISTS kzt_locked (cod integer)");
+    kztest::OtherStation holder;
+    ASSERT_EQ(holder.run("BEGIN"), "");
+    ASSERT_EQ(holder.run("LOCK TABLE kzt_locked IN ACCESS EXCLUSIVE MODE"), "");
+    for (int connection = 1; connection <= 2; ++connection) {
+        SCOPED_TRACE(connection);
+        kztest::exec("DELETE FROM kzt_row WHERE cod >= 10");
+        insertPending(10, "pending");
+        insertPending(11, "second");  // the first statement in a savepoint on this connection
+        kz::Stmt read("TEST", cursorId("F"));
+        read.declare(false, "SELECT cod FROM kzt_locked WHERE cod = ?");
+        read.setLong(1, 1);
+        EXPECT_EQ(read.tryFetchFirst(), 103);
+        insertPending(12, "after");
+        kz::CommitWork();
+        EXPECT_EQ(kztest::queryCount("SELECT count(*) FROM kzt_row WHERE cod IN (10, 11, 12)"), 3);
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
+    ASSERT_EQ(holder.run("ROLLBACK"), "");
+}
+
 // A failure the caller passes over (here a fetch that fails half-way through a read, its status
 // not checked) leaves the transaction failed: the commit that follows must not pass for one.
 TEST_F(Transactions, ACommitAfterAFailedTransactionIsNoCommit) {
