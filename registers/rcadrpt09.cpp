@@ -1,8 +1,8 @@
 #include "registers/rcadrpt09.h"
 
 #include "registers/register_targets.h"
-#include "registers/taxpayer_captions.h"
 #include "runtime/app/kz_pp_var.h"
+#include "runtime/core/kz_fixedlists.h"
 #include "runtime/reports/kz_reportframe.h"
 #include "runtime/reports/kz_rview.h"
 #include "runtime/text/kz_stdfu_format.h"
@@ -57,6 +57,14 @@ const QString Cep = QStringLiteral("00000-000;-0000-000");
 const QString Ddd = QStringLiteral("#0;-0");
 const QString Phone = QStringLiteral("####-###0;-###-###0");
 const QString Digit = QStringLiteral("0");
+
+// The caption a coded field prints beside its code: the register's own for every code it offers
+// (fiscal group 6 included), the column's "SEM ...***" for any other.
+QString caption(const KeyCaptionList& list, int64_t code, const char* none) {
+    for (const KeyCaption& k : list)
+        if (k.key.toLongLong() == code) return k.caption;
+    return QString::fromUtf8(none);
+}
 
 // A text in its box, offsets from the block's line L.
 struct Box {
@@ -210,8 +218,8 @@ void RecordSheet::identification(int l) {
           {upper("cnae_nom"), 200, 109, 748, 162, 16},
           // Wider than the columns to their left: the longer captions would wrap into the rows
           // below them, and nothing else is drawn on these two rows.
-          {taxpayercaptions::fiscalGroup(int16_t(number("usr_grpfis"))), 160, 73, 748, 88, 272},
-          {taxpayercaptions::legalNature(int16_t(number("usr_natjur"))), 160, 91, 748, 106, 272}});
+          {caption(fixedlists::FiscalGroups(), number("usr_grpfis"), "SEM GRUPO FISCAL***"), 160, 73, 748, 88, 272},
+          {caption(fixedlists::LegalNatures(), number("usr_natjur"), "SEM NAT.JURÍDICA***"), 160, 91, 748, 106, 272}});
 }
 
 void RecordSheet::item(int l, const QString& code, const QString& name, const kz::Money& rate) {
@@ -271,9 +279,9 @@ void RecordSheet::address(int l) {
           {picture("usr_cel", Phone), 670, 108, 741, 123, 258},
           {text("usr_mail"), 140, 126, 539, 141, 272},
           {picture("usr_beneficio", Digit), 140, 144, 147, 159, 258},
-          {taxpayercaptions::benefit(int16_t(number("usr_beneficio"))), 160, 144, 479, 159, 272},
+          {caption(fixedlists::TaxBenefits(), number("usr_beneficio"), "SEM BENEFÍCIO***"), 160, 144, 479, 159, 272},
           {picture("usr_regime", Digit), 140, 162, 147, 177, 258},
-          {taxpayercaptions::regime(int16_t(number("usr_regime"))), 160, 162, 479, 177, 272},
+          {caption(fixedlists::TaxRegimes(), number("usr_regime"), "SEM REGIME***"), 160, 162, 479, 177, 272},
           {date("usr_dtest"), 625, 162, 704, 177, 256},
           {text("tuf_cod"), 140, 180, 171, 195, 272},
           {picture("usr_qtde", QStringLiteral("#####0.000;-####0.000")), 370, 180, 449, 195, 258},

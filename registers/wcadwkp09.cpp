@@ -2,7 +2,7 @@
 
 #include "registers/rcadrpt.h"
 #include "registers/register_targets.h"
-#include "registers/taxpayer_captions.h"
+#include "runtime/core/kz_fixedlists.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -91,7 +91,7 @@ void WCADWKP09::kz_Init_all() {
 void WCADWKP09::FillGroups() {
     m_groups = std::make_unique<KZDCJET>();
     m_groups->SourceControl(m_combo);
-    for (const auto& [key, caption] : taxpayercaptions::fiscalGroups()) m_groups->AddItem(QVariant::fromValue(key), caption);
+    for (const kz::KeyCaption& group : kz::fixedlists::FiscalGroups()) m_groups->AddItem(group.key, group.caption);
 }
 
 void WCADWKP09::PanelUnload() { m_groups.reset(); }
