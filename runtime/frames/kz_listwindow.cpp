@@ -219,13 +219,7 @@ void ListWindow::buildWindow() {
 
     if (paged) {
         UseStandardChrome();
-        QStatusBar* status = StatusBar();
-        for (int i = 1; i <= 3; ++i) {
-            auto* panel = new QLabel(status);
-            panel->setObjectName(QStringLiteral("KzPanel%1").arg(i));
-            panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            status->addWidget(panel, 1);
-        }
+        BKZM_MOD::AddStatusPanels(StatusBar(), 3);
     }
 }
 

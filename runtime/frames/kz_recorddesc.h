@@ -425,6 +425,14 @@ struct RecordHooks {
     std::function<void(RecordMachine&)> report;
 };
 
+// An entry of the window's own in the standard menu, under its actions popup: what it does runs
+// as a command of the window.
+struct MenuEntryDesc {
+    QString caption;
+    QString id;
+    std::function<void(RecordMachine&)> action;
+};
+
 struct RecordDesc {
     QString objectName;    // "TCADTRN06"
     QString caption;       // "Cadastros/CNAE"
@@ -481,6 +489,13 @@ struct RecordDesc {
     RecordHooks hooks;
     // A two-level window's lines (empty for a window of one level).
     LineDesc lines;
+
+    // The standard menu (with menuEntries under its actions), the standard toolbar (hidden until
+    // the menu shows it) and a status bar of three panels: the mode's word, a short notice of the
+    // window (RecordView::showNotice), and one that is only cleared when the window unloads. Off,
+    // the window has none of these bars.
+    bool standardChrome = false;
+    QVector<MenuEntryDesc> menuEntries;
 };
 
 }  // namespace kz

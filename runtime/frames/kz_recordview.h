@@ -48,6 +48,9 @@ public:
     virtual bool isDeleteEnabled() const = 0;
     // "Selecionar" and the navigation buttons (a two-level window turns them off in its lines).
     virtual void setNavigationEnabled(bool enabled) = 0;
+    // A short notice in the status bar ("Done" after a row was processed; "" clears it). A
+    // window without a status bar shows nothing.
+    virtual void showNotice(const QString& text) { Q_UNUSED(text); }
 
     // The calculator over a field: the number it gives back (the value when cancelled).
     virtual double calculator(const QString& control, double value) = 0;

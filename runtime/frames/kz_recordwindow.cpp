@@ -17,6 +17,7 @@
 #include "runtime/core/kz_stdfu_mod.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -27,8 +28,10 @@
 #include <QPlainTextEdit>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolBar>
 
 namespace kz {
 
@@ -362,6 +365,8 @@ void RecordWindow::buildForm() {
     coloured(m_pgm, Qt::white);
     m_pgm->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
+    if (m_desc.standardChrome) buildChrome();
+
     // Tab order: the fields, then the frame's buttons.
     QStringList order = f.tabOrder;
     if (order.isEmpty())
@@ -622,6 +627,7 @@ int16_t RecordWindow::display(const QVector<Value>& values, const QString& acces
     // The grid's events do nothing while the window is being built.
     if (m_twoLevel) m_twoLevel->setInitialising(true);
     m_machine->memberReset();
+    if (m_desc.standardChrome) loadChrome();
     const auto start = [this, values, access, parameters] {
         if (m_twoLevel) {
             m_twoLevel->createLineTable();
@@ -715,6 +721,7 @@ void RecordWindow::onUnload() {
     m_gridLists.clear();
     m_machine->unloading();
     m_combos.clear();
+    if (m_desc.standardChrome) unloadChrome();
     if (KZ_AXFUN::MenuBar) KZ_AXFUN::MenuBar->ClearMenu(true);
     auto& w = loadedWindows();
     if (w.value(m_desc.objectName) == this) w.remove(m_desc.objectName);
@@ -753,6 +760,80 @@ void RecordWindow::KZMoveMnu(int16_t index) {
     entry([this, index] { m_machine->KZMoveMnu(index); });
 }
 
+void RecordWindow::KZDspMnu(QWidget* window, KZMenuBar*& menuBar, const QString& id) {
+    Q_UNUSED(window);
+    Q_UNUSED(menuBar);
+    for (const MenuEntryDesc& e : m_desc.menuEntries) {
+        if (e.id != id) continue;
+        if (e.action) command([this, &e] { e.action(*m_machine); });
+        return;
+    }
+    entry([this, &id] { BKZM_MOD::ExecuteStandardAction(this, m_menuBar, id); });
+}
+
+void RecordWindow::menuClicked(const QString& id) {
+    KZMenuBar* bar = m_menuBar;
+    BKZM_MOD::DispatchCommand(this, bar, id);
+    if (m_depth == 0) unloadIfClosing();
+}
+
+// ---- the standard chrome ---------------------------------------------------------------------------------
+
+void RecordWindow::buildChrome() {
+    // The form keeps its size and places; it moves as a whole between the bars, which take the
+    // window's height beyond it.
+    auto* form = new QWidget(this);
+    form->setObjectName(QStringLiteral("kzContent"));
+    form->setFixedSize(size());
+    const QObjectList built = children();
+    for (QObject* child : built) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && w != form && !w->isWindow()) w->setParent(form);
+    }
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    column->addWidget(form);
+    m_images = std::make_unique<KZImageList>();
+    m_toolbar = BKZM_MOD::AddToolbarControl(this, column);
+    m_statusBar = BKZM_MOD::AddStatusBarControl(this, column);
+    BKZM_MOD::AddStatusPanels(m_statusBar, 3);
+}
+
+void RecordWindow::loadChrome() {
+    if (!m_menuBar) {
+        m_menuBar = new KZMenuBar(this);
+        connect(m_menuBar, &KZMenuBar::itemClicked, this, [this](int element) { menuClicked(m_menuBar->KZMnuId(element)); });
+    }
+    BKZM_MOD::BuildStandardMenu(*m_menuBar, this, int(m_desc.menuEntries.size()));
+    m_menuBar->ClearOptions();
+    // The window's own entries follow the fixed ones, under the actions.
+    const int actions = m_menuBar->GetLevel(QStringLiteral("Kz_actions"));
+    if (actions > 0)
+        for (int i = 0; i < m_desc.menuEntries.size(); ++i)
+            m_menuBar->AddMnu(actions, m_menuBar->ItemTotal() + 1 + i, m_desc.menuEntries[i].caption,
+                              m_desc.menuEntries[i].id);
+    delete m_toolBarObject;
+    m_toolBarObject = new KZToolBar(this);
+    connect(m_toolBarObject, &KZToolBar::buttonClicked, this, [this](const QString& key) { menuClicked(key); });
+    BKZM_MOD::BuildStandardToolbar(*m_toolBarObject, m_toolbar, m_images.get());
+}
+
+void RecordWindow::unloadChrome() {
+    delete m_toolBarObject;
+    m_toolBarObject = nullptr;
+    for (int panel = 1; panel <= 3; ++panel) setPanel(panel, QString());
+    if (m_menuBar) m_menuBar->ClearMenu(true);
+}
+
+void RecordWindow::setPanel(int panel, const QString& text) {
+    if (!m_statusBar) return;
+    if (auto* label = m_statusBar->findChild<QLabel*>(QStringLiteral("KzPanel%1").arg(panel))) label->setText(text);
+}
+
 // ---- events ------------------------------------------------------------------------------------------------
 
 bool RecordWindow::windowKey(QKeyEvent* event) {
@@ -769,7 +850,7 @@ bool RecordWindow::windowKey(QKeyEvent* event) {
         if (m_close->isEnabled()) m_close->click();
         return true;
     }
-    command([&] { BKZM_MOD::HandleMenuKey(key, 0, this, KZ_AXFUN::EnsureMenuBar()); });
+    command([&] { BKZM_MOD::HandleMenuKey(key, 0, this, m_menuBar ? m_menuBar : KZ_AXFUN::EnsureMenuBar()); });
     return false;
 }
 
@@ -985,7 +1066,12 @@ QString RecordWindow::activeControl() const {
     return f && m_widgets.value(f->objectName()) == f ? f->objectName() : QString();
 }
 
-void RecordWindow::showMode(const QString& mode) { m_modeBox->setText(mode); }
+void RecordWindow::showMode(const QString& mode) {
+    m_modeBox->setText(mode);
+    setPanel(1, KZ_AXFUN::ModeCaption(3, mode));
+}
+
+void RecordWindow::showNotice(const QString& text) { setPanel(2, text); }
 
 void RecordWindow::setProgramLabel(const QString& label) { m_pgm->setText(label); }
 

@@ -10,6 +10,9 @@
 // the machine). A description with pages puts a tab strip over the form: each page shows its controls;
 // focusing a control of a hidden page shows its page first.
 //
+// A description with the standard chrome puts the form between the standard menu (with the
+// window's own entries), the standard toolbar and a status bar of three panels.
+//
 // A window class derives from RecordWindow only to give its display method its typed
 // parameters; the description holds everything else.
 #include "runtime/ui/bkzm_mod.h"
@@ -22,18 +25,22 @@
 #include <functional>
 #include <memory>
 
+class KZImageList;
+class KZToolBar;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStatusBar;
 class QTabBar;
+class QToolBar;
 
 namespace kz {
 
 class KzDataGrid;
 class TwoLevelMachine;
 
-class RecordWindow : public KzWindow, public RecordView, public MoveMenuTarget {
+class RecordWindow : public KzWindow, public RecordView, public MoveMenuTarget, public MenuCommandTarget {
     Q_OBJECT
 public:
     using MachineFactory = std::function<std::unique_ptr<RecordMachine>(const RecordDesc&, RecordView&, RecordDb&)>;
@@ -68,6 +75,16 @@ public:
     static RecordWindow* loadedWindow(const QString& objectName);
 
     void KZMoveMnu(int16_t index) override;
+    // The window's own menu entries by id (as commands of the window); any other id is a
+    // standard command.
+    void KZDspMnu(QWidget* window, KZMenuBar*& menuBar, const QString& id) override;
+    // A click on a menu entry or toolbar button: ids starting with "KZ" go to the standard
+    // commands, others to KZDspMnu.
+    void menuClicked(const QString& id);
+    // The bars of the standard chrome (null without it).
+    KZMenuBar* menuBarObject() const { return m_menuBar; }
+    QToolBar* toolbar() const { return m_toolbar; }
+    QStatusBar* statusBar() const { return m_statusBar; }
 
     // Runs one event of the window under its trap; the outermost one unloads the window when a
     // close was asked meanwhile.
@@ -96,6 +113,7 @@ public:
     void setDeleteEnabled(bool enabled) override;
     bool isDeleteEnabled() const override;
     void setNavigationEnabled(bool enabled) override;
+    void showNotice(const QString& text) override;
     double calculator(const QString& control, double value) override;
     QString calendar(const QString& control, const QString& text) override;
     void pumpEvents() override;
@@ -109,6 +127,12 @@ protected:
 
 private:
     void buildForm();
+    // The standard chrome: the bars around the form, built once; the menu and the toolbar's
+    // buttons laid anew each time the window loads; what the unload clears.
+    void buildChrome();
+    void loadChrome();
+    void unloadChrome();
+    void setPanel(int panel, const QString& text);
     // The lists filled at each showing (from a table, or by a filler), and the pictures.
     void fillLists();
     void loadPictures();
@@ -150,6 +174,11 @@ private:
     QLineEdit* m_modeBox = nullptr;
     QLabel* m_pgm = nullptr;
     int m_depth = 0;
+    KZMenuBar* m_menuBar = nullptr;
+    KZToolBar* m_toolBarObject = nullptr;
+    std::unique_ptr<KZImageList> m_images;
+    QToolBar* m_toolbar = nullptr;
+    QStatusBar* m_statusBar = nullptr;
 };
 
 }  // namespace kz

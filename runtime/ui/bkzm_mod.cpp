@@ -9,6 +9,8 @@
 #include "runtime/ui/wkzabout.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -154,6 +156,31 @@ void BuildStandardToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* im
     toolbar.AddBtn(7, QStringLiteral("Kz_help"), QStringLiteral("Aj&uda"), QStringLiteral("Help.bmp"));
     toolbar.ChangeToolbar();
     toolbar.Refresh();
+}
+
+QToolBar* AddToolbarControl(QWidget* window, QBoxLayout* layout) {
+    auto* bar = new QToolBar(window);
+    bar->setObjectName(QStringLiteral("kztbr"));
+    bar->hide();
+    layout->insertWidget(0, bar);
+    return bar;
+}
+
+QStatusBar* AddStatusBarControl(QWidget* window, QBoxLayout* layout) {
+    auto* bar = new QStatusBar(window);
+    bar->setObjectName(QStringLiteral("KzStatusBar"));
+    bar->setSizeGripEnabled(false);
+    layout->addWidget(bar);
+    return bar;
+}
+
+void AddStatusPanels(QStatusBar* bar, int count) {
+    for (int i = 1; i <= count; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("KzPanel%1").arg(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        bar->addWidget(panel, 1);
+    }
 }
 
 void ExecuteStandardAction(QWidget*, KZMenuBar* menuBar, const QString& id) {

@@ -9,6 +9,8 @@
 class KZImageList;
 class KZMenuBar;
 class KZToolBar;
+class QBoxLayout;
+class QStatusBar;
 class QToolBar;
 class QWidget;
 
@@ -42,6 +44,15 @@ void BuildStandardMenu(KZMenuBar& menuBar, QWidget* window, int ownEntries);
 
 // Binds the toolbar control and its image list and adds the standard buttons.
 void BuildStandardToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images);
+
+// The bars of a window laid out in a column (menu bar, toolbar, the form, status bar). The
+// toolbar control "kztbr" goes first in the column, hidden until the "Barra de Ferramentas"
+// command shows it; the status bar "KzStatusBar" goes last. The standard commands find both by
+// these names.
+QToolBar* AddToolbarControl(QWidget* window, QBoxLayout* layout);
+QStatusBar* AddStatusBarControl(QWidget* window, QBoxLayout* layout);
+// Sunken panels "KzPanel1".."KzPanel<count>" of equal share across a status bar.
+void AddStatusPanels(QStatusBar* bar, int count);
 
 // Carries out a standard command on the active window. The navigation commands raise error 438
 // when the active window is no MoveMenuTarget.

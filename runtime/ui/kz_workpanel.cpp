@@ -73,22 +73,12 @@ bool WorkPanel::IsShown(const QString& objectName) { return shownPanels().contai
 void WorkPanel::SetContentSize(int width, int height) { m_content->setFixedSize(width, height); }
 
 QStatusBar* WorkPanel::AddStatusBar() {
-    if (!m_statusBar) {
-        m_statusBar = new QStatusBar(this);
-        m_statusBar->setObjectName(QStringLiteral("KzStatusBar"));
-        m_statusBar->setSizeGripEnabled(false);
-        m_layout->addWidget(m_statusBar);
-    }
+    if (!m_statusBar) m_statusBar = BKZM_MOD::AddStatusBarControl(this, m_layout);
     return m_statusBar;
 }
 
 QToolBar* WorkPanel::AddToolbar() {
-    if (!m_toolbar) {
-        m_toolbar = new QToolBar(this);
-        m_toolbar->setObjectName(QStringLiteral("kztbr"));
-        m_toolbar->hide();
-        m_layout->insertWidget(0, m_toolbar);
-    }
+    if (!m_toolbar) m_toolbar = BKZM_MOD::AddToolbarControl(this, m_layout);
     return m_toolbar;
 }
 
