@@ -4,10 +4,8 @@
 // form blocks and that otherwise takes the entity's lines with it.
 #include "menu/menu_targets.h"
 #include "registers/tcadtrn04kz.h"
-#include "runtime/ui/kz_grid.h"
 #include "tests/registers/registers_fixture.h"
 
-#include <QTest>
 
 using kztest::boxes;
 using kztest::exec;
@@ -20,23 +18,7 @@ namespace {
 const QString W = QStringLiteral("TCADTRN04KZ");
 const QString Question = QStringLiteral("Os dados estão corretos (S/N)?");
 
-TEST_F(RegisterTest, EveryStatementOfTheEntityRegisterIsValidOnTheSchema) {
-    const kz::RecordDesc& desc = TCADTRN04KZ::Desc();
-    const kz::LineDesc& l = desc.lines;
-    QVector<kz::StatementDesc> all = {desc.keyRead, desc.navigation, desc.insert, desc.update, desc.remove,
-                                      l.lockRead,   l.navigation,    l.headerLines, l.insert,   l.remove, l.itemLookup};
-    all += desc.constants;
-    all += desc.lookups;
-    for (const kz::DeletionCheck& d : desc.deletionChecks) all << d.statement;
-    for (const kz::StatementDesc& s : all) {
-        SCOPED_TRACE(s.cursorId.toStdString());
-        int params = 0;
-        const QString sql = kzdata::rewritePlaceholders(s.sql, &params);
-        EXPECT_EQ(params, s.params.size());
-        EXPECT_NO_THROW(exec("PREPARE kz_check AS " + sql));
-        exec("DEALLOCATE ALL");
-    }
-}
+TEST_F(RegisterTest, EveryStatementOfTheEntityRegisterIsValidOnTheSchema) { expectValidStatements(TCADTRN04KZ::Desc()); }
 
 class EntityWindow : public RegisterTest {
 protected:
@@ -66,18 +48,7 @@ protected:
         for (const QString& item : items)
             exec(QStringLiteral("INSERT INTO cadtrn04kz1 VALUES ('%1', '%2', '%3')").arg(kPrf, code, item));
     }
-    // An item typed on the grid's add row and stored with Enter.
-    void addItem(const QString& code) {
-        kz::KzDataGrid* g = grid();
-        ASSERT_TRUE(g->SetCurrentCell(g->Rows(), 0));
-        kztest::focus(g);
-        QTest::keyClicks(g, code.left(1));
-        kztest::settle(1);
-        ASSERT_NE(g->ActiveCell(), nullptr);
-        QTest::keyClicks(g->ActiveCell(), code.mid(1));
-        kztest::pressKey(g->ActiveCell(), Qt::Key_Return);
-        kztest::settle(1);
-    }
+    void addItem(const QString& code) { addGridItem(grid(), code); }
 };
 
 TEST_F(EntityWindow, ANewEntityAndItsLineAreWrittenOnlyWhenTheQuestionIsAnsweredYes) {
