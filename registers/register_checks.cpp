@@ -12,6 +12,22 @@ void takeFromList(kz::RecordMachine& m, const QString& list, const QString& cont
     m.show(control);
 }
 
+bool registeredOrRefused(kz::RecordMachine& m, const kz::StatementDesc& lookup, const QString& message,
+                         const QString& control) {
+    if (m.lookup(lookup) != 101) return true;
+    m.message(message, kz::mb::Exclamation);
+    m.refuse(control);
+    return false;
+}
+
+void takeActivityCode(kz::RecordMachine& m, const QString& control) {
+    const QString value = m.control(control)->value;
+    int32_t code = m.longValue(value);
+    if (BKZM_MOD::CallByName<searchtargets::CodeSearch>(QStringLiteral("WKZ00G1"), m.text("prf_cod"), code))
+        m.setValue(value, code);
+    m.show(control);
+}
+
 bool refuseUnknownCode(kz::RecordMachine& m, const QString& question, const QString& control, const QString& list,
                        const kz::StatementDesc& lookup) {
     if (m.message(question, kz::mb::YesNo | kz::mb::Question) == kz::mb::Yes) {

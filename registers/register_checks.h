@@ -14,6 +14,16 @@ class RecordMachine;
 // that is not there leaves the code as it was.
 void takeFromList(kz::RecordMachine& m, const QString& list, const QString& control);
 
+// A code that must be registered for the municipality: the lookup reads it; when it finds none the
+// message says so (exclamation) and the field (control) is refused. An empty code is looked up
+// like any other.
+bool registeredOrRefused(kz::RecordMachine& m, const kz::StatementDesc& lookup, const QString& message,
+                         const QString& control);
+
+// F4 in an activity-code field: the activity-code search with the municipality and the code; the
+// code comes back unchanged when nothing is chosen.
+void takeActivityCode(kz::RecordMachine& m, const QString& control);
+
 // A code its table does not hold: asks the question whether to look at the list; Yes opens the
 // list (by name, with the field's value) and reads the chosen code's row again. The field stays
 // refused either way: the chosen code is checked when the field is left again.

@@ -58,11 +58,7 @@ void rule(RecordMachine& m, const std::function<void()>& call) {
 
 // Field 14 (VA0F0D0E): the municipality's activity code; its name is shown beside it.
 bool activityCheck(RecordMachine& m) {
-    if (m.lookup(T00157) == 101) {
-        m.message(QStringLiteral("Não existe Cadastros/CNAE"), mb::Exclamation);
-        m.refuse("edtKZA194");
-        return false;
-    }
+    if (!registeredOrRefused(m, T00157, QStringLiteral("Não existe Cadastros/CNAE"), "edtKZA194")) return false;
     m.show("edtKZA195");
     return true;
 }
@@ -86,12 +82,7 @@ bool estimateDateCheck(RecordMachine& m) {
 
 // Field 36 (VA0F0D10): a fiscal-unit type of the municipality (an empty one is looked up too).
 bool unitTypeCheck(RecordMachine& m) {
-    if (m.lookup(T00156) == 101) {
-        m.message(QStringLiteral("Não existe Cadastros/Tipo de Unidade Fiscal"), mb::Exclamation);
-        m.refuse("dynKZA178");
-        return false;
-    }
-    return true;
+    return registeredOrRefused(m, T00156, QStringLiteral("Não existe Cadastros/Tipo de Unidade Fiscal"), "dynKZA178");
 }
 
 // U180F13, U190F13: an estimate by quantity or by percentage, not both.
@@ -275,18 +266,7 @@ RecordDesc makeDesc() {
     s.typedKey = {"usr_cnpj"};
     s.parameterValue = "prf_cod";
 
-    const QVector<QPair<QString, QString>> fiscalGroups = {{"0", "Prest. Serviços - Emite N F"},
-                                                           {"1", "Instituição Financeira"},
-                                                           {"2", "Autônomo/Prof.Liberal - Não Emite NF"},
-                                                           {"3", "Autônomo/Prof.Liberal - EmiteNF"},
-                                                           {"4", "Não Contribuintes do ISSQN"},
-                                                           {"5", "Prest. Serviços - Outros Municípios"},
-                                                           {"6", "Prest. Serviços - NÃO Emite NF"}};
-    const QVector<QPair<QString, QString>> natures = {{"0", "Prestador de Serviços"},
-                                                      {"1", "Comércio, Indústria, Órgão Público, O N Gs"}};
-    const QVector<QPair<QString, QString>> regimes = {
-        {"0", "Movimento Econômico"}, {"1", "Estimativa"}, {"2", "Não Incidência do ISSQN"}, {"3", "Regime Especial"}};
-    const QVector<QPair<QString, QString>> benefits = {{"0", "Sem Benefício"}, {"1", "Isento"}, {"2", "Imune"}};
+    using namespace kz::fixedlists;
     const QString phone = "####-###0;-###-###0", phoneMask = "####-###0", postal = "00000-000;-0000-000";
 
     const auto tradeName = [](RecordMachine& m) {  // VA0F0D07
@@ -339,20 +319,16 @@ RecordDesc makeDesc() {
         locked("edtKZA193", "usr_nomefan", "Nome Fantasia", 3, 120, 1380, 4770).text(60).upper().checkedBy(tradeName),
         locked("cmbKZA221", "usr_ativo", "Ativo ?", 3, 6300, 7150, 800).combo(YesNoList()),
         locked("cmbKZA198", "usr_substr", "Subst.Tribut.", 3, 8150, 9600, 800).combo(YesNoList()),
-        locked("cmbKZA196", "usr_grpfis", "Grupo Fiscal", 4, 120, 1380, 3600).combo(fiscalGroups).checkedBy(fiscalGroupDefaults),
+        locked("cmbKZA196", "usr_grpfis", "Grupo Fiscal", 4, 120, 1380, 3600).comboOf(FiscalGroups()).checkedBy(fiscalGroupDefaults),
         locked("dynKZA223", "usr_tpd", "Tp.Doc.Fiscal", 4, 6300, 7500, 3300)
             .comboOfTable(TableList{"CADTRN03", "DC15223", "tdf_cod", 2, 1, "tdf_nom", 9, 20, true}),
-        locked("cmbKZA197", "usr_natjur", "Nat.Jurídica", 5, 120, 1380, 4770).combo(natures),
+        locked("cmbKZA197", "usr_natjur", "Nat.Jurídica", 5, 120, 1380, 4770).comboOf(LegalNatures()),
         field("edtKZA226", "usr_ie", "Inscr.Estadual", 5, 6300, 7500, 2000).text(20),
         locked("edtKZA194", "cnae_cod", "CNAE", 6, 120, 1380, 1000)
             .number("0000000;-000000", 7)
             .inBlue()
             .checkedBy(activityCheck)
-            .onF4([](RecordMachine& m) {
-                int32_t code = m.longValue("cnae_cod");
-                if (BKZM_MOD::CallByName<searchtargets::CodeSearch>("WKZ00G1", m.text("prf_cod"), code)) m.setValue("cnae_cod", code);
-                m.show("edtKZA194");
-            }),
+            .onF4([](RecordMachine& m) { takeActivityCode(m, "edtKZA194"); }),
         locked("edtKZA182", "cep_cod", "CEP", 7, 120, 1380, 1100)
             .number(postal, 9, "00000-000")
             .inBlue()
@@ -375,8 +351,8 @@ RecordDesc makeDesc() {
         locked("edtKZA213", "usr_cel", "", 11, 0, 6740, 1100).number(phone, 9, phoneMask),
         locked("edtKZA214", "usr_mail", "e-Mail", 12, 120, 1380, 4770).text(50).checkedBy(lowerMail),
         field("edtKZA225", "usr_inss", "Inscr.INSS", 12, 6300, 7500, 2000).text(15),
-        locked("cmbKZA215", "usr_regime", "Regime", 13, 120, 1380, 2800).combo(regimes),
-        locked("cmbKZA216", "usr_beneficio", "Benefício", 13, 4300, 5200, 1600).combo(benefits),
+        locked("cmbKZA215", "usr_regime", "Regime", 13, 120, 1380, 2800).comboOf(TaxRegimes()),
+        locked("cmbKZA216", "usr_beneficio", "Benefício", 13, 4300, 5200, 1600).comboOf(TaxBenefits()),
         locked("edtKZA217", "usr_dtest", "Data Estimativa", 13, 6950, 8300, 1200).date().checkedBy(estimateDate),
         field("dynKZA178", "tuf_cod", "Unid.Fiscal", 14, 120, 1380, 900)
             .comboOfTable(TableList{"CADTRN09", "DC15178", "tuf_cod", 9, 4, "tuf_cod", 9, 4, true})

@@ -52,18 +52,6 @@ ListFilter municipality(int boxX) {
 
 QVariant int16(int n) { return QVariant::fromValue<int16_t>(static_cast<int16_t>(n)); }
 
-KeyCaptionList fiscalGroups() {
-    return {{int16(0), "Prest. Serviços - Emite N F"},
-            {int16(1), "Instituição Financeira"},
-            {int16(2), "Autônomo/Prof.Liberal - Não Emite NF"},
-            {int16(3), "Autônomo/Prof.Liberal - EmiteNF"},
-            {int16(4), "Não Contribuintes do ISSQN"},
-            {int16(5), "Prest. Serviços - Outros Municípios"},
-            {int16(6), "Prest. Serviços - NÃO Emite NF"}};
-}
-
-KeyCaptionList withholding() { return {{QString(), "-*-"}, {QStringLiteral("Há retenção na fonte"), "Há retenção na fonte"}}; }
-
 }  // namespace
 
 namespace searches::descriptions {
@@ -133,7 +121,7 @@ const ListDesc& wkz00m1() {
         ListFilter rate = number("edtKZVC238", "Aliquota", fld::Currency, 5, "##0.0;-#0.0", 5);
         rate.decimals = 1;
         s.filters = {municipality(1995), row(2, 1995, 675, text("edtKZVC234", "Item", 5, false)),
-                     row(3, 1995, 2490, valueList("cmbKZVC237", "Observações", withholding(), QString(), 40)),
+                     row(3, 1995, 2490, valueList("cmbKZVC237", "Observações", kz::fixedlists::Withholding(), QString(), 40)),
                      row(4, 1995, 675, rate),
                      row(5, 1995, 705, valueList("cmbKZVC285", "Rec.Origem", kz::fixedlists::YesNo(), QString(), 3))};
         s.params = {{ListParam::From::Input, 0},
@@ -142,7 +130,7 @@ const ListDesc& wkz00m1() {
                     {ListParam::From::Filter, 3, {}, fld::Currency},
                     {ListParam::From::Filter, 4}};
         s.columns = {{.field = "leg_cod", .size = 5, .caption = "Item", .width = 645},
-                     {.field = "leg_obs", .size = 40, .caption = "Observações", .width = 2475, .values = withholding()},
+                     {.field = "leg_obs", .size = 40, .caption = "Observações", .width = 2475, .values = kz::fixedlists::Withholding()},
                      {.field = "leg_aliq", .type = fld::Currency, .caption = "Aliquota", .width = 840, .maxLength = 5,
                       .rightAligned = true, .picture = "##0.0;-#0.0", .digits = 5, .decimals = 1},
                      {.field = "leg_orig", .size = 3, .caption = "Rec.Origem", .width = 1140, .values = kz::fixedlists::YesNo()}};
@@ -163,13 +151,12 @@ const ListDesc& wkz01n1() {
         s.stmtColumns = {{"prf_cod", fld::Text, 20},     {"usrkz_natjur", fld::Integer, 0}, {"usrkz_substr", fld::Text, 3},
                          {"usrkz_uf", fld::Text, 2},     {"usrkz_numero", fld::Text, 5},    {"usrkz_grpfis", fld::Integer, 0},
                          {"cnae_cod", fld::Long, 0},     {"usrkz_inscr", fld::Text, 15},    {"usrkz_cnpj", fld::Text, 20}};
-        const KeyCaptionList natures = {{int16(0), "Prestador de Serviços"},
-                                        {int16(1), "Comércio, Indústria, Órgão Público, O N Gs"}};
+        const KeyCaptionList natures = kz::fixedlists::LegalNatures();
         s.filters = {municipality(1995),
                      row(2, 1995, 2250, text("edtKZVC877", "CNPJ/CPF", 20, true)),
                      row(3, 1995, 1725, text("edtKZVC878", "Inscr. Municipal", 15, false)),
                      row(4, 1995, 885, number("edtKZVC194", "CNAE", fld::Long, 7, "0000000;-000000", 7)),
-                     row(5, 1995, 4170, valueList("cmbKZVC881", "Grupo Fiscal", fiscalGroups(), int16(0))),
+                     row(5, 1995, 4170, valueList("cmbKZVC881", "Grupo Fiscal", kz::fixedlists::FiscalGroups(), int16(0))),
                      row(6, 1995, 4800, valueList("cmbKZVC882", "Nat.Jurídica", natures, int16(0))),
                      row(7, 1995, 705, valueList("cmbKZVC883", "Subst.Tributária", kz::fixedlists::YesNo(), QString(), 3))};
         s.params = {{ListParam::From::Input, 0},
@@ -184,7 +171,7 @@ const ListDesc& wkz01n1() {
                      {.field = "cnae_cod", .type = fld::Long, .caption = "CNAE", .width = 855, .maxLength = 7,
                       .rightAligned = true, .picture = "0000000;-000000", .digits = 7},
                      {.field = "usrkz_grpfis", .type = fld::Integer, .caption = "Grupo Fiscal", .width = 4155, .maxLength = 1,
-                      .rightAligned = true, .picture = "0", .values = fiscalGroups()},
+                      .rightAligned = true, .picture = "0", .values = kz::fixedlists::FiscalGroups()},
                      {.field = "usrkz_numero", .size = 5, .caption = "Número", .width = 795},
                      {.field = "usrkz_uf", .size = 2, .caption = "UF", .width = 390}};
         s.results = {{"usrkz_cnpj"}};

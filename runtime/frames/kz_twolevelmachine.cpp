@@ -834,8 +834,17 @@ void TwoLevelMachine::gridMouseLeft() { m_pointerKnown = false; }
 void TwoLevelMachine::gridGotFocus() {
     if (m_focusSuppressed || !m_grid) return;
     if (!setLevel(2)) {
-        // The header was refused: the grid does not keep the focus at the header's level.
-        if (m_view.activeControl() == lineDesc().grid) focusFirstAvailable();
+        // The header was refused: the grid does not keep the focus at the header's level. It
+        // goes past the key field, whose key would be read again on leaving it, which blanks
+        // everything typed for a new row.
+        if (m_view.activeControl() == lineDesc().grid) {
+            QStringList controls = m_desc.focusList;
+            if (controls.isEmpty())
+                for (const ControlDesc& c : m_desc.fields) controls << c.name;
+            const QString key = m_desc.fields.value(m_desc.keyField - 1).name;
+            if (controls.size() > 1 && m_nextToValidate > m_desc.keyField) controls.removeAll(key);
+            m_view.focusFirstAvailable(controls);
+        }
         return;
     }
     rowMode();

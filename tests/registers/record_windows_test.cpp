@@ -24,20 +24,7 @@ namespace {
 // ---- every statement of every window against the real schema ---------------------------------------------
 
 TEST_F(RegisterTest, EveryStatementOfTheWindowsIsValidOnTheSchema) {
-    for (const kz::RecordDesc* desc : {&TCADTRN06::Desc(), &TCADTRN05::Desc(), &TCADTRN01::Desc()}) {
-        QVector<kz::StatementDesc> all = {desc->keyRead, desc->navigation, desc->insert, desc->update, desc->remove};
-        all += desc->constants;
-        all += desc->lookups;
-        for (const kz::DeletionCheck& d : desc->deletionChecks) all << d.statement;
-        for (const kz::StatementDesc& s : all) {
-            SCOPED_TRACE(s.cursorId.toStdString());
-            int params = 0;
-            const QString sql = kzdata::rewritePlaceholders(s.sql, &params);
-            EXPECT_EQ(params, s.params.size());
-            EXPECT_NO_THROW(exec("PREPARE kz_check AS " + sql));
-            exec("DEALLOCATE ALL");
-        }
-    }
+    for (const kz::RecordDesc* desc : {&TCADTRN06::Desc(), &TCADTRN05::Desc(), &TCADTRN01::Desc()}) expectValidStatements(*desc);
 }
 
 // ---- the activity-code register --------------------------------------------------------------------------

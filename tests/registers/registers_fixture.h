@@ -2,6 +2,7 @@
 // Rows and helpers for the tests of the registers of activity codes, service takers and postal
 // codes: a municipality, cities, postal codes, takers and taxpayers, and the open record windows.
 #include "runtime/frames/kz_recordwindow.h"
+#include "runtime/ui/kz_grid.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "tests/harness/kztest.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace regtest {
 
@@ -41,6 +43,38 @@ inline void typeChars(QWidget* w, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(w, &release);
     }
+    kztest::settle(1);
+}
+
+// Every statement of a window (its lines' too) prepares on the schema with as many parameters as
+// the description fills.
+inline void expectValidStatements(const kz::RecordDesc& desc) {
+    const kz::LineDesc& l = desc.lines;
+    QVector<kz::StatementDesc> all = {desc.keyRead, desc.navigation, desc.insert, desc.update, desc.remove};
+    if (!l.isEmpty()) all += {l.lockRead, l.navigation, l.headerLines, l.insert, l.remove, l.itemLookup};
+    all += desc.constants;
+    all += desc.lookups;
+    for (const kz::DeletionCheck& d : desc.deletionChecks) all << d.statement;
+    for (const kz::StatementDesc& s : all) {
+        if (s.isEmpty()) continue;
+        SCOPED_TRACE(s.cursorId.toStdString());
+        int params = 0;
+        const QString sql = kzdata::rewritePlaceholders(s.sql, &params);
+        EXPECT_EQ(params, s.params.size());
+        EXPECT_NO_THROW(kztest::exec("PREPARE kz_check AS " + sql));
+        kztest::exec("DEALLOCATE ALL");
+    }
+}
+
+// An item typed on a line grid's add row (its first key starts the line) and stored with Enter.
+inline void addGridItem(kz::KzDataGrid* g, const QString& code) {
+    ASSERT_TRUE(g->SetCurrentCell(g->Rows(), 0));
+    kztest::focus(g);
+    QTest::keyClicks(g, code.left(1));
+    kztest::settle(1);
+    ASSERT_NE(g->ActiveCell(), nullptr);
+    QTest::keyClicks(g->ActiveCell(), code.mid(1));
+    kztest::pressKey(g->ActiveCell(), Qt::Key_Return);
     kztest::settle(1);
 }
 

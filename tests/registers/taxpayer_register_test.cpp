@@ -23,22 +23,8 @@ namespace {
 const QString W = QStringLiteral("TCADTRN04");
 
 TEST_F(RegisterTest, EveryStatementOfTheTaxpayerRegisterIsValidOnTheSchema) {
-    const kz::RecordDesc& desc = TCADTRN04::Desc();
-    const kz::LineDesc& l = desc.lines;
-    QVector<kz::StatementDesc> all = {desc.keyRead, desc.navigation, desc.insert, desc.update, desc.remove,
-                                      l.lockRead,   l.navigation,    l.headerLines, l.insert,   l.remove, l.itemLookup};
-    all += desc.constants;
-    all += desc.lookups;
-    for (const kz::DeletionCheck& d : desc.deletionChecks) all << d.statement;
-    EXPECT_EQ(desc.deletionChecks.size(), 24);
-    for (const kz::StatementDesc& s : all) {
-        SCOPED_TRACE(s.cursorId.toStdString());
-        int params = 0;
-        const QString sql = kzdata::rewritePlaceholders(s.sql, &params);
-        EXPECT_EQ(params, s.params.size());
-        EXPECT_NO_THROW(exec("PREPARE kz_check AS " + sql));
-        exec("DEALLOCATE ALL");
-    }
+    EXPECT_EQ(TCADTRN04::Desc().deletionChecks.size(), 24);
+    expectValidStatements(TCADTRN04::Desc());
 }
 
 // ---- header rules -----------------------------------------------------------------------------------------
@@ -169,18 +155,7 @@ protected:
     QLineEdit* edit(const char* name) { return control<QLineEdit>(W, name); }
     QComboBox* combo(const char* name) { return control<QComboBox>(W, name); }
     kz::KzDataGrid* grid() { return control<kz::KzDataGrid>(W, "ctrS22gs"); }
-    // A service-list item typed on the grid's add row, stored with Enter.
-    void addItem(const QString& code) {
-        kz::KzDataGrid* g = grid();
-        ASSERT_TRUE(g->SetCurrentCell(g->Rows(), 0));
-        kztest::focus(g);
-        QTest::keyClicks(g, code.left(1));
-        kztest::settle(1);
-        ASSERT_NE(g->ActiveCell(), nullptr);
-        QTest::keyClicks(g->ActiveCell(), code.mid(1));
-        kztest::pressKey(g->ActiveCell(), Qt::Key_Return);
-        kztest::settle(1);
-    }
+    void addItem(const QString& code) { addGridItem(grid(), code); }
 };
 
 TEST_F(TaxpayerWindow, ANewTaxpayerWithTwoItemsIsSavedMirroredAndReadBack) {
