@@ -38,4 +38,43 @@ KeyCaptionList FiscalDocumentTypes() {
             {int16(4), QStringLiteral("Não Definido***")}};
 }
 
+KeyCaptionList FiscalGroups() {
+    return {{int16(0), QStringLiteral("Prest. Serviços - Emite N F")},
+            {int16(1), QStringLiteral("Instituição Financeira")},
+            {int16(2), QStringLiteral("Autônomo/Prof.Liberal - Não Emite NF")},
+            {int16(3), QStringLiteral("Autônomo/Prof.Liberal - EmiteNF")},
+            {int16(4), QStringLiteral("Não Contribuintes do ISSQN")},
+            {int16(5), QStringLiteral("Prest. Serviços - Outros Municípios")},
+            {int16(6), QStringLiteral("Prest. Serviços - NÃO Emite NF")}};
+}
+
+KeyCaptionList LegalNatures() {
+    return {{int16(0), QStringLiteral("Prestador de Serviços")},
+            {int16(1), QStringLiteral("Comércio, Indústria, Órgão Público, O N Gs")}};
+}
+
+KeyCaptionList TaxRegimes() {
+    return {{int16(0), QStringLiteral("Movimento Econômico")},
+            {int16(1), QStringLiteral("Estimativa")},
+            {int16(2), QStringLiteral("Não Incidência do ISSQN")},
+            {int16(3), QStringLiteral("Regime Especial")}};
+}
+
+KeyCaptionList TaxBenefits() {
+    return {{int16(0), QStringLiteral("Sem Benefício")}, {int16(1), QStringLiteral("Isento")}, {int16(2), QStringLiteral("Imune")}};
+}
+
+KeyCaptionList Withholding() {
+    return {{QString(), QStringLiteral("-*-")}, {QStringLiteral("Há retenção na fonte"), QStringLiteral("Há retenção na fonte")}};
+}
+
+KeyCaptionList PaymentPlaces() {
+    KeyCaptionList out;
+    for (const char* place : {"ISS devido no local do Estabelecimento Prestador", "ISS devido no local da Execução do Serviço",
+                              "ISS devido em cada município proporcionalmente",
+                              "ISS devido no local do Estabelecimento do Tomador do serviço"})
+        out.push_back({QString::fromUtf8(place), QString::fromUtf8(place)});
+    return out;
+}
+
 }  // namespace kz::fixedlists

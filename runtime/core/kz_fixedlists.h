@@ -26,6 +26,18 @@ KeyCaptionList YesNo();
 KeyCaptionList IdentityDocuments();
 // The fiscal document types as the selection lists show them (16-bit keys 1 to 4).
 KeyCaptionList FiscalDocumentTypes();
+// The fiscal groups of a taxpayer or support entity (16-bit keys 0 to 6).
+KeyCaptionList FiscalGroups();
+// The legal natures (16-bit keys 0 and 1).
+KeyCaptionList LegalNatures();
+// The tax regimes (16-bit keys 0 to 3).
+KeyCaptionList TaxRegimes();
+// The tax benefits (16-bit keys 0 to 2).
+KeyCaptionList TaxBenefits();
+// The note of a service-list item: none (the empty key, shown "-*-") or withholding at source.
+KeyCaptionList Withholding();
+// Where the tax of a service-list item is due; each key is its caption.
+KeyCaptionList PaymentPlaces();
 
 }  // namespace fixedlists
 }  // namespace kz

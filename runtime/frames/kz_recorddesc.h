@@ -467,6 +467,9 @@ struct RecordDesc {
     QVector<DeletionCheck> deletionChecks;
     StatementDesc insert, update, remove;
     QVector<Rule> rules;
+    // Asked (Yes/No) before every insert or update of the row, ahead of the rules; No writes
+    // nothing and keeps the fields as typed ("" none).
+    QString processQuestion;
     QString deleteQuestion = QStringLiteral("Deseja realmente eliminar estes dados? ");
     QString dateTitle;  // title of the "Data invalida" message ("decTrn08")
     QVector<PictureDesc> pictures;

@@ -763,6 +763,10 @@ bool RecordMachine::deleteApproved() {
     return false;
 }
 
+bool RecordMachine::processApproved() {
+    return m_desc.processQuestion.isEmpty() || message(m_desc.processQuestion, mb::YesNo | mb::Question) == mb::Yes;
+}
+
 bool RecordMachine::rulesPass() {
     for (const Rule& rule : m_desc.rules) {
         if (rule.fails && rule.fails(*this)) {
@@ -779,7 +783,7 @@ bool RecordMachine::confirmProcess(const QString& mode) {
     if (m_mode == DLT) {
         if (!deleteApproved()) return false;
     } else if (m_mode == INS || m_mode == UPD) {
-        if (!rulesPass()) return false;
+        if (!processApproved() || !rulesPass()) return false;
     }
     if (m_mode == INS || m_mode == UPD) {
         const bool written = writeRow();

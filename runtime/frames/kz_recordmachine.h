@@ -144,7 +144,10 @@ public:
     // checks and the question; false (after showing the row again in mode "UPD") when the delete
     // does not go ahead.
     bool deleteApproved();
-    // Its first step in modes "INS" and "UPD": the rules in order; the first that fails shows its
+    // Its first step in modes "INS" and "UPD": the window's question, when it has one; false
+    // when it is answered No.
+    bool processApproved();
+    // Then the rules in order; the first that fails shows its
     // message and gives false.
     bool rulesPass();
     bool deleteStep();

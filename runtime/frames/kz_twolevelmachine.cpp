@@ -256,7 +256,7 @@ bool TwoLevelMachine::confirmProcess(const QString& mode) {
     if (m_mode == DLT) {
         if (!deleteApproved()) return false;
     } else if (m_mode == INS || m_mode == UPD) {
-        if (!rulesPass()) return false;
+        if (!processApproved() || !rulesPass()) return false;
     }
     if (m_mode == INS || m_mode == UPD) {
         const bool written = writeRow();

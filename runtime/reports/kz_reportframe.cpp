@@ -106,7 +106,7 @@ void ReportFrame::pageRoutine(int inc, bool footerOnly, int incTest) {
     m_forcedBreak = false;
     if (m_pageCount > 0) {
         if (m_line < m_pageLines) m_line = m_pageLines + 1;
-        standardFooter(m_line);
+        drawFooter(m_line);
         m_line += 14;
     }
     if (footerOnly) return;
@@ -201,7 +201,7 @@ int16_t ListReport::first() {
     m_totals.clear();
     m_stmt = std::make_unique<Stmt>(m_desc.setup.objectName, m_desc.cursorId);
     m_stmt->declare(false, m_desc.sql);
-    bindArguments(*m_stmt, int(m_arguments.size()));
+    bindArguments(*m_stmt, m_desc.parameters < 0 ? int(m_arguments.size()) : m_desc.parameters);
     const int16_t status = m_stmt->fetchFirst();
     if (status == 0) readRow();
     return status;

@@ -81,6 +81,9 @@ protected:
     virtual int32_t pageLinesOf(int32_t printable) const;
     void standardHeaderTop(int top);
     void standardFooter(int footerLine);
+    // The footer of a page the page routine closes, at its footer line; the standard footer by
+    // default. A report without footers draws nothing here.
+    virtual void drawFooter(int footerLine) { standardFooter(footerLine); }
     // Ends the open page (when one is open) and starts the next one.
     void newPage();
 
@@ -187,6 +190,9 @@ struct ListReportDesc {
     // (from the totals, or labels) in bold.
     int totalsHeight = 0;
     QVector<ListCell> totalCells;
+    // How many of the arguments, from the first, are the statement's parameters (all of them when
+    // -1); the others are for the header only.
+    int parameters = -1;
 };
 
 class ListReport : public ReportFrame {
