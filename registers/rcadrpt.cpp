@@ -18,6 +18,36 @@ ListReportDesc list(const QString& object, const QString& program, const QString
 
 ListHead head(const QString& text, int left, int right) { return {text, left, 98, right, 111, 256, true}; }
 
+const ListReportDesc& taxpayers() {
+    static const ListReportDesc s = [] {
+        ListReportDesc r = list("RCADRPT01", "RcadRpt01", "Cadastros/Contribuintes");
+        r.cursorId = "R00812";
+        r.sql = " SELECT usr_ativo, usr_grpfis, usr_inscr, usr_cnpj, cnae_cod, usr_rsocial, prf_cod "
+                "  FROM CADTRN04 WHERE (prf_cod = ?) AND (usr_ativo = 'SIM') AND (usr_grpfis = ?) ORDER "
+                "  BY prf_cod, usr_rsocial  ";
+        r.columns = {{"usr_ativo", ListColumn::Text, 3},    {"usr_grpfis", ListColumn::Short},
+                     {"usr_inscr", ListColumn::Text, 15},   {"usr_cnpj", ListColumn::Text, 20},
+                     {"cnae_cod", ListColumn::Long},        {"usr_rsocial", ListColumn::Text, 60},
+                     {"prf_cod", ListColumn::Text, 20}};
+        r.parameters = 2;  // the third argument, the group's caption, is printed only
+        // Below the standard top: the group row between two rules, the column heads under it.
+        r.rules = {112};
+        r.heads = {{"Grupo Fiscal", 14, 98, 97, 111, 256, false},
+                   {{}, 105, 98, 524, 111, 272, true, true, 2},
+                   {"R.Social/Nome", 14, 112, 104, 125, 256, true},
+                   {"CNPJ/CPF", 441, 112, 496, 125, 256, true},
+                   {"Inscr.Mun.", 588, 112, 657, 125, 256, true},
+                   {"CNAE", 700, 112, 727, 125, 256, true}};
+        r.bodyOffset = 140;
+        r.cells = {{"cnae_cod", "0000000;-000000", false, 700, 748, 258},
+                   {"usr_cnpj", {}, true, 441, 580, 272},
+                   {"usr_inscr", {}, false, 588, 692, 272},
+                   {"usr_rsocial", {}, true, 14, 433, 272}};
+        return r;
+    }();
+    return s;
+}
+
 const ListReportDesc& takers() {
     static const ListReportDesc s = [] {
         ListReportDesc r = list("RCADRPT02", "RcadRpt02", "Cadastros/Tomadores");
@@ -74,6 +104,10 @@ const ListReportDesc& postalCodes() {
 }
 
 }  // namespace
+
+RCADRPT01::RCADRPT01(const QString& prf_cod, int16_t usr_grpfis, const QString& groupCaption) {
+    ListReport(taxpayers(), {prf_cod, QVariant::fromValue(usr_grpfis), groupCaption}).run();
+}
 
 RCADRPT02::RCADRPT02(const QString& prf_cod) { ListReport(takers(), {prf_cod}).run(); }
 
