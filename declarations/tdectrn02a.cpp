@@ -286,6 +286,12 @@ RecordDesc makeDesc(const Variant& v) {
         m.display();
     };
     s.hooks.report = [&v](RecordMachine& m) { printDeclaration(m, v); };
+    // The standard menu, toolbar and status bar; the menu's "Relatório" is the button's.
+    s.standardChrome = true;
+    s.menuEntries = {{QStringLiteral("Relatório"), QStringLiteral("Relatório"), [](RecordMachine& m) { m.reportClicked(); }}};
+    s.hooks.afterWrite = [](RecordMachine& m, bool written) {
+        if (written) m.view().showNotice(QStringLiteral("Done"));
+    };
 
     // ---- the items
     LineDesc& l = s.lines;
@@ -390,7 +396,10 @@ RecordDesc makeDesc(const Variant& v) {
     l.levelSwitchesNavigation = false;
     l.hooks.lineRead = [](TwoLevelMachine& m) { lineFormulas(m, true); };
     l.hooks.dropLineChanges = [](TwoLevelMachine& m) { restoreTotals(m, true); };
-    l.hooks.lineProcessed = [](TwoLevelMachine& m) { saveTotals(m); };
+    l.hooks.lineProcessed = [](TwoLevelMachine& m) {
+        saveTotals(m);
+        m.view().showNotice(QStringLiteral("Done"));
+    };
     l.hooks.linesEntered = [](TwoLevelMachine& m) { saveTotals(m); };
     l.hooks.linesLeaving = [&v](TwoLevelMachine& m) { leaveItems(m, v); };
     l.hooks.lineRefused = [](TwoLevelMachine& m, const QString&) {

@@ -170,7 +170,9 @@ Stmt& RecordMachine::statement(const StatementDesc& desc) {
     if (it == m_statements.end())
         it = m_statements.insert(desc.cursorId, std::make_shared<Stmt>(m_desc.objectName, desc.cursorId));
     Stmt& s = **it;
-    s.declare(isWriteStatement(desc.sql), desc.sql);
+    auto write = m_writes.constFind(desc.cursorId);
+    if (write == m_writes.cend()) write = m_writes.insert(desc.cursorId, isWriteStatement(desc.sql));
+    s.declare(*write, desc.sql);
     return s;
 }
 

@@ -216,6 +216,8 @@ protected:
     QVector<Value> m_values;
     QVector<Value> m_buffer;
     QHash<QString, std::shared_ptr<Stmt>> m_statements;
+    // Whether each statement writes, read from its text once (every fetch of a load asks).
+    QHash<QString, bool> m_writes;
     QHash<QString, int16_t> m_status;
 
     QString m_access;

@@ -11,7 +11,14 @@
 #include "tests/declarations/item_fixture.h"
 #include "tests/harness/preview_pages.h"
 
+#include "runtime/ui/kz_menubar.h"
+
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QStatusBar>
+#include <QToolBar>
 
 using kztest::boxes;
 using kztest::exec;
@@ -38,8 +45,11 @@ protected:
         }
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* r = qobject_cast<kz::RecordWindow*>(w); r && r->isLoaded()) {
+        // An unload deletes the window's menus, which are top-level widgets of their own.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets()) windows << w;
+        for (const QPointer<QWidget>& w : windows)
+            if (auto* r = qobject_cast<kz::RecordWindow*>(w.data()); r && r->isLoaded()) {
                 boxes().answerWith([](const kz::MessageBoxRequest&) { return mb::No; });
                 r->unload();
             }
@@ -152,6 +162,50 @@ TEST_F(ItemWindows, ThreeItemsMoveTheTotalsAndLeavingTheItemsCommitsAndAsksToPri
     boxes().answer(mb::Yes);
     leaveItems();
     EXPECT_NE(kztest::openPreview(), nullptr);
+}
+
+TEST_F(ItemWindows, MenuToolbarAndStatusBar) {
+    const auto panel = [this](int n) { return w->statusBar()->findChild<QLabel*>(QStringLiteral("KzPanel%1").arg(n))->text(); };
+    const auto ownEntries = [this] {
+        QStringList out;
+        for (QAction* a : w->menuBarObject()->GetHandle(QStringLiteral("Kz_actions"))->actions()) out << a->text();
+        return out;
+    };
+    ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 3));
+    QWidget* form = kztest::find<QWidget>(w, "kzContent");
+    const QSize formSize = form->size();
+    EXPECT_EQ(ownEntries(), (QStringList{"Confir&ma", "Selecionar", "Renovar", "Eliminar Registro", "Relatório"}));
+    EXPECT_EQ(panel(1), "Inserir");
+
+    // "Relatório" from the menu prints at once: no question, nothing written.
+    boxes().clear();
+    w->menuBarObject()->action(QStringLiteral("Relatório"))->trigger();
+    kztest::settle(1);
+    EXPECT_NE(kztest::openPreview(), nullptr);
+    EXPECT_TRUE(boxes().boxes().empty());
+    kztest::closePreviews();
+    EXPECT_EQ(kztest::OtherStation().value(QStringLiteral("SELECT count(*) FROM dectrn02a")), "0");
+
+    // The toolbar is shown from the menu above the form, which keeps its size.
+    w->activateWindow();
+    kztest::settle(1);
+    const int height = w->height();
+    ASSERT_TRUE(w->toolbar()->isHidden());
+    w->menuBarObject()->action(QStringLiteral("Kz_toolbar"))->trigger();
+    kztest::settle(1);
+    EXPECT_FALSE(w->toolbar()->isHidden());
+    EXPECT_GT(w->height(), height);
+    EXPECT_EQ(form->size(), formSize);
+    EXPECT_NE(w->toolbar()->actions().size(), 0);
+
+    // The header written, then an item: the notice, and the mode word of the level.
+    enterItems("15");
+    ASSERT_EQ(m->level(), 2);
+    EXPECT_EQ(panel(1), "Atualizar");
+    EXPECT_EQ(panel(2), "Done");
+    w->showNotice(QString());
+    fillRow(0, "3", "10.00");
+    EXPECT_EQ(panel(2), "Done");
 }
 
 TEST_F(ItemWindows, AClosedMonthRefusesItemWritesAndKeepsTheStoredTotals) {
