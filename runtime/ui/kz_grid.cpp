@@ -544,6 +544,7 @@ public:
             // the editor's own popup): the typed text is taken as a move would take it.
             QWidget* to = QApplication::focusWidget();
             if (!QApplication::activePopupWidget() && to && to != m_grid && !m_grid->isAncestorOf(to)) {
+                m_grid->m_focusInEditor = false;
                 bool refused = false;
                 m_grid->takeEditor(refused);
             }
@@ -1020,13 +1021,34 @@ void KzDataGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
 }
 
+// The focus going into the grid's own cell editor and back changes how the current cell looks and
+// nothing else: only that cell is repainted, not the whole grid and the window behind it at every
+// cell edited (the view's own handlers repaint everything).
 void KzDataGrid::focusInEvent(QFocusEvent* event) {
     m_moving = true;
-    QTableView::focusInEvent(event);
+    const QModelIndex current = currentIndex();
+    if (m_focusInEditor && current.isValid()) {
+        setAttribute(Qt::WA_InputMethodEnabled, bool(current.flags() & Qt::ItemIsEditable));
+        viewport()->update(visualRect(current));
+    } else {
+        QTableView::focusInEvent(event);
+    }
+    m_focusInEditor = false;
     m_moving = false;
     m_lastBookmark = Bookmark();
     m_lastCol = Col();
     if (events.focusIn) raiseEvent([&] { events.focusIn(); });
+}
+
+void KzDataGrid::focusOutEvent(QFocusEvent* event) {
+    QWidget* to = QApplication::focusWidget();
+    const QModelIndex current = currentIndex();
+    m_focusInEditor = to && to != this && isAncestorOf(to) && current.isValid();
+    if (m_focusInEditor) {
+        viewport()->update(visualRect(current));
+        return;
+    }
+    QTableView::focusOutEvent(event);
 }
 
 // ---- KzGridColumn ------------------------------------------------------------------------------

@@ -339,6 +339,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -363,6 +364,8 @@ private:
     bool m_editorRefused = false;
     bool m_internalClose = false;
     bool m_moving = false;
+    // The focus went from the grid into its own cell editor (and has not gone elsewhere since).
+    bool m_focusInEditor = false;
     QVariant m_lastBookmark;
     int m_lastCol = -1;
     QList<QVariant> m_selected;
