@@ -374,10 +374,20 @@ int16_t TwoLevelMachine::fetchLine(const StatementDesc& desc, bool first) {
     }
     m_status.insert(desc.cursorId, status);
     if (status != ST_OK) return status;
-    int col = 0;
-    for (const QString& name : desc.columns) {
-        ++col;
-        const ValueDesc& vs = valueDesc(name);
+    auto found = m_columnSlots.constFind(&desc);
+    if (found == m_columnSlots.constEnd()) {
+        QVector<ColumnSlot> resolved;
+        resolved.reserve(desc.columns.size());
+        for (const QString& name : desc.columns) {
+            const ValueDesc& vs = valueDesc(name);
+            resolved.append({vs.type, vs.size});
+        }
+        found = m_columnSlots.insert(&desc, resolved);
+    }
+    for (int i = 0; i < desc.columns.size(); ++i) {
+        const QString& name = desc.columns[i];
+        const ColumnSlot& vs = (*found)[i];
+        const int col = i + 1;
         switch (vs.type) {
         case ValueType::Text:
         case ValueType::Fixed: m_lineBuffer.insert(name, s.text(col, vs.size)); break;

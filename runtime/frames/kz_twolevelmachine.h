@@ -180,6 +180,13 @@ private:
     LineGridView* m_grid = nullptr;
     LineTable m_table;
     QHash<QString, Value> m_lineBuffer;
+    // The types and sizes of a line statement's columns, looked up by name once per statement
+    // rather than at every line fetched.
+    struct ColumnSlot {
+        ValueType type;
+        int size;
+    };
+    QHash<const StatementDesc*, QVector<ColumnSlot>> m_columnSlots;
     QString m_lineMode;
     bool m_levelChanging = false;
     bool m_processRunning = false;
