@@ -401,8 +401,10 @@ int16_t TwoLevelMachine::fetchLine(const StatementDesc& desc, bool first) {
 }
 
 bool TwoLevelMachine::headerOfBuffer() const {
-    for (const QString& k : lineDesc().headerKey)
-        if (!m_lineBuffer.contains(k) || !sameValue(m_lineBuffer.value(k), value(k))) return false;
+    for (const QString& k : lineDesc().headerKey) {
+        const auto it = m_lineBuffer.constFind(k);
+        if (it == m_lineBuffer.constEnd() || !sameValue(*it, value(k))) return false;
+    }
     return true;
 }
 
