@@ -848,6 +848,68 @@ GridStyleSet* KzDataGrid::StyleSetAt(int index) {
     return index >= 0 && index < sets.size() ? &sets[index] : nullptr;
 }
 
+std::vector<qint64> KzDataGrid::geometryInputs() const {
+    std::vector<qint64> in;
+    in.reserve(64);
+    const auto size = [&in](const QSize& s) {
+        in.push_back(s.width());
+        in.push_back(s.height());
+    };
+    size(this->size());
+    in.push_back(frameWidth());
+    const QMargins m = viewportMargins();
+    for (int v : {m.left(), m.top(), m.right(), m.bottom()}) in.push_back(v);
+    in.push_back(layoutDirection());
+    in.push_back(reinterpret_cast<qint64>(style()));
+    in.push_back(reinterpret_cast<qint64>(cornerWidget()));
+    in.push_back(verticalScrollMode());
+    in.push_back(horizontalScrollMode());
+    for (const QHeaderView* h : {horizontalHeader(), verticalHeader()}) {
+        in.push_back(h->isHidden());
+        size(h->sizeHint());
+        in.push_back(h->count());
+        in.push_back(h->hiddenSectionCount());
+        in.push_back(h->length());
+        in.push_back(h->offset());
+        in.push_back(h->defaultSectionSize());
+    }
+    // Scrolling per item depends on each column's width, not only on the total.
+    for (int c = 0; c < horizontalHeader()->count(); ++c) in.push_back(horizontalHeader()->sectionSize(c));
+    for (const QScrollBar* b : {horizontalScrollBar(), verticalScrollBar()}) {
+        in.push_back(b->isHidden());
+        in.push_back(b->minimum());
+        in.push_back(b->maximum());
+        in.push_back(b->pageStep());
+        size(b->sizeHint());
+    }
+    in.push_back(horizontalScrollBarPolicy());
+    in.push_back(verticalScrollBarPolicy());
+    return in;
+}
+
+// Qt's view lays its scroll bars out again at every geometry pass and layout request, and each
+// such layout restacks both scroll bars, which repaints them in full. Item views ask for these
+// passes at nearly every key, editor open or close and row insert, when usually nothing they
+// depend on has changed; then the pass is skipped (the editor and fetch-more work still runs).
+void KzDataGrid::updateGeometries() {
+    std::vector<qint64> in = geometryInputs();
+    if (in == m_geometryDoneFor) {
+        QAbstractItemView::updateGeometries();
+        return;
+    }
+    QTableView::updateGeometries();
+    m_geometryDoneFor = geometryInputs();
+}
+
+bool KzDataGrid::event(QEvent* event) {
+    if (event->type() != QEvent::LayoutRequest) return QTableView::event(event);
+    std::vector<qint64> in = geometryInputs();
+    if (in == m_layoutDoneFor) return true;
+    const bool done = QTableView::event(event);
+    m_layoutDoneFor = geometryInputs();
+    return done;
+}
+
 bool KzDataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     if (m_editor && index != currentIndex()) return false;
     return QTableView::edit(index, trigger, event);

@@ -23,6 +23,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <vector>
 #include <memory>
 
 class QLineEdit;
@@ -344,6 +345,8 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void updateGeometries() override;
 
 private:
     friend class KzGridColumn;
@@ -358,6 +361,9 @@ private:
     void delegateRefresh();
     // Runs a callback of the window under the window's trap; false when an error abandoned it.
     bool raiseEvent(const std::function<void()>& body);
+    // What the view's geometry pass and its children's layout depend on (sizes, header and
+    // scroll-bar state). Laying out again with the same values gives the same result.
+    std::vector<qint64> geometryInputs() const;
 
     KzGridModel* m_model;
     QPointer<QWidget> m_editor;
@@ -369,6 +375,8 @@ private:
     QVariant m_lastBookmark;
     int m_lastCol = -1;
     QList<QVariant> m_selected;
+    std::vector<qint64> m_geometryDoneFor;
+    std::vector<qint64> m_layoutDoneFor;
 };
 
 }  // namespace kz
