@@ -130,17 +130,23 @@ Date RecordMachine::date(const QString& name) const {
     return Date();
 }
 
-void RecordMachine::setValue(const QString& name, const Value& value) {
+void RecordMachine::setValue(const QString& name, const Value& value) { setValueAt(valueIndex(name), value); }
+
+int RecordMachine::valueIndex(const QString& name) const {
     const auto it = m_index.constFind(name);
     if (it == m_index.constEnd()) raiseError(5, QStringLiteral("No value named ") + name);
-    const ValueType t = m_valueDescs[*it].type;
+    return *it;
+}
+
+void RecordMachine::setValueAt(int i, const Value& value) {
+    const ValueType t = m_valueDescs[i].type;
     // Numbers keep the width of their value.
     if (t == ValueType::Short && std::holds_alternative<int32_t>(value))
-        m_values[*it] = int16_t(std::get<int32_t>(value));
+        m_values[i] = int16_t(std::get<int32_t>(value));
     else if (t == ValueType::Long && std::holds_alternative<int16_t>(value))
-        m_values[*it] = int32_t(std::get<int16_t>(value));
+        m_values[i] = int32_t(std::get<int16_t>(value));
     else
-        m_values[*it] = value;
+        m_values[i] = value;
 }
 
 const Value& RecordMachine::buffer(const QString& column) const {

@@ -99,10 +99,12 @@ qint64 LineTable::append(const RecordMachine& m, qint64 number) {
     if (!exists()) return -1;
     if (!m_insert) m_insert = std::make_unique<ScratchInsert>(*database(), m_name);
     ScratchInsert& ins = *m_insert;
+    if (m_valueIndexes.isEmpty())
+        for (const LineColumn& c : m_desc.columns) m_valueIndexes << m.valueIndex(c.value);
     if (number < 0) ins.setNull(0);
     else ins.set(0, int64_t(number));
     for (int c = 0; c < m_desc.columns.size(); ++c) {
-        const Value& v = m.value(m_desc.columns[c].value);
+        const Value& v = m.valueAt(m_valueIndexes[c]);
         if (const auto* s = std::get_if<QString>(&v)) ins.set(c + 1, *s);
         else if (const auto* i = std::get_if<int16_t>(&v)) ins.set(c + 1, int64_t(*i));
         else if (const auto* l = std::get_if<int32_t>(&v)) ins.set(c + 1, int64_t(*l));
@@ -150,13 +152,20 @@ qint64 LineTable::rowCount() const { return exists() ? database()->rowCount(m_na
 // ---- the machine --------------------------------------------------------------------------------------------
 
 TwoLevelMachine::TwoLevelMachine(const RecordDesc& desc, RecordView& view, RecordDb& db)
-    : RecordMachine(desc, view, db), m_table(desc.lines) {}
+    : RecordMachine(desc, view, db), m_table(desc.lines) {
+    m_lineBuffer.values.resize(m_values.size());
+    m_lineBuffer.read.fill(false, m_values.size());
+    // A header key name that is no value never matches a line.
+    for (const QString& k : desc.lines.headerKey) m_headerKeyIndexes << m_index.value(k, -1);
+    for (const ValueDesc& v : desc.lines.values) m_lineValueIndexes << m_index.value(v.name);
+}
 
 TwoLevelMachine::~TwoLevelMachine() = default;
 
 void TwoLevelMachine::memberReset() {
     RecordMachine::memberReset();
-    m_lineBuffer.clear();
+    m_lineBuffer.values.fill(Value());
+    m_lineBuffer.read.fill(false);
     m_lineMode.clear();
     m_levelChanging = m_processRunning = m_lineGuard = false;
     m_cellRefused = m_keyHandling = m_keyDownGuard = m_lineReadForUpdate = false;
@@ -302,8 +311,8 @@ void TwoLevelMachine::deleteHeaderLines() {
     int16_t status = fetchLine(all, true);
     while (status == ST_OK && headerOfBuffer()) {
         for (const QString& k : lineDesc().key)
-            if (m_lineBuffer.contains(k)) {
-                const Value& v = m_lineBuffer[k];
+            if (const Value* buffered = bufferedLine(k)) {
+                const Value& v = *buffered;
                 if (const auto* s = std::get_if<QString>(&v)) setValue(k, rightTrimmed(*s));
                 else setValue(k, v);
             }
@@ -371,7 +380,9 @@ void TwoLevelMachine::focusGrid() {
 // ---- reading lines ---------------------------------------------------------------------------------------------
 
 int16_t TwoLevelMachine::fetchLine(const StatementDesc& desc, bool first) {
-    Stmt& s = statement(desc);
+    LineStatement& ls = m_lineStatements[&desc];
+    if (first || !ls.statement) ls.statement = &statement(desc);
+    Stmt& s = *ls.statement;
     int16_t status;
     if (first) {
         bindParameters(s, desc);
@@ -381,46 +392,54 @@ int16_t TwoLevelMachine::fetchLine(const StatementDesc& desc, bool first) {
     }
     m_status.insert(desc.cursorId, status);
     if (status != ST_OK) return status;
-    auto found = m_columnSlots.constFind(&desc);
-    if (found == m_columnSlots.constEnd()) {
-        QVector<ColumnSlot> resolved;
-        resolved.reserve(desc.columns.size());
+    if (!ls.resolved) {
+        ls.columns.reserve(desc.columns.size());
         for (const QString& name : desc.columns) {
-            const ValueDesc& vs = valueDesc(name);
-            resolved.append({vs.type, vs.size});
+            const int i = valueIndex(name);
+            ls.columns.append({i, m_valueDescs[i].type, m_valueDescs[i].size});
         }
-        found = m_columnSlots.insert(&desc, resolved);
+        ls.resolved = true;
     }
-    for (int i = 0; i < desc.columns.size(); ++i) {
-        const QString& name = desc.columns[i];
-        const ColumnSlot& vs = (*found)[i];
+    Value* values = m_lineBuffer.values.data();
+    bool* read = m_lineBuffer.read.data();
+    for (int i = 0; i < ls.columns.size(); ++i) {
+        const ColumnSlot& c = ls.columns[i];
         const int col = i + 1;
-        switch (vs.type) {
+        switch (c.type) {
         case ValueType::Text:
-        case ValueType::Fixed: m_lineBuffer.insert(name, s.text(col, vs.size)); break;
-        case ValueType::Short: m_lineBuffer.insert(name, s.shortValue(col)); break;
-        case ValueType::Long: m_lineBuffer.insert(name, s.longValue(col)); break;
-        case ValueType::Money: m_lineBuffer.insert(name, s.currency(col)); break;
-        case ValueType::Date: m_lineBuffer.insert(name, s.date(col)); break;
+        case ValueType::Fixed: values[c.index] = s.text(col, c.size); break;
+        case ValueType::Short: values[c.index] = s.shortValue(col); break;
+        case ValueType::Long: values[c.index] = s.longValue(col); break;
+        case ValueType::Money: values[c.index] = s.currency(col); break;
+        case ValueType::Date: values[c.index] = s.date(col); break;
         }
+        read[c.index] = true;
     }
     return status;
 }
 
+Value TwoLevelMachine::lineBuffer(const QString& column) const {
+    const Value* v = bufferedLine(column);
+    return v ? *v : Value();
+}
+
+const Value* TwoLevelMachine::bufferedLine(const QString& name) const {
+    const int i = m_index.value(name, -1);
+    return i >= 0 && m_lineBuffer.read[i] ? &m_lineBuffer.values[i] : nullptr;
+}
+
 bool TwoLevelMachine::headerOfBuffer() const {
-    for (const QString& k : lineDesc().headerKey) {
-        const auto it = m_lineBuffer.constFind(k);
-        if (it == m_lineBuffer.constEnd() || !sameValue(*it, value(k))) return false;
-    }
+    for (const int i : m_headerKeyIndexes)
+        if (i < 0 || !m_lineBuffer.read[i] || !sameValue(m_lineBuffer.values[i], m_values[i])) return false;
     return true;
 }
 
 void TwoLevelMachine::copyLineBufferToValues() {
-    for (const ValueDesc& v : lineDesc().values) {
-        const auto it = m_lineBuffer.constFind(v.name);
-        if (it == m_lineBuffer.constEnd()) continue;
-        if (const auto* s = std::get_if<QString>(&*it)) setValue(v.name, rightTrimmed(*s));
-        else setValue(v.name, *it);
+    for (const int i : m_lineValueIndexes) {
+        if (!m_lineBuffer.read[i]) continue;
+        const Value& v = m_lineBuffer.values[i];
+        if (const auto* s = std::get_if<QString>(&v)) setValueAt(i, rightTrimmed(*s));
+        else setValueAt(i, v);
     }
 }
 
@@ -513,7 +532,7 @@ void TwoLevelMachine::loadLines() {
     m_mode = m_lineMode = DSP;
     ++m_loads;
     m_loaded.hasFirstLine = false;
-    m_loaded.firstLine.clear();
+    m_loaded.firstLine = LineBuffer();
     m_linesLoaded = false;
     m_lineCounter = -1;
     if (m_grid) m_grid->reset();
@@ -736,7 +755,7 @@ bool TwoLevelMachine::checkLineKey(int row) {
     if (!m_grid || lineDesc().key.isEmpty()) return true;
     const QString keyName = lineDesc().key.constFirst();
     const int keyColumn = columnOfValue(keyName);
-    if (m_lineBuffer.contains(keyName) && !sameValue(value(keyName), m_lineBuffer.value(keyName))) m_rowChanged = true;
+    if (const Value* buffered = bufferedLine(keyName); buffered && !sameValue(value(keyName), *buffered)) m_rowChanged = true;
     if (keyColumn >= 0) setValue(keyName, cellValue(keyColumn, m_grid->cellText(keyColumn)));
     const int16_t status = lockLine();
     if (status != ST_NOT_FOUND) {
@@ -768,7 +787,7 @@ bool TwoLevelMachine::checkLineKey(int row) {
     }
     for (int c = 0; c < lineDesc().columns.size(); ++c)
         if (c != keyColumn) setCell(c, value(lineDesc().columns[c].value));
-    if (m_lineBuffer.contains(keyName) && !sameValue(value(keyName), m_lineBuffer.value(keyName))) m_rowChanged = true;
+    if (const Value* buffered = bufferedLine(keyName); buffered && !sameValue(value(keyName), *buffered)) m_rowChanged = true;
     m_nextToValidate = 2;
     return true;
 }
@@ -835,9 +854,11 @@ bool TwoLevelMachine::lineProcess(const QString& mode) {
         // The delete request of the line: the line as read, in mode "DLT".
         m_mode = m_lineMode = DLT;
         if (status == ST_OK)
-            for (const QString& k : lineDesc().key)
-                if (const auto* s = std::get_if<QString>(&m_lineBuffer[k])) setValue(k, rightTrimmed(*s));
-                else setValue(k, m_lineBuffer[k]);
+            for (const QString& k : lineDesc().key) {
+                const Value v = lineBuffer(k);
+                if (const auto* s = std::get_if<QString>(&v)) setValue(k, rightTrimmed(*s));
+                else setValue(k, v);
+            }
         lineRead();
         proceed = message(lineDesc().deleteQuestion, mb::YesNo | mb::Question) == mb::Yes;
     }

@@ -55,6 +55,7 @@ private:
     const LineDesc& m_desc;
     QString m_name;
     std::unique_ptr<ScratchInsert> m_insert;  // prepared once: a load appends every line
+    QVector<int> m_valueIndexes;              // the position of each column's value
 };
 
 class TwoLevelMachine : public RecordMachine {
@@ -81,7 +82,7 @@ public:
     // While the display method builds the window the grid's events do nothing.
     void setInitialising(bool on) { m_initialising = on; }
     // The row of the line table a statement of the lines read last, by column.
-    Value lineBuffer(const QString& column) const { return m_lineBuffer.value(column); }
+    Value lineBuffer(const QString& column) const;
 
     // A window opened on a whole header key loads its lines when its level starts, and its key
     // check reads the same header again as soon as a field past the key takes the focus. That key
@@ -186,6 +187,8 @@ private:
     void reshowLoadedLines();
     qint64 monotonicNow() const;
     int16_t fetchLine(const StatementDesc& desc, bool first);
+    // The line buffer's value of a name; none when no statement of the lines has read it.
+    const Value* bufferedLine(const QString& name) const;
     void copyLineBufferToValues();
     bool headerOfBuffer() const;
     void enterLines();
@@ -199,14 +202,27 @@ private:
 
     LineGridView* m_grid = nullptr;
     LineTable m_table;
-    QHash<QString, Value> m_lineBuffer;
-    // The types and sizes of a line statement's columns, looked up by name once per statement
-    // rather than at every line fetched.
+    // The line buffer, by the position of each value: a load reads thousands of lines into it.
+    struct LineBuffer {
+        QVector<Value> values;
+        QVector<bool> read;  // whether a statement of the lines has read the value
+    };
+    LineBuffer m_lineBuffer;
+    // A line statement's columns, looked up by name once per statement rather than at every line
+    // fetched, and its cursor, which the fetches of the next lines use as it is.
     struct ColumnSlot {
+        int index;
         ValueType type;
         int size;
     };
-    QHash<const StatementDesc*, QVector<ColumnSlot>> m_columnSlots;
+    struct LineStatement {
+        Stmt* statement = nullptr;
+        bool resolved = false;
+        QVector<ColumnSlot> columns;
+    };
+    QHash<const StatementDesc*, LineStatement> m_lineStatements;
+    // The positions of the header key and of the line values.
+    QVector<int> m_headerKeyIndexes, m_lineValueIndexes;
     QString m_lineMode;
     bool m_levelChanging = false;
     bool m_processRunning = false;
@@ -231,7 +247,7 @@ private:
         int commits = 0, executions = 0, keyChecks = 0;
         qint64 at = 0;              // when it ended, on the monotonic clock
         bool hasFirstLine = false;  // the first line as its fetch left the line buffer
-        QHash<QString, Value> firstLine;
+        LineBuffer firstLine;
     };
     LoadedLines m_loaded;
     quint64 m_loads = 0;
