@@ -47,10 +47,12 @@ public:
     Money money(const QString& name) const;
     Date date(const QString& name) const;
     void setValue(const QString& name, const Value& value);
-    // The values by position, for loops that run per line: the position of a name (raised when
-    // there is no such value), then the value there.
+    // The values by position, for what runs at every line of a load: the position of a name
+    // (raised when there is no such value), then the value there. A position is the same for
+    // every machine of one description.
     int valueIndex(const QString& name) const;
     const Value& valueAt(int index) const { return m_values[index]; }
+    void setValueAt(int index, const Value& value);
     // The last row a statement of the level's table read (the fetch buffer), by column.
     const Value& buffer(const QString& column) const;
     QString access() const { return m_access; }
@@ -196,7 +198,6 @@ protected:
     int16_t fetchNext(const StatementDesc& desc, bool intoBuffer);
     int16_t execute(const StatementDesc& desc);
     void copyBufferToValues();
-    void setValueAt(int index, const Value& value);
     bool bufferOfFixedKey() const;
     // -1, 0, 1: the typed key of the fetch buffer against the typed key values.
     int compareBufferKey() const;

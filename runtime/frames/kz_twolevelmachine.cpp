@@ -538,10 +538,14 @@ void TwoLevelMachine::loadLines() {
     if (m_grid) m_grid->reset();
     m_table.clear();
     lineEntry();
-    int16_t status = lineNavigate(1);
+    int16_t status = lineFetch(1);
     if (status != ST_OK) {
         blankLine();
     } else {
+        // The first line as its fetch left the buffer, to take it again at the end.
+        m_loaded.firstLine = m_lineBuffer;
+        m_loaded.hasFirstLine = true;
+        takeLine();
         {
             ScratchDb::Transaction unit(*m_table.database());
             while (status == ST_OK) {
@@ -556,10 +560,10 @@ void TwoLevelMachine::loadLines() {
         m_grid->reread();
         if (m_lineCounter >= 0) m_grid->setCurrentCell(0, std::max(m_grid->col(), 0));
     }
-    // The line values are the first line's again.
-    if (m_lineCounter >= 0 && lineFetch(1) == ST_OK) {
-        m_loaded.hasFirstLine = true;
-        m_loaded.firstLine = m_lineBuffer;
+    // The line values are the first line's again, as this load read it (the grid shows that
+    // reading too; reading it once more would cost a run of the statement).
+    if (m_loaded.hasFirstLine) {
+        m_lineBuffer = m_loaded.firstLine;
         takeLine();
     }
     m_loaded.load = m_loads;

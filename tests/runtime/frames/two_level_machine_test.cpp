@@ -565,8 +565,8 @@ public:
         db.log.clear();
         open(cnpj);
     }
-    // Each load of the lines runs the line statement twice: the lines, then the first one again.
-    int loads() const { return db.count(QStringLiteral("fetch TL9")) / 2; }
+    // Each load of the lines runs the line statement once.
+    int loads() const { return db.count(QStringLiteral("fetch TL9")); }
     QStringList codes() const {
         QStringList out;
         for (const GridDouble::Row& r : grid->shown) out << r.cells.value(0);
