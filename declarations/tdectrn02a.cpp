@@ -12,6 +12,8 @@
 #include "runtime/text/kzdtfun_mod.h"
 #include "runtime/ui/kz_yearlist.h"
 
+#include <map>
+
 using namespace kz;
 
 namespace {
@@ -42,23 +44,47 @@ void showTotals(RecordMachine& m) {
     for (const char* c : {"edtKZA399", "edtKZA395", "edtKZA396", "edtKZA397", "edtKZA400"}) m.show(c);
 }
 
-// The names the per-line formulas use, made once: they run at every line a load reads.
-namespace name {
-const QString spf_itemv = QStringLiteral("spf_itemv"), spf_itemq = QStringLiteral("spf_itemq"),
-              spf_itema = QStringLiteral("spf_itema"), spf_itemt = QStringLiteral("spf_itemt"),
-              spf_itemi = QStringLiteral("spf_itemi"), old_item_total = QStringLiteral("old_item_total"),
-              old_item_tax = QStringLiteral("old_item_tax"), items_total = QStringLiteral("items_total"),
-              items_tax = QStringLiteral("items_tax"), old_items_total = QStringLiteral("old_items_total"),
-              old_items_tax = QStringLiteral("old_items_tax"), spf_val = QStringLiteral("spf_val"),
-              spf_valtrib = QStringLiteral("spf_valtrib"), spf_iss = QStringLiteral("spf_iss"),
-              spf_issrec = QStringLiteral("spf_issrec"), spf_issret = QStringLiteral("spf_issret");
-}  // namespace name
+// The positions of the values the per-line formulas use, looked up once: the formulas run at
+// every line a load reads. Positions are the same for every machine of one description.
+struct Positions {
+    explicit Positions(const RecordMachine& m)
+        : itemv(m.valueIndex(QStringLiteral("spf_itemv"))), itemq(m.valueIndex(QStringLiteral("spf_itemq"))),
+          itema(m.valueIndex(QStringLiteral("spf_itema"))), itemt(m.valueIndex(QStringLiteral("spf_itemt"))),
+          itemi(m.valueIndex(QStringLiteral("spf_itemi"))), oldItemTotal(m.valueIndex(QStringLiteral("old_item_total"))),
+          oldItemTax(m.valueIndex(QStringLiteral("old_item_tax"))), itemsTotal(m.valueIndex(QStringLiteral("items_total"))),
+          itemsTax(m.valueIndex(QStringLiteral("items_tax"))), oldItemsTotal(m.valueIndex(QStringLiteral("old_items_total"))),
+          oldItemsTax(m.valueIndex(QStringLiteral("old_items_tax"))), val(m.valueIndex(QStringLiteral("spf_val"))),
+          valtrib(m.valueIndex(QStringLiteral("spf_valtrib"))), iss(m.valueIndex(QStringLiteral("spf_iss"))),
+          issrec(m.valueIndex(QStringLiteral("spf_issrec"))), issret(m.valueIndex(QStringLiteral("spf_issret"))) {}
+    int itemv, itemq, itema, itemt, itemi, oldItemTotal, oldItemTax, itemsTotal, itemsTax, oldItemsTotal, oldItemsTax;
+    int val, valtrib, iss, issrec, issret;
+};
+
+const Positions& positionsOf(const RecordMachine& m) {
+    static std::map<const RecordDesc*, Positions> known;
+    auto it = known.find(&m.desc());
+    if (it == known.end()) it = known.emplace(&m.desc(), Positions(m)).first;
+    return it->second;
+}
+
+Money moneyAt(const RecordMachine& m, int position) {
+    const auto* v = std::get_if<Money>(&m.valueAt(position));
+    return v ? *v : Money();
+}
+
+int32_t longAt(const RecordMachine& m, int position) {
+    const Value& v = m.valueAt(position);
+    if (const auto* n = std::get_if<int32_t>(&v)) return *n;
+    if (const auto* n = std::get_if<int16_t>(&v)) return *n;
+    return 0;
+}
 
 void setHeaderTotals(RecordMachine& m, Money total, Money tax) {
-    m.setValue(name::spf_val, total);
-    m.setValue(name::spf_valtrib, total);
-    m.setValue(name::spf_iss, tax);
-    m.setValue(name::spf_issrec, tax - m.money(name::spf_issret));
+    const Positions& p = positionsOf(m);
+    m.setValueAt(p.val, total);
+    m.setValueAt(p.valtrib, total);
+    m.setValueAt(p.iss, tax);
+    m.setValueAt(p.issrec, tax - moneyAt(m, p.issret));
 }
 
 // A sum moved by the mode of the line in force: a new line adds, a changed one replaces its old
@@ -72,19 +98,20 @@ Money moved(const QString& mode, Money savedSum, Money amount, Money savedAmount
 
 // The line's total and tax and the running sums by the mode.
 void lineFormulas(RecordMachine& m, bool fromRead) {
+    const Positions& p = positionsOf(m);
     const QString mode = rightTrimmed(m.mode());
-    const Money total = itemdecl::itemTotal(m.money(name::spf_itemv), m.longValue(name::spf_itemq));
-    const Money tax = itemdecl::itemTax(total, m.money(name::spf_itema));
-    m.setValue(name::spf_itemt, total);
-    m.setValue(name::spf_itemi, tax);
+    const Money total = itemdecl::itemTotal(moneyAt(m, p.itemv), longAt(m, p.itemq));
+    const Money tax = itemdecl::itemTax(total, moneyAt(m, p.itema));
+    m.setValueAt(p.itemt, total);
+    m.setValueAt(p.itemi, tax);
     if (fromRead) {
-        m.setValue(name::old_item_total, total);
-        m.setValue(name::old_item_tax, tax);
+        m.setValueAt(p.oldItemTotal, total);
+        m.setValueAt(p.oldItemTax, tax);
     }
-    const Money itemsTotal = moved(mode, m.money(name::old_items_total), total, m.money(name::old_item_total));
-    const Money itemsTax = moved(mode, m.money(name::old_items_tax), tax, m.money(name::old_item_tax));
-    m.setValue(name::items_total, itemsTotal);
-    m.setValue(name::items_tax, itemsTax);
+    const Money itemsTotal = moved(mode, moneyAt(m, p.oldItemsTotal), total, moneyAt(m, p.oldItemTotal));
+    const Money itemsTax = moved(mode, moneyAt(m, p.oldItemsTax), tax, moneyAt(m, p.oldItemTax));
+    m.setValueAt(p.itemsTotal, itemsTotal);
+    m.setValueAt(p.itemsTax, itemsTax);
     setHeaderTotals(m, itemsTotal, itemsTax);
 }
 
