@@ -2,10 +2,13 @@
 //   (a) opening it until the grid shows its lines (the window built, the taxpayer's name and the
 //       month's state read, the items summed for the header totals, the items read into the
 //       grid's scratch table, the grid painted);
-//   (b) adding one item on the grid's new line with the keys a clerk types (quantity, Tab, unit
-//       value, Enter), the line written and the header totals moved;
+//   (b) adding one item on the grid's new line: the clerk types the quantity, Tab and the unit
+//       value, then the Enter that ends the line is timed until the line is written, its scratch
+//       row added and the header totals moved in their boxes;
 // each against the same statements through raw libpq and the SQLite scratch database alone, in
-// the same run, best of N rounds.
+// the same run, best of N rounds. The raw side draws nothing: (a) includes the painting because
+// the grid shown is what an opening is for; for (b) the typing before the Enter (each key with its
+// paint pass) and the paint pass after it are printed apart.
 //   item_declaration [--smoke]
 #include "bench/bench_db.h"
 #include "declarations/item_formulas.h"
@@ -129,7 +132,7 @@ int main(int argc, char** argv) {
 
     long long sink = 0;
     int openTrips = 0, addTrips = 0;
-    qint64 rawOpen = -1, ourOpen = -1, rawAdd = -1, ourAdd = -1;
+    qint64 rawOpen = -1, ourOpen = -1, rawAdd = -1, ourAdd = -1, ourTyping = -1, ourPaint = -1;
     const auto best = [](qint64& b, qint64 v) { if (b < 0 || v < b) b = v; };
     kz::RecordWindow* window = nullptr;
 
@@ -249,10 +252,19 @@ int main(int argc, char** argv) {
         typeText(QStringLiteral("3"));
         type(Qt::Key_Tab);
         typeText(QStringLiteral("10.00"));
-        type(Qt::Key_Return);
-        grid->repaint();
-        QApplication::processEvents();
+        best(ourTyping, t.nsecsElapsed());
+        t.start();
+        {
+            QWidget* editor = QApplication::focusWidget();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(editor, &press);
+            if (QApplication::focusWidget()) QApplication::sendEvent(QApplication::focusWidget(), &release);
+        }
         best(ourAdd, t.nsecsElapsed());
+        t.start();
+        QApplication::processEvents();
+        best(ourPaint, t.nsecsElapsed());
         addTrips = kzdata::counters().roundTrips - before;
         if (grid->Rows() != items + 1 || totalBox->text() == totalBefore) {
             std::fprintf(stderr, "the item was not added: %d lines, total %s -> %s\n", grid->Rows(), qPrintable(totalBefore),
@@ -273,8 +285,11 @@ int main(int argc, char** argv) {
     window->unload();
     QApplication::processEvents();
     kzdatadc_mod::EndDatabaseLibrary();
-    std::printf("(b) adding one item on the new line, the totals moved: round trips of the window %d (raw: 2)\n", addTrips);
+    std::printf("(b) adding one item on the new line, from its Enter to the line written and the totals moved: round trips "
+                "of the window %d (raw: 2)\n", addTrips);
     std::printf("  window %8.2f ms   raw select + insert + scratch insert %8.2f ms   ratio %5.2fx\n", ourAdd / 1e6,
                 rawAdd / 1e6, double(ourAdd) / double(rawAdd));
+    std::printf("  apart: the paint pass after the Enter %.2f ms; the typing before it (8 keys, each painted) %.2f ms\n",
+                ourPaint / 1e6, ourTyping / 1e6);
     return sink >= 0 ? 0 : 1;
 }

@@ -42,11 +42,23 @@ void showTotals(RecordMachine& m) {
     for (const char* c : {"edtKZA399", "edtKZA395", "edtKZA396", "edtKZA397", "edtKZA400"}) m.show(c);
 }
 
+// The names the per-line formulas use, made once: they run at every line a load reads.
+namespace name {
+const QString spf_itemv = QStringLiteral("spf_itemv"), spf_itemq = QStringLiteral("spf_itemq"),
+              spf_itema = QStringLiteral("spf_itema"), spf_itemt = QStringLiteral("spf_itemt"),
+              spf_itemi = QStringLiteral("spf_itemi"), old_item_total = QStringLiteral("old_item_total"),
+              old_item_tax = QStringLiteral("old_item_tax"), items_total = QStringLiteral("items_total"),
+              items_tax = QStringLiteral("items_tax"), old_items_total = QStringLiteral("old_items_total"),
+              old_items_tax = QStringLiteral("old_items_tax"), spf_val = QStringLiteral("spf_val"),
+              spf_valtrib = QStringLiteral("spf_valtrib"), spf_iss = QStringLiteral("spf_iss"),
+              spf_issrec = QStringLiteral("spf_issrec"), spf_issret = QStringLiteral("spf_issret");
+}  // namespace name
+
 void setHeaderTotals(RecordMachine& m, Money total, Money tax) {
-    m.setValue("spf_val", total);
-    m.setValue("spf_valtrib", total);
-    m.setValue("spf_iss", tax);
-    m.setValue("spf_issrec", tax - m.money("spf_issret"));
+    m.setValue(name::spf_val, total);
+    m.setValue(name::spf_valtrib, total);
+    m.setValue(name::spf_iss, tax);
+    m.setValue(name::spf_issrec, tax - m.money(name::spf_issret));
 }
 
 // A sum moved by the mode of the line in force: a new line adds, a changed one replaces its old
@@ -61,17 +73,19 @@ Money moved(const QString& mode, Money savedSum, Money amount, Money savedAmount
 // The line's total and tax and the running sums by the mode.
 void lineFormulas(RecordMachine& m, bool fromRead) {
     const QString mode = rightTrimmed(m.mode());
-    const Money total = itemdecl::itemTotal(m.money("spf_itemv"), m.longValue("spf_itemq"));
-    const Money tax = itemdecl::itemTax(total, m.money("spf_itema"));
-    m.setValue("spf_itemt", total);
-    m.setValue("spf_itemi", tax);
+    const Money total = itemdecl::itemTotal(m.money(name::spf_itemv), m.longValue(name::spf_itemq));
+    const Money tax = itemdecl::itemTax(total, m.money(name::spf_itema));
+    m.setValue(name::spf_itemt, total);
+    m.setValue(name::spf_itemi, tax);
     if (fromRead) {
-        m.setValue("old_item_total", total);
-        m.setValue("old_item_tax", tax);
+        m.setValue(name::old_item_total, total);
+        m.setValue(name::old_item_tax, tax);
     }
-    m.setValue("items_total", moved(mode, m.money("old_items_total"), total, m.money("old_item_total")));
-    m.setValue("items_tax", moved(mode, m.money("old_items_tax"), tax, m.money("old_item_tax")));
-    setHeaderTotals(m, m.money("items_total"), m.money("items_tax"));
+    const Money itemsTotal = moved(mode, m.money(name::old_items_total), total, m.money(name::old_item_total));
+    const Money itemsTax = moved(mode, m.money(name::old_items_tax), tax, m.money(name::old_item_tax));
+    m.setValue(name::items_total, itemsTotal);
+    m.setValue(name::items_tax, itemsTax);
+    setHeaderTotals(m, itemsTotal, itemsTax);
 }
 
 // A typed cell of the current row into its value.

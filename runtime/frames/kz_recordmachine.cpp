@@ -240,6 +240,7 @@ int16_t RecordMachine::fetchNext(const StatementDesc& desc, bool intoBuffer) {
 int16_t RecordMachine::execute(const StatementDesc& desc) {
     Stmt& s = statement(desc);
     bindParameters(s, desc);
+    ++m_executions;
     const int16_t status = m_db.execute(s);
     m_status.insert(desc.cursorId, status);
     s.release();
@@ -462,6 +463,7 @@ bool RecordMachine::keyDiffersFromBuffer() const {
 
 bool RecordMachine::keyCheck() {
     const ControlDesc& key = m_desc.fields[m_desc.keyField - 1];
+    ++m_keyChecks;
     if (keyDiffersFromBuffer()) m_rowChanged = true;
     show(key.name);
     const QVector<Value> shownRow = m_buffer;
@@ -490,7 +492,10 @@ bool RecordMachine::keyCheck() {
     }
     if (status == ST_OK) {
         m_mode = m_levelMode = UPD;
-        rowLoad(true, true);
+        {
+            Hold locked(m_keyRowLocked);
+            rowLoad(true, true);
+        }
         m_readForUpdate = true;
         m_commitsAtKeyRead = m_db.commitCount();
         showMode();

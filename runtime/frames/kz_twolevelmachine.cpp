@@ -12,6 +12,9 @@
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_grids.h"
 
+#include <chrono>
+#include <utility>
+
 namespace kz {
 
 namespace {
@@ -160,6 +163,7 @@ void TwoLevelMachine::memberReset() {
     m_pointerKnown = false;
     m_lastValidation = true;
     m_linesLoaded = false;
+    m_loadedLinesArmed = false;
     m_lineCounter = -1;
     m_direction = 1;
     m_rememberedRow = -1;
@@ -172,7 +176,10 @@ void TwoLevelMachine::createLineTable() { m_table.create(); }
 void TwoLevelMachine::levelStart() {
     m_lineMode = UPD;
     m_direction = 0;
+    const quint64 loadsBefore = m_loads;
     RecordMachine::levelStart();
+    // The lines this start loaded may serve the key check that follows it.
+    m_loadedLinesArmed = m_loads != loadsBefore && m_linesLoaded && m_loaded.load == m_loads;
 }
 
 // ---- levels -------------------------------------------------------------------------------------------------
@@ -426,6 +433,12 @@ int16_t TwoLevelMachine::lockLine() {
 }
 
 int16_t TwoLevelMachine::lineNavigate(int op) {
+    const int16_t status = lineFetch(op);
+    if (status == ST_OK) takeLine();
+    return status;
+}
+
+int16_t TwoLevelMachine::lineFetch(int op) {
     const StatementDesc& nav = lineDesc().navigation;
     if (nav.isEmpty()) return ST_NOT_FOUND;
     m_nextToValidate = 1;
@@ -440,14 +453,57 @@ int16_t TwoLevelMachine::lineNavigate(int op) {
     default: break;
     }
     if (status != ST_OK || !headerOfBuffer()) return ST_NOT_FOUND;
-    copyLineBufferToValues();
-    lineRead();
     return ST_OK;
 }
 
+void TwoLevelMachine::takeLine() {
+    copyLineBufferToValues();
+    lineRead();
+}
+
 void TwoLevelMachine::linesLoad() {
-    loadLines();
+    if (loadedLinesStand()) reshowLoadedLines();
+    else loadLines();
     m_mode = m_levelMode;
+}
+
+qint64 TwoLevelMachine::monotonicNow() const {
+    if (m_clock) return m_clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool TwoLevelMachine::loadedLinesStand() {
+    // Once only: whatever load comes first after the level start takes the chance away.
+    if (!std::exchange(m_loadedLinesArmed, false)) return false;
+    // The key check that reads and locks the header, and the first since the start.
+    if (!m_keyRowLocked || m_keyChecks != m_loaded.keyChecks + 1) return false;
+    // The start's load complete, and no other since.
+    if (!m_linesLoaded || m_loaded.load != m_loads || (m_lineCounter >= 0 && !m_loaded.hasFirstLine)) return false;
+    // Nothing this window wrote, deleted or committed since.
+    if (m_executions != m_loaded.executions || m_db.commitCount() != m_loaded.commits) return false;
+    // Not so long ago that another station had the time to change them.
+    const qint64 age = monotonicNow() - m_loaded.at;
+    if (age < 0 || age >= LinesStandMs) return false;
+    const QStringList& key = lineDesc().headerKey;
+    if (key.size() != m_loaded.headerKey.size()) return false;
+    for (int i = 0; i < key.size(); ++i)
+        if (!sameValue(value(key[i]), m_loaded.headerKey[i])) return false;
+    return true;
+}
+
+void TwoLevelMachine::reshowLoadedLines() {
+    Hold busy(m_childOpen);
+    const QString savedMode = m_mode, savedLineMode = m_lineMode;
+    m_mode = m_lineMode = DSP;
+    lineEntry();
+    if (m_loaded.hasFirstLine) {
+        m_lineBuffer = m_loaded.firstLine;
+        takeLine();
+    } else {
+        blankLine();
+    }
+    m_mode = savedMode;
+    m_lineMode = savedLineMode;
 }
 
 void TwoLevelMachine::loadLines() {
@@ -455,6 +511,9 @@ void TwoLevelMachine::loadLines() {
     Hold busy(m_childOpen);
     const QString savedMode = m_mode, savedLineMode = m_lineMode;
     m_mode = m_lineMode = DSP;
+    ++m_loads;
+    m_loaded.hasFirstLine = false;
+    m_loaded.firstLine.clear();
     m_linesLoaded = false;
     m_lineCounter = -1;
     if (m_grid) m_grid->reset();
@@ -479,7 +538,18 @@ void TwoLevelMachine::loadLines() {
         if (m_lineCounter >= 0) m_grid->setCurrentCell(0, std::max(m_grid->col(), 0));
     }
     // The line values are the first line's again.
-    if (m_lineCounter >= 0) lineNavigate(1);
+    if (m_lineCounter >= 0 && lineFetch(1) == ST_OK) {
+        m_loaded.hasFirstLine = true;
+        m_loaded.firstLine = m_lineBuffer;
+        takeLine();
+    }
+    m_loaded.load = m_loads;
+    m_loaded.headerKey.clear();
+    for (const QString& k : lineDesc().headerKey) m_loaded.headerKey << value(k);
+    m_loaded.commits = m_db.commitCount();
+    m_loaded.executions = m_executions;
+    m_loaded.keyChecks = m_keyChecks;
+    m_loaded.at = monotonicNow();
     m_mode = savedMode;
     m_lineMode = savedLineMode;
 }

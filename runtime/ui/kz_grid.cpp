@@ -556,9 +556,57 @@ private:
     KzDataGrid* m_grid;
 };
 
+// ---- the row selectors ----------------------------------------------------------------------
+
+namespace {
+
+// The row selectors' labels are of three kinds only: none, "*" on the new line and the edit mark on
+// the line being changed. Qt sizes the header by measuring its first and last hundred sections
+// again after every row inserted or removed; a section's size depends only on its label, the font,
+// the style and the sort mark, so each label is measured once for those.
+class RowSelectors : public QHeaderView {
+public:
+    explicit RowSelectors(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override {
+        const QAbstractItemModel* m = model();
+        if (!m || m->headerData(logicalIndex, orientation(), Qt::SizeHintRole).isValid() ||
+            m->headerData(logicalIndex, orientation(), Qt::FontRole).isValid() ||
+            m->headerData(logicalIndex, orientation(), Qt::DecorationRole).isValid())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        const QString label = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        if (m_sortMarkShown != isSortIndicatorShown()) {
+            m_sizes.clear();
+            m_sortMarkShown = isSortIndicatorShown();
+        }
+        auto found = m_sizes.constFind(label);
+        if (found == m_sizes.constEnd()) found = m_sizes.insert(label, QHeaderView::sectionSizeFromContents(logicalIndex));
+        return *found;
+    }
+
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) m_sizes.clear();
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable QHash<QString, QSize> m_sizes;
+    mutable bool m_sortMarkShown = false;
+};
+
+}  // namespace
+
 // ---- KzDataGrid --------------------------------------------------------------------------------
 
 KzDataGrid::KzDataGrid(QWidget* parent) : QTableView(parent), m_model(new KzGridModel(this)) {
+    {
+        // As the view's own row header is made.
+        auto* rows = new RowSelectors(this);
+        rows->setSectionsClickable(true);
+        rows->setHighlightSections(true);
+        setVerticalHeader(rows);
+    }
     setModel(m_model);
     setItemDelegate(new KzGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -265,16 +265,20 @@ public:
         kzdatadc_mod::EndDatabaseLibrary();
     }
 
-    void open() {
+    // The display method; with a taxpayer, the window is opened on the whole header key.
+    void open(const QString& cnpj = QString()) {
+        if (machine) machine->unloading();
         view = std::make_unique<ViewDouble>(desc);
         machine = std::make_unique<TwoLevelMachine>(desc, *view, db);
         grid = std::make_unique<GridDouble>(*view, *machine);
         machine->setGrid(grid.get());
         view->machine = machine.get();
+        machine->setMonotonicClock([this] { return clock; });
         machine->setInitialising(true);
         machine->memberReset();
         machine->createLineTable();
-        machine->setParameters(kPrf, QStringLiteral("USR"));
+        if (cnpj.isNull()) machine->setParameters(kPrf, QStringLiteral("USR"));
+        else machine->setParameters(QVector<Value>{kPrf, cnpj}, QStringLiteral("USR"));
         machine->setInitialising(false);
         machine->levelStart();
         machine->markShown();
@@ -304,6 +308,7 @@ public:
 
     RecordDesc desc;
     ScriptedDb db;
+    qint64 clock = 100000;  // the machine's monotonic clock, in milliseconds
     std::unique_ptr<ViewDouble> view;
     std::unique_ptr<TwoLevelMachine> machine;
     std::unique_ptr<GridDouble> grid;
@@ -538,6 +543,108 @@ TEST_F(TwoLevel, ARefusedHeaderDeleteKeepsHeaderAndLines) {
     EXPECT_EQ(machine->mode(), "UPD");
     EXPECT_EQ(lines("A"), 1);
     EXPECT_EQ(grid->rows(), 1);
+}
+
+// ---- a window opened on a whole header key ----------------------------------------------------------------
+
+// The display call fixes the whole header key: the level start loads the lines, then the key check
+// runs as soon as a field past the key takes the focus, and reads the header again with its lock.
+class OpenedOnKey : public TwoLevel {
+public:
+    void SetUp() override {
+        TwoLevel::SetUp();
+        desc.fixedKey = {"prf_cod", "usr_cnpj"};
+        desc.parameterValues = {"prf_cod", "usr_cnpj"};
+        for (const char* cnpj : {"A", "B"})
+            exec(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', '%2', 'EMPRESA %2')").arg(kPrf, cnpj));
+        for (const auto& [cnpj, code] : {std::pair{"A", "0101"}, {"A", "0102"}, {"B", "0701"}})
+            exec(QStringLiteral("INSERT INTO cadtrn041 VALUES ('%1', '%2', '%3')").arg(kPrf, cnpj, code));
+    }
+    // Opens the window on the taxpayer; the focus on its key field, as the window gives it.
+    void openOn(const QString& cnpj) {
+        db.log.clear();
+        open(cnpj);
+    }
+    // Each load of the lines runs the line statement twice: the lines, then the first one again.
+    int loads() const { return db.count(QStringLiteral("fetch TL9")) / 2; }
+    QStringList codes() const {
+        QStringList out;
+        for (const GridDouble::Row& r : grid->shown) out << r.cells.value(0);
+        return out;
+    }
+};
+
+TEST_F(OpenedOnKey, TheFirstKeyCheckShowsTheLinesTheOpeningLoadedWithoutReadingThemAgain) {
+    kztest::OtherStation other;
+    // Changed by another station before the opening: the opening shows it.
+    ASSERT_EQ(other.run(QStringLiteral("DELETE FROM cadtrn041 WHERE usr_cnpj = 'A' AND leg_cod = '0102'")), "");
+    ASSERT_EQ(other.run(QStringLiteral("INSERT INTO cadtrn041 VALUES ('%1', 'A', '0701')").arg(kPrf)), "");
+    openOn("A");
+    EXPECT_EQ(loads(), 1);
+    view->enter(Name);
+    // The key check has done all it does: the header read and locked, its values shown.
+    EXPECT_EQ(db.count(QStringLiteral("fetch TL1")), 1);
+    EXPECT_EQ(machine->mode(), "UPD");
+    EXPECT_TRUE(machine->readForUpdate());
+    EXPECT_EQ(view->texts.value(Name), "EMPRESA A");
+    EXPECT_EQ(other.run(QStringLiteral("SELECT 1 FROM cadtrn04 WHERE usr_cnpj = 'A' FOR UPDATE NOWAIT")), "55P03");
+    // Only the lines were not read again.
+    EXPECT_EQ(loads(), 1);
+    ASSERT_EQ(grid->rows(), 2);
+    EXPECT_EQ(grid->shown[1].cells, QStringList({"0701", "2.5", "ENGENHARIA"}));
+    // The line values are the first line's, with its item, as after a load.
+    EXPECT_EQ(machine->text("leg_cod"), "0101");
+    EXPECT_EQ(machine->text("leg_nom"), "ANALISE DE SISTEMAS");
+    EXPECT_EQ(machine->nextToValidate(), 2);
+
+    // The lines are entered and left as usual.
+    enterGrid();
+    EXPECT_EQ(machine->level(), 2);
+    grid->addLine("0102");
+    view->enter(Name);
+    EXPECT_EQ(other.value(QStringLiteral("SELECT count(*) FROM cadtrn041 WHERE usr_cnpj = 'A'")), "3");
+}
+
+TEST_F(OpenedOnKey, TheLinesAreReadAgainWhenTheyMayHaveChangedSinceTheOpening) {
+    struct Case {
+        const char* what;
+        std::function<void(OpenedOnKey&)> between;  // after the opening, before the key check
+        int loads;
+        QStringList codes;
+    };
+    const QStringList ofA = {"0101", "0102"};
+    const QVector<Case> cases = {
+        {"at once", [](OpenedOnKey&) {}, 1, ofA},
+        {"just within the bound", [](OpenedOnKey& t) { t.clock += TwoLevelMachine::LinesStandMs - 1; }, 1, ofA},
+        {"at the bound", [](OpenedOnKey& t) { t.clock += TwoLevelMachine::LinesStandMs; }, 2, ofA},
+        {"the clock gone back", [](OpenedOnKey& t) { t.clock -= 1; }, 2, ofA},
+        {"after a commit", [](OpenedOnKey& t) { t.db.commit(); }, 2, ofA},
+        {"another key typed", [](OpenedOnKey& t) { t.view->texts[Key] = QStringLiteral("B"); }, 2, {"0701"}},
+        {"a second key check",
+         [](OpenedOnKey& t) {
+             t.view->enter(Name);
+             t.view->enter(Key);
+         },
+         2, ofA},
+        // Last: its line stays in the window's transaction for the cases after it.
+        {"after a line written by the window",
+         [](OpenedOnKey& t) {
+             t.machine->setMode(QStringLiteral("INS"));
+             t.machine->setValue(QStringLiteral("leg_cod"), QStringLiteral("0701"));
+             ASSERT_TRUE(t.machine->writeLine());
+         },
+         2, {"0101", "0102", "0701"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openOn("A");
+        c.between(*this);
+        view->enter(Name);
+        EXPECT_EQ(loads(), c.loads);
+        EXPECT_EQ(codes(), c.codes);
+        EXPECT_EQ(machine->mode(), "UPD");
+        EXPECT_EQ(machine->text("leg_cod"), c.codes.value(0));
+    }
 }
 
 }  // namespace

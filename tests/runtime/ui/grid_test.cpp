@@ -304,6 +304,41 @@ TEST(LineGrid, TypingOnTheAddRowAddsTheRowWhenItIsLeft) {
     EXPECT_TRUE(g.grid.gridModel()->isAddRow(3));
 }
 
+// The row selectors' sections are measured once per label: the header must stay as wide as the
+// view's own measure makes it, with the edit mark, the new line's mark and after a font change.
+TEST(LineGrid, RowSelectorsAreAsWideAsTheViewWouldMakeThem) {
+    struct Case {
+        int rows;
+        int editedRow;  // -1: none
+        int pointSize;  // 0: the grid's font
+    };
+    for (const Case c : {Case{3, -1, 0}, Case{3, 1, 0}, Case{300, -1, 0}, Case{300, 2, 0}, Case{300, 150, 0},
+                         Case{300, 299, 0}, Case{300, 2, 30}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, edited " << c.editedRow << ", size " << c.pointSize);
+        GridTable t(codeAndName());
+        t.fill(0, c.rows);
+        kz::KzDataGrid grid;
+        grid.gridModel()->setTable(t.db(), t.name(), kz::KzGridModel::RowOrder::Insertion);
+        grid.AllowAddNew(true);
+        grid.resize(400, 300);
+        grid.show();
+        kztest::settle();
+        const QSize before = grid.verticalHeader()->sizeHint();
+        if (c.editedRow >= 0) grid.gridModel()->setCellText(c.editedRow, 1, "x");
+        if (c.pointSize) {
+            QFont f = grid.font();
+            f.setPointSize(c.pointSize);
+            grid.setFont(f);
+            kztest::settle();
+        }
+        grid.verticalHeader()->headerDataChanged(Qt::Vertical, 0, grid.gridModel()->rowCount() - 1);
+        QHeaderView measured(Qt::Vertical, &grid);
+        measured.setModel(grid.gridModel());
+        EXPECT_EQ(grid.verticalHeader()->sizeHint(), measured.sizeHint());
+        if (c.pointSize) EXPECT_GT(grid.verticalHeader()->sizeHint().height(), before.height());
+    }
+}
+
 TEST(LineGrid, ARefusedCellKeepsTheTypedTextAndCancelsTheMoveOnce) {
     LineGrid g;
     g.refuseCode = "ZZ";
