@@ -987,7 +987,11 @@ QString RecordWindow::text(const QString& control) const {
 void RecordWindow::setText(const QString& control, const QString& text) {
     QWidget* w = m_widgets.value(control);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(text);
+        // A record shown again sets every field, most to the text they already hold: such a box
+        // is not laid out and painted again, only put back as a new text leaves it (cursor at the
+        // start, nothing selected, not modified).
+        if (e->text() != text) e->setText(text);
+        else e->setModified(false);
         e->setCursorPosition(0);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
         if (p->toPlainText() != text) p->setPlainText(text);
