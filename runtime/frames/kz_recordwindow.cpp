@@ -987,11 +987,10 @@ QString RecordWindow::text(const QString& control) const {
 void RecordWindow::setText(const QString& control, const QString& text) {
     QWidget* w = m_widgets.value(control);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        // A record shown again sets every field, most to the text they already hold: such a box
-        // is not laid out and painted again, only put back as a new text leaves it (cursor at the
-        // start, nothing selected, not modified).
-        if (e->text() != text) e->setText(text);
-        else e->setModified(false);
+        // The machine shows every field again after each step; a box that already shows the text,
+        // from its start and not being typed in, is left alone rather than set and repainted.
+        if (e->text() == text && !e->hasFocus() && e->cursorPosition() == 0 && !e->hasSelectedText()) return;
+        e->setText(text);
         e->setCursorPosition(0);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
         if (p->toPlainText() != text) p->setPlainText(text);
@@ -1071,7 +1070,7 @@ QString RecordWindow::activeControl() const {
 }
 
 void RecordWindow::showMode(const QString& mode) {
-    m_modeBox->setText(mode);
+    if (m_modeBox->text() != mode || m_modeBox->hasFocus()) m_modeBox->setText(mode);
     setPanel(1, KZ_AXFUN::ModeCaption(3, mode));
 }
 
