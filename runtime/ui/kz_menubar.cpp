@@ -5,6 +5,9 @@
 #include "runtime/text/kz_stdfu_misc.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QHash>
+#include <QIcon>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLayout>
@@ -333,6 +336,33 @@ void KZMenuBar::LoadStatus(const QString& name) {
 
 // ---- KZToolBar ---------------------------------------------------------------------------------
 
+namespace {
+
+// Every window with the standard toolbar lays the same few pictures at each loading: each file is
+// decoded once per process and its icon shared, read again only when the file has changed (its
+// time or size). A missing or unreadable file gives a null icon.
+QIcon toolbarPicture(const QString& path) {
+    struct Loaded {
+        QDateTime modified;
+        qint64 size = -1;
+        QIcon icon;
+    };
+    static QHash<QString, Loaded> loaded;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        loaded.remove(path);
+        return QIcon();
+    }
+    auto it = loaded.find(path);
+    if (it != loaded.end() && it->modified == info.lastModified() && it->size == info.size()) return it->icon;
+    QIcon icon(path);
+    if (icon.pixmap(16, 16).isNull()) icon = QIcon();
+    loaded.insert(path, Loaded{info.lastModified(), info.size(), icon});
+    return icon;
+}
+
+}  // namespace
+
 KZToolBar::KZToolBar(QObject* parent) : QObject(parent) {}
 
 void KZToolBar::TBar(QToolBar* bar) {
@@ -367,9 +397,9 @@ void KZToolBar::AddBtn(int, const QString& key, const QString& toolTip, const QS
     if (!preloaded && m_images && !file.isEmpty()) {
         QString path = QString(file).replace(QLatin1Char('\\'), QLatin1Char('/'));
         if (QFileInfo(path).isRelative()) path = kz_stdfu_mod::ProgramFolder() + QLatin1Char('/') + path;
-        const QIcon icon(path);
         // A missing or unreadable picture leaves the button without one.
-        if (QFileInfo::exists(path) && !icon.pixmap(16, 16).isNull()) m_images->add(file, icon);
+        const QIcon icon = toolbarPicture(path);
+        if (!icon.isNull()) m_images->add(file, icon);
     }
     auto* act = new QAction(m_bar);
     act->setObjectName(key);

@@ -117,6 +117,29 @@ TEST_F(ActivityCodes, AClerkSeesAnExistingCodeLockedAndTheSearchChoosesTheKey) {
     EXPECT_EQ(name()->toPlainText(), "NOVE");
 }
 
+// A field the program sets is left as a new text leaves it, also when the text is the one it holds
+// (a record shown again): cursor at the start, nothing selected, not modified by the clerk.
+TEST_F(ActivityCodes, AFieldSetByTheProgramIsLeftAlikeWhetherItsTextChangedOrNot) {
+    open();
+    kz::RecordWindow* rw = kz::RecordWindow::loadedWindow("TCADTRN06");
+    ASSERT_TRUE(rw);
+    for (const QString& shown : {QStringLiteral("0000012"), QStringLiteral("0000077")}) {
+        SCOPED_TRACE(shown.toStdString());
+        rw->setText("edtKZA194", "0000012");
+        kztest::focus(code());
+        code()->end(false);
+        QTest::keyClick(code(), Qt::Key_Backspace);
+        QTest::keyClicks(code(), "2");
+        code()->setSelection(2, 3);
+        ASSERT_TRUE(code()->isModified());
+        rw->setText("edtKZA194", shown);
+        EXPECT_EQ(code()->text(), shown);
+        EXPECT_EQ(code()->cursorPosition(), 0);
+        EXPECT_FALSE(code()->hasSelectedText());
+        EXPECT_FALSE(code()->isModified());
+    }
+}
+
 TEST_F(ActivityCodes, ASearchThatIsNotThereSaysSo) {
     std::optional<searchtargets::CodeSearch::Fn> registered;
     if (const auto* fn = searchtargets::CodeSearch::find("WKZ00G1")) registered = *fn;

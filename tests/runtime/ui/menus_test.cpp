@@ -13,6 +13,9 @@
 #include "tests/harness/qt_print.h"
 
 #include <QClipboard>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -192,6 +195,51 @@ TEST(ToolBar, StandardButtonsGripsAndPictures) {
     EXPECT_EQ(frame->toolbar()->widgetForAction(frame->toolbar()->actions()[0])->width(), 45);
     frameBar.ClearToolBar();
     EXPECT_TRUE(frame->toolbar()->actions().isEmpty());
+    kz_stdfu_mod::GraphPath = savedPath;
+}
+
+// Each window lays the same pictures at each loading: a file is decoded once and its icon shared,
+// but a file changed, removed or broken since is seen as it is now.
+TEST(ToolBar, PicturesAreSharedUntilTheirFileChanges) {
+    QTemporaryDir pics;
+    const QString cut = pics.path() + "/Cut.bmp";
+    const auto save = [&](int side, Qt::GlobalColor colour) {
+        QImage img(side, side, QImage::Format_RGB32);
+        img.fill(colour);
+        ASSERT_TRUE(img.save(cut, "BMP"));
+    };
+    save(16, Qt::red);
+    const QString savedPath = kz_stdfu_mod::GraphPath;
+    kz_stdfu_mod::GraphPath = pics.path() + "/";
+    const auto build = [] {
+        CommandWindow w;
+        KZToolBar tb;
+        KZImageList images;
+        BKZM_MOD::BuildStandardToolbar(tb, w.toolbar, &images);
+        return tb.button("Kz_cut")->icon();
+    };
+    const auto colour = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage().pixelColor(8, 8); };
+
+    const QIcon first = build();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(colour(first), QColor(Qt::red));
+    EXPECT_EQ(build().cacheKey(), first.cacheKey());  // the same decoded picture
+
+    save(32, Qt::blue);  // another picture in the same place
+    const QIcon changed = build();
+    ASSERT_FALSE(changed.isNull());
+    EXPECT_EQ(colour(changed), QColor(Qt::blue));
+
+    QFile broken(cut);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("not a picture");
+    broken.close();
+    EXPECT_TRUE(build().isNull());
+
+    ASSERT_TRUE(QFile::remove(cut));
+    EXPECT_TRUE(build().isNull());
+    save(16, Qt::green);  // back again
+    EXPECT_EQ(colour(build()), QColor(Qt::green));
     kz_stdfu_mod::GraphPath = savedPath;
 }
 
