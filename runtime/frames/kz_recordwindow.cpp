@@ -989,7 +989,8 @@ void RecordWindow::setText(const QString& control, const QString& text) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         // The machine shows every field again after each step; a box that already shows the text,
         // from its start and not being typed in, is left alone rather than set and repainted.
-        if (e->text() == text && !e->hasFocus() && e->cursorPosition() == 0 && !e->hasSelectedText()) return;
+        if (e->text() == text && !e->hasFocus() && e->cursorPosition() == 0 && !e->hasSelectedText() && !e->isModified())
+            return;
         e->setText(text);
         e->setCursorPosition(0);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
