@@ -109,6 +109,10 @@ struct State {
     // every statement of a transaction that holds something.
     bool savepointSetPrepared = false;
     bool savepointReleasePrepared = false;
+    // A savepoint set before a plain read stays set over the plain reads that follow it, so that
+    // a run of look-ups costs one savepoint, not one each: undoing back to it undoes nothing but
+    // reads. Anything else (a write, a locking read, a cursor, a cursor's close) ends it first.
+    bool readSpan = false;
 };
 
 State& st() {
@@ -327,29 +331,42 @@ void queueClose(Statement* s) {
 // finished cursors, and a savepoint when the statement must be undoable alone.
 struct Opening {
     int begin = -1;
+    int spanEnd = -1;  // the release of the reads' savepoint, when this round trip ends it
     std::vector<std::pair<int, PendingClose>> closes;
     int savepoint = -1;
-    int setPrepare = -1;  // the savepoint's commands prepared in this round trip
+    bool opensSpan = false;  // the savepoint set here stays set for the reads that follow
+    bool inSpan = false;     // a plain read under the reads' savepoint already set
+    int setPrepare = -1;     // the savepoint's commands prepared in this round trip
     int releasePrepare = -1;
 };
 
-Opening open(RoundTrip& rt, bool statement) {
+// `plainRead`: the statement is a plain read run whole, which may share the reads' savepoint.
+Opening open(RoundTrip& rt, bool statement, bool plainRead = false) {
     auto& s = st();
     Opening o;
     if (statement && !s.inTxn) o.begin = rt.text("BEGIN ISOLATION LEVEL READ COMMITTED");
+    const bool undoable = statement && s.inTxn && holdsSomething();
+    const bool staysInSpan = s.readSpan && undoable && plainRead && s.pendingCloses.empty();
+    if (s.readSpan && !staysInSpan && (statement || !s.pendingCloses.empty())) {
+        o.spanEnd = s.savepointReleasePrepared ? rt.prepared(SavepointRelease, nullptr)
+                                               : rt.text(std::string("RELEASE SAVEPOINT ") + Savepoint);
+    }
     for (const PendingClose& c : s.pendingCloses) o.closes.push_back({rt.text("CLOSE " + c.cursor), c});
     s.pendingCloses.clear();
-    if (statement && s.inTxn && holdsSomething()) {
+    if (staysInSpan) {
+        o.inSpan = true;
+    } else if (undoable) {
         if (!s.savepointSetPrepared) o.setPrepare = rt.prepare(SavepointSet, QByteArray("SAVEPOINT ") + Savepoint);
         if (!s.savepointReleasePrepared)
             o.releasePrepare = rt.prepare(SavepointRelease, QByteArray("RELEASE SAVEPOINT ") + Savepoint);
         o.savepoint = rt.prepared(SavepointSet, nullptr);
+        o.opensSpan = plainRead;
     }
     return o;
 }
 
 void closeSavepoint(RoundTrip& rt, const Opening& o) {
-    if (o.savepoint >= 0) rt.prepared(SavepointRelease, nullptr);
+    if (o.savepoint >= 0 && !o.opensSpan) rt.prepared(SavepointRelease, nullptr);
 }
 
 // Takes in what the opening commands did.
@@ -358,6 +375,8 @@ void settle(const RoundTrip& rt, const Opening& o) {
     // A prepared statement outlives the transaction, whatever became of the rest of the round trip.
     if (o.setPrepare >= 0 && rt.ok(o.setPrepare)) s.savepointSetPrepared = true;
     if (o.releasePrepare >= 0 && rt.ok(o.releasePrepare)) s.savepointReleasePrepared = true;
+    if (o.spanEnd >= 0) s.readSpan = false;
+    if (o.opensSpan && rt.ok(o.savepoint)) s.readSpan = true;
     if (o.begin >= 0 && rt.ok(o.begin)) {
         s.inTxn = true;
         ++s.txnSerial;
@@ -380,6 +399,7 @@ void transactionEnded(bool committed) {
     }
     s.inTxn = false;
     s.txnWrites = false;
+    s.readSpan = false;
 }
 
 void quiet(const char* sql) {
@@ -393,8 +413,10 @@ void quiet(const char* sql) {
 void recover(const RoundTrip& rt, const Opening& o) {
     auto& s = st();
     if (!s.inTxn || !connectionUsable()) return;
-    if (o.savepoint >= 0 && rt.ok(o.savepoint)) {
+    if (o.inSpan || (o.savepoint >= 0 && rt.ok(o.savepoint))) {
+        // Back to before the statement, or to before the reads that shared the savepoint with it.
         quiet("ROLLBACK TO SAVEPOINT kz_sp; RELEASE SAVEPOINT kz_sp");
+        s.readSpan = false;
         return;
     }
     quiet("ROLLBACK");
@@ -504,7 +526,7 @@ int16_t statementFailed(const RoundTrip& rt, const Opening& o, Statement* s) {
 int16_t runWhole(Statement* s, bool capped) {
     auto& state = st();
     RoundTrip rt;
-    const Opening o = open(rt, true);
+    const Opening o = open(rt, true, capped && s->kind == Kind::Read);
     std::string name = s->plainName;
     int prepare = -1;
     if (name.empty()) {
@@ -697,6 +719,7 @@ void forgetConnection() {
     s.txnWrites = false;
     s.pendingCloses.clear();
     s.savepointSetPrepared = s.savepointReleasePrepared = false;
+    s.readSpan = false;
 }
 
 }  // namespace

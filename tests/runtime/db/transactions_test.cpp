@@ -237,6 +237,53 @@ TEST_F(Transactions, AReadOfATableLockedElsewhereIsUndoneAloneOnEveryConnection)
     ASSERT_EQ(holder.run("ROLLBACK"), "");
 }
 
+// Plain reads that follow one another in a transaction holding work share one savepoint. A read
+// that fails among them is still undone alone: the work before it and a cursor declared before it
+// stay, the reads and writes after it run, and the commit keeps everything.
+TEST_F(Transactions, AFailedReadAmongOthersIsUndoneAloneWithTheWorkAndCursorsBeforeIt) {
+    kztest::exec("CREATE TABLE IF NOT EXISTS kzt_locked (cod integer)");
+    kztest::exec("INSERT INTO kzt_row SELECT g, 'n' FROM generate_series(100, 400) g");
+    kztest::OtherStation holder;
+    ASSERT_EQ(holder.run("BEGIN"), "");
+    ASSERT_EQ(holder.run("LOCK TABLE kzt_locked IN ACCESS EXCLUSIVE MODE"), "");
+    insertPending(10, "pending");
+    kz::Stmt look("TEST", cursorId("R"));
+    look.declare(false, "SELECT nom FROM kzt_row WHERE cod = ?");
+    const auto lookUp = [&](int cod) {
+        look.setLong(1, cod);
+        EXPECT_EQ(look.tryFetchFirst(), 0) << cod;
+        return look.trimmed(1);
+    };
+    EXPECT_EQ(lookUp(1), "um");
+    // A long read through a cursor, left half-way.
+    kz::Stmt walk("TEST", cursorId("C"));
+    walk.declare(false, "SELECT cod FROM kzt_row WHERE cod >= 100 ORDER BY cod");
+    ASSERT_EQ(walk.tryFetchFirst(), 0);
+    EXPECT_EQ(walk.longValue(1), 100);
+    EXPECT_EQ(lookUp(2), "dois");
+    EXPECT_EQ(lookUp(10), "pending");
+    kz::Stmt locked("TEST", cursorId("F"));
+    locked.declare(false, "SELECT cod FROM kzt_locked WHERE cod = ?");
+    locked.setLong(1, 1);
+    EXPECT_EQ(locked.tryFetchFirst(), 103);
+    // The transaction goes on: the same look-ups, the cursor to its end, more work.
+    EXPECT_EQ(lookUp(3), "tres");
+    EXPECT_EQ(lookUp(10), "pending");
+    int walked = 1, last = 100;
+    while (kzdata::KZ_DB_StmtFetchNext(walk.handle()) == kzdata::RC_OK) {
+        ++walked;
+        last = walk.longValue(1);
+    }
+    EXPECT_EQ(walked, 301);
+    EXPECT_EQ(last, 400);
+    insertPending(11, "after");
+    EXPECT_EQ(lookUp(11), "after");
+    kz::CommitWork();
+    EXPECT_EQ(nom(10), "pending");
+    EXPECT_EQ(nom(11), "after");
+    ASSERT_EQ(holder.run("ROLLBACK"), "");
+}
+
 // A failure the caller passes over (here a fetch that fails half-way through a read, its status
 // not checked) leaves the transaction failed: the commit that follows must not pass for one.
 TEST_F(Transactions, ACommitAfterAFailedTransactionIsNoCommit) {
