@@ -32,11 +32,6 @@ public:
 protected:
     explicit TaxpayerCodePanel(QWidget* parent = nullptr);
 
-    // Places given in twips, in pixels (15 twips to a pixel).
-    static int Px(int twips) { return (twips + 7) / 15; }
-    static QRect Px(const QRect& twips) { return QRect(Px(twips.x()), Px(twips.y()), Px(twips.width()), Px(twips.height())); }
-    static QRect Px(int left, int top, int width, int height) { return Px(QRect(left, top, width, height)); }
-
     // Where the box's parts lie, in twips, and how it behaves.
     struct TaxpayerBox {
         int16_t field = 0;        // the field number of the code box

@@ -59,19 +59,11 @@ int16_t WDECWKP02::KZObjDsp(const QString& prf_cod, const QString& prf_nom, int1
 WDECWKP02::WDECWKP02() {
     setObjectName(QStringLiteral("WDECWKP02"));
     setWindowTitle(QStringLiteral("Declaração/Mês de Competência"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    setPalette(grey);
-    setAutoFillBackground(true);
+    UseFixedFrame();
+    UseGreyBackground();
     QWidget* c = Content();
     SetContentSize(Px(7110), Px(3195));
-
-    auto* barra = new QLabel(c);
-    barra->setObjectName(QStringLiteral("Barra"));
-    barra->setGeometry(Px(0, 0, 7110, 450));
-    barra->setScaledContents(true);
-    AddPicture(barra, QStringLiteral(".\\imagens\\barra.gif"));
+    AddTopBar(Px(7110));
 
     AddTaxpayerBox({CodeField, QStringLiteral("Contribuinte"), QRect(810, 990, 1050, 285), QRect(1800, 990, 1650, 285),
                     QRect(3510, 990, 360, 330), QRect(1800, 1320, 4650, 285), QStringLiteral("kzBtn14"), false, true});

@@ -17,7 +17,7 @@ constexpr int Width = 8370, BottomBar = 3045;
 FormRangePanel::FormRangePanel(const Layout& layout) : m_layout(layout), m_printed(layout.name, layout.printedCursor) {
     setObjectName(layout.name);
     setWindowTitle(layout.caption);
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    UseFixedFrame();
     QWidget* c = Content();
     c->setAutoFillBackground(true);
     QPalette grey = c->palette();
@@ -25,11 +25,7 @@ FormRangePanel::FormRangePanel(const Layout& layout) : m_layout(layout), m_print
     c->setPalette(grey);
     SetContentSize(Px(Width), Px(BottomBar + 450));
 
-    auto* barra = new QLabel(c);
-    barra->setObjectName(QStringLiteral("Barra"));
-    barra->setGeometry(Px(0, 0, Width, 450));
-    barra->setScaledContents(true);
-    AddPicture(barra, QStringLiteral(".\\imagens\\barra.gif"));
+    AddTopBar(Px(Width));
 
     const int x = layout.left;
     AddTaxpayerBox({CodeField, QStringLiteral("Contribuinte"), QRect(x, 990, 1050, 285), QRect(x + 1170, 990, 1905, 285),

@@ -40,15 +40,11 @@ int16_t WWKP00WEB::KZObjDsp(int32_t& frAV5Usrw_co, QString& frAV17Usrw_n, QStrin
 WWKP00WEB::WWKP00WEB() {
     setObjectName(QStringLiteral("WWKP00WEB"));
     setWindowTitle(QStringLiteral("Autenticação do usuário"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    UseFixedFrame();
     QWidget* c = Content();
     SetContentSize(430, 236);
 
-    m_barra = new QLabel(c);
-    m_barra->setObjectName(QStringLiteral("Barra"));
-    m_barra->setGeometry(0, 0, 430, 30);
-    m_barra->setScaledContents(true);
-    AddPicture(m_barra, QStringLiteral(".\\imagens\\barra.gif"));
+    m_barra = AddTopBar(430);
 
     auto* title = new QLabel(QStringLiteral("Torvane - Sistema de Gestão de ISSQN - WEB"), c);
     title->setObjectName(QStringLiteral("lblTitulo"));

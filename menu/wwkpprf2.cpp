@@ -35,15 +35,11 @@ int16_t WWKPPRF2::KZObjDsp(QString& frAV12Prf_co, QString& frAV13Prf_no, int16_t
 WWKPPRF2::WWKPPRF2() {
     setObjectName(QStringLiteral("WWKPPRF2"));
     setWindowTitle(QStringLiteral("Ativar Prefeitura"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    UseFixedFrame();
     QWidget* c = Content();
     SetContentSize(470, 226);
 
-    auto* barra = new QLabel(c);
-    barra->setObjectName(QStringLiteral("Barra"));
-    barra->setGeometry(0, 0, 470, 30);
-    barra->setScaledContents(true);
-    AddPicture(barra, QStringLiteral(".\\imagens\\barra.gif"));
+    AddTopBar(470);
 
     auto* lblList = new QLabel(QStringLiteral("CNPJ"), c);
     lblList->setGeometry(30, 48, 60, 21);

@@ -11,7 +11,6 @@
 
 namespace {
 constexpr int16_t GroupField = 1;
-QRect px(int left, int top, int width, int height) { return QRect(left / 15, top / 15, width / 15, height / 15); }
 }  // namespace
 
 int16_t WCADWKP09::KZObjDsp(const QString& prf_cod) {
@@ -27,40 +26,32 @@ int16_t WCADWKP09::KZObjDsp(const QString& prf_cod) {
 WCADWKP09::WCADWKP09() {
     setObjectName(QStringLiteral("WCADWKP09"));
     setWindowTitle(QStringLiteral("Cadastros/Rel.Contribuintes"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    setPalette(grey);
-    setAutoFillBackground(true);
+    UseFixedFrame();
+    UseGreyBackground();
     QWidget* c = Content();
-    SetContentSize(7110 / 15, 2175 / 15);
-
-    auto* barra = new QLabel(c);
-    barra->setObjectName(QStringLiteral("Barra"));
-    barra->setGeometry(px(0, 0, 7110, 450));
-    barra->setScaledContents(true);
-    AddPicture(barra, QStringLiteral(".\\imagens\\barra.gif"));
+    SetContentSize(Px(7110), Px(2175));
+    AddTopBar(Px(7110));
 
     auto* label = new QLabel(QStringLiteral("Grupo Fiscal"), c);
     label->setObjectName(QStringLiteral("lbl7"));
-    label->setGeometry(px(570, 900, 1170, 285));
+    label->setGeometry(Px(570, 900, 1170, 285));
     m_combo = new QComboBox(c);
     m_combo->setObjectName(QStringLiteral("cmbKZVUsr_grpfis"));
     m_combo->setEditable(false);  // only its own entries
-    m_combo->setGeometry(px(1800, 870, 4650, 330));
+    m_combo->setGeometry(Px(1800, 870, 4650, 330));
     label->setBuddy(m_combo);
 
     auto* enter = new QPushButton(QStringLiteral("Confirmar"), c);
     enter->setObjectName(QStringLiteral("Btn_enter"));
-    enter->setGeometry(px(90, 1785, 1335, 330));
+    enter->setGeometry(Px(90, 1785, 1335, 330));
     auto* cancel = new QPushButton(QStringLiteral("Fechar"), c);
     cancel->setObjectName(QStringLiteral("Btn_cancel"));
-    cancel->setGeometry(px(1425, 1785, 1335, 330));
+    cancel->setGeometry(Px(1425, 1785, 1335, 330));
     SetConfirmButton(enter);
     SetCloseButton(cancel);
 
     m_pgm = AddProgramBar(1725 / 15, 7110 / 15);
-    m_pgm->setGeometry(px(3900, 1845, 3165, 195));
+    m_pgm->setGeometry(Px(3900, 1845, 3165, 195));
     m_pgm->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pgm->raise();
     enter->raise();

@@ -25,7 +25,6 @@ QString rtrim(QString s) {
     return s;
 }
 
-QRect px(int left, int top, int width, int height) { return QRect(left / 15, top / 15, width / 15, height / 15); }
 
 }  // namespace
 
@@ -41,40 +40,33 @@ int16_t WCADWKP10::KZObjDsp(const QString& prf_cod, QString& name, int32_t& cep_
 WCADWKP10::WCADWKP10() {
     setObjectName(QStringLiteral("WCADWKP10"));
     setWindowTitle(QStringLiteral("Cadastros/Razão Social Tomador"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    UseFixedFrame();
     QWidget* c = Content();
-    SetContentSize(7110 / 15, 3180 / 15);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    SetContentSize(Px(7110), Px(3180));
+    UseGreyBackground();
     const QFont font(QStringLiteral("Microsoft Sans Serif"), 8);
 
-    auto* barra = new QLabel(c);
-    barra->setObjectName(QStringLiteral("Barra"));
-    barra->setGeometry(px(0, 0, 7110, 450));
-    barra->setScaledContents(true);
-    AddPicture(barra, QStringLiteral(".\\imagens\\barra.gif"));
+    AddTopBar(Px(7110));
 
     auto* lblName = new QLabel(QStringLiteral("Informe a Razão Social/Nome do Tomador"), c);
     lblName->setObjectName(QStringLiteral("lbl7"));
-    lblName->setGeometry(px(1350, 990, 3045, 195));
+    lblName->setGeometry(Px(1350, 990, 3045, 195));
     lblName->setFont(font);
     lblName->adjustSize();  // the whole caption, whatever the face's width
     m_edtName = new QLineEdit(c);
     m_edtName->setObjectName(QStringLiteral("edtKZVOut_rsocialx"));
-    m_edtName->setGeometry(px(1350, 1320, 4650, 285));
+    m_edtName->setGeometry(Px(1350, 1320, 4650, 285));
     m_edtName->setMaxLength(60);
     m_edtName->setFont(font);
 
     auto* lblCep = new QLabel(QStringLiteral("Informe o CEP do Tomador"), c);
     lblCep->setObjectName(QStringLiteral("lbl8"));
-    lblCep->setGeometry(px(1350, 1650, 1920, 195));
+    lblCep->setGeometry(Px(1350, 1650, 1920, 195));
     lblCep->setFont(font);
     lblCep->adjustSize();
     m_edtCep = new QLineEdit(c);
     m_edtCep->setObjectName(QStringLiteral("edtKZVCep_codx"));
-    m_edtCep->setGeometry(px(1350, 1980, 960, 285));
+    m_edtCep->setGeometry(Px(1350, 1980, 960, 285));
     m_edtCep->setMaxLength(9);
     m_edtCep->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_edtCep->setFont(font);
@@ -82,25 +74,25 @@ WCADWKP10::WCADWKP10() {
 
     m_btnRegister = new QPushButton(QStringLiteral("Cadastrar CEP"), c);
     m_btnRegister->setObjectName(QStringLiteral("kzBtn10"));
-    m_btnRegister->setGeometry(px(2520, 1980, 1350, 330));
+    m_btnRegister->setGeometry(Px(2520, 1980, 1350, 330));
     m_btnRegister->setFont(font);
     connect(m_btnRegister, &QPushButton::clicked, this, [this] { Command([this] { RegisterPostalCode(); }); });
 
     auto* barra1 = new QLabel(c);
     barra1->setObjectName(QStringLiteral("Barra1"));
-    barra1->setGeometry(px(0, 2730, 7110, 450));
+    barra1->setGeometry(Px(0, 2730, 7110, 450));
     barra1->setScaledContents(true);
     AddPicture(barra1, QStringLiteral(".\\imagens\\barra.gif"));
 
     m_btnEnter = new QPushButton(QStringLiteral("Confirmar"), c);
     m_btnEnter->setObjectName(QStringLiteral("Btn_enter"));
-    m_btnEnter->setGeometry(px(90, 2790, 1185, 330));
+    m_btnEnter->setGeometry(Px(90, 2790, 1185, 330));
     m_btnEnter->setFont(font);
     SetConfirmButton(m_btnEnter);
 
     m_pgm = new QLabel(c);
     m_pgm->setObjectName(QStringLiteral("Pgm"));
-    m_pgm->setGeometry(px(3900, 2850, 3165, 195));
+    m_pgm->setGeometry(Px(3900, 2850, 3165, 195));
     m_pgm->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette white = m_pgm->palette();
     white.setColor(QPalette::WindowText, Qt::white);

@@ -416,6 +416,26 @@ QLabel* WorkPanel::AddProgramBar(int y, int width) {
     return label;
 }
 
+QLabel* WorkPanel::AddTopBar(int width) {
+    auto* bar = new QLabel(m_content);
+    bar->setObjectName(QStringLiteral("Barra"));
+    bar->setGeometry(0, 0, width, 30);
+    bar->setScaledContents(true);
+    AddPicture(bar, QStringLiteral(".\\imagens\\barra.gif"));
+    return bar;
+}
+
+void WorkPanel::UseFixedFrame() {
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
+void WorkPanel::UseGreyBackground() {
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    setPalette(grey);
+    setAutoFillBackground(true);
+}
+
 void WorkPanel::AddPicture(QLabel* image, const QString& name) { m_pictures.push_back({image, name}); }
 
 void WorkPanel::SetConfirmButton(QPushButton* b) {

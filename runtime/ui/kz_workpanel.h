@@ -141,6 +141,16 @@ protected:
     // The bar along a panel's bottom edge: the picture "barra.gif" ("Barra1") across the width at
     // y, 30 high, with the program label ("Pgm", white) on it. Returns the label.
     QLabel* AddProgramBar(int y, int width);
+    // The bar along a panel's top edge: the picture "barra.gif" ("Barra") across the width, 30 high.
+    QLabel* AddTopBar(int width);
+    // The panels' window: fixed size, a title and a close button only.
+    void UseFixedFrame();
+    // The panels' grey window background.
+    void UseGreyBackground();
+    // Places given in twips, in pixels (15 twips to a pixel).
+    static int Px(int twips) { return (twips + 7) / 15; }
+    static QRect Px(const QRect& twips) { return QRect(Px(twips.x()), Px(twips.y()), Px(twips.width()), Px(twips.height())); }
+    static QRect Px(int left, int top, int width, int height) { return Px(QRect(left, top, width, height)); }
 
     // Buttons: confirm (default, Enter presses it), refresh, close (cancel, Esc presses it).
     void SetConfirmButton(QPushButton* b);
