@@ -596,6 +596,8 @@ private:
         textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
         QTextLayout layout(opt.text, opt.font);
         layout.setTextOption(textOption);
+        // The glyphs shaped to measure the line are the ones drawn: kept, not shaped again.
+        layout.setCacheEnabled(true);
         layout.beginLayout();
         QTextLine line = layout.createLine();
         if (!line.isValid()) {
