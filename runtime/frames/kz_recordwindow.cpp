@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPicture>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QHeaderView>
@@ -47,6 +48,25 @@ QRect px(const QRect& twips) {
 }
 
 QFont formFont() { return QFont(QStringLiteral("Microsoft Sans Serif"), 8); }
+
+// The width a caption's label needs (its size hint's). Measuring lays the text out, and windows are
+// opened again and again with the same captions: each is measured once for everything its measure
+// depends on (the text, the font, the style and the label's own settings).
+int captionWidth(const QLabel* l) {
+    if (l->wordWrap() || !l->pixmap().isNull() || l->movie() || !l->picture().isNull()) return l->sizeHint().width();
+    const QMargins m = l->contentsMargins();
+    QString key = l->text();
+    for (const QString& part : {l->font().toString(), l->style()->name()}) key += QChar(0x1f) + part;
+    for (const qint64 n : {qint64(reinterpret_cast<quintptr>(l->style())), qint64(l->margin()), qint64(l->indent()),
+                           qint64(l->textFormat()), qint64(l->alignment()), qint64(l->frameWidth()), qint64(m.left()),
+                           qint64(m.top()), qint64(m.right()), qint64(m.bottom()), qint64(l->buddy() != nullptr)})
+        key += QChar(0x1f) + QString::number(n);
+    static QHash<QString, int> widths;
+    auto found = widths.constFind(key);
+    if (found != widths.constEnd()) return *found;
+    if (widths.size() >= 4096) widths.clear();
+    return *widths.insert(key, l->sizeHint().width());
+}
 
 const char* LockedProperty = "kzLocked";
 const char* PictureProperty = "kzPicture";  // the index of a clickable picture
@@ -252,7 +272,7 @@ QWidget* RecordWindow::buildControl(const ControlDesc& c, QWidget* form) {
             l->setGeometry(placeOn(c.page, c.labelPlace));
             l->show();
         }
-        l->resize(std::max(l->width(), l->sizeHint().width()), l->height());  // never a cut caption
+        l->resize(std::max(l->width(), captionWidth(l)), l->height());  // never a cut caption
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setBuddy(w);
     }
@@ -328,7 +348,7 @@ void RecordWindow::buildForm() {
             l->setGeometry(placeOn(c.page, c.place));
             l->show();
         }
-        l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
+        l->resize(std::max(l->width(), captionWidth(l)), l->height());
     }
     if (m_twoLevel) buildGrid();
 
@@ -487,7 +507,7 @@ void RecordWindow::buildGrid() {
         QLabel* label = addLabel(QString(), l.label, l.labelPlace);
         label->setParent(parent);
         label->setGeometry(placeOn(l.page, l.labelPlace));
-        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+        label->resize(std::max(label->width(), captionWidth(label)), label->height());
         label->show();
     }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

@@ -63,6 +63,40 @@ TEST_F(ActivityCodes, OpensOnceWithTheFrameControlsAndANewKeyInTheKeyField) {
     EXPECT_EQ(window("TCADTRN06"), nullptr);
 }
 
+// A caption's label is as wide as its place, or as its text needs when that is more, at the first
+// opening and at the next ones (whose widths are the ones measured before). The window is opened
+// as it is and with its field captions given narrower places.
+TEST_F(ActivityCodes, EveryCaptionIsShownWholeAtEachOpening) {
+    static kz::RecordDesc narrow = TCADTRN06::Desc();
+    for (kz::ControlDesc& c : narrow.fields)
+        if (!c.label.isEmpty()) c.labelPlace.setWidth(c.labelPlace.width() / 3);
+    int widened = 0;
+    const kz::RecordDesc* asItIs = &TCADTRN06::Desc();
+    for (const kz::RecordDesc* desc : {asItIs, static_cast<const kz::RecordDesc*>(&narrow), asItIs, static_cast<const kz::RecordDesc*>(&narrow)}) {
+        SCOPED_TRACE(desc == &narrow ? "narrow" : "as it is");
+        QMap<QString, int> placed;  // caption -> the width of its place
+        for (const kz::ControlDesc& c : desc->fields)
+            if (!c.label.isEmpty()) placed.insert(c.label, c.labelPlace.width() / 15);
+        for (const kz::CaptionDesc& c : desc->form.captions) placed.insert(c.text, c.place.width() / 15);
+        ASSERT_EQ(kz::RecordWindow::open(*desc, kPrf, "ADM"), 0);
+        kztest::settle(2);
+        QWidget* w = window("TCADTRN06");
+        ASSERT_TRUE(w);
+        int checked = 0;
+        for (QLabel* l : w->findChildren<QLabel*>()) {
+            if (!placed.contains(l->text())) continue;
+            const int needed = l->sizeHint().width();
+            EXPECT_EQ(l->width(), std::max(placed.value(l->text()), needed)) << l->text().toStdString();
+            ++checked;
+            if (needed > placed.value(l->text())) ++widened;
+        }
+        EXPECT_EQ(checked, placed.size());
+        kztest::click(button("Btn_cancel1"));
+        ASSERT_EQ(window("TCADTRN06"), nullptr);
+    }
+    EXPECT_GT(widened, 0);
+}
+
 TEST_F(ActivityCodes, TypingIsFilteredAndANewCodeIsSavedInCapitals) {
     open();
     typeAndTab(code(), "1a2");
