@@ -86,19 +86,19 @@ void LineTable::create() {
 
 void LineTable::drop() {
     m_insert.reset();
+    m_batch.reset();
     if (m_name.isEmpty()) return;
     kz_stdfu_mod::DropGridTable(m_name);
     m_name.clear();
 }
 
 void LineTable::clear() {
+    flushLoaded();
     if (exists()) database()->clearTable(m_name);
 }
 
-qint64 LineTable::append(const RecordMachine& m, qint64 number) {
-    if (!exists()) return -1;
-    if (!m_insert) m_insert = std::make_unique<ScratchInsert>(*database(), m_name);
-    ScratchInsert& ins = *m_insert;
+template <typename Insert>
+void LineTable::setRow(Insert& ins, const RecordMachine& m, qint64 number) {
     if (m_valueIndexes.isEmpty())
         for (const LineColumn& c : m_desc.columns) m_valueIndexes << m.valueIndex(c.value);
     if (number < 0) ins.setNull(0);
@@ -111,12 +111,32 @@ qint64 LineTable::append(const RecordMachine& m, qint64 number) {
         else if (const auto* mo = std::get_if<Money>(&v)) ins.set(c + 1, *mo);
         else if (const auto* d = std::get_if<Date>(&v)) ins.set(c + 1, *d);
     }
-    ins.append();
+}
+
+qint64 LineTable::append(const RecordMachine& m, qint64 number) {
+    if (!exists()) return -1;
+    // A row of a load not written yet would come after this one.
+    flushLoaded();
+    if (!m_insert) m_insert = std::make_unique<ScratchInsert>(*database(), m_name);
+    setRow(*m_insert, m, number);
+    m_insert->append();
     return database()->lastInsertRowId();
+}
+
+void LineTable::appendLoaded(const RecordMachine& m, qint64 number) {
+    if (!exists()) return;
+    if (!m_batch) m_batch = std::make_unique<ScratchBatchInsert>(*database(), m_name);
+    setRow(*m_batch, m, number);
+    m_batch->append();
+}
+
+void LineTable::flushLoaded() {
+    if (m_batch) m_batch->flush();
 }
 
 void LineTable::update(const RecordMachine& m, qint64 bookmark) {
     if (!exists()) return;
+    flushLoaded();
     QStringList sets;
     for (const LineColumn& c : m_desc.columns) sets << ScratchDb::quote(c.value) + QStringLiteral(" = ?");
     ScratchStatement st = database()->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
@@ -129,6 +149,7 @@ void LineTable::update(const RecordMachine& m, qint64 bookmark) {
 
 bool LineTable::read(RecordMachine& m, qint64 bookmark) {
     if (!exists()) return false;
+    flushLoaded();
     QStringList fields;
     for (const LineColumn& c : m_desc.columns) fields << ScratchDb::quote(c.value);
     ScratchStatement st = database()->prepare(
@@ -144,10 +165,15 @@ bool LineTable::read(RecordMachine& m, qint64 bookmark) {
 
 void LineTable::remove(qint64 bookmark) {
     if (!exists()) return;
+    flushLoaded();
     database()->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(ScratchDb::quote(m_name))).bind(1, int64_t(bookmark)).execute();
 }
 
-qint64 LineTable::rowCount() const { return exists() ? database()->rowCount(m_name) : 0; }
+qint64 LineTable::rowCount() const {
+    if (!exists()) return 0;
+    if (m_batch) m_batch->flush();
+    return database()->rowCount(m_name);
+}
 
 // ---- the machine --------------------------------------------------------------------------------------------
 
@@ -548,10 +574,17 @@ void TwoLevelMachine::loadLines() {
         takeLine();
         {
             ScratchDb::Transaction unit(*m_table.database());
-            while (status == ST_OK) {
-                m_table.append(*this, ++m_lineCounter);
-                status = lineNavigate(2);
+            try {
+                while (status == ST_OK) {
+                    m_table.appendLoaded(*this, ++m_lineCounter);
+                    status = lineNavigate(2);
+                }
+            } catch (...) {
+                // The lines read before the failure are kept, as when each line was written alone.
+                m_table.flushLoaded();
+                throw;
             }
+            m_table.flushLoaded();
             unit.commit();
         }
     }
