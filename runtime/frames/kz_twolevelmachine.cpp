@@ -13,6 +13,7 @@
 #include "runtime/ui/kz_grids.h"
 
 #include <chrono>
+#include <cstring>
 #include <utility>
 
 namespace kz {
@@ -413,6 +414,7 @@ int16_t TwoLevelMachine::fetchLine(const StatementDesc& desc, bool first) {
     if (first) {
         bindParameters(s, desc);
         status = m_db.fetchFirst(s);
+        for (ColumnSlot& c : ls.columns) c.known = false;
     } else {
         status = m_db.fetchNext(s);
     }
@@ -433,7 +435,23 @@ int16_t TwoLevelMachine::fetchLine(const StatementDesc& desc, bool first) {
         const int col = i + 1;
         switch (c.type) {
         case ValueType::Text:
-        case ValueType::Fixed: values[c.index] = s.text(col, c.size); break;
+        case ValueType::Fixed: {
+            const char* bytes = nullptr;
+            int16_t indicator = 0;
+            kzdata::KZ_DB_GetColChars(s.handle(), int16_t(col), bytes, indicator);
+            if (!bytes) {
+                values[c.index] = s.text(col, c.size);
+                break;
+            }
+            ColumnSlot& slot = ls.columns[i];
+            if (!slot.known || std::strcmp(bytes, slot.lastBytes.constData()) != 0) {
+                slot.lastBytes = QByteArray(bytes);
+                slot.lastText = s.text(col, c.size);
+                slot.known = true;
+            }
+            values[c.index] = slot.lastText;
+            break;
+        }
         case ValueType::Short: values[c.index] = s.shortValue(col); break;
         case ValueType::Long: values[c.index] = s.longValue(col); break;
         case ValueType::Money: values[c.index] = s.currency(col); break;
@@ -455,8 +473,27 @@ const Value* TwoLevelMachine::bufferedLine(const QString& name) const {
 }
 
 bool TwoLevelMachine::headerOfBuffer() const {
-    for (const int i : m_headerKeyIndexes)
-        if (i < 0 || !m_lineBuffer.read[i] || !sameValue(m_lineBuffer.values[i], m_values[i])) return false;
+    if (m_headerKeyAlike.size() != m_headerKeyIndexes.size()) m_headerKeyAlike.resize(m_headerKeyIndexes.size());
+    for (int k = 0; k < m_headerKeyIndexes.size(); ++k) {
+        const int i = m_headerKeyIndexes[k];
+        if (i < 0 || !m_lineBuffer.read[i]) return false;
+        const Value& buffered = m_lineBuffer.values[i];
+        const Value& own = m_values[i];
+        const auto* a = std::get_if<QString>(&buffered);
+        const auto* b = std::get_if<QString>(&own);
+        if (a && b) {
+            // The very texts found alike last time (held here, so never changed in place since).
+            auto& [lastA, lastB] = m_headerKeyAlike[k];
+            if (a->constData() == lastA.constData() && a->size() == lastA.size() && b->constData() == lastB.constData() &&
+                b->size() == lastB.size())
+                continue;
+            if (!sameValue(buffered, own)) return false;
+            lastA = *a;
+            lastB = *b;
+            continue;
+        }
+        if (!sameValue(buffered, own)) return false;
+    }
     return true;
 }
 
@@ -487,7 +524,7 @@ int16_t TwoLevelMachine::lineFetch(int op) {
     const StatementDesc& nav = lineDesc().navigation;
     if (nav.isEmpty()) return ST_NOT_FOUND;
     m_nextToValidate = 1;
-    int16_t status = lastStatus(nav.cursorId);
+    int16_t status;
     switch (op) {
     case 1:
         for (const QString& k : lineDesc().key) setValue(k, emptyValue(valueDesc(k).type));
@@ -495,7 +532,7 @@ int16_t TwoLevelMachine::lineFetch(int op) {
         break;
     case 2: status = fetchLine(nav, false); break;
     case 5: status = fetchLine(nav, true); break;
-    default: break;
+    default: status = lastStatus(nav.cursorId); break;
     }
     if (status != ST_OK || !headerOfBuffer()) return ST_NOT_FOUND;
     return ST_OK;

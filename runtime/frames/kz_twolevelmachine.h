@@ -223,6 +223,11 @@ private:
         int index;
         ValueType type;
         int size;
+        // A text column's last value and the bytes it was made of: the header's key columns
+        // repeat on every line, and the same bytes give the same text.
+        QByteArray lastBytes;
+        QString lastText;
+        bool known = false;
     };
     struct LineStatement {
         Stmt* statement = nullptr;
@@ -232,6 +237,9 @@ private:
     QHash<const StatementDesc*, LineStatement> m_lineStatements;
     // The positions of the header key and of the line values.
     QVector<int> m_headerKeyIndexes, m_lineValueIndexes;
+    // The texts of each header key position last found alike in the line buffer and the values,
+    // held so that the same two texts again need no comparing.
+    mutable QVector<std::pair<QString, QString>> m_headerKeyAlike;
     QString m_lineMode;
     bool m_levelChanging = false;
     bool m_processRunning = false;

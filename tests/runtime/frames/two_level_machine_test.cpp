@@ -438,6 +438,29 @@ TEST_F(TwoLevel, AHeaderOfManyLinesShowsEveryLineInItsOrder) {
     EXPECT_EQ(grid->shown[123].bookmark.toLongLong(), 124);
 }
 
+// A line statement that reads on past its header's lines: the lines end at the first line of
+// another header, however many lines of the same header came before it.
+TEST_F(TwoLevel, TheLinesEndAtTheFirstLineOfAnotherHeader) {
+    desc.lines.navigation.sql = QStringLiteral(
+        "SELECT prf_cod, usr_cnpj, leg_cod FROM CADTRN041 WHERE prf_cod = ? AND usr_cnpj >= ? AND leg_cod >= ? "
+        "ORDER BY usr_cnpj, leg_cod");
+    desc.lines.navigation.cursorId = QStringLiteral("TL9W");
+    for (const char* cnpj : {"A", "B"})
+        exec(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', '%2', 'X')").arg(kPrf, cnpj));
+    for (const auto& [cnpj, code] : {std::pair{"A", "0101"}, {"A", "0102"}, {"B", "0101"}, {"B", "0701"}})
+        exec(QStringLiteral("INSERT INTO cadtrn041 VALUES ('%1', '%2', '%3')").arg(kPrf, cnpj, code));
+    open();
+    const auto codes = [&] {
+        QStringList out;
+        for (const auto& row : grid->shown) out << row.cells.value(0);
+        return out.join(',');
+    };
+    header("A", QString());
+    EXPECT_EQ(codes(), "0101,0102");
+    header("B", QString());
+    EXPECT_EQ(codes(), "0101,0701");
+}
+
 // ---- refusals ---------------------------------------------------------------------------------------------
 
 struct LineRefusal {
