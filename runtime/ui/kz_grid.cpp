@@ -10,7 +10,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTextLayout>
 #include <optional>
 #include <sqlite3.h>
 
@@ -533,6 +536,18 @@ public:
     // The grid takes the typed text itself, through its cancel point.
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
 
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        if (paintPlainCell(painter, opt, style)) {
+            ++m_grid->m_plainCellsPainted;
+            return;
+        }
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    }
+
     bool eventFilter(QObject* obj, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
             bool swallow = false;
@@ -553,6 +568,61 @@ public:
     }
 
 private:
+    // The item style lays a cell's text out three times (to size it, to see whether it must be
+    // elided, to draw it), which is most of what painting a screenful of lines costs. A plain cell
+    // (not selected, focused or edited, no picture or check box) whose text fits on its one line
+    // is drawn here from one layout made with the same options, line width, position, pen and
+    // clip as the style's, in the style's order, so that it looks exactly the same. Anything else,
+    // and every style but the one whose drawing this follows, is left to the style.
+    static bool paintPlainCell(QPainter* p, const QStyleOptionViewItem& opt, QStyle* style) {
+        if (style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) return false;
+        if (opt.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_Editing)) return false;
+        if (opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
+                            QStyleOptionViewItem::WrapText))
+            return false;
+        if (!(opt.features & QStyleOptionViewItem::HasDisplay) || opt.text.isEmpty()) return false;
+        if (opt.decorationPosition != QStyleOptionViewItem::Left && opt.decorationPosition != QStyleOptionViewItem::Right)
+            return false;
+        for (const QChar ch : opt.text)
+            if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator)
+                return false;
+
+        const QWidget* widget = opt.widget;
+        const int textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = opt.rect.adjusted(textMargin, 0, -textMargin, 0);
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(opt.direction);
+        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        QTextLayout layout(opt.text, opt.font);
+        layout.setTextOption(textOption);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            layout.endLayout();
+            return false;
+        }
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, 0));
+        const bool oneLine = !layout.createLine().isValid();
+        layout.endLayout();
+        if (!oneLine || line.textStart() != 0 || line.textLength() != opt.text.size() ||
+            line.naturalTextWidth() > textRect.width())
+            return false;
+        const QRect layoutRect = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                                     layout.boundingRect().size().toSize(), textRect);
+
+        p->save();
+        p->setClipRegion(p->hasClipping() ? (p->clipRegion() & opt.rect) : QRegion(opt.rect));
+        style->proxy()->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, widget);
+        QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
+        p->setPen(opt.palette.color(group, QPalette::Text));
+        layout.draw(p, QPointF(textRect.x(), layoutRect.top()));
+        p->restore();
+        return true;
+    }
+
     KzDataGrid* m_grid;
 };
 

@@ -334,6 +334,9 @@ public:
     int StyleSetCount() const;
     GridStyleSet* StyleSetAt(int index);
 
+    // How many cells the grid has painted with its own plain-text drawing (to show that it does).
+    qint64 plainCellsPainted() const { return m_plainCellsPainted; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -377,6 +380,7 @@ private:
     QList<QVariant> m_selected;
     std::vector<qint64> m_geometryDoneFor;
     std::vector<qint64> m_layoutDoneFor;
+    qint64 m_plainCellsPainted = 0;
 };
 
 }  // namespace kz

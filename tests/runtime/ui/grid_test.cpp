@@ -7,6 +7,8 @@
 #include "tests/runtime/ui/scratch_grid.h"
 
 #include <QHeaderView>
+#include <QImage>
+#include <QStyledItemDelegate>
 #include <QLineEdit>
 
 namespace {
@@ -537,6 +539,81 @@ TEST(Grid, AColumnNumberTheGridDoesNotHaveIsAnErrorAndStylesGoWithTheTable) {
     other.fill(0, 3);
     grid.gridModel()->setTable(other.db(), other.name());
     EXPECT_EQ(grid.gridModel()->cellStyle(grid.gridModel()->bookmark(1), 1), "");
+}
+
+// The grid draws plain cells' texts itself: every pixel must be what the item style draws, for
+// texts that fit and texts that must be elided, each alignment, colours and fonts of style sets,
+// the selected and current cell, a row being typed, with and without the focus, disabled and
+// right to left.
+TEST(Grid, CellsLookTheSameAsTheItemStyleDrawsThem) {
+    struct Case {
+        const char* name;
+        bool focused;
+        bool enabled;
+        Qt::LayoutDirection direction;
+        bool typing;
+    };
+    for (const Case c : {Case{"focused", true, true, Qt::LeftToRight, false},
+                         Case{"unfocused", false, true, Qt::LeftToRight, false},
+                         Case{"typing", true, true, Qt::LeftToRight, true},
+                         Case{"disabled", false, false, Qt::LeftToRight, false},
+                         Case{"right to left", true, true, Qt::RightToLeft, false}}) {
+        SCOPED_TRACE(c.name);
+        GridTable t({textField("code", 20), textField("name", 80), typedField("amount", kz::fld::Currency),
+                     textField("mark", 10)});
+        t.exec("INSERT INTO {t} VALUES (0, 'A1', 'short', 10000, 'x'), "
+               "(1, 'A2', 'a name far too long to be shown whole in its narrow column', 123456789, 'centre'), "
+               "(2, '', 'ãõç ÉÍ ü', -50000, ''), (3, 'A4', ' spaced  ', 0, 'yy'), "
+               "(4, 'WWWWWWWWWWWWWWWW', 'iiii', 99990000, 'a\nb')");
+        kz::KzDataGrid grid;
+        grid.gridModel()->setTable(t.db(), t.name(), kz::KzGridModel::RowOrder::Insertion);
+        grid.AllowAddNew(true);
+        grid.setLayoutDirection(c.direction);
+        grid.resize(420, 200);
+        grid.setColumnWidth(0, 60);
+        grid.setColumnWidth(1, 120);
+        grid.AddStyleSet("right");
+        grid.StyleSets("right")->alignment = 1;
+        grid.AddStyleSet("centre");
+        grid.StyleSets("centre")->alignment = 2;
+        grid.AddStyleSet("code");
+        grid.StyleSets("code")->foreColor = QColor(0, 0, 255);
+        grid.StyleSets("code")->backColor = QColor(255, 255, 0);
+        grid.AddStyleSet("bold");
+        grid.StyleSets("bold")->hasFont = true;
+        grid.StyleSets("bold")->font.setBold(true);
+        grid.Columns(2).StyleSet("right");
+        grid.Columns(3).StyleSet("centre");
+        grid.Columns(0).CellStyleSet("code", 0);
+        grid.Columns(1).CellStyleSet("bold", 3);
+        grid.show();
+        kztest::settle();
+        ASSERT_TRUE(grid.SetCurrentCell(1, 1));
+        if (c.focused) kztest::focus(&grid);
+        if (c.typing) {
+            grid.gridModel()->setCellText(1, 0, "typed");
+            // The row selectors measured again with the edit mark and laid out, as the change of
+            // painters below does, so that both pictures have the same geometry.
+            grid.verticalHeader()->headerDataChanged(Qt::Vertical, 0, grid.gridModel()->rowCount() - 1);
+            grid.doItemsLayout();
+        }
+        grid.setEnabled(c.enabled);
+        kztest::settle();
+
+        const qint64 before = grid.plainCellsPainted();
+        const QImage ours = grid.grab().toImage();
+        const qint64 plain = grid.plainCellsPainted() - before;
+        grid.setItemDelegate(new QStyledItemDelegate(&grid));
+        const QImage styles = grid.grab().toImage();
+        EXPECT_TRUE(ours == styles);
+        // Most cells are plain; the selected one, the elided and the two-line texts are not.
+        EXPECT_GE(plain, 12);
+        EXPECT_LE(plain, 17);
+        if (ours != styles) {
+            ours.save(QStringLiteral("grid-ours-%1.png").arg(c.name));
+            styles.save(QStringLiteral("grid-style-%1.png").arg(c.name));
+        }
+    }
 }
 
 TEST(Grids, RowChangeClickClassesAndEditableCells) {
