@@ -163,18 +163,19 @@ int main(int argc, char** argv) {
         PGresult* r = run(raw, "items", {prf.c_str(), usr.c_str(), "2026", "3", "1", "0"});
         scratch.clearTable(table);
         kz::ScratchDb::Transaction unit(scratch);
-        kz::ScratchStatement ins =
-            scratch.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(kz::ScratchDb::quote(table)));
+        // The rows written many to a statement, as the window's load writes them.
+        kz::ScratchBatchInsert ins(scratch, table);
         for (int i = 0; i < PQntuples(r); ++i) {
             const kz::Money unitValue = money(QString::fromLatin1(PQgetvalue(r, i, 7)));
             const int quantity = std::atoi(PQgetvalue(r, i, 8));
             const kz::Money rate = money(QString::fromLatin1(PQgetvalue(r, i, 9)));
             const kz::Money t = itemdecl::itemTotal(unitValue, quantity);
-            ins.bind(1, int64_t(i)).bind(2, int64_t(std::atoi(PQgetvalue(r, i, 5)))).bind(3, int64_t(quantity));
-            ins.bind(4, unitValue).bind(5, t).bind(6, rate).bind(7, itemdecl::itemTax(t, rate));
-            ins.bind(8, QString::fromUtf8(PQgetvalue(r, i, 6)).trimmed());
-            ins.execute();
+            ins.set(0, int64_t(i)).set(1, int64_t(std::atoi(PQgetvalue(r, i, 5)))).set(2, int64_t(quantity));
+            ins.set(3, unitValue).set(4, t).set(5, rate).set(6, itemdecl::itemTax(t, rate));
+            ins.set(7, QString::fromUtf8(PQgetvalue(r, i, 6)).trimmed());
+            ins.append();
         }
+        ins.flush();
         unit.commit();
         PQclear(r);
         headerStart();

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <sqlite3.h>
 
@@ -330,6 +331,55 @@ ScratchInsert::ScratchInsert(ScratchDb& db, const QString& table, const QStringL
 void ScratchInsert::append() {
     m_stmt.execute();
     m_stmt.clearBindings();
+}
+
+ScratchBatchInsert::ScratchBatchInsert(ScratchDb& db, const QString& table, int rowsPerStatement)
+    : m_db(db), m_table(table) {
+    const TableDef* def = db.tableDef(table);
+    if (!def) kz::raiseError(scratcherr::NotFound, QStringLiteral("no such table: %1").arg(table));
+    m_columns = static_cast<int>(def->Fields.size());
+    // SQLite takes at most 32766 parameters to a statement.
+    m_rowsPerStatement = std::clamp(rowsPerStatement, 1, std::max(1, 32766 / std::max(1, m_columns)));
+    m_cells.resize(static_cast<qsizetype>(m_rowsPerStatement) * m_columns);
+}
+
+ScratchStatement ScratchBatchInsert::statementFor(int rows) const {
+    QString row = QStringLiteral("(");
+    for (int c = 0; c < m_columns; ++c) row += c ? QStringLiteral(", ?") : QStringLiteral("?");
+    row += QLatin1Char(')');
+    QString sql = QStringLiteral("INSERT INTO ") + ScratchDb::quote(m_table) + QStringLiteral(" VALUES ");
+    for (int r = 0; r < rows; ++r) sql += r ? QStringLiteral(", ") + row : row;
+    return m_db.prepare(sql);
+}
+
+void ScratchBatchInsert::write(ScratchStatement& st, int rows) {
+    const int count = rows * m_columns;
+    for (int i = 0; i < count; ++i) {
+        Cell& cell = m_cells[i];
+        if (const auto* n = std::get_if<int64_t>(&cell)) st.bind(i + 1, *n);
+        else if (const auto* s = std::get_if<QString>(&cell)) st.bind(i + 1, *s);
+        else if (const auto* d = std::get_if<Date>(&cell)) st.bind(i + 1, *d);
+        else st.bindNull(i + 1);
+        // The next rows start with every column unset.
+        cell = Cell();
+    }
+    m_pending = 0;
+    st.execute();
+}
+
+void ScratchBatchInsert::append() {
+    if (++m_pending < m_rowsPerStatement) return;
+    if (!m_fullPrepared) {
+        m_full = statementFor(m_rowsPerStatement);
+        m_fullPrepared = true;
+    }
+    write(m_full, m_rowsPerStatement);
+}
+
+void ScratchBatchInsert::flush() {
+    if (m_pending == 0) return;
+    ScratchStatement rest = statementFor(m_pending);
+    write(rest, m_pending);
 }
 
 }  // namespace kz

@@ -24,9 +24,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <variant>
 
 namespace kz {
 
@@ -199,6 +201,48 @@ public:
 private:
     ScratchStatement m_stmt;
     int m_columns = 0;
+};
+
+// Appends many rows to one table, several rows to a statement: a grid's load of thousands of
+// rows costs far less than a statement per row. A row's values are taken when it is appended;
+// the rows reach the table in the order they were appended, whenever a statement's rows are
+// complete and at flush(): flush before anything reads the table. Columns not set are NULL.
+class ScratchBatchInsert {
+public:
+    // Every field of the table's definition, in its order.
+    ScratchBatchInsert(ScratchDb& db, const QString& table, int rowsPerStatement = 50);
+
+    ScratchBatchInsert& set(int column, int64_t value) { return put(column, Cell(value)); }
+    template <std::integral T>
+    ScratchBatchInsert& set(int column, T value) { return set(column, static_cast<int64_t>(value)); }
+    ScratchBatchInsert& set(int column, const QString& value) { return put(column, Cell(value)); }
+    ScratchBatchInsert& set(int column, Money value) { return set(column, value.raw()); }
+    ScratchBatchInsert& set(int column, const Date& value) { return put(column, Cell(value)); }
+    ScratchBatchInsert& setNull(int column) { return put(column, Cell()); }
+    // The row is complete.
+    void append();
+    // Writes the rows not written yet.
+    void flush();
+    int columnCount() const { return m_columns; }
+    int pendingRows() const { return m_pending; }
+
+private:
+    using Cell = std::variant<std::monostate, int64_t, QString, Date>;
+    ScratchBatchInsert& put(int column, Cell cell) {
+        m_cells[static_cast<qsizetype>(m_pending) * m_columns + column] = std::move(cell);
+        return *this;
+    }
+    ScratchStatement statementFor(int rows) const;
+    void write(ScratchStatement& st, int rows);
+
+    ScratchDb& m_db;
+    QString m_table;
+    int m_columns = 0;
+    int m_rowsPerStatement = 1;
+    int m_pending = 0;
+    QVector<Cell> m_cells;  // the pending rows' values, row after row
+    ScratchStatement m_full;
+    bool m_fullPrepared = false;
 };
 
 }  // namespace kz

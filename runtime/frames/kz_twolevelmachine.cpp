@@ -13,6 +13,7 @@
 #include "runtime/ui/kz_grids.h"
 
 #include <chrono>
+#include <cstring>
 #include <utility>
 
 namespace kz {
@@ -86,19 +87,19 @@ void LineTable::create() {
 
 void LineTable::drop() {
     m_insert.reset();
+    m_batch.reset();
     if (m_name.isEmpty()) return;
     kz_stdfu_mod::DropGridTable(m_name);
     m_name.clear();
 }
 
 void LineTable::clear() {
+    flushLoaded();
     if (exists()) database()->clearTable(m_name);
 }
 
-qint64 LineTable::append(const RecordMachine& m, qint64 number) {
-    if (!exists()) return -1;
-    if (!m_insert) m_insert = std::make_unique<ScratchInsert>(*database(), m_name);
-    ScratchInsert& ins = *m_insert;
+template <typename Insert>
+void LineTable::setRow(Insert& ins, const RecordMachine& m, qint64 number) {
     if (m_valueIndexes.isEmpty())
         for (const LineColumn& c : m_desc.columns) m_valueIndexes << m.valueIndex(c.value);
     if (number < 0) ins.setNull(0);
@@ -111,12 +112,32 @@ qint64 LineTable::append(const RecordMachine& m, qint64 number) {
         else if (const auto* mo = std::get_if<Money>(&v)) ins.set(c + 1, *mo);
         else if (const auto* d = std::get_if<Date>(&v)) ins.set(c + 1, *d);
     }
-    ins.append();
+}
+
+qint64 LineTable::append(const RecordMachine& m, qint64 number) {
+    if (!exists()) return -1;
+    // A row of a load not written yet would come after this one.
+    flushLoaded();
+    if (!m_insert) m_insert = std::make_unique<ScratchInsert>(*database(), m_name);
+    setRow(*m_insert, m, number);
+    m_insert->append();
     return database()->lastInsertRowId();
+}
+
+void LineTable::appendLoaded(const RecordMachine& m, qint64 number) {
+    if (!exists()) return;
+    if (!m_batch) m_batch = std::make_unique<ScratchBatchInsert>(*database(), m_name);
+    setRow(*m_batch, m, number);
+    m_batch->append();
+}
+
+void LineTable::flushLoaded() {
+    if (m_batch) m_batch->flush();
 }
 
 void LineTable::update(const RecordMachine& m, qint64 bookmark) {
     if (!exists()) return;
+    flushLoaded();
     QStringList sets;
     for (const LineColumn& c : m_desc.columns) sets << ScratchDb::quote(c.value) + QStringLiteral(" = ?");
     ScratchStatement st = database()->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
@@ -129,6 +150,7 @@ void LineTable::update(const RecordMachine& m, qint64 bookmark) {
 
 bool LineTable::read(RecordMachine& m, qint64 bookmark) {
     if (!exists()) return false;
+    flushLoaded();
     QStringList fields;
     for (const LineColumn& c : m_desc.columns) fields << ScratchDb::quote(c.value);
     ScratchStatement st = database()->prepare(
@@ -144,10 +166,15 @@ bool LineTable::read(RecordMachine& m, qint64 bookmark) {
 
 void LineTable::remove(qint64 bookmark) {
     if (!exists()) return;
+    flushLoaded();
     database()->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(ScratchDb::quote(m_name))).bind(1, int64_t(bookmark)).execute();
 }
 
-qint64 LineTable::rowCount() const { return exists() ? database()->rowCount(m_name) : 0; }
+qint64 LineTable::rowCount() const {
+    if (!exists()) return 0;
+    if (m_batch) m_batch->flush();
+    return database()->rowCount(m_name);
+}
 
 // ---- the machine --------------------------------------------------------------------------------------------
 
@@ -387,6 +414,7 @@ int16_t TwoLevelMachine::fetchLine(const StatementDesc& desc, bool first) {
     if (first) {
         bindParameters(s, desc);
         status = m_db.fetchFirst(s);
+        for (ColumnSlot& c : ls.columns) c.known = false;
     } else {
         status = m_db.fetchNext(s);
     }
@@ -407,7 +435,23 @@ int16_t TwoLevelMachine::fetchLine(const StatementDesc& desc, bool first) {
         const int col = i + 1;
         switch (c.type) {
         case ValueType::Text:
-        case ValueType::Fixed: values[c.index] = s.text(col, c.size); break;
+        case ValueType::Fixed: {
+            const char* bytes = nullptr;
+            int16_t indicator = 0;
+            kzdata::KZ_DB_GetColChars(s.handle(), int16_t(col), bytes, indicator);
+            if (!bytes) {
+                values[c.index] = s.text(col, c.size);
+                break;
+            }
+            ColumnSlot& slot = ls.columns[i];
+            if (!slot.known || std::strcmp(bytes, slot.lastBytes.constData()) != 0) {
+                slot.lastBytes = QByteArray(bytes);
+                slot.lastText = s.text(col, c.size);
+                slot.known = true;
+            }
+            values[c.index] = slot.lastText;
+            break;
+        }
         case ValueType::Short: values[c.index] = s.shortValue(col); break;
         case ValueType::Long: values[c.index] = s.longValue(col); break;
         case ValueType::Money: values[c.index] = s.currency(col); break;
@@ -429,8 +473,27 @@ const Value* TwoLevelMachine::bufferedLine(const QString& name) const {
 }
 
 bool TwoLevelMachine::headerOfBuffer() const {
-    for (const int i : m_headerKeyIndexes)
-        if (i < 0 || !m_lineBuffer.read[i] || !sameValue(m_lineBuffer.values[i], m_values[i])) return false;
+    if (m_headerKeyAlike.size() != m_headerKeyIndexes.size()) m_headerKeyAlike.resize(m_headerKeyIndexes.size());
+    for (int k = 0; k < m_headerKeyIndexes.size(); ++k) {
+        const int i = m_headerKeyIndexes[k];
+        if (i < 0 || !m_lineBuffer.read[i]) return false;
+        const Value& buffered = m_lineBuffer.values[i];
+        const Value& own = m_values[i];
+        const auto* a = std::get_if<QString>(&buffered);
+        const auto* b = std::get_if<QString>(&own);
+        if (a && b) {
+            // The very texts found alike last time (held here, so never changed in place since).
+            auto& [lastA, lastB] = m_headerKeyAlike[k];
+            if (a->constData() == lastA.constData() && a->size() == lastA.size() && b->constData() == lastB.constData() &&
+                b->size() == lastB.size())
+                continue;
+            if (!sameValue(buffered, own)) return false;
+            lastA = *a;
+            lastB = *b;
+            continue;
+        }
+        if (!sameValue(buffered, own)) return false;
+    }
     return true;
 }
 
@@ -461,7 +524,7 @@ int16_t TwoLevelMachine::lineFetch(int op) {
     const StatementDesc& nav = lineDesc().navigation;
     if (nav.isEmpty()) return ST_NOT_FOUND;
     m_nextToValidate = 1;
-    int16_t status = lastStatus(nav.cursorId);
+    int16_t status;
     switch (op) {
     case 1:
         for (const QString& k : lineDesc().key) setValue(k, emptyValue(valueDesc(k).type));
@@ -469,7 +532,7 @@ int16_t TwoLevelMachine::lineFetch(int op) {
         break;
     case 2: status = fetchLine(nav, false); break;
     case 5: status = fetchLine(nav, true); break;
-    default: break;
+    default: status = lastStatus(nav.cursorId); break;
     }
     if (status != ST_OK || !headerOfBuffer()) return ST_NOT_FOUND;
     return ST_OK;
@@ -548,10 +611,17 @@ void TwoLevelMachine::loadLines() {
         takeLine();
         {
             ScratchDb::Transaction unit(*m_table.database());
-            while (status == ST_OK) {
-                m_table.append(*this, ++m_lineCounter);
-                status = lineNavigate(2);
+            try {
+                while (status == ST_OK) {
+                    m_table.appendLoaded(*this, ++m_lineCounter);
+                    status = lineNavigate(2);
+                }
+            } catch (...) {
+                // The lines read before the failure are kept, as when each line was written alone.
+                m_table.flushLoaded();
+                throw;
             }
+            m_table.flushLoaded();
             unit.commit();
         }
     }

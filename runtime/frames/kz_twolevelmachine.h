@@ -28,6 +28,7 @@ namespace kz {
 
 class ScratchDb;
 class ScratchInsert;
+class ScratchBatchInsert;
 
 // The scratch table of the lines: "KZ SF LINE" (the line's number when it was loaded; none for a
 // line added through the grid), then one field per grid column, in the order of the columns.
@@ -45,6 +46,10 @@ public:
     void clear();
     // The line values of a row into a new record; returns its bookmark. number < 0: none.
     qint64 append(const RecordMachine& m, qint64 number);
+    // The same for the rows of a load, written to the table many at a time: they are there
+    // after flushLoaded() (their bookmarks follow one another in the order appended).
+    void appendLoaded(const RecordMachine& m, qint64 number);
+    void flushLoaded();
     void update(const RecordMachine& m, qint64 bookmark);
     // The record's fields into the line values (an empty field gives the empty value).
     bool read(RecordMachine& m, qint64 bookmark);
@@ -54,8 +59,12 @@ public:
 private:
     const LineDesc& m_desc;
     QString m_name;
-    std::unique_ptr<ScratchInsert> m_insert;  // prepared once: a load appends every line
-    QVector<int> m_valueIndexes;              // the position of each column's value
+    template <typename Insert>
+    void setRow(Insert& ins, const RecordMachine& m, qint64 number);
+
+    std::unique_ptr<ScratchInsert> m_insert;      // prepared once
+    std::unique_ptr<ScratchBatchInsert> m_batch;  // a load's rows
+    QVector<int> m_valueIndexes;                  // the position of each column's value
 };
 
 class TwoLevelMachine : public RecordMachine {
@@ -214,6 +223,11 @@ private:
         int index;
         ValueType type;
         int size;
+        // A text column's last value and the bytes it was made of: the header's key columns
+        // repeat on every line, and the same bytes give the same text.
+        QByteArray lastBytes;
+        QString lastText;
+        bool known = false;
     };
     struct LineStatement {
         Stmt* statement = nullptr;
@@ -223,6 +237,9 @@ private:
     QHash<const StatementDesc*, LineStatement> m_lineStatements;
     // The positions of the header key and of the line values.
     QVector<int> m_headerKeyIndexes, m_lineValueIndexes;
+    // The texts of each header key position last found alike in the line buffer and the values,
+    // held so that the same two texts again need no comparing.
+    mutable QVector<std::pair<QString, QString>> m_headerKeyAlike;
     QString m_lineMode;
     bool m_levelChanging = false;
     bool m_processRunning = false;

@@ -225,6 +225,57 @@ void takeNextNames(int n, double seed) {
     SeedRandom(seed);
 }
 
+// A load's rows written many to a statement end up exactly as one insert per row would leave
+// them: the same values, NULL where a row set nothing (whatever the row before it held), the same
+// order of rowids, the rows of a statement not yet complete written by flush.
+TEST_F(Scratch, ABatchOfRowsIsWrittenAsOneInsertPerRowWouldWriteIt) {
+    const QString batched = CreateGridTable(taxpayerGridColumns()), single = CreateGridTable(taxpayerGridColumns());
+    ASSERT_FALSE(batched.isEmpty());
+    ASSERT_FALSE(single.isEmpty());
+    const auto fill = [](auto& ins, int row) {
+        ins.set(0, row);
+        // Every third row sets only its line number: the rest must be NULL, not the last values.
+        if (row % 3 == 2) return;
+        ins.set(1, QStringLiteral("%1ç").arg(row)).set(2, kz::Money::fromRaw(row * 125 - 999));
+        if (row % 2 == 0) ins.set(3, QString());  // the empty text, not NULL
+        ins.set(4, QString(row % 7, QLatin1Char('x'))).set(5, *kz::Date::fromYmd(2015, 1 + row % 12, 1 + row % 28));
+    };
+    const int rows = 4 * 3 + 2;  // three full statements of four rows and two rows left
+    {
+        kz::ScratchDb::Transaction unit(ScratchDatabase);
+        kz::ScratchBatchInsert batch(ScratchDatabase, batched, 4);
+        kz::ScratchInsert one(ScratchDatabase, single);
+        for (int row = 0; row < rows; ++row) {
+            fill(batch, row);
+            batch.append();
+            fill(one, row);
+            one.append();
+        }
+        EXPECT_EQ(ScratchDatabase.rowCount(batched), 12);
+        EXPECT_EQ(batch.pendingRows(), 2);
+        batch.flush();
+        batch.flush();  // nothing left: nothing written twice
+        unit.commit();
+    }
+    ASSERT_EQ(ScratchDatabase.rowCount(batched), rows);
+    const auto dump = [](const QString& table) {
+        QStringList out;
+        auto st = ScratchDatabase.prepare(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(kz::ScratchDb::quote(table)));
+        while (st.next()) {
+            QStringList cells;
+            for (int c = 0; c < st.columnCount(); ++c)
+                cells << (st.isNull(c) ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(st.value(c).toString()));
+            out << cells.join(QLatin1Char(','));
+        }
+        return out;
+    };
+    const QStringList expected = dump(single);
+    EXPECT_EQ(dump(batched), expected);
+    EXPECT_EQ(expected.value(2), "'3','2',NULL,NULL,NULL,NULL,NULL");
+    DropGridTable(batched);
+    DropGridTable(single);
+}
+
 TEST_F(Scratch, TakenTableNamesAreDrawnAgainTenTimes) {
     OpenScratchDatabase(1);
     takeNextNames(9, 11);

@@ -406,6 +406,61 @@ TEST_F(TwoLevel, AnExistingHeaderShowsItsLinesAndKeepsShowingItAfterTheLines) {
     EXPECT_EQ(numbers.text(0), "0,1,2");
 }
 
+// More lines than the scratch table takes in one write: every line shown once, in its order, with
+// its item, and a line added afterwards comes after them.
+TEST_F(TwoLevel, AHeaderOfManyLinesShowsEveryLineInItsOrder) {
+    exec(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', 'A', 'PRIMEIRA')").arg(kPrf));
+    exec(QStringLiteral("INSERT INTO cadtrn12 (prf_cod, leg_cod, leg_nom, leg_aliq) SELECT '%1', 'L' || lpad(g::text, 3, '0'), "
+                        "'ITEM ' || g, g / 10.0 FROM generate_series(1, 123) g").arg(kPrf));
+    exec(QStringLiteral("INSERT INTO cadtrn041 SELECT '%1', 'A', 'L' || lpad(g::text, 3, '0') FROM generate_series(1, 123) g").arg(kPrf));
+    open();
+    header("A", QString());
+    ASSERT_EQ(grid->rows(), 123);
+    for (int i = 0; i < 123; ++i) {
+        const QString code = QStringLiteral("L") + QString::number(i + 1).rightJustified(3, QLatin1Char('0'));
+        EXPECT_EQ(grid->shown[i].cells.value(0), code) << i;
+        EXPECT_EQ(grid->shown[i].cells.value(1), QString::number((i + 1) / 10.0, 'f', 1)) << i;
+        EXPECT_EQ(grid->shown[i].cells.value(2), QStringLiteral("ITEM %1").arg(i + 1)) << i;
+    }
+    const QString table = ScratchDb::quote(machine->lineTable().name());
+    const auto numbers = [&] {
+        ScratchStatement st = machine->lineTable().database()->prepare(
+            QStringLiteral("SELECT count(*), sum(\"KZ SF LINE\" = rowid - 1) FROM %1").arg(table));
+        st.next();
+        return std::pair{st.int64(0), st.int64(1)};
+    };
+    EXPECT_EQ(numbers(), std::pair(int64_t(123), int64_t(123)));
+    enterGrid();
+    grid->addLine("0101");
+    EXPECT_EQ(lines("A"), 124);
+    ASSERT_EQ(grid->rows(), 124);
+    EXPECT_EQ(grid->shown[123].cells.value(0), "0101");
+    EXPECT_EQ(grid->shown[123].bookmark.toLongLong(), 124);
+}
+
+// A line statement that reads on past its header's lines: the lines end at the first line of
+// another header, however many lines of the same header came before it.
+TEST_F(TwoLevel, TheLinesEndAtTheFirstLineOfAnotherHeader) {
+    desc.lines.navigation.sql = QStringLiteral(
+        "SELECT prf_cod, usr_cnpj, leg_cod FROM CADTRN041 WHERE prf_cod = ? AND usr_cnpj >= ? AND leg_cod >= ? "
+        "ORDER BY usr_cnpj, leg_cod");
+    desc.lines.navigation.cursorId = QStringLiteral("TL9W");
+    for (const char* cnpj : {"A", "B"})
+        exec(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', '%2', 'X')").arg(kPrf, cnpj));
+    for (const auto& [cnpj, code] : {std::pair{"A", "0101"}, {"A", "0102"}, {"B", "0101"}, {"B", "0701"}})
+        exec(QStringLiteral("INSERT INTO cadtrn041 VALUES ('%1', '%2', '%3')").arg(kPrf, cnpj, code));
+    open();
+    const auto codes = [&] {
+        QStringList out;
+        for (const auto& row : grid->shown) out << row.cells.value(0);
+        return out.join(',');
+    };
+    header("A", QString());
+    EXPECT_EQ(codes(), "0101,0102");
+    header("B", QString());
+    EXPECT_EQ(codes(), "0101,0701");
+}
+
 // ---- refusals ---------------------------------------------------------------------------------------------
 
 struct LineRefusal {
