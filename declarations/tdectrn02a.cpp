@@ -67,24 +67,12 @@ const Positions& positionsOf(const RecordMachine& m) {
     return it->second;
 }
 
-Money moneyAt(const RecordMachine& m, int position) {
-    const auto* v = std::get_if<Money>(&m.valueAt(position));
-    return v ? *v : Money();
-}
-
-int32_t longAt(const RecordMachine& m, int position) {
-    const Value& v = m.valueAt(position);
-    if (const auto* n = std::get_if<int32_t>(&v)) return *n;
-    if (const auto* n = std::get_if<int16_t>(&v)) return *n;
-    return 0;
-}
-
 void setHeaderTotals(RecordMachine& m, Money total, Money tax) {
     const Positions& p = positionsOf(m);
     m.setValueAt(p.val, total);
     m.setValueAt(p.valtrib, total);
     m.setValueAt(p.iss, tax);
-    m.setValueAt(p.issrec, tax - moneyAt(m, p.issret));
+    m.setValueAt(p.issrec, tax - m.moneyAt(p.issret));
 }
 
 // A sum moved by the mode of the line in force: a new line adds, a changed one replaces its old
@@ -100,16 +88,16 @@ Money moved(const QString& mode, Money savedSum, Money amount, Money savedAmount
 void lineFormulas(RecordMachine& m, bool fromRead) {
     const Positions& p = positionsOf(m);
     const QString mode = rightTrimmed(m.mode());
-    const Money total = itemdecl::itemTotal(moneyAt(m, p.itemv), longAt(m, p.itemq));
-    const Money tax = itemdecl::itemTax(total, moneyAt(m, p.itema));
+    const Money total = itemdecl::itemTotal(m.moneyAt(p.itemv), m.longAt(p.itemq));
+    const Money tax = itemdecl::itemTax(total, m.moneyAt(p.itema));
     m.setValueAt(p.itemt, total);
     m.setValueAt(p.itemi, tax);
     if (fromRead) {
         m.setValueAt(p.oldItemTotal, total);
         m.setValueAt(p.oldItemTax, tax);
     }
-    const Money itemsTotal = moved(mode, moneyAt(m, p.oldItemsTotal), total, moneyAt(m, p.oldItemTotal));
-    const Money itemsTax = moved(mode, moneyAt(m, p.oldItemsTax), tax, moneyAt(m, p.oldItemTax));
+    const Money itemsTotal = moved(mode, m.moneyAt(p.oldItemsTotal), total, m.moneyAt(p.oldItemTotal));
+    const Money itemsTax = moved(mode, m.moneyAt(p.oldItemsTax), tax, m.moneyAt(p.oldItemTax));
     m.setValueAt(p.itemsTotal, itemsTotal);
     m.setValueAt(p.itemsTax, itemsTax);
     setHeaderTotals(m, itemsTotal, itemsTax);

@@ -113,14 +113,16 @@ int16_t RecordMachine::shortValue(const QString& name) const {
     if (const auto* n = std::get_if<int32_t>(&v)) return int16_t(*n);
     return 0;
 }
-int32_t RecordMachine::longValue(const QString& name) const {
-    const Value& v = value(name);
+int32_t RecordMachine::longValue(const QString& name) const { return longAt(valueIndex(name)); }
+int32_t RecordMachine::longAt(int index) const {
+    const Value& v = m_values[index];
     if (const auto* n = std::get_if<int32_t>(&v)) return *n;
     if (const auto* n = std::get_if<int16_t>(&v)) return *n;
     return 0;
 }
-Money RecordMachine::money(const QString& name) const {
-    const Value& v = value(name);
+Money RecordMachine::money(const QString& name) const { return moneyAt(valueIndex(name)); }
+Money RecordMachine::moneyAt(int index) const {
+    const Value& v = m_values[index];
     if (const auto* m = std::get_if<Money>(&v)) return *m;
     return Money();
 }

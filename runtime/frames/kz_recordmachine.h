@@ -52,6 +52,8 @@ public:
     // every machine of one description.
     int valueIndex(const QString& name) const;
     const Value& valueAt(int index) const { return m_values[index]; }
+    int32_t longAt(int index) const;
+    Money moneyAt(int index) const;
     void setValueAt(int index, const Value& value);
     // The last row a statement of the level's table read (the fetch buffer), by column.
     const Value& buffer(const QString& column) const;
