@@ -365,6 +365,11 @@ void ScratchBatchInsert::write(ScratchStatement& st, int rows) {
     }
     m_pending = 0;
     st.execute();
+    // A row inserted without a rowid gets the table's largest rowid plus one (SQLite draws one at
+    // random only once the largest possible rowid is taken): the rows of one statement have
+    // consecutive rowids ending with the last one inserted.
+    const int64_t last = m_db.lastInsertRowId();
+    for (qint64 id = last - rows + 1; id <= last; ++id) m_rowIds.append(id);
 }
 
 void ScratchBatchInsert::append() {

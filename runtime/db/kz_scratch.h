@@ -28,6 +28,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <variant>
 
 namespace kz {
@@ -225,6 +226,10 @@ public:
     void flush();
     int columnCount() const { return m_columns; }
     int pendingRows() const { return m_pending; }
+    // The rowids of the rows written so far, in the order they were appended (rowids the database
+    // gave: right for any table that was never given the largest possible rowid by hand); taking
+    // them starts the list again.
+    QVector<qint64> takeRowIds() { return std::exchange(m_rowIds, {}); }
 
 private:
     using Cell = std::variant<std::monostate, int64_t, QString, Date>;
@@ -243,6 +248,7 @@ private:
     QVector<Cell> m_cells;  // the pending rows' values, row after row
     ScratchStatement m_full;
     bool m_fullPrepared = false;
+    QVector<qint64> m_rowIds;
 };
 
 }  // namespace kz

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 #include <QtGlobal>
 #include <cstdint>
 
@@ -74,6 +75,9 @@ public:
     // number when it still exists); reset first drops the pending edit and every row shown.
     virtual void reread() = 0;
     virtual void reset() = 0;
+    // The rows' order (their bookmarks) as whoever just wrote the table knows it: the next reread
+    // or reset takes it instead of reading the table, unless the table changed meanwhile.
+    virtual void adoptOrder(QVector<qint64> bookmarks) { Q_UNUSED(bookmarks); }
     virtual int row() const = 0;
     virtual int col() const = 0;
     virtual int rows() const = 0;  // without the add row

@@ -100,6 +100,7 @@ public:
 
     void reread() override { m_grid->ReBind(); }
     void reset() override { m_grid->Reset(); }
+    void adoptOrder(QVector<qint64> bookmarks) override { m_grid->gridModel()->adoptOrder(std::move(bookmarks)); }
     int row() const override { return m_grid->Row(); }
     int col() const override { return m_grid->Col(); }
     int rows() const override { return m_grid->Rows(); }

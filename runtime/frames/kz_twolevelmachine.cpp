@@ -95,6 +95,7 @@ void LineTable::drop() {
 
 void LineTable::clear() {
     flushLoaded();
+    if (m_batch) m_batch->takeRowIds();
     if (exists()) database()->clearTable(m_name);
 }
 
@@ -133,6 +134,11 @@ void LineTable::appendLoaded(const RecordMachine& m, qint64 number) {
 
 void LineTable::flushLoaded() {
     if (m_batch) m_batch->flush();
+}
+
+QVector<qint64> LineTable::takeLoadedBookmarks() {
+    flushLoaded();
+    return m_batch ? m_batch->takeRowIds() : QVector<qint64>();
 }
 
 void LineTable::update(const RecordMachine& m, qint64 bookmark) {
@@ -598,8 +604,12 @@ void TwoLevelMachine::loadLines() {
     m_loaded.firstLine = LineBuffer();
     m_linesLoaded = false;
     m_lineCounter = -1;
-    if (m_grid) m_grid->reset();
+    // The table emptied first: the grid then knows its rows without reading them.
     m_table.clear();
+    if (m_grid) {
+        m_grid->adoptOrder({});
+        m_grid->reset();
+    }
     lineEntry();
     int16_t status = lineFetch(1);
     if (status != ST_OK) {
@@ -625,6 +635,9 @@ void TwoLevelMachine::loadLines() {
             unit.commit();
         }
     }
+    // The table holds the rows of this load only, in the order they were appended, which is the
+    // grid's order.
+    if (m_grid) m_grid->adoptOrder(m_table.takeLoadedBookmarks());
     m_linesLoaded = true;
     if (m_grid) {
         m_grid->reread();

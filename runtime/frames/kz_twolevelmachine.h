@@ -50,6 +50,9 @@ public:
     // after flushLoaded() (their bookmarks follow one another in the order appended).
     void appendLoaded(const RecordMachine& m, qint64 number);
     void flushLoaded();
+    // The bookmarks of the rows of the load since the table was last cleared, in their order
+    // (only those of a load that wrote every row; taking them starts the list again).
+    QVector<qint64> takeLoadedBookmarks();
     void update(const RecordMachine& m, qint64 bookmark);
     // The record's fields into the line values (an empty field gives the empty value).
     bool read(RecordMachine& m, qint64 bookmark);

@@ -272,6 +272,29 @@ TEST_F(Scratch, ABatchOfRowsIsWrittenAsOneInsertPerRowWouldWriteIt) {
     const QStringList expected = dump(single);
     EXPECT_EQ(dump(batched), expected);
     EXPECT_EQ(expected.value(2), "'3','2',NULL,NULL,NULL,NULL,NULL");
+    // The rowids it reports are the ones the rows got, in their order, also after rows were
+    // deleted at both ends of the table (the next rowid follows the largest left).
+    const auto rowids = [&](int64_t from) {
+        QVector<qint64> out;
+        auto st = ScratchDatabase.prepare(
+            QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid").arg(kz::ScratchDb::quote(batched)));
+        st.bind(1, from);
+        while (st.next()) out << st.int64(0);
+        return out;
+    };
+    {
+        kz::ScratchBatchInsert batch(ScratchDatabase, batched, 4);
+        for (int row = 0; row < rows; ++row) batch.set(0, row).append();
+        batch.flush();
+        EXPECT_EQ(batch.takeRowIds(), rowids(rows + 1));
+        EXPECT_TRUE(batch.takeRowIds().isEmpty());
+        ScratchDatabase.execute(QStringLiteral("DELETE FROM %1 WHERE rowid IN (1, %2)").arg(kz::ScratchDb::quote(batched)).arg(2 * rows));
+        for (int row = 0; row < 5; ++row) batch.set(0, row).append();
+        batch.flush();
+        const QVector<qint64> got = batch.takeRowIds();
+        EXPECT_EQ(got, rowids(2 * rows));
+        EXPECT_EQ(got.value(0), 2 * rows);
+    }
     DropGridTable(batched);
     DropGridTable(single);
 }

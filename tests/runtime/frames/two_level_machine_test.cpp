@@ -11,6 +11,7 @@
 #include "tests/harness/kztest.h"
 
 #include <memory>
+#include <optional>
 
 using kztest::boxes;
 using kztest::exec;
@@ -122,24 +123,41 @@ public:
     }
 
     // ---- LineGridView
+    // An order handed over is taken as the real grid takes it: the rows read by those bookmarks
+    // alone, so that a wrong bookmark shows as a wrong or missing line.
+    void adoptOrder(QVector<qint64> bookmarks) override { adopted = std::move(bookmarks); }
+    std::optional<QVector<qint64>> adopted;
+    bool lastRereadAdopted = false;
     void reread() override {
         shown.clear();
         LineTable& t = m_machine.lineTable();
         if (t.exists()) {
             QStringList fields;
             for (int i = 0; i < cols(); ++i) fields << ScratchDb::quote(m_machine.lineDesc().columns[i].value);
-            ScratchStatement st = t.database()->prepare(
-                QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(fields.join(", "), ScratchDb::quote(t.name())));
-            while (st.next()) {
+            const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 ").arg(fields.join(", "), ScratchDb::quote(t.name()));
+            const auto take = [&](ScratchStatement& st) {
                 Row row{st.value(0), {}};
                 for (int i = 0; i < cols(); ++i) row.cells << m_machine.storedText(i, st.value(i + 1));
                 shown << row;
+            };
+            lastRereadAdopted = adopted.has_value();
+            if (adopted) {
+                for (const qint64 bookmark : *adopted) {
+                    ScratchStatement st = t.database()->prepare(select + QStringLiteral("WHERE rowid = ?"));
+                    st.bind(1, int64_t(bookmark));
+                    if (st.next()) take(st);
+                }
+            } else {
+                ScratchStatement st = t.database()->prepare(select + QStringLiteral("ORDER BY rowid"));
+                while (st.next()) take(st);
             }
         }
+        adopted.reset();
         if (r > rows()) r = rows();
         loadPending();
     }
     void reset() override {
+        adopted.reset();
         shown.clear();
         r = c = -1;
         changed = false;
@@ -430,6 +448,19 @@ TEST_F(TwoLevel, AHeaderOfManyLinesShowsEveryLineInItsOrder) {
         return std::pair{st.int64(0), st.int64(1)};
     };
     EXPECT_EQ(numbers(), std::pair(int64_t(123), int64_t(123)));
+    // The load handed its rows' order over instead of leaving it to be read again.
+    EXPECT_TRUE(grid->lastRereadAdopted);
+    // Loaded again (the table emptied and written anew), the lines are the same ones.
+    const auto shownCodes = [&] {
+        QStringList out;
+        for (const auto& row : grid->shown) out << row.cells.value(0);
+        return out;
+    };
+    const QStringList before = shownCodes();
+    grid->lastRereadAdopted = false;
+    machine->loadLines();
+    EXPECT_TRUE(grid->lastRereadAdopted);
+    EXPECT_EQ(shownCodes(), before);
     enterGrid();
     grid->addLine("0101");
     EXPECT_EQ(lines("A"), 124);
