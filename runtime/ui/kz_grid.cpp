@@ -628,17 +628,19 @@ private:
     KzDataGrid* m_grid;
 };
 
-// ---- the row selectors ----------------------------------------------------------------------
+// ---- the headers ----------------------------------------------------------------------------
 
 namespace {
 
-// The row selectors' labels are of three kinds only: none, "*" on the new line and the edit mark on
-// the line being changed. Qt sizes the header by measuring its first and last hundred sections
-// again after every row inserted or removed; a section's size depends only on its label, the font,
-// the style and the sort mark, so each label is measured once for those.
-class RowSelectors : public QHeaderView {
+// A section's size depends only on its label, the font, the style and the sort mark (no model
+// role other than the label is given here). Qt sizes a header by measuring its sections again
+// after every reset of the model and every row inserted or removed (the first and last hundred row
+// selectors, every column heading), and each measure lays the label's text out: each label is
+// measured once per header, and once per process for headers that draw with the application's
+// own style, since every grid of a window shows the same headings at each opening.
+class GridHeader : public QHeaderView {
 public:
-    explicit RowSelectors(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+    GridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
 
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override {
@@ -648,23 +650,45 @@ protected:
             m->headerData(logicalIndex, orientation(), Qt::DecorationRole).isValid())
             return QHeaderView::sectionSizeFromContents(logicalIndex);
         const QString label = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
-        if (m_sortMarkShown != isSortIndicatorShown()) {
+        // The header's own font and style change events come after its viewport's, where Qt
+        // measures the sections again: the measures are checked against what they were made for.
+        if (m_sortMarkShown != isSortIndicatorShown() || m_style != style() || m_font != font()) {
             m_sizes.clear();
             m_sortMarkShown = isSortIndicatorShown();
+            m_style = style();
+            m_font = font();
         }
         auto found = m_sizes.constFind(label);
-        if (found == m_sizes.constEnd()) found = m_sizes.insert(label, QHeaderView::sectionSizeFromContents(logicalIndex));
+        if (found == m_sizes.constEnd()) found = m_sizes.insert(label, measure(logicalIndex, label));
         return *found;
     }
 
-    void changeEvent(QEvent* event) override {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) m_sizes.clear();
-        QHeaderView::changeEvent(event);
+private:
+    QSize measure(int logicalIndex, const QString& label) const {
+        // A style sheet or a style of the header's own may size sections by rules of their own.
+        if (style() != QApplication::style() || testAttribute(Qt::WA_StyleSheet))
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        static QHash<QString, QSize> known;
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|")
+                                .arg(int(orientation()))
+                                .arg(int(isSortIndicatorShown()))
+                                .arg(int(defaultAlignment()))
+                                .arg(int(textElideMode()))
+                                .arg(logicalDpiX())
+                                .arg(logicalDpiY())
+                                .arg(reinterpret_cast<quintptr>(style()))
+                                .arg(style()->name()) +
+                            font().key() + QLatin1Char('|') + label;
+        auto found = known.constFind(key);
+        if (found != known.constEnd()) return *found;
+        if (known.size() >= 4096) known.clear();
+        return *known.insert(key, QHeaderView::sectionSizeFromContents(logicalIndex));
     }
 
-private:
     mutable QHash<QString, QSize> m_sizes;
     mutable bool m_sortMarkShown = false;
+    mutable const QStyle* m_style = nullptr;
+    mutable QFont m_font;
 };
 
 }  // namespace
@@ -673,11 +697,15 @@ private:
 
 KzDataGrid::KzDataGrid(QWidget* parent) : QTableView(parent), m_model(new KzGridModel(this)) {
     {
-        // As the view's own row header is made.
-        auto* rows = new RowSelectors(this);
+        // As the view's own headers are made.
+        auto* rows = new GridHeader(Qt::Vertical, this);
         rows->setSectionsClickable(true);
         rows->setHighlightSections(true);
         setVerticalHeader(rows);
+        auto* heads = new GridHeader(Qt::Horizontal, this);
+        heads->setSectionsClickable(true);
+        heads->setHighlightSections(true);
+        setHorizontalHeader(heads);
     }
     setModel(m_model);
     setItemDelegate(new KzGridDelegate(this));

@@ -306,38 +306,53 @@ TEST(LineGrid, TypingOnTheAddRowAddsTheRowWhenItIsLeft) {
     EXPECT_TRUE(g.grid.gridModel()->isAddRow(3));
 }
 
-// The row selectors' sections are measured once per label: the header must stay as wide as the
-// view's own measure makes it, with the edit mark, the new line's mark and after a font change.
-TEST(LineGrid, RowSelectorsAreAsWideAsTheViewWouldMakeThem) {
+// The headers' sections are measured once per label (per grid, and across grids that share the
+// application's style): both headers must stay as wide as the view's own measure makes them, with
+// the edit mark, the new line's mark, after a font change, in a grid made with another font after
+// one with the default font, and with the sort mark.
+TEST(LineGrid, HeadersAreAsWideAsTheViewWouldMakeThem) {
     struct Case {
         int rows;
-        int editedRow;  // -1: none
-        int pointSize;  // 0: the grid's font
+        int editedRow;     // -1: none
+        int pointSize;     // 0: the grid's font
+        bool fontAtStart;  // the point size given before the grid is shown, else after
+        bool sortMark;
     };
-    for (const Case c : {Case{3, -1, 0}, Case{3, 1, 0}, Case{300, -1, 0}, Case{300, 2, 0}, Case{300, 150, 0},
-                         Case{300, 299, 0}, Case{300, 2, 30}}) {
-        SCOPED_TRACE(testing::Message() << c.rows << " rows, edited " << c.editedRow << ", size " << c.pointSize);
+    for (const Case c : {Case{3, -1, 0, false, false}, Case{3, 1, 0, false, false}, Case{300, -1, 0, false, false},
+                         Case{300, 2, 0, false, false}, Case{300, 150, 0, false, false}, Case{300, 299, 0, false, false},
+                         Case{300, 2, 30, false, false}, Case{3, -1, 25, true, false}, Case{3, -1, 0, false, true},
+                         Case{3, -1, 25, true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, edited " << c.editedRow << ", size " << c.pointSize
+                                        << (c.fontAtStart ? " at start" : "") << (c.sortMark ? ", sort mark" : ""));
         GridTable t(codeAndName());
         t.fill(0, c.rows);
         kz::KzDataGrid grid;
+        QFont f = grid.font();
+        if (c.pointSize) f.setPointSize(c.pointSize);
+        if (c.fontAtStart) grid.setFont(f);
         grid.gridModel()->setTable(t.db(), t.name(), kz::KzGridModel::RowOrder::Insertion);
         grid.AllowAddNew(true);
+        grid.horizontalHeader()->setSortIndicatorShown(c.sortMark);
         grid.resize(400, 300);
         grid.show();
         kztest::settle();
         const QSize before = grid.verticalHeader()->sizeHint();
         if (c.editedRow >= 0) grid.gridModel()->setCellText(c.editedRow, 1, "x");
-        if (c.pointSize) {
-            QFont f = grid.font();
-            f.setPointSize(c.pointSize);
+        if (c.pointSize && !c.fontAtStart) {
             grid.setFont(f);
             kztest::settle();
         }
         grid.verticalHeader()->headerDataChanged(Qt::Vertical, 0, grid.gridModel()->rowCount() - 1);
-        QHeaderView measured(Qt::Vertical, &grid);
-        measured.setModel(grid.gridModel());
-        EXPECT_EQ(grid.verticalHeader()->sizeHint(), measured.sizeHint());
-        if (c.pointSize) EXPECT_GT(grid.verticalHeader()->sizeHint().height(), before.height());
+        for (QHeaderView* header : {grid.horizontalHeader(), grid.verticalHeader()}) {
+            QHeaderView measured(header->orientation(), &grid);
+            measured.setSortIndicatorShown(header->isSortIndicatorShown());
+            measured.setModel(grid.gridModel());
+            EXPECT_EQ(header->sizeHint(), measured.sizeHint()) << header->orientation();
+            if (header->orientation() == Qt::Horizontal)
+                for (int column = 0; column < header->count(); ++column)
+                    EXPECT_EQ(header->sectionSizeHint(column), measured.sectionSizeHint(column)) << column;
+        }
+        if (c.pointSize && !c.fontAtStart) EXPECT_GT(grid.verticalHeader()->sizeHint().height(), before.height());
     }
 }
 
