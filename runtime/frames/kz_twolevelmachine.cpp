@@ -611,6 +611,8 @@ void TwoLevelMachine::loadLines() {
         m_grid->reset();
     }
     lineEntry();
+    // The load walks every line of the header: they come in one round trip, not in batches.
+    if (!lineDesc().navigation.isEmpty()) statement(lineDesc().navigation).readToEnd();
     int16_t status = lineFetch(1);
     if (status != ST_OK) {
         blankLine();
