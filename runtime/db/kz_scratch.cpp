@@ -518,7 +518,9 @@ QString CreateGridTable(const QList<kz::FieldDef>& columns) {
         }
     }
     try {
-        AddIndex(ScratchDatabase, def.Name, QStringLiteral("KZ KEY"), QStringLiteral("KZ SF LINE"), 0, 0);
+        // The table was made just now: there is no index of it to replace (its indexes go with
+        // a table dropped), so it is created without first trying to drop one.
+        ScratchDatabase.createIndex(def.Name, QStringLiteral("KZ KEY"), QStringLiteral("KZ SF LINE"), false, false);
     } catch (const kz::KzError& e) {
         DropGridTable(def.Name);
         kz::seams::messageBox(QStringLiteral(" Error creating SubFile") + QString::number(e.number()), QString(),
