@@ -136,6 +136,7 @@ void recountItems(RecordMachine& m, const Variant& v) {
         "SELECT prf_cod, usr_cnpj, cpt_ano, cpt_mes, spf_num, spf_item, spf_itema, spf_itemq, spf_itemv FROM DECTRN02A1 "
         "WHERE prf_cod = ? AND usr_cnpj = ? AND cpt_ano = ? AND cpt_mes = ? AND spf_num = ? ORDER BY prf_cod, usr_cnpj, "
         "cpt_ano, cpt_mes, spf_num"));
+    items.readToEnd();
     items.setText(1, m.text("prf_cod")).setText(2, m.text("usr_cnpj")).setShort(3, m.shortValue("cpt_ano"));
     items.setShort(4, m.shortValue("cpt_mes")).setShort(5, m.shortValue("spf_num"));
     Money total, tax;

@@ -22,6 +22,9 @@ namespace {
 // BatchBytes of row data and never more than MaxBatch rows, so a long walk costs few round trips
 // and the client holds little. (Batches that stay well under the allocator's trim threshold are
 // also the fastest to walk: their memory is reused instead of handed back and faulted in again.)
+// A read that its caller walks to the end anyway (marked with KZ_DB_SetReadToEnd) is capped at
+// MaxBatch rows instead: up to that many it comes whole in one round trip, where a cursor would
+// cost a DECLARE, its plan and a fetch per batch; past it, it goes through the cursor as any other.
 constexpr int PlainLimit = 100;
 constexpr int FirstFetch = 32;
 constexpr int BatchGrowth = 4;
@@ -52,6 +55,7 @@ struct Statement {
     Kind kind = Kind::Whole;
     bool insert = false;
     bool large = false;          // once gave more than a batch: reads through a cursor from then on
+    bool toEnd = false;          // its caller reads every row: capped at MaxBatch, not PlainLimit
     QByteArray text;             // the SQL with $1..$n
     std::string plainName;       // prepared on the server: the text (capped for a read), "" before
     std::string declareName;     // prepared DECLARE of the statement's cursor, "" before
@@ -522,6 +526,8 @@ int16_t statementFailed(const RoundTrip& rt, const Opening& o, Statement* s) {
     return RC_ERROR;
 }
 
+int plainLimit(const Statement* s) { return s->toEnd ? MaxBatch : PlainLimit; }
+
 // Runs a statement whole: everything that writes or locks (and a read capped at a batch).
 int16_t runWhole(Statement* s, bool capped) {
     auto& state = st();
@@ -532,7 +538,7 @@ int16_t runWhole(Statement* s, bool capped) {
     if (name.empty()) {
         name = newServerName("kz");
         const QByteArray text =
-            capped ? "SELECT * FROM (\n" + s->text + "\n) AS kz_q LIMIT " + QByteArray::number(PlainLimit + 1) : s->text;
+            capped ? "SELECT * FROM (\n" + s->text + "\n) AS kz_q LIMIT " + QByteArray::number(plainLimit(s) + 1) : s->text;
         prepare = rt.prepare(name, text);
     }
     const int run = rt.prepared(name, s);
@@ -600,7 +606,7 @@ int16_t runCursor(Statement* s) {
 int16_t runRead(Statement* s) {
     if (!s->large) {
         const int16_t rc = runWhole(s, true);
-        if (rc != RC_OK || s->ntuples <= PlainLimit) return rc;
+        if (rc != RC_OK || s->ntuples <= plainLimit(s)) return rc;
         s->dropResult();
         s->large = true;
         for (int i = 0; i < s->paramCount; ++i) s->given[i] = 1;  // the same run, through the cursor
@@ -1055,5 +1061,17 @@ int16_t KZ_DB_SetClosable(int16_t h) {
 }
 
 int16_t KZ_DB_StmtClose(int16_t h) { return KZ_DB_SetClosable(h); }
+
+int16_t KZ_DB_SetReadToEnd(int16_t h) {
+    clearError();
+    Statement* s = stmt(h);
+    if (!s) return fail(QStringLiteral("invalid statement handle"), QStringLiteral("HY000"), 0);
+    if (s->toEnd || s->kind != Kind::Read) return RC_OK;
+    // Its capped text is prepared anew with the higher cap; whether it is large is found again.
+    s->toEnd = true;
+    s->plainName.clear();
+    s->large = false;
+    return RC_OK;
+}
 
 }  // namespace kzdata

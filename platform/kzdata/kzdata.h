@@ -9,7 +9,9 @@
 // a result larger than that batch is run again through a server-side cursor (NO SCROLL, WITH HOLD)
 // and fetched in growing batches. Held cursors survive a commit, so a COMMIT between two fetches
 // neither loses nor repeats a row; several statements may be open at once. Statements that lock
-// or write (INSERT, UPDATE, DELETE, SELECT ... FOR UPDATE) run whole.
+// or write (INSERT, UPDATE, DELETE, SELECT ... FOR UPDATE) run whole. A read that its caller walks
+// to the end anyway may be marked so (KZ_DB_SetReadToEnd): its first run is capped at the largest
+// batch instead of the first, so a few thousand rows cost one round trip.
 //
 // Transactions: BEGIN is sent with the first statement after a connect or a commit. A statement
 // that fails inside a transaction that holds something (a write, a row lock, a read still open
@@ -119,6 +121,11 @@ int16_t KZ_DB_ColCount(int16_t statement);
 // Both drop the rows the statement holds and close its cursor (with the next round trip).
 int16_t KZ_DB_SetClosable(int16_t statement);
 int16_t KZ_DB_StmtClose(int16_t statement);
+// Marks a read whose caller walks every row (a record's lines loaded into its grid, a sum over
+// them): up to a few thousand rows it comes whole in one round trip instead of growing batches
+// through a cursor. The client then holds at most that many rows of it; a larger result is read
+// through the cursor as usual. The mark stays for the run; a statement that writes ignores it.
+int16_t KZ_DB_SetReadToEnd(int16_t statement);
 
 // Rewrites "?" placeholders as $1..$n, leaving quoted literals and identifiers alone.
 QString rewritePlaceholders(const QString& sql, int* count = nullptr);

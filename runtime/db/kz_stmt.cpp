@@ -150,6 +150,12 @@ bool Stmt::isNull(int col) const {
     return ind == -1;
 }
 
+Stmt& Stmt::readToEnd() {
+    // Only a speed hint: a statement not declared yet simply reads in batches.
+    if (m_handle > 0) KZ_DB_SetReadToEnd(m_handle);
+    return *this;
+}
+
 void Stmt::release() {
     if (!kzdatadc_mod::Connected || m_handle <= 0) return;
     kzmdlcon_MOD::CheckCallStatusWithRetry(KZ_DB_SetClosable(m_handle), kzmdlcon_MOD::ConnectionId, QString(), m_owner,

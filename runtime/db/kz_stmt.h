@@ -69,6 +69,10 @@ public:
     kz::Date date(int col) const;
     bool isNull(int col) const;
 
+    // The caller reads every row of each run (a record's lines loaded, a sum over them): up to a
+    // few thousand rows then come in one round trip instead of growing batches. Declare first.
+    Stmt& readToEnd();
+
     // Releases the cursor after use (only while connected); the declaration stays for the run.
     void release();
 

@@ -17,6 +17,7 @@
 #include "runtime/core/kz_stdfu_mod.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -172,6 +173,42 @@ private:
     const QHash<int, std::shared_ptr<KZDCBase>>& m_lists;
 };
 
+// The form's grey, given to every record window as one palette registered for the class. A palette
+// set on each window would reach each of its widgets as a copy of its own, and the style keys its
+// cached pictures of buttons, header sections and combo boxes by the palette's identity: every
+// opening would draw them all afresh. With the registered one, the widgets that inherit it share
+// one instance across windows and openings. Where the platform's theme gives some widget class a
+// palette of its own, that class would no longer take the grey from its window: the window then
+// sets its palette itself, as it always did.
+void useFormPalette(QWidget* window) {
+    const QColor grey(0xE0, 0xE0, 0xE0);
+    static QPalette base;  // the application's palette the registered one was made from
+    static bool shared = false;
+    const QPalette app = QApplication::palette();
+    if (!shared || !app.isCopyOf(base)) {
+        static const char* const themed[] = {"QToolButton", "QAbstractButton", "QCheckBox", "QRadioButton",
+                                             "QHeaderView", "QAbstractItemView", "QMessageBoxLabel", "QTabBar",
+                                             "QLabel", "QGroupBox", "QMenu", "QMenuBar", "QTextEdit",
+                                             "QTextControl", "QLineEdit", "QComboBox", "QScrollBar"};
+        shared = std::all_of(std::begin(themed), std::end(themed),
+                             [&](const char* name) { return QApplication::palette(name).isCopyOf(app); });
+        base = app;
+        if (shared) {
+            QPalette form = app;
+            form.setColor(QPalette::Window, grey);
+            form.setResolveMask(0);  // taken as the class's own, not as something set on the window
+            QApplication::setPalette(form, RecordWindow::staticMetaObject.className());
+        }
+    }
+    if (shared) {
+        window->setPalette(QApplication::palette(window));
+    } else {
+        QPalette pal = window->palette();
+        pal.setColor(QPalette::Window, grey);
+        window->setPalette(pal);
+    }
+}
+
 }  // namespace
 
 RecordWindow::RecordWindow(const RecordDesc& desc, const MachineFactory& factory)
@@ -297,9 +334,7 @@ QWidget* RecordWindow::buildControl(const ControlDesc& c, QWidget* form) {
 void RecordWindow::buildForm() {
     const FormDesc& f = m_desc.form;
     setFixedSize(f.width / 15, (f.bottomBar + 450) / 15);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    setPalette(pal);
+    useFormPalette(this);
     setAutoFillBackground(true);
 
     auto* top = addLabel(QStringLiteral("Barra"), QString(), QRect(0, 0, f.width, 450));

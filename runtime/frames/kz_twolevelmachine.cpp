@@ -601,6 +601,8 @@ void TwoLevelMachine::loadLines() {
     if (m_grid) m_grid->reset();
     m_table.clear();
     lineEntry();
+    // The load walks every line of the header: they come in one round trip, not in batches.
+    if (!lineDesc().navigation.isEmpty()) statement(lineDesc().navigation).readToEnd();
     int16_t status = lineFetch(1);
     if (status != ST_OK) {
         blankLine();

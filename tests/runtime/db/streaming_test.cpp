@@ -86,6 +86,35 @@ TEST_F(Streaming, AKeyReadOrTheFirstRowOfALargeTableIsOneRoundTripAndOneBatch) {
     EXPECT_EQ(all.fetchNext(), 101);
 }
 
+// A read its caller walks to the end (a record's lines loaded, a sum over them): up to the largest
+// batch it comes whole in one exchange, also when marked after it ran in small batches; past it,
+// every row still comes once and in order, and the client never holds more than that batch.
+TEST_F(Streaming, AReadWalkedToItsEndComesWholeUpToTheLargestBatch) {
+    kz::Stmt upTo("TEST", cursorId("E"));
+    upTo.declare(false, "SELECT cod FROM kzt_big WHERE cod <= ? ORDER BY cod");
+    upTo.setLong(1, 500);
+    ASSERT_EQ(upTo.fetchFirst(), 0);  // unmarked: found large, read through the cursor
+    EXPECT_EQ(walk(upTo, 0), range(1, 500));
+    upTo.readToEnd();
+
+    struct Case {
+        int rows;
+        int maxTrips;  // for the whole walk, the first run included
+    };
+    const Case cases[] = {{3000, 1}, {4096, 1}, {1, 1}, {Rows, 20}, {3000, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        kzdata::counters().largestBatch = 0;
+        const int before = trips();
+        upTo.setLong(1, c.rows);
+        EXPECT_EQ(walk(upTo, upTo.fetchFirst()), range(1, c.rows));
+        EXPECT_EQ(upTo.fetchNext(), 101);
+        EXPECT_LE(trips() - before, c.maxTrips);
+        EXPECT_LE(kzdata::counters().largestBatch, 4097);
+    }
+    upTo.release();
+}
+
 TEST_F(Streaming, SeveralReadsStayOpenAtOnce) {
     kz::Stmt up("TEST", cursorId("U"));
     up.declare(false, "SELECT cod FROM kzt_big WHERE cod >= ? ORDER BY cod");
