@@ -69,6 +69,20 @@ int captionWidth(const QLabel* l) {
     return *widths.insert(key, l->sizeHint().width());
 }
 
+// Gives a combo box just made, hidden and still empty, its font. A combo box answers every change of
+// its font by building its drop-down list (a list view in a popup window of its own) to pass the font
+// on; a new box has no list yet, and the list it builds when it is first opened takes the box's font
+// then. So the font is set with that answer held back, and the list is only made for a box the clerk
+// opens. Nothing else of a new box depends on its font yet: its size hints are measured when asked.
+void setNewComboFont(QComboBox* combo, const QFont& font) {
+    struct HoldFontChange : QObject {
+        bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::FontChange; }
+    } hold;
+    combo->installEventFilter(&hold);
+    combo->setFont(font);
+    combo->removeEventFilter(&hold);
+}
+
 const char* LockedProperty = "kzLocked";
 const char* PictureProperty = "kzPicture";  // the index of a clickable picture
 
@@ -248,6 +262,7 @@ QWidget* RecordWindow::buildControl(const ControlDesc& c, QWidget* form) {
     QWidget* parent = c.page >= 0 ? parentFor(c.page) : form;
     if (c.kind == ControlKind::Combo) {
         auto* combo = new QComboBox(parent);
+        setNewComboFont(combo, formFont());
         std::shared_ptr<KZDCBase> holder;
         if (c.table.table.isEmpty()) {
             auto fixed = std::make_shared<KZDCJET>();
@@ -292,7 +307,7 @@ QWidget* RecordWindow::buildControl(const ControlDesc& c, QWidget* form) {
     }
     w->setObjectName(c.name);
     w->setGeometry(placeOn(c.page, c.place));
-    w->setFont(formFont());
+    if (!qobject_cast<QComboBox*>(w)) w->setFont(formFont());
     // A list as narrow as the form gives it still shows its captions whole beside its arrow.
     if (auto* combo = qobject_cast<QComboBox*>(w)) combo->resize(std::max(combo->width(), combo->sizeHint().width()), combo->height());
     w->installEventFilter(this);

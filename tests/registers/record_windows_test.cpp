@@ -9,6 +9,7 @@
 #include "searches/taxpayer_searches.h"
 #include "tests/harness/lists.h"
 
+#include <QAbstractItemView>
 #include <optional>
 #include "runtime/ui/kz_axfun.h"
 #include "tests/registers/registers_fixture.h"
@@ -95,6 +96,41 @@ TEST_F(ActivityCodes, EveryCaptionIsShownWholeAtEachOpening) {
         ASSERT_EQ(window("TCADTRN06"), nullptr);
     }
     EXPECT_GT(widened, 0);
+}
+
+// A list box of the form has the form's font and looks, measures and drops down as a box given that
+// font the ordinary way (a twin built beside it); its drop-down list is made when it is first opened,
+// not with the window, and shows the items in the box's font.
+TEST_F(ActivityCodes, AListBoxHasTheFormsFontAlsoInItsDropDown) {
+    QWidget* w = open();
+    ASSERT_TRUE(w);
+    QComboBox* box = simples();
+    const QFont form = code()->font();
+    EXPECT_EQ(form, QFont(QStringLiteral("Microsoft Sans Serif"), 8));
+    EXPECT_EQ(box->font(), form);
+    EXPECT_TRUE(box->findChildren<QAbstractItemView*>().isEmpty());  // no list made yet
+
+    auto* twin = new QComboBox(box->parentWidget());
+    twin->setFont(form);
+    for (int i = 0; i < box->count(); ++i) twin->addItem(box->itemText(i));
+    box->setCurrentIndex(1);  // a caption shown in the closed box
+    twin->setCurrentIndex(1);
+    EXPECT_EQ(twin->sizeHint(), box->sizeHint());
+    EXPECT_EQ(twin->minimumSizeHint(), box->minimumSizeHint());
+    twin->setGeometry(box->geometry());
+    twin->show();
+    EXPECT_EQ(twin->grab().toImage(), box->grab().toImage());
+
+    box->showPopup();
+    twin->showPopup();
+    QAbstractItemView* list = box->view();
+    EXPECT_EQ(list->font(), form);
+    EXPECT_EQ(list->window()->font(), form);
+    EXPECT_EQ(list->sizeHintForRow(0), twin->view()->sizeHintForRow(0));
+    EXPECT_EQ(list->grab().toImage(), twin->view()->grab().toImage());
+    box->hidePopup();
+    twin->hidePopup();
+    delete twin;
 }
 
 TEST_F(ActivityCodes, TypingIsFilteredAndANewCodeIsSavedInCapitals) {
