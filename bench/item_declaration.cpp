@@ -18,6 +18,7 @@
 #include "runtime/core/kz_seams.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/db/kz_scratch.h"
+#include "runtime/db/kz_stmt.h"
 #include "runtime/frames/kz_recordwindow.h"
 #include "runtime/frames/kz_twolevelmachine.h"
 #include "runtime/ui/kz_grid.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
         "WHERE prf_cod = ? AND usr_cnpj = ? AND cpt_ano = ? AND cpt_mes = ? AND spf_num = ? ORDER BY prf_cod, usr_cnpj, "
         "cpt_ano, cpt_mes, spf_num"));
     prepare("items", desc.lines.navigation.sql);
+    prepare("key", desc.keyRead.sql);
     prepare("line", desc.lines.lockRead.sql);
     prepare("insert", desc.lines.insert.sql);
 
@@ -138,8 +140,8 @@ int main(int argc, char** argv) {
 
     // The raw opening, the window's statements in its order: the name and the month's state and
     // the items summed (when the header level starts), the items read into a scratch table of the
-    // grid's columns, the name, the state and the sum again (the header's start once more). The
-    // window also reads the first item alone before the grid's load; the raw side does not.
+    // grid's columns, the name, the state and the sum again (the header's start once more), and
+    // the header read for update (the key check when the window takes the focus).
     const auto headerStart = [&] {
         PGresult* r = run(raw, "name", {prf.c_str(), usr.c_str()});
         sink += PQntuples(r);
@@ -179,6 +181,9 @@ int main(int argc, char** argv) {
         unit.commit();
         PQclear(r);
         headerStart();
+        r = run(raw, "key", {prf.c_str(), usr.c_str(), "2026", "3", "1"});
+        sink += PQntuples(r);
+        PQclear(r);
     };
 
     for (int round = 0; round < rounds; ++round) {
@@ -204,10 +209,13 @@ int main(int argc, char** argv) {
             window->unload();
             QApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            // A closed window's row lock lasts until the session's next commit; the clerk's next
+            // commit comes before the next opening, so the raw side's locking read is not kept waiting.
+            kz::CommitWork();
         }
     }
     std::printf("a declaration of %d items, best of %d rounds\n", items, rounds);
-    std::printf("(a) opening it to the grid shown: round trips of the window %d (raw: 7)\n", openTrips);
+    std::printf("(a) opening it to the grid shown: round trips of the window %d (raw: 8)\n", openTrips);
     std::printf("  window %8.2f ms   raw selects + scratch inserts %8.2f ms   ratio %5.2fx\n", ourOpen / 1e6, rawOpen / 1e6,
                 double(ourOpen) / double(rawOpen));
     std::fflush(stdout);
