@@ -6,6 +6,7 @@
 #include "runtime/ui/kz_window.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QComboBox>
 #include <QDataStream>
 #include <QHeaderView>
@@ -593,29 +594,9 @@ private:
         const QWidget* widget = opt.widget;
         const int textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect textRect = opt.rect.adjusted(textMargin, 0, -textMargin, 0);
-        QTextOption textOption;
-        textOption.setWrapMode(QTextOption::ManualWrap);
-        textOption.setTextDirection(opt.direction);
-        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-        QTextLayout layout(opt.text, opt.font);
-        layout.setTextOption(textOption);
-        // The glyphs shaped to measure the line are the ones drawn: kept, not shaped again.
-        layout.setCacheEnabled(true);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) {
-            layout.endLayout();
-            return false;
-        }
-        line.setLineWidth(textRect.width());
-        line.setPosition(QPointF(0, 0));
-        const bool oneLine = !layout.createLine().isValid();
-        layout.endLayout();
-        if (!oneLine || line.textStart() != 0 || line.textLength() != opt.text.size() ||
-            line.naturalTextWidth() > textRect.width())
-            return false;
-        const QRect layoutRect = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
-                                                     layout.boundingRect().size().toSize(), textRect);
+        const PlainLine* line = plainLine(opt, textRect.width());
+        if (!line) return false;
+        const QRect layoutRect = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment, line->size, textRect);
 
         p->save();
         p->setClipRegion(p->hasClipping() ? (p->clipRegion() & opt.rect) : QRegion(opt.rect));
@@ -623,9 +604,61 @@ private:
         QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
         if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
         p->setPen(opt.palette.color(group, QPalette::Text));
-        layout.draw(p, QPointF(textRect.x(), layoutRect.top()));
+        line->layout->draw(p, QPointF(textRect.x(), layoutRect.top()));
         p->restore();
         return true;
+    }
+
+    // A cell text laid out on its one line, as wide as the cell's text rectangle.
+    struct PlainLine {
+        std::unique_ptr<QTextLayout> layout;
+        QSize size;  // of the layout's bounding rectangle
+    };
+
+    // The line of a cell's text when it fits, else null. A grid shows the same texts in the same
+    // columns again at every repaint, scroll and opening (codes, rates, amounts), and laying a
+    // text out (shaping it) is most of what drawing it costs: each line is made once and kept,
+    // under everything its layout depends on (text, font, width, alignment, direction).
+    static const PlainLine* plainLine(const QStyleOptionViewItem& opt, int width) {
+        // Kept to the program's end and never destroyed: a layout holds font engines, which must
+        // not outlive the application's font cache.
+        static auto* lines = new QCache<QString, PlainLine>(4096);
+        static auto* lastFont = new QFont;
+        static auto* lastFontKey = new QString;
+        if (lastFontKey->isEmpty() || !(opt.font == *lastFont)) {
+            *lastFont = opt.font;
+            *lastFontKey = opt.font.key();
+        }
+        const QString key = *lastFontKey + QLatin1Char('|') + QString::number(width) + QLatin1Char('|') +
+                            QString::number(int(opt.displayAlignment)) + QLatin1Char('|') +
+                            QString::number(int(opt.direction)) + QLatin1Char('|') + opt.text;
+        if (const PlainLine* known = lines->object(key)) return known->size.isValid() ? known : nullptr;
+
+        auto* made = new PlainLine;
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(opt.direction);
+        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        made->layout = std::make_unique<QTextLayout>(opt.text, opt.font);
+        QTextLayout& layout = *made->layout;
+        layout.setTextOption(textOption);
+        // The glyphs shaped to measure the line are the ones drawn: kept, not shaped again.
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        bool fits = line.isValid();
+        if (fits) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, 0));
+            fits = !layout.createLine().isValid();
+        }
+        layout.endLayout();
+        fits = fits && line.textStart() == 0 && line.textLength() == opt.text.size() && line.naturalTextWidth() <= width;
+        // An invalid size marks a text that does not fit; the style draws it.
+        made->size = fits ? layout.boundingRect().size().toSize() : QSize();
+        if (!fits) made->layout.reset();
+        lines->insert(key, made);
+        return fits ? made : nullptr;
     }
 
     KzDataGrid* m_grid;

@@ -622,9 +622,12 @@ TEST(Grid, CellsLookTheSameAsTheItemStyleDrawsThem) {
         const qint64 before = grid.plainCellsPainted();
         const QImage ours = grid.grab().toImage();
         const qint64 plain = grid.plainCellsPainted() - before;
+        // Painted again from the lines laid out for the first paint.
+        const QImage again = grid.grab().toImage();
         grid.setItemDelegate(new QStyledItemDelegate(&grid));
         const QImage styles = grid.grab().toImage();
         EXPECT_TRUE(ours == styles);
+        EXPECT_TRUE(again == styles);
         // Most cells are plain; the selected one, the elided and the two-line texts are not.
         EXPECT_GE(plain, 12);
         EXPECT_LE(plain, 17);
