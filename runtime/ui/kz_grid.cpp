@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTextLayout>
@@ -736,10 +737,10 @@ namespace {
 // Fusion draws a scroll bar from gradients and full-length lines, and the raster engine hands
 // every fill taller than about a hundred lines to its worker threads: the grid's two bars cost as
 // much as a screenful of cells at each paint, though they look the same at every opening of a
-// window. A bar at rest (not pressed, no part under the pointer) is drawn by the style once into
-// a picture, kept under everything its style option and the style read (state, geometry, range
-// and position, palette, font, the background colour of the view it belongs to), and painted
-// from the picture afterwards. A picture with any pixel not fully opaque is not used, so what is
+// window. A bar at rest (not pressed, no part under the pointer) whose look was drawn before is
+// drawn by the style into a picture, kept under everything its style option and the style read
+// (state, geometry, range and position, palette, font, the background colour of the view it
+// belongs to), and painted from the picture afterwards. A picture with any pixel not fully opaque is not used, so what is
 // shown is always exactly what the style's drawing would leave on the screen.
 class ScrollBarPictures : public QObject {
 public:
@@ -832,9 +833,17 @@ private:
                 << ratio << qint32(bar->foregroundRole()) << qint32(bar->backgroundRole()) << bar->layoutDirection()
                 << (view ? view->palette().color(QPalette::Base) : QColor());
         }
+        // A picture is made for a look drawn before: a bar scrolled through many positions draws
+        // each new one itself, as it would without pictures.
         static QHash<QByteArray, QImage> pictures;
+        static QSet<QByteArray> seen;
         auto found = pictures.constFind(key);
         if (found == pictures.constEnd()) {
+            if (!seen.contains(key)) {
+                if (seen.size() >= 1024) seen.clear();
+                seen.insert(key);
+                return false;
+            }
             if (pictures.size() >= 64) pictures.clear();
             found = pictures.insert(key, drawPicture(bar, opt, ratio));
         }

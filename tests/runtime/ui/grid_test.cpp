@@ -689,10 +689,13 @@ TEST(Grid, ScrollBarsLookTheSameAsTheyDrawThemselves) {
             return out;
         };
         const std::vector<QImage> atRest = own();
+        // A look seen for the first time is drawn by the bar, the next time into a picture, then
+        // from the picture kept.
+        EXPECT_TRUE(shots() == atRest);
+        EXPECT_TRUE(shots() == atRest);
         qint64 before = kz::KzDataGrid::scrollBarPicturesPainted();
-        EXPECT_TRUE(shots() == atRest);  // drawn into the picture, then
-        EXPECT_TRUE(shots() == atRest);  // from the picture kept
-        EXPECT_EQ(kz::KzDataGrid::scrollBarPicturesPainted() - before, 4);
+        EXPECT_TRUE(shots() == atRest);
+        EXPECT_EQ(kz::KzDataGrid::scrollBarPicturesPainted() - before, 2);
 
         if (c.repalette) {
             QPalette palette = grid.palette();
@@ -702,8 +705,7 @@ TEST(Grid, ScrollBarsLookTheSameAsTheyDrawThemselves) {
             kztest::settle();
             const std::vector<QImage> recoloured = own();
             EXPECT_TRUE(recoloured != atRest);
-            EXPECT_TRUE(shots() == recoloured);
-            EXPECT_TRUE(shots() == recoloured);
+            for (int i = 0; i < 3; ++i) EXPECT_TRUE(shots() == recoloured);
         }
         if (c.hover) {
             // On the slider: below the arrow at the top of the bar scrolled to its top.
