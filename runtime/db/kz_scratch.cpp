@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <sqlite3.h>
+#include <vector>
 
 namespace kz {
 
@@ -429,8 +430,22 @@ QString createScratchFile(const QString& folder, int limit) {
     return QString();
 }
 
+// Grid tables emptied and kept for the next window of the same columns: creating a table and its
+// index changes the scratch database's schema, which costs more than emptying one.
+struct KeptTable {
+    QString name;
+    QList<kz::FieldDef> fields;
+};
+constexpr int MaxKeptTables = 4;
+
+std::vector<KeptTable>& keptTables() {
+    static std::vector<KeptTable> kept;
+    return kept;
+}
+
 void closeScratch() {
     if (ScratchFile.Open == 0) return;
+    keptTables().clear();
     ScratchDatabase.close();
     ScratchFile.Open = 0;
     QFile::remove(ScratchFile.Name);  // the file this run created; errors ignored
@@ -536,6 +551,86 @@ void DropGridTable(const QString& name) {
         ScratchDatabase.dropTable(name);
     } catch (const kz::KzError&) {
     }
+}
+
+namespace {
+
+bool sameFields(const QList<kz::FieldDef>& a, const QList<kz::FieldDef>& b) {
+    if (a.size() != b.size()) return false;
+    for (int i = 0; i < a.size(); ++i) {
+        const kz::FieldDef &x = a[i], &y = b[i];
+        if (x.Name != y.Name || x.Type != y.Type || x.Size != y.Size || x.AutoIncrement != y.AutoIncrement ||
+            x.AllowZeroLength != y.AllowZeroLength)
+            return false;
+    }
+    return true;
+}
+
+// The fields CreateGridTable gives a table of these columns.
+QList<kz::FieldDef> gridFields(const QList<kz::FieldDef>& columns) {
+    kz::TableDef def;
+    AddField(def, QStringLiteral("KZ SF LINE"), kz::fld::Long, 8, 0);
+    def.Fields.append(columns);
+    return def.Fields;
+}
+
+// The table has the one index CreateGridTable made, on the line field, and nothing else of its own.
+bool asMade(const QString& table) {
+    kz::ScratchStatement s = ScratchDatabase.prepare(
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE AND type <> 'table'"));
+    s.bind(1, table);
+    // The name the scratch database gives a table's index: "<table>.<index>".
+    const QString key = table + QStringLiteral(".KZ KEY");
+    const QString made = QStringLiteral("CREATE INDEX ") + kz::ScratchDb::quote(key) + QStringLiteral(" ON ") +
+                         kz::ScratchDb::quote(table) + QStringLiteral(" (\"KZ SF LINE\" ASC)");
+    int found = 0;
+    while (s.next()) {
+        if (s.text(0) != key || s.text(1) != made) return false;
+        ++found;
+    }
+    return found == 1;
+}
+
+}  // namespace
+
+QString TakeGridTable(const QList<kz::FieldDef>& columns) {
+    OpenScratchDatabase(1);
+    const QList<kz::FieldDef> fields = gridFields(columns);
+    auto& kept = keptTables();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (!sameFields(it->fields, fields)) continue;
+        const QString name = it->name;
+        kept.erase(it);
+        // Still the table that was kept (nothing dropped or made it anew meanwhile).
+        const kz::TableDef* def = ScratchDatabase.tableDef(name);
+        if (def && sameFields(def->Fields, fields)) return name;
+        break;
+    }
+    return CreateGridTable(columns);
+}
+
+void ReturnGridTable(const QString& name) {
+    if (!ScratchDatabase.isOpen() || name.isEmpty()) return;
+    const kz::TableDef* def = ScratchDatabase.tableDef(name);
+    try {
+        if (def && asMade(name)) {
+            const QList<kz::FieldDef> fields = def->Fields;
+            ScratchDatabase.clearTable(name);
+            auto& kept = keptTables();
+            std::erase_if(kept, [&](const KeptTable& k) { return k.name.compare(name, Qt::CaseInsensitive) == 0; });
+            kept.push_back({name, fields});
+            if (int(kept.size()) > MaxKeptTables) {
+                const KeptTable oldest = kept.front();
+                kept.erase(kept.begin());
+                const kz::TableDef* old = ScratchDatabase.tableDef(oldest.name);
+                if (old && sameFields(old->Fields, oldest.fields)) DropGridTable(oldest.name);
+            }
+            return;
+        }
+    } catch (const kz::KzError&) {
+        // not kept: dropped as any grid table
+    }
+    DropGridTable(name);
 }
 
 namespace {

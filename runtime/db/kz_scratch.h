@@ -284,6 +284,13 @@ void AddIndex(kz::ScratchDb& db, const QString& table, const QString& index, con
 QString CreateGridTable(const QList<kz::FieldDef>& columns);
 // Drops a grid table when its window unloads; errors, and a closed database, are ignored.
 void DropGridTable(const QString& name);
+// The same for a window that comes and goes often: TakeGridTable gives an empty table left by
+// ReturnGridTable with exactly these columns, or else what CreateGridTable gives; ReturnGridTable
+// empties the table and keeps it for the next window of its columns (a few tables at most), or
+// drops it when it is no longer as it was made (an index added, say). A kept table is what a new
+// one would be: no rows, its line index, rowids from 1 again.
+QString TakeGridTable(const QList<kz::FieldDef>& columns);
+void ReturnGridTable(const QString& name);
 
 // Runs startEdit again while it fails with a locking error, waiting about two seconds between
 // tries and letting window events run. -1 when it succeeded after a retry; 0 when it succeeded

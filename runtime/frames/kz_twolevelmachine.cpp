@@ -82,14 +82,15 @@ ScratchDb* LineTable::database() const { return &kz_stdfu_mod::ScratchDatabase; 
 void LineTable::create() {
     QList<FieldDef> fields;
     for (const LineColumn& c : m_desc.columns) fields << fieldOf(lineValueDesc(m_desc, c.value));
-    m_name = kz_stdfu_mod::CreateGridTable(fields);
+    // A window of lines comes and goes often: its table is taken from the last one of its columns.
+    m_name = kz_stdfu_mod::TakeGridTable(fields);
 }
 
 void LineTable::drop() {
     m_insert.reset();
     m_batch.reset();
     if (m_name.isEmpty()) return;
-    kz_stdfu_mod::DropGridTable(m_name);
+    kz_stdfu_mod::ReturnGridTable(m_name);
     m_name.clear();
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 using namespace kz_stdfu_mod;
@@ -297,6 +298,74 @@ TEST_F(Scratch, ABatchOfRowsIsWrittenAsOneInsertPerRowWouldWriteIt) {
     }
     DropGridTable(batched);
     DropGridTable(single);
+}
+
+// A grid table given back is kept for the next window of the same columns: that window gets it as
+// a new one would be (no rows, its line index, rowids from 1, its definition); any other columns
+// get a table of their own; a table that is no longer as it was made, the oldest beyond four, and
+// every table of a scratch database closed meanwhile are not taken again.
+TEST_F(Scratch, AGridTableGivenBackServesTheNextWindowOfItsColumns) {
+    const QList<kz::FieldDef> columns = taxpayerGridColumns();
+    const QString first = TakeGridTable(columns);
+    ASSERT_FALSE(first.isEmpty());
+    const auto rowids = [](const QString& table, int rows) {
+        QVector<qint64> out;
+        kz::ScratchInsert ins(ScratchDatabase, table);
+        for (int row = 0; row < rows; ++row) {
+            ins.set(0, row).set(1, QStringLiteral("x"));
+            ins.append();
+            out << ScratchDatabase.lastInsertRowId();
+        }
+        return out;
+    };
+    rowids(first, 3);
+    // A statement still walking the table when its window unloads.
+    auto walking = ScratchDatabase.prepare(QStringLiteral("SELECT * FROM ") + kz::ScratchDb::quote(first));
+    ASSERT_TRUE(walking.next());
+    ReturnGridTable(first);
+    EXPECT_TRUE(ScratchDatabase.tableExists(first));
+    EXPECT_EQ(ScratchDatabase.rowCount(first), 0);
+
+    const QString again = TakeGridTable(columns);
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(ScratchDatabase.indexExists(again, QStringLiteral("KZ KEY")));
+    ASSERT_TRUE(ScratchDatabase.tableDef(again));
+    EXPECT_EQ(ScratchDatabase.tableDef(again)->Fields.size(), columns.size() + 1);
+    EXPECT_EQ(rowids(again, 2), (QVector<qint64>{1, 2}));
+    // Taken, it is no longer kept: a second window of the same columns gets another table.
+    QList<kz::FieldDef> other = columns;
+    other[0].Size = 6;
+    const QString second = TakeGridTable(columns), otherColumns = TakeGridTable(other);
+    EXPECT_NE(second, again);
+    EXPECT_NE(otherColumns, again);
+    EXPECT_NE(otherColumns, second);
+
+    // An index added to it (a sort, say): dropped when given back, not kept.
+    AddIndex(ScratchDatabase, again, QStringLiteral("leg_cod"), QStringLiteral("leg_cod"), 0, 0);
+    ReturnGridTable(again);
+    EXPECT_FALSE(ScratchDatabase.tableExists(again));
+    EXPECT_FALSE(ScratchDatabase.tableDef(again));
+    ReturnGridTable(again);  // gone already: ignored
+
+    // Four kept at most: the oldest given back goes.
+    QStringList tables{second};
+    for (int i = 0; i < 4; ++i) tables << TakeGridTable(columns);
+    for (const QString& t : tables) ReturnGridTable(t);
+    EXPECT_FALSE(ScratchDatabase.tableExists(tables.first()));
+    QStringList takenBack;
+    for (int i = 0; i < 4; ++i) takenBack << TakeGridTable(columns);
+    EXPECT_EQ(QSet<QString>(takenBack.begin(), takenBack.end()), QSet<QString>(tables.begin() + 1, tables.end()));
+    const QString fresh = TakeGridTable(columns);
+    EXPECT_FALSE(tables.contains(fresh));
+    for (const QString& t : takenBack) ReturnGridTable(t);
+
+    // The scratch database closed and opened anew: nothing kept survives it.
+    OpenScratchDatabase(0);
+    const QString afterReopen = TakeGridTable(columns);
+    EXPECT_FALSE(afterReopen.isEmpty());
+    EXPECT_TRUE(ScratchDatabase.tableExists(afterReopen));
+    EXPECT_EQ(ScratchDatabase.rowCount(afterReopen), 0);
+    EXPECT_TRUE(boxes().boxes().empty());
 }
 
 TEST_F(Scratch, TakenTableNamesAreDrawnAgainTenTimes) {
