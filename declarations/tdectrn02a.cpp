@@ -62,44 +62,65 @@ struct Positions {
 
 const Positions& positionsOf(const RecordMachine& m) {
     static std::map<const RecordDesc*, Positions> known;
+    // The same description as last time (a load asks at every line); map entries never move.
+    static const RecordDesc* lastDesc = nullptr;
+    static const Positions* last = nullptr;
+    if (&m.desc() == lastDesc) return *last;
     auto it = known.find(&m.desc());
     if (it == known.end()) it = known.emplace(&m.desc(), Positions(m)).first;
+    lastDesc = &m.desc();
+    last = &it->second;
     return it->second;
 }
 
 void setHeaderTotals(RecordMachine& m, Money total, Money tax) {
     const Positions& p = positionsOf(m);
-    m.setValueAt(p.val, total);
-    m.setValueAt(p.valtrib, total);
-    m.setValueAt(p.iss, tax);
-    m.setValueAt(p.issrec, tax - m.moneyAt(p.issret));
+    m.setMoneyAt(p.val, total);
+    m.setMoneyAt(p.valtrib, total);
+    m.setMoneyAt(p.iss, tax);
+    m.setMoneyAt(p.issrec, tax - m.moneyAt(p.issret));
+}
+
+enum class LineMode { Insert, Update, Delete, Other };
+
+// The mode of the line in force, right-trimmed, read once per line.
+LineMode lineModeOf(const QString& mode) {
+    QStringView v(mode);
+    while (!v.isEmpty() && v.back().isSpace()) v.chop(1);
+    if (v == QLatin1String("INS")) return LineMode::Insert;
+    if (v == QLatin1String("UPD")) return LineMode::Update;
+    if (v == QLatin1String("DLT")) return LineMode::Delete;
+    return LineMode::Other;
 }
 
 // A sum moved by the mode of the line in force: a new line adds, a changed one replaces its old
 // amount, a deleted one takes it out; loading ("DSP") leaves the sum.
-Money moved(const QString& mode, Money savedSum, Money amount, Money savedAmount) {
-    if (mode == QLatin1String("INS")) return savedSum + amount;
-    if (mode == QLatin1String("UPD")) return savedSum + amount - savedAmount;
-    if (mode == QLatin1String("DLT")) return savedSum - savedAmount;
+Money moved(LineMode mode, Money savedSum, Money amount, Money savedAmount) {
+    switch (mode) {
+    case LineMode::Insert: return savedSum + amount;
+    case LineMode::Update: return savedSum + amount - savedAmount;
+    case LineMode::Delete: return savedSum - savedAmount;
+    case LineMode::Other: break;
+    }
     return savedSum;
 }
 
 // The line's total and tax and the running sums by the mode.
 void lineFormulas(RecordMachine& m, bool fromRead) {
     const Positions& p = positionsOf(m);
-    const QString mode = rightTrimmed(m.mode());
+    const LineMode mode = lineModeOf(m.mode());
     const Money total = itemdecl::itemTotal(m.moneyAt(p.itemv), m.longAt(p.itemq));
     const Money tax = itemdecl::itemTax(total, m.moneyAt(p.itema));
-    m.setValueAt(p.itemt, total);
-    m.setValueAt(p.itemi, tax);
+    m.setMoneyAt(p.itemt, total);
+    m.setMoneyAt(p.itemi, tax);
     if (fromRead) {
-        m.setValueAt(p.oldItemTotal, total);
-        m.setValueAt(p.oldItemTax, tax);
+        m.setMoneyAt(p.oldItemTotal, total);
+        m.setMoneyAt(p.oldItemTax, tax);
     }
     const Money itemsTotal = moved(mode, m.moneyAt(p.oldItemsTotal), total, m.moneyAt(p.oldItemTotal));
     const Money itemsTax = moved(mode, m.moneyAt(p.oldItemsTax), tax, m.moneyAt(p.oldItemTax));
-    m.setValueAt(p.itemsTotal, itemsTotal);
-    m.setValueAt(p.itemsTax, itemsTax);
+    m.setMoneyAt(p.itemsTotal, itemsTotal);
+    m.setMoneyAt(p.itemsTax, itemsTax);
     setHeaderTotals(m, itemsTotal, itemsTax);
 }
 

@@ -232,7 +232,7 @@ int16_t RecordMachine::fetchFirst(const StatementDesc& desc, bool intoBuffer) {
     Stmt& s = statement(desc);
     bindParameters(s, desc);
     const int16_t status = m_db.fetchFirst(s);
-    m_status.insert(desc.cursorId, status);
+    noteStatus(desc.cursorId, status);
     if (status == ST_OK) readColumns(s, desc, intoBuffer);
     return status;
 }
@@ -240,7 +240,7 @@ int16_t RecordMachine::fetchFirst(const StatementDesc& desc, bool intoBuffer) {
 int16_t RecordMachine::fetchNext(const StatementDesc& desc, bool intoBuffer) {
     Stmt& s = statement(desc);
     const int16_t status = m_db.fetchNext(s);
-    m_status.insert(desc.cursorId, status);
+    noteStatus(desc.cursorId, status);
     if (status == ST_OK) readColumns(s, desc, intoBuffer);
     return status;
 }
@@ -250,9 +250,15 @@ int16_t RecordMachine::execute(const StatementDesc& desc) {
     bindParameters(s, desc);
     ++m_executions;
     const int16_t status = m_db.execute(s);
-    m_status.insert(desc.cursorId, status);
+    noteStatus(desc.cursorId, status);
     s.release();
     return status;
+}
+
+void RecordMachine::noteStatus(const QString& cursorId, int16_t status) {
+    const qsizetype before = m_status.size();
+    m_status.insert(cursorId, status);
+    if (m_status.size() != before) ++m_statusLayout;
 }
 
 int16_t RecordMachine::lookup(const StatementDesc& desc) { return fetchFirst(desc, false); }
@@ -263,6 +269,7 @@ void RecordMachine::memberReset() {
     for (int i = 0; i < m_valueDescs.size(); ++i) m_values[i] = emptyValue(m_valueDescs[i].type);
     for (int i = 0; i < m_buffer.size(); ++i) m_buffer[i] = emptyValue(m_valueDescs[i].type);
     m_status.clear();
+    ++m_statusLayout;
     m_access.clear();
     m_mode.clear();
     m_levelMode.clear();
@@ -663,7 +670,7 @@ int16_t RecordMachine::navigate(int op) {
         } else if (op != 3) {
             return ST_NOT_FOUND;
         }
-        m_status.insert(nav.cursorId, status);
+        noteStatus(nav.cursorId, status);
     }
     switch (m_desc.ownRowNavigation ? 0 : op) {
     case 0:
@@ -694,12 +701,12 @@ int16_t RecordMachine::navigate(int op) {
         typed.params = m_desc.typedKey;
         bindParameters(s, typed, static_cast<int>(nav.params.size()));
         status = m_db.fetchFirst(s);
-        m_status.insert(above.cursorId, status);
+        noteStatus(above.cursorId, status);
         if (status == ST_OK) readColumns(s, above, true);
         for (int i = 0; i < key.size(); ++i) setValue(m_desc.typedKey[i], key[i]);
         while (status == ST_OK && bufferOfFixedKey() && compareBufferKey() <= 0) status = fetchNext(above, true);
         statement(above).release();
-        m_status.insert(nav.cursorId, status);
+        noteStatus(nav.cursorId, status);
         break;
     }
     case 3:
@@ -710,7 +717,7 @@ int16_t RecordMachine::navigate(int op) {
         const StatementDesc last = boundedNavigation(true);
         status = fetchFirst(last, true);
         statement(last).release();
-        m_status.insert(nav.cursorId, status);
+        noteStatus(nav.cursorId, status);
         break;
     }
     case 5: status = fetchFirst(nav, true); break;
@@ -757,7 +764,7 @@ bool RecordMachine::deleteApproved() {
         Stmt& s = statement(check.statement);
         bindParameters(s, check.statement);
         const int16_t status = m_db.fetchFirst(s);
-        m_status.insert(check.statement.cursorId, status);
+        noteStatus(check.statement.cursorId, status);
         kzdatadc_mod::RaiseOnCallError(kzdata::KZ_DB_StmtClose(s.handle()), m_desc.objectName);
         if (status != ST_NOT_FOUND) {
             message(QStringLiteral("Eliminação inválida, existe informação em \"") + check.caption + QStringLiteral("\"."),

@@ -55,6 +55,11 @@ public:
     int32_t longAt(int index) const;
     Money moneyAt(int index) const;
     void setValueAt(int index, const Value& value);
+    // The same for an amount (formulas that run at every line of a load set many).
+    void setMoneyAt(int index, Money amount) {
+        if (auto* held = std::get_if<Money>(&m_values[index])) *held = amount;
+        else setValueAt(index, amount);
+    }
     // The last row a statement of the level's table read (the fetch buffer), by column.
     const Value& buffer(const QString& column) const;
     QString access() const { return m_access; }
@@ -198,6 +203,10 @@ protected:
     void readColumns(Stmt& statement, const StatementDesc& desc, bool intoBuffer);
     int16_t fetchFirst(const StatementDesc& desc, bool intoBuffer);
     int16_t fetchNext(const StatementDesc& desc, bool intoBuffer);
+    // The status of a statement's last call, kept for lastStatus(). Every write of m_status goes
+    // through here (or clears it), so that m_statusLayout tells when a key was added or the table
+    // emptied: a reference to a status stays good as long as the layout number has not moved.
+    void noteStatus(const QString& cursorId, int16_t status);
     int16_t execute(const StatementDesc& desc);
     void copyBufferToValues();
     bool bufferOfFixedKey() const;
@@ -227,6 +236,7 @@ protected:
     // Whether each statement writes, read from its text once (every fetch of a load asks).
     QHash<QString, bool> m_writes;
     QHash<QString, int16_t> m_status;
+    quint64 m_statusLayout = 0;
 
     QString m_access;
     QString m_mode, m_levelMode;

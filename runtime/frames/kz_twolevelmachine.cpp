@@ -414,24 +414,44 @@ void TwoLevelMachine::focusGrid() {
 // ---- reading lines ---------------------------------------------------------------------------------------------
 
 int16_t TwoLevelMachine::fetchLine(const StatementDesc& desc, bool first) {
-    LineStatement& ls = m_lineStatements[&desc];
+    // The load fetches thousands of lines of one statement in a row: its entry is kept at hand
+    // (the table only grows here, so its size tells whether the entry may have moved).
+    if (&desc != m_lastLineDesc || m_lineStatements.size() != m_lastLineCount) {
+        m_lastLine = &m_lineStatements[&desc];
+        m_lastLineDesc = &desc;
+        m_lastLineCount = m_lineStatements.size();
+    }
+    LineStatement& ls = *m_lastLine;
     if (first || !ls.statement) ls.statement = &statement(desc);
     Stmt& s = *ls.statement;
     int16_t status;
     if (first) {
         bindParameters(s, desc);
         status = m_db.fetchFirst(s);
-        for (ColumnSlot& c : ls.columns) c.known = false;
+        for (ColumnSlot& c : ls.columns) {
+            c.known = c.changing = false;
+            c.changes = 0;
+        }
     } else {
         status = m_db.fetchNext(s);
     }
-    m_status.insert(desc.cursorId, status);
+    if (ls.status && ls.statusLayout == m_statusLayout) {
+        *ls.status = status;
+    } else {
+        noteStatus(desc.cursorId, status);
+        ls.status = &m_status[desc.cursorId];
+        ls.statusLayout = m_statusLayout;
+    }
     if (status != ST_OK) return status;
     if (!ls.resolved) {
         ls.columns.reserve(desc.columns.size());
         for (const QString& name : desc.columns) {
             const int i = valueIndex(name);
-            ls.columns.append({i, m_valueDescs[i].type, m_valueDescs[i].size});
+            ColumnSlot slot;
+            slot.index = i;
+            slot.type = m_valueDescs[i].type;
+            slot.size = m_valueDescs[i].size;
+            ls.columns.append(std::move(slot));
         }
         ls.resolved = true;
     }
@@ -443,16 +463,26 @@ int16_t TwoLevelMachine::fetchLine(const StatementDesc& desc, bool first) {
         switch (c.type) {
         case ValueType::Text:
         case ValueType::Fixed: {
+            ColumnSlot& slot = ls.columns[i];
             const char* bytes = nullptr;
-            int16_t indicator = 0;
-            kzdata::KZ_DB_GetColChars(s.handle(), int16_t(col), bytes, indicator);
+            if (!slot.changing) {
+                int16_t indicator = 0;
+                kzdata::KZ_DB_GetColChars(s.handle(), int16_t(col), bytes, indicator);
+            }
+            // A column that changed from line to line is converted without comparing.
             if (!bytes) {
                 values[c.index] = s.text(col, c.size);
                 break;
             }
-            ColumnSlot& slot = ls.columns[i];
-            if (!slot.known || std::strcmp(bytes, slot.lastBytes.constData()) != 0) {
-                slot.lastBytes = QByteArray(bytes);
+            if (!slot.known || std::strcmp(bytes, slot.lastBytes.c_str()) != 0) {
+                if (slot.known && ++slot.changes == 2) {
+                    slot.changing = true;
+                    slot.known = false;
+                    slot.lastText.clear();
+                    values[c.index] = s.text(col, c.size);
+                    break;
+                }
+                slot.lastBytes.assign(bytes);
                 slot.lastText = s.text(col, c.size);
                 slot.known = true;
             }
@@ -644,7 +674,13 @@ void TwoLevelMachine::loadLines() {
     m_linesLoaded = true;
     if (m_grid) {
         m_grid->reread();
-        if (m_lineCounter >= 0) m_grid->setCurrentCell(0, std::max(m_grid->col(), 0));
+        if (m_lineCounter >= 0) {
+            int col = m_grid->col();
+            // A grid without a current cell would take the first column, and the move's own step
+            // (rowColChange) would go on to the first editable one: the cell goes there at once.
+            if (col < 0 && !m_closeRequested && !m_initialising) col = m_grid->firstEditableColumn();
+            m_grid->setCurrentCell(0, std::max(col, 0));
+        }
     }
     // The line values are the first line's again, as this load read it (the grid shows that
     // reading too; reading it once more would cost a run of the statement).
@@ -817,7 +853,7 @@ int16_t TwoLevelMachine::readLineItem() {
     Stmt& s = statement(lookup);
     bindParameters(s, lookup);
     const int16_t status = m_db.fetchFirst(s);
-    m_status.insert(lookup.cursorId, status);
+    noteStatus(lookup.cursorId, status);
     if (status != ST_OK) return status;
     int col = 0;
     for (const QString& name : lookup.columns) {

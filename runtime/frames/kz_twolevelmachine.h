@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace kz {
 
@@ -223,21 +224,31 @@ private:
     // A line statement's columns, looked up by name once per statement rather than at every line
     // fetched, and its cursor, which the fetches of the next lines use as it is.
     struct ColumnSlot {
-        int index;
-        ValueType type;
-        int size;
+        int index = 0;
+        ValueType type = ValueType::Text;
+        int size = 0;
         // A text column's last value and the bytes it was made of: the header's key columns
         // repeat on every line, and the same bytes give the same text.
-        QByteArray lastBytes;
+        std::string lastBytes;  // its room kept from line to line
         QString lastText;
         bool known = false;
+        // Lines whose bytes differed from the line before, since the first fetch; a column that
+        // differs twice (the item's own texts) is no longer compared until the next first fetch.
+        int changes = 0;
+        bool changing = false;
     };
     struct LineStatement {
         Stmt* statement = nullptr;
         bool resolved = false;
         QVector<ColumnSlot> columns;
+        // Its status in m_status, good while the status table's layout is the one noted.
+        int16_t* status = nullptr;
+        quint64 statusLayout = 0;
     };
     QHash<const StatementDesc*, LineStatement> m_lineStatements;
+    const StatementDesc* m_lastLineDesc = nullptr;
+    LineStatement* m_lastLine = nullptr;
+    qsizetype m_lastLineCount = 0;
     // The positions of the header key and of the line values.
     QVector<int> m_headerKeyIndexes, m_lineValueIndexes;
     // The texts of each header key position last found alike in the line buffer and the values,

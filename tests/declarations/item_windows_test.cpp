@@ -116,6 +116,9 @@ protected:
 TEST_F(ItemWindows, ThreeItemsMoveTheTotalsAndLeavingTheItemsCommitsAndAsksToPrint) {
     ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 3));
     EXPECT_EQ(g->rows(), 3);
+    // The opening leaves the first item's quantity (its first column open to typing) current.
+    EXPECT_EQ(g->row(), 0);
+    EXPECT_EQ(g->col(), 1);
     EXPECT_EQ(box("edtKZA192"), "BANCO VALE VERDE SA");
     // The panel reaches the window by name; a second call while it is shown changes nothing.
     EXPECT_TRUE(paneltargets::CallByName<paneltargets::ItemDeclarationWindow>(

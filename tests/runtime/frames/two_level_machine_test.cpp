@@ -492,6 +492,43 @@ TEST_F(TwoLevel, TheLinesEndAtTheFirstLineOfAnotherHeader) {
     EXPECT_EQ(codes(), "0101,0701");
 }
 
+// The status of the lines' statement is the one of its last fetch, also when many other statements
+// have run in between (each adds its own status) and when the window was opened anew; and the
+// line values read after that are the lines' own.
+TEST_F(TwoLevel, TheLinesStatusFollowsEveryFetchWhateverRanInBetween) {
+    for (const char* cnpj : {"A", "B"})
+        exec(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', '%2', 'X')").arg(kPrf, cnpj));
+    for (const auto& [cnpj, code] : {std::pair{"A", "0101"}, {"A", "0102"}, {"B", "0701"}})
+        exec(QStringLiteral("INSERT INTO cadtrn041 VALUES ('%1', '%2', '%3')").arg(kPrf, cnpj, code));
+    const QString nav = desc.lines.navigation.cursorId;
+    for (int reopened = 0; reopened < 2; ++reopened) {
+        SCOPED_TRACE(reopened);
+        open();
+        header("A", QString());
+        ASSERT_EQ(grid->rows(), 2);
+        // The load read past the last line.
+        EXPECT_EQ(machine->lastStatus(nav), 101);
+        // Statements of their own, each with a status kept beside the lines' one.
+        for (int i = 0; i < 150; ++i) {
+            const StatementDesc other{QStringLiteral("TLX%1").arg(i), QStringLiteral("SELECT prf_nom FROM ADMTRN01 WHERE prf_cod = ?"),
+                                      {"prf_cod"}, {}};
+            ASSERT_EQ(machine->lookup(other), 0);
+        }
+        EXPECT_EQ(machine->lineNavigate(1), 0);
+        EXPECT_EQ(machine->lastStatus(nav), 0);
+        EXPECT_EQ(machine->text("leg_cod"), "0101");
+        EXPECT_EQ(machine->lineNavigate(2), 0);
+        EXPECT_EQ(machine->text("leg_cod"), "0102");
+        EXPECT_EQ(machine->lineNavigate(2), 101);
+        EXPECT_EQ(machine->lastStatus(nav), 101);
+        // Another header's lines through the same statement.
+        header("B", QString());
+        ASSERT_EQ(grid->rows(), 1);
+        EXPECT_EQ(grid->shown[0].cells.value(0), "0701");
+        EXPECT_EQ(machine->lastStatus(nav), 101);
+    }
+}
+
 // ---- refusals ---------------------------------------------------------------------------------------------
 
 struct LineRefusal {
