@@ -6,13 +6,18 @@
 #include "runtime/ui/kz_window.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QComboBox>
+#include <QDataStream>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextLayout>
 #include <optional>
 #include <sqlite3.h>
@@ -590,29 +595,9 @@ private:
         const QWidget* widget = opt.widget;
         const int textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect textRect = opt.rect.adjusted(textMargin, 0, -textMargin, 0);
-        QTextOption textOption;
-        textOption.setWrapMode(QTextOption::ManualWrap);
-        textOption.setTextDirection(opt.direction);
-        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-        QTextLayout layout(opt.text, opt.font);
-        layout.setTextOption(textOption);
-        // The glyphs shaped to measure the line are the ones drawn: kept, not shaped again.
-        layout.setCacheEnabled(true);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) {
-            layout.endLayout();
-            return false;
-        }
-        line.setLineWidth(textRect.width());
-        line.setPosition(QPointF(0, 0));
-        const bool oneLine = !layout.createLine().isValid();
-        layout.endLayout();
-        if (!oneLine || line.textStart() != 0 || line.textLength() != opt.text.size() ||
-            line.naturalTextWidth() > textRect.width())
-            return false;
-        const QRect layoutRect = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
-                                                     layout.boundingRect().size().toSize(), textRect);
+        const PlainLine* line = plainLine(opt, textRect.width());
+        if (!line) return false;
+        const QRect layoutRect = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment, line->size, textRect);
 
         p->save();
         p->setClipRegion(p->hasClipping() ? (p->clipRegion() & opt.rect) : QRegion(opt.rect));
@@ -620,9 +605,61 @@ private:
         QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
         if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
         p->setPen(opt.palette.color(group, QPalette::Text));
-        layout.draw(p, QPointF(textRect.x(), layoutRect.top()));
+        line->layout->draw(p, QPointF(textRect.x(), layoutRect.top()));
         p->restore();
         return true;
+    }
+
+    // A cell text laid out on its one line, as wide as the cell's text rectangle.
+    struct PlainLine {
+        std::unique_ptr<QTextLayout> layout;
+        QSize size;  // of the layout's bounding rectangle
+    };
+
+    // The line of a cell's text when it fits, else null. A grid shows the same texts in the same
+    // columns again at every repaint, scroll and opening (codes, rates, amounts), and laying a
+    // text out (shaping it) is most of what drawing it costs: each line is made once and kept,
+    // under everything its layout depends on (text, font, width, alignment, direction).
+    static const PlainLine* plainLine(const QStyleOptionViewItem& opt, int width) {
+        // Kept to the program's end and never destroyed: a layout holds font engines, which must
+        // not outlive the application's font cache.
+        static auto* lines = new QCache<QString, PlainLine>(4096);
+        static auto* lastFont = new QFont;
+        static auto* lastFontKey = new QString;
+        if (lastFontKey->isEmpty() || !(opt.font == *lastFont)) {
+            *lastFont = opt.font;
+            *lastFontKey = opt.font.key();
+        }
+        const QString key = *lastFontKey + QLatin1Char('|') + QString::number(width) + QLatin1Char('|') +
+                            QString::number(int(opt.displayAlignment)) + QLatin1Char('|') +
+                            QString::number(int(opt.direction)) + QLatin1Char('|') + opt.text;
+        if (const PlainLine* known = lines->object(key)) return known->size.isValid() ? known : nullptr;
+
+        auto* made = new PlainLine;
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(opt.direction);
+        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        made->layout = std::make_unique<QTextLayout>(opt.text, opt.font);
+        QTextLayout& layout = *made->layout;
+        layout.setTextOption(textOption);
+        // The glyphs shaped to measure the line are the ones drawn: kept, not shaped again.
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        bool fits = line.isValid();
+        if (fits) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, 0));
+            fits = !layout.createLine().isValid();
+        }
+        layout.endLayout();
+        fits = fits && line.textStart() == 0 && line.textLength() == opt.text.size() && line.naturalTextWidth() <= width;
+        // An invalid size marks a text that does not fit; the style draws it.
+        made->size = fits ? layout.boundingRect().size().toSize() : QSize();
+        if (!fits) made->layout.reset();
+        lines->insert(key, made);
+        return fits ? made : nullptr;
     }
 
     KzDataGrid* m_grid;
@@ -693,6 +730,163 @@ private:
 
 }  // namespace
 
+// ---- the scroll bars -----------------------------------------------------------------------------
+
+namespace {
+
+// Fusion draws a scroll bar from gradients and full-length lines, and the raster engine hands
+// every fill taller than about a hundred lines to its worker threads: the grid's two bars cost as
+// much as a screenful of cells at each paint, though they look the same at every opening of a
+// window. A bar at rest (not pressed, no part under the pointer) whose look was drawn before is
+// drawn by the style into a picture, kept under everything its style option and the style read
+// (state, geometry, range and position, palette, font, the background colour of the view it
+// belongs to), and painted from the picture afterwards. A picture with any pixel not fully opaque is not used, so what is
+// shown is always exactly what the style's drawing would leave on the screen.
+class ScrollBarPictures : public QObject {
+public:
+    explicit ScrollBarPictures(QObject* parent) : QObject(parent) {}
+
+    void watch(QScrollBar* bar) {
+        bar->installEventFilter(this);
+        m_bars.insert(bar, BarState{});
+    }
+
+    // How many paints were taken from a kept picture (to show that they are), and whether
+    // pictures are used at all (off: every paint is the bar's own).
+    static qint64& picturesPainted() {
+        static qint64 count = 0;
+        return count;
+    }
+    static bool& used() {
+        static bool on = true;
+        return on;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto found = m_bars.find(object);
+        if (found == m_bars.end()) return false;
+        auto* bar = static_cast<QScrollBar*>(object);
+        BarState& state = *found;
+        switch (event->type()) {
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+        case QEvent::HoverLeave: {
+            // The part under the pointer, found as the bar finds it for its own drawing.
+            QStyleOptionSlider opt = barOption(bar);
+            state.hover = bar->style()->hitTestComplexControl(
+                QStyle::CC_ScrollBar, &opt, static_cast<QHoverEvent*>(event)->position().toPoint(), bar);
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            state.pressed = true;
+            break;
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!(mouse->buttons() & ~mouse->button())) state.pressed = false;
+            break;
+        }
+        case QEvent::Paint:
+            if (state.pressed || state.hover != QStyle::SC_None) break;
+            return paintFromPicture(bar);
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    struct BarState {
+        QStyle::SubControl hover = QStyle::SC_None;
+        bool pressed = false;
+    };
+
+    // The bar's option as it makes it itself to draw at rest.
+    static QStyleOptionSlider barOption(const QScrollBar* bar) {
+        struct Opener : QScrollBar {
+            using QScrollBar::initStyleOption;
+        };
+        QStyleOptionSlider opt;
+        (bar->*(&Opener::initStyleOption))(&opt);
+        opt.subControls = QStyle::SC_All;
+        return opt;
+    }
+
+    static bool paintFromPicture(QScrollBar* bar) {
+        if (!used()) return false;
+        QStyle* style = bar->style();
+        if (style != QApplication::style() || bar->testAttribute(Qt::WA_StyleSheet) ||
+            style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+            return false;
+        const QStyleOptionSlider opt = barOption(bar);
+        const qreal ratio = bar->devicePixelRatioF();
+        // The style takes the bar's background from the view around it.
+        const QWidget* view = bar->parentWidget() ? bar->parentWidget()->parentWidget() : nullptr;
+        QByteArray key;
+        {
+            QDataStream out(&key, QIODevice::WriteOnly);
+            out << quintptr(style) << style->name() << qint32(opt.state) << qint32(opt.direction) << opt.rect
+                << qint32(opt.orientation) << opt.minimum << opt.maximum << opt.sliderPosition << opt.sliderValue
+                << opt.singleStep << opt.pageStep << opt.upsideDown << qint32(opt.subControls)
+                << qint32(opt.activeSubControls) << opt.palette << bar->font().key() << opt.fontMetrics.fontDpi()
+                << ratio << qint32(bar->foregroundRole()) << qint32(bar->backgroundRole()) << bar->layoutDirection()
+                << (view ? view->palette().color(QPalette::Base) : QColor());
+        }
+        // A picture is made for a look drawn before: a bar scrolled through many positions draws
+        // each new one itself, as it would without pictures.
+        static QHash<QByteArray, QImage> pictures;
+        static QSet<QByteArray> seen;
+        auto found = pictures.constFind(key);
+        if (found == pictures.constEnd()) {
+            if (!seen.contains(key)) {
+                if (seen.size() >= 1024) seen.clear();
+                seen.insert(key);
+                return false;
+            }
+            if (pictures.size() >= 64) pictures.clear();
+            found = pictures.insert(key, drawPicture(bar, opt, ratio));
+        }
+        // Not fully opaque: the style's drawing blends with what lies under the bar.
+        if (found->isNull()) return false;
+        QPainter p(bar);
+        p.drawImage(QPointF(0, 0), *found);
+        ++picturesPainted();
+        return true;
+    }
+
+    static QImage drawPicture(QScrollBar* bar, const QStyleOptionSlider& opt, qreal ratio) {
+        const QSize size = opt.rect.size() * ratio;
+        if (size.isEmpty() || opt.rect.topLeft() != QPoint(0, 0)) return {};
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+            // The painter starts as a painter opened on the bar would.
+            QPainter p(&image);
+            const QPalette& palette = bar->palette();
+            p.setPen(QPen(palette.brush(bar->foregroundRole()), 1));
+            p.setBackground(palette.brush(bar->backgroundRole()));
+            p.setFont(QFont(bar->font(), &image));
+            p.setLayoutDirection(bar->layoutDirection());
+            bar->style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, bar);
+        }
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(line[x]) != 255) return {};
+        }
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+
+    QHash<QObject*, BarState> m_bars;
+};
+
+}  // namespace
+
+qint64 KzDataGrid::scrollBarPicturesPainted() { return ScrollBarPictures::picturesPainted(); }
+void KzDataGrid::useScrollBarPictures(bool on) { ScrollBarPictures::used() = on; }
+
 // ---- KzDataGrid --------------------------------------------------------------------------------
 
 KzDataGrid::KzDataGrid(QWidget* parent) : QTableView(parent), m_model(new KzGridModel(this)) {
@@ -726,6 +920,9 @@ KzDataGrid::KzDataGrid(QWidget* parent) : QTableView(parent), m_model(new KzGrid
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (events.headClick) raiseEvent([&] { events.headClick(column); });
     });
+    auto* pictures = new ScrollBarPictures(this);
+    pictures->watch(horizontalScrollBar());
+    pictures->watch(verticalScrollBar());
 }
 
 KzDataGrid::~KzDataGrid() = default;

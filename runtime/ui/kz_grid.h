@@ -336,6 +336,10 @@ public:
 
     // How many cells the grid has painted with its own plain-text drawing (to show that it does).
     qint64 plainCellsPainted() const { return m_plainCellsPainted; }
+    // How many paints of grids' scroll bars (all grids) came from a picture the style drew before;
+    // off, every grid's bars draw themselves at each paint (on by default).
+    static qint64 scrollBarPicturesPainted();
+    static void useScrollBarPictures(bool on);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

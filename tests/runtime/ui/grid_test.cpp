@@ -6,7 +6,11 @@
 #include "tests/harness/qt_print.h"
 #include "tests/runtime/ui/scratch_grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHoverEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QImage>
 #include <QStyledItemDelegate>
 #include <QLineEdit>
@@ -618,15 +622,123 @@ TEST(Grid, CellsLookTheSameAsTheItemStyleDrawsThem) {
         const qint64 before = grid.plainCellsPainted();
         const QImage ours = grid.grab().toImage();
         const qint64 plain = grid.plainCellsPainted() - before;
+        // Painted again from the lines laid out for the first paint.
+        const QImage again = grid.grab().toImage();
         grid.setItemDelegate(new QStyledItemDelegate(&grid));
         const QImage styles = grid.grab().toImage();
         EXPECT_TRUE(ours == styles);
+        EXPECT_TRUE(again == styles);
         // Most cells are plain; the selected one, the elided and the two-line texts are not.
         EXPECT_GE(plain, 12);
         EXPECT_LE(plain, 17);
         if (ours != styles) {
             ours.save(QStringLiteral("grid-ours-%1.png").arg(c.name));
             styles.save(QStringLiteral("grid-style-%1.png").arg(c.name));
+        }
+    }
+}
+
+// A grid's scroll bars at rest are painted from a picture of what the style drew: every pixel
+// must be what the bar draws itself, at each position, disabled, right to left, after a palette
+// change, and while the pointer is over the slider or presses it (the bar's own drawing then).
+TEST(Grid, ScrollBarsLookTheSameAsTheyDrawThemselves) {
+    struct Case {
+        const char* name;
+        int row;  // first row scrolled to
+        bool enabled;
+        Qt::LayoutDirection direction;
+        bool repalette;  // another palette after the first paints
+        bool hover;      // the pointer over the vertical bar's slider
+        bool press;      // and pressing it
+    };
+    for (const Case c : {Case{"top", 0, true, Qt::LeftToRight, false, false, false},
+                         Case{"middle", 140, true, Qt::LeftToRight, false, false, false},
+                         Case{"end", 299, true, Qt::LeftToRight, false, false, false},
+                         Case{"disabled", 140, false, Qt::LeftToRight, false, false, false},
+                         Case{"right to left", 140, true, Qt::RightToLeft, false, false, false},
+                         Case{"palette", 140, true, Qt::LeftToRight, true, false, false},
+                         Case{"hovered", 0, true, Qt::LeftToRight, false, true, false},
+                         Case{"pressed", 0, true, Qt::LeftToRight, false, true, true}}) {
+        SCOPED_TRACE(c.name);
+        GridTable t(codeAndName());
+        t.fill(0, 300);
+        kz::KzDataGrid grid;
+        grid.gridModel()->setTable(t.db(), t.name());
+        grid.setLayoutDirection(c.direction);
+        grid.resize(260, 220);
+        grid.setColumnWidth(1, 400);  // wider than the grid: both bars shown
+        grid.move(200, 200);          // away from the pointer, which hovers what is at the corner
+        grid.show();
+        kztest::settle();
+        grid.verticalScrollBar()->setValue(c.row);
+        grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum() / 2);
+        grid.setEnabled(c.enabled);
+        kztest::settle();
+        QScrollBar* bars[] = {grid.verticalScrollBar(), grid.horizontalScrollBar()};
+        ASSERT_TRUE(bars[0]->isVisible() && bars[1]->isVisible());
+
+        const auto shots = [&] {
+            std::vector<QImage> out;
+            for (QScrollBar* bar : bars) out.push_back(bar->grab().toImage());
+            return out;
+        };
+        const auto own = [&] {
+            kz::KzDataGrid::useScrollBarPictures(false);
+            std::vector<QImage> out = shots();
+            kz::KzDataGrid::useScrollBarPictures(true);
+            return out;
+        };
+        const std::vector<QImage> atRest = own();
+        // A look seen for the first time is drawn by the bar, the next time into a picture, then
+        // from the picture kept.
+        EXPECT_TRUE(shots() == atRest);
+        EXPECT_TRUE(shots() == atRest);
+        qint64 before = kz::KzDataGrid::scrollBarPicturesPainted();
+        EXPECT_TRUE(shots() == atRest);
+        EXPECT_EQ(kz::KzDataGrid::scrollBarPicturesPainted() - before, 2);
+
+        if (c.repalette) {
+            QPalette palette = grid.palette();
+            palette.setColor(QPalette::Button, QColor(200, 120, 40));
+            palette.setColor(QPalette::Base, QColor(20, 40, 90));
+            grid.setPalette(palette);
+            kztest::settle();
+            const std::vector<QImage> recoloured = own();
+            EXPECT_TRUE(recoloured != atRest);
+            for (int i = 0; i < 3; ++i) EXPECT_TRUE(shots() == recoloured);
+        }
+        if (c.hover) {
+            // On the slider: below the arrow at the top of the bar scrolled to its top.
+            const QPoint onSlider(bars[0]->width() / 2, bars[0]->width() + 4);
+            // What the application does when the pointer enters a widget, then the hover events.
+            bars[0]->setAttribute(Qt::WA_UnderMouse, true);
+            QHoverEvent enter(QEvent::HoverEnter, onSlider, onSlider, QPoint(-1, -1));
+            QApplication::sendEvent(bars[0], &enter);
+            QHoverEvent move(QEvent::HoverMove, onSlider, onSlider, onSlider);
+            QApplication::sendEvent(bars[0], &move);
+            if (c.press) {
+                QMouseEvent press(QEvent::MouseButtonPress, onSlider, bars[0]->mapToGlobal(onSlider), Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(bars[0], &press);
+                ASSERT_TRUE(bars[0]->isSliderDown());
+            }
+            const std::vector<QImage> touched = own();
+            EXPECT_TRUE(touched[0] != atRest[0]);
+            before = kz::KzDataGrid::scrollBarPicturesPainted();
+            EXPECT_TRUE(shots() == touched);
+            // Only the untouched horizontal bar came from its picture.
+            EXPECT_EQ(kz::KzDataGrid::scrollBarPicturesPainted() - before, 1);
+            if (c.press) {
+                QMouseEvent release(QEvent::MouseButtonRelease, onSlider, bars[0]->mapToGlobal(onSlider),
+                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(bars[0], &release);
+            }
+            const QPoint outside(-5, -5);
+            QHoverEvent leave(QEvent::HoverLeave, outside, outside, onSlider);
+            QApplication::sendEvent(bars[0], &leave);
+            bars[0]->setAttribute(Qt::WA_UnderMouse, false);
+            EXPECT_TRUE(own() == atRest);
+            EXPECT_TRUE(shots() == atRest);
         }
     }
 }
