@@ -226,6 +226,8 @@ RecordWindow::RecordWindow(const RecordDesc& desc, const MachineFactory& factory
 }
 
 RecordWindow::~RecordWindow() {
+    // A window that has unloaded leaves its toolbar to the next window that builds the chrome.
+    if (m_toolbar && isUnloaded()) kzKeepBar(m_toolbar);
     auto& w = loadedWindows();
     if (w.value(m_desc.objectName) == this) w.remove(m_desc.objectName);
 }

@@ -159,7 +159,9 @@ void BuildStandardToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* im
 }
 
 QToolBar* AddToolbarControl(QWidget* window, QBoxLayout* layout) {
-    auto* bar = new QToolBar(window);
+    QToolBar* bar = kzTakeKeptToolBar();
+    if (bar) bar->setParent(window);
+    else bar = new QToolBar(window);
     bar->setObjectName(QStringLiteral("kztbr"));
     bar->hide();
     layout->insertWidget(0, bar);

@@ -4,7 +4,10 @@
 #include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/text/kz_stdfu_misc.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QStyle>
 #include <QDateTime>
 #include <QHash>
 #include <QIcon>
@@ -58,7 +61,103 @@ bool isMdiFrame(const QWidget* w) {
     return main && qobject_cast<QMdiArea*>(main->centralWidget());
 }
 
+// ---- toolbars kept between windows ---------------------------------------------------------------
+
+// Everything of a toolbar a window or the clerk could have changed, and that a new toolbar has at
+// its defaults: its own children (Qt's parts of the bar), what was set on it, its buttons.
+QString toolbarState(const QToolBar* bar) {
+    QStringList s;
+    for (const QObject* child : bar->children()) {
+        QString c = QString::fromLatin1(child->metaObject()->className()) + QLatin1Char('/') + child->objectName();
+        if (auto* w = qobject_cast<const QWidget*>(child)) {
+            c += QStringLiteral("/%1%2").arg(int(w->isHidden())).arg(int(w->testAttribute(Qt::WA_WState_ExplicitShowHide)));
+            if (auto* b = qobject_cast<const QAbstractButton*>(w)) c += QStringLiteral("/%1%2").arg(int(b->isChecked())).arg(int(b->isDown()));
+        }
+        s << c;
+    }
+    for (const Qt::WidgetAttribute a : {Qt::WA_SetFont, Qt::WA_SetPalette, Qt::WA_SetStyle, Qt::WA_ForceDisabled,
+                                        Qt::WA_SetLayoutDirection, Qt::WA_SetCursor, Qt::WA_StyleSheet, Qt::WA_SetLocale,
+                                        Qt::WA_NoSystemBackground, Qt::WA_OpaquePaintEvent, Qt::WA_TranslucentBackground,
+                                        Qt::WA_Hover, Qt::WA_MouseTracking})
+        s << QString::number(int(bar->testAttribute(a)));
+    for (const QByteArray& name : bar->dynamicPropertyNames()) s << QString::fromLatin1(name);
+    const QMargins m = bar->contentsMargins();
+    s << bar->styleSheet() << bar->toolTip() << bar->statusTip() << bar->whatsThis() << bar->windowTitle()
+      << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+             .arg(bar->minimumWidth()).arg(bar->minimumHeight()).arg(bar->maximumWidth()).arg(bar->maximumHeight())
+             .arg(int(bar->sizePolicy().horizontalPolicy())).arg(int(bar->sizePolicy().verticalPolicy()))
+             .arg(int(bar->focusPolicy())).arg(int(bar->contextMenuPolicy())).arg(int(bar->autoFillBackground()))
+      << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom())
+             .arg(int(bar->updatesEnabled())).arg(bar->actions().size())
+      << QStringLiteral("%1 %2 %3 %4 %5 %6 %7").arg(int(bar->isMovable())).arg(int(bar->isFloatable()))
+             .arg(int(bar->allowedAreas())).arg(int(bar->orientation())).arg(bar->iconSize().width())
+             .arg(bar->iconSize().height()).arg(int(bar->toolButtonStyle()));
+    return s.join(QChar(0x1f));
+}
+
+// What making a toolbar depends on beyond the bar: the style draws and sizes it and gives the
+// picture of its overflow button, which also follows the direction of the text and the icon theme.
+QString toolbarSurroundings() {
+    const QStyle* style = QApplication::style();
+    return QStringLiteral("%1/%2/%3/%4/%5")
+        .arg(quintptr(style))
+        .arg(style ? style->name() : QString())
+        .arg(int(QGuiApplication::layoutDirection()))
+        .arg(QIcon::themeName())
+        .arg(qApp ? qApp->styleSheet() : QString());
+}
+
+struct KeptToolbar {
+    QPointer<QToolBar> bar;
+    QString surroundings;  // when it was kept
+    QString newState;      // a new toolbar's, made under newSurroundings
+    QString newSurroundings;
+};
+
+KeptToolbar& keptToolbar() {
+    static KeptToolbar k;
+    return k;
+}
+
 }  // namespace
+
+void kzKeepBar(QToolBar* bar) {
+    KeptToolbar& k = keptToolbar();
+    if (!bar || k.bar || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    // Its buttons go, as they would with its window; the bar lets their widgets go later, so
+    // that is done now.
+    const auto acts = bar->actions();
+    bar->clear();
+    for (QAction* a : acts)
+        if (a->parent() == bar) delete a;
+    QList<QPointer<QObject>> children;
+    for (QObject* child : bar->children()) children << child;
+    for (const QPointer<QObject>& child : children)
+        if (child) QCoreApplication::sendPostedEvents(child, QEvent::DeferredDelete);
+    const QString surroundings = toolbarSurroundings();
+    if (k.newSurroundings != surroundings) {
+        QToolBar fresh;
+        k.newState = toolbarState(&fresh);
+        k.newSurroundings = surroundings;
+    }
+    // Its place, name and visibility are given anew by the window that takes it.
+    if (toolbarState(bar) != k.newState) return;
+    bar->setParent(nullptr);
+    k.bar = bar;
+    k.surroundings = surroundings;
+}
+
+QToolBar* kzTakeKeptToolBar() {
+    KeptToolbar& k = keptToolbar();
+    QToolBar* bar = k.bar;
+    k.bar = nullptr;
+    if (!bar) return nullptr;
+    if (k.surroundings != toolbarSurroundings()) {
+        delete bar;
+        return nullptr;
+    }
+    return bar;
+}
 
 QMenuBar* kzMenuBarOf(QWidget* window, bool create) {
     if (!window) return nullptr;

@@ -167,3 +167,11 @@ private:
 // The menu bar of a window: a QMainWindow's own, else a QMenuBar child (created, and put into
 // the window's layout when it has one, when there is none yet).
 QMenuBar* kzMenuBarOf(QWidget* window, bool create = true);
+
+// A window that goes may hand its toolbar back: the next window that needs one
+// (BKZM_MOD::AddToolbarControl) is given it instead of a new one. The bar loses its buttons and is
+// kept only when it is then as a new one would be; any other goes with its window. Made anew, a
+// toolbar decodes the picture of its overflow button from a file.
+void kzKeepBar(QToolBar* bar);
+// The kept toolbar, no longer kept, without a parent; nullptr when there is none fit to take.
+QToolBar* kzTakeKeptToolBar();

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
@@ -209,6 +210,81 @@ TEST_F(ItemWindows, MenuToolbarAndStatusBar) {
     w->showNotice(QString());
     fillRow(0, "3", "10.00");
     EXPECT_EQ(panel(2), "Done");
+}
+
+// What the clerk gets of a window's bars: every menu entry as it shows and acts, the toolbar's
+// buttons, and the bars' pictures (the toolbar shown from the menu for its picture).
+QStringList barsSeen(kz::RecordWindow* w) {
+    const auto hashOf = [](const QImage& i) {
+        return QStringLiteral("%1x%2 %3").arg(i.width()).arg(i.height()).arg(
+            qHash(QByteArray(reinterpret_cast<const char*>(i.constBits()), int(i.sizeInBytes()))));
+    };
+    QStringList out;
+    std::function<void(const QList<QAction*>&, int)> entries = [&](const QList<QAction*>& actions, int depth) {
+        for (QAction* a : actions) {
+            out << QStringLiteral("%1%2|%3%4%5%6%7|%8").arg(QString(depth, QLatin1Char(' ')), a->text()).arg(int(a->isEnabled()))
+                       .arg(int(a->isCheckable())).arg(int(a->isChecked())).arg(int(a->isSeparator())).arg(int(a->isVisible()))
+                       .arg(a->shortcut().toString());
+            if (a->menu()) entries(a->menu()->actions(), depth + 1);
+        }
+    };
+    QMenuBar* menuBar = w->menuBarObject()->menuBar();
+    entries(menuBar->actions(), 0);
+    out << QStringLiteral("toolbar hidden %1").arg(int(w->toolbar()->isHidden()));
+    for (QAction* a : w->toolbar()->actions())
+        out << QStringLiteral("button %1|%2|%3|%4|%5").arg(a->objectName(), a->toolTip()).arg(int(a->isEnabled()))
+                   .arg(int(a->isSeparator())).arg(hashOf(a->icon().pixmap(16, 16).toImage()));
+    w->activateWindow();
+    w->menuBarObject()->action(QStringLiteral("Kz_toolbar"))->trigger();
+    kztest::settle(1);
+    out << QStringLiteral("menu bar %1").arg(hashOf(menuBar->grab().toImage()))
+        << QStringLiteral("toolbar %1").arg(hashOf(w->toolbar()->grab().toImage()))
+        << QStringLiteral("window %1x%2").arg(w->width()).arg(w->height());
+    return out;
+}
+
+// A window that has gone leaves its toolbar to the next window, which then has it exactly as it
+// would have a new one; a toolbar somebody changed is not kept, nor one kept under another text
+// direction (its overflow button's picture follows it).
+TEST_F(ItemWindows, TheNextWindowGetsTheToolbarOfOneThatWentAsANewOne) {
+    const auto leave = [this] {
+        boxes().answerWith([](const kz::MessageBoxRequest&) { return mb::No; });
+        w->unload();
+        kztest::settle(3);
+    };
+    // A first window's toolbar changed by hand: it goes with its window; the next one is new.
+    ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 3));
+    QPointer<QToolBar> toolbar = w->toolbar();
+    toolbar->setIconSize(QSize(31, 31));
+    leave();
+    EXPECT_TRUE(toolbar.isNull());
+
+    ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 3));
+    toolbar = w->toolbar();
+    EXPECT_NE(toolbar->iconSize(), QSize(31, 31));
+    const QStringList asNew = barsSeen(w);  // leaves the toolbar shown
+    EXPECT_FALSE(w->toolbar()->isHidden());
+    leave();
+    ASSERT_FALSE(toolbar.isNull());  // kept
+
+    ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 3));
+    EXPECT_EQ(w->toolbar(), toolbar.data());
+    EXPECT_TRUE(w->toolbar()->isHidden());
+    EXPECT_EQ(barsSeen(w), asNew);
+    // Shown, it is hidden again from the menu as a window's own toolbar.
+    w->menuBarObject()->action(QStringLiteral("Kz_toolbar"))->trigger();
+    kztest::settle(1);
+    EXPECT_TRUE(w->toolbar()->isHidden());
+    leave();
+    ASSERT_FALSE(toolbar.isNull());
+
+    // Kept under one direction of text, not given to a window opened under the other.
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 3));
+    EXPECT_TRUE(toolbar.isNull());
+    EXPECT_NE(w->toolbar(), nullptr);
+    leave();
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(ItemWindows, AClosedMonthRefusesItemWritesAndKeepsTheStoredTotals) {
