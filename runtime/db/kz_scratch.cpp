@@ -512,11 +512,20 @@ void AddIndex(kz::ScratchDb& db, const QString& table, const QString& index, con
     db.createIndex(table, index, fields, unique != 0, primary != 0);
 }
 
-QString CreateGridTable(const QList<kz::FieldDef>& columns) {
-    OpenScratchDatabase(1);
+namespace {
+// A grid table's fields: its line number, then the columns.
+QList<kz::FieldDef> gridFields(const QList<kz::FieldDef>& columns) {
     kz::TableDef def;
     AddField(def, QStringLiteral("KZ SF LINE"), kz::fld::Long, 8, 0);
     def.Fields.append(columns);
+    return def.Fields;
+}
+}  // namespace
+
+QString CreateGridTable(const QList<kz::FieldDef>& columns) {
+    OpenScratchDatabase(1);
+    kz::TableDef def;
+    def.Fields = gridFields(columns);
     for (int tries = 1;; ++tries) {
         def.Name = MakeScratchName();
         try {
@@ -566,29 +575,13 @@ bool sameFields(const QList<kz::FieldDef>& a, const QList<kz::FieldDef>& b) {
     return true;
 }
 
-// The fields CreateGridTable gives a table of these columns.
-QList<kz::FieldDef> gridFields(const QList<kz::FieldDef>& columns) {
-    kz::TableDef def;
-    AddField(def, QStringLiteral("KZ SF LINE"), kz::fld::Long, 8, 0);
-    def.Fields.append(columns);
-    return def.Fields;
-}
-
-// The table has the one index CreateGridTable made, on the line field, and nothing else of its own.
+// The table has the one index CreateGridTable made, its line index, and nothing else of its own (a
+// sort adds an index named after its column).
 bool asMade(const QString& table) {
     kz::ScratchStatement s = ScratchDatabase.prepare(
-        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE AND type <> 'table'"));
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE AND type <> 'table'"));
     s.bind(1, table);
-    // The name the scratch database gives a table's index: "<table>.<index>".
-    const QString key = table + QStringLiteral(".KZ KEY");
-    const QString made = QStringLiteral("CREATE INDEX ") + kz::ScratchDb::quote(key) + QStringLiteral(" ON ") +
-                         kz::ScratchDb::quote(table) + QStringLiteral(" (\"KZ SF LINE\" ASC)");
-    int found = 0;
-    while (s.next()) {
-        if (s.text(0) != key || s.text(1) != made) return false;
-        ++found;
-    }
-    return found == 1;
+    return s.next() && s.int64(0) == 1 && ScratchDatabase.indexExists(table, QStringLiteral("KZ KEY"));
 }
 
 }  // namespace

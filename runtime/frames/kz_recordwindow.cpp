@@ -17,7 +17,6 @@
 #include "runtime/core/kz_stdfu_mod.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -34,6 +33,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 namespace kz {
 
