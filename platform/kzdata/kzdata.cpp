@@ -74,6 +74,7 @@ struct Statement {
     bool cursorOpen = false;     // the cursor exists on the server
     bool cursorDone = true;      // it has no more rows to give
     uint64_t cursorTxn = 0;      // the transaction that declared it
+    uint64_t cursorTaken = 0;    // the connection's taken count when it was declared
     int nextBatch = FirstFetch;
 
     ~Statement() { dropResult(); }
@@ -89,6 +90,14 @@ struct Statement {
 struct PendingClose {
     std::string cursor;
     uint64_t txn = 0;
+};
+
+// A mark of the caller's: a savepoint, sent with the next statement's round trip.
+struct MarkEntry {
+    MarkId id = 0;
+    bool sent = false;
+    bool writesBefore = false;  // the transaction held writes or locks before it
+    uint64_t takenBefore = 0;
 };
 
 struct State {
@@ -107,6 +116,12 @@ struct State {
     bool inTxn = false;
     uint64_t txnSerial = 0;  // counts the transactions begun
     bool txnWrites = false;  // the open transaction wrote or locked rows
+    // What the connection's statements took (writes, row locks, cursors declared), counted over
+    // the run: two readings tell whether anything was taken in between.
+    uint64_t taken = 0;
+    std::vector<MarkEntry> marks;  // the marks standing, oldest first
+    MarkId nextMark = 0;
+    std::vector<MarkId> pendingReleases;  // marks to release with the next round trip
     std::vector<PendingClose> pendingCloses;  // cursors to close with the next round trip
     bool idleArmed = false;
     // The savepoint's two commands are prepared on the server once per connection: they go with
@@ -342,7 +357,10 @@ struct Opening {
     bool inSpan = false;     // a plain read under the reads' savepoint already set
     int setPrepare = -1;     // the savepoint's commands prepared in this round trip
     int releasePrepare = -1;
+    std::vector<std::pair<int, MarkId>> marks;  // the marks' savepoints set in this round trip
 };
+
+std::string markName(MarkId id) { return "kz_mark" + std::to_string(id); }
 
 // `plainRead`: the statement is a plain read run whole, which may share the reads' savepoint.
 Opening open(RoundTrip& rt, bool statement, bool plainRead = false) {
@@ -350,13 +368,23 @@ Opening open(RoundTrip& rt, bool statement, bool plainRead = false) {
     Opening o;
     if (statement && !s.inTxn) o.begin = rt.text("BEGIN ISOLATION LEVEL READ COMMITTED");
     const bool undoable = statement && s.inTxn && holdsSomething();
-    const bool staysInSpan = s.readSpan && undoable && plainRead && s.pendingCloses.empty();
-    if (s.readSpan && !staysInSpan && (statement || !s.pendingCloses.empty())) {
+    const bool marking = statement && std::any_of(s.marks.begin(), s.marks.end(), [](const MarkEntry& m) { return !m.sent; });
+    // The reads' savepoint was set after every mark that was sent: it ends before a mark is set
+    // or released, which would otherwise end it unseen.
+    const bool staysInSpan = s.readSpan && undoable && plainRead && s.pendingCloses.empty() && !marking &&
+                             s.pendingReleases.empty();
+    if (s.readSpan && !staysInSpan && (statement || !s.pendingCloses.empty() || !s.pendingReleases.empty())) {
         o.spanEnd = s.savepointReleasePrepared ? rt.prepared(SavepointRelease, nullptr)
                                                : rt.text(std::string("RELEASE SAVEPOINT ") + Savepoint);
     }
     for (const PendingClose& c : s.pendingCloses) o.closes.push_back({rt.text("CLOSE " + c.cursor), c});
     s.pendingCloses.clear();
+    if (s.inTxn)
+        for (MarkId id : s.pendingReleases) rt.text("RELEASE SAVEPOINT " + markName(id));
+    s.pendingReleases.clear();
+    if (marking)
+        for (const MarkEntry& m : s.marks)
+            if (!m.sent) o.marks.push_back({rt.text("SAVEPOINT " + markName(m.id)), m.id});
     if (staysInSpan) {
         o.inSpan = true;
     } else if (undoable) {
@@ -386,6 +414,12 @@ void settle(const RoundTrip& rt, const Opening& o) {
         ++s.txnSerial;
         s.txnWrites = false;
     }
+    for (const auto& [index, id] : o.marks) {
+        auto m = std::find_if(s.marks.begin(), s.marks.end(), [id = id](const MarkEntry& e) { return e.id == id; });
+        if (m == s.marks.end()) continue;
+        if (rt.ok(index)) m->sent = true;
+        else s.marks.erase(m, s.marks.end());  // not set: it and the marks after it stand for nothing
+    }
     for (const auto& [index, close] : o.closes)
         if (!rt.ok(index) && PQresultStatus(rt.result(index)) == PGRES_PIPELINE_ABORTED) s.pendingCloses.push_back(close);
 }
@@ -404,6 +438,9 @@ void transactionEnded(bool committed) {
     s.inTxn = false;
     s.txnWrites = false;
     s.readSpan = false;
+    // A mark not sent yet belongs to no transaction: it stands for the next one.
+    std::erase_if(s.marks, [](const MarkEntry& m) { return m.sent; });
+    s.pendingReleases.clear();
 }
 
 void quiet(const char* sql) {
@@ -551,7 +588,10 @@ int16_t runWhole(Statement* s, bool capped) {
     const char* n = PQcmdTuples(r);
     s->rowCount = (n && *n) ? std::atoi(n) : 0;
     s->takeResult(r);
-    if (s->kind == Kind::Whole) state.txnWrites = true;
+    if (s->kind == Kind::Whole) {
+        state.txnWrites = true;
+        ++state.taken;
+    }
     ranWith(s);
     return RC_OK;
 }
@@ -590,6 +630,7 @@ int16_t runCursor(Statement* s) {
         s->cursorOpen = true;
         s->cursorDone = false;
         s->cursorTxn = state.txnSerial;
+        s->cursorTaken = ++state.taken;
         ++g_counters.cursors;
     }
     if (rt.failed() >= 0) return statementFailed(rt, o, s);
@@ -724,6 +765,8 @@ void forgetConnection() {
     s.inTxn = false;
     s.txnWrites = false;
     s.pendingCloses.clear();
+    s.marks.clear();
+    s.pendingReleases.clear();
     s.savepointSetPrepared = s.savepointReleasePrepared = false;
     s.readSpan = false;
 }
@@ -853,6 +896,65 @@ int16_t KZ_DB_ConnCommit(int16_t) {
     }
     transactionEnded(committed);
     return committed ? RC_OK : RC_ERROR;
+}
+
+MarkId KZ_DB_SetMark(int16_t) {
+    auto& s = st();
+    const MarkId id = ++s.nextMark;
+    s.marks.push_back({id, false, s.inTxn && s.txnWrites, s.taken});
+    return id;
+}
+
+bool KZ_DB_MarkStands(MarkId mark) {
+    const auto& s = st();
+    return mark != 0 && std::any_of(s.marks.begin(), s.marks.end(), [&](const MarkEntry& m) { return m.id == mark; });
+}
+
+bool KZ_DB_MarkIsLast(MarkId mark) {
+    const auto& s = st();
+    return mark != 0 && !s.marks.empty() && s.marks.back().id == mark;
+}
+
+uint64_t KZ_DB_TakenCount() { return st().taken; }
+
+int16_t KZ_DB_UndoToMark(int16_t, MarkId mark) {
+    auto& s = st();
+    clearError();
+    const auto m = std::find_if(s.marks.begin(), s.marks.end(), [&](const MarkEntry& e) { return e.id == mark; });
+    if (m == s.marks.end()) return RC_OK;
+    const MarkEntry undone = *m;
+    s.marks.erase(m, s.marks.end());
+    if (!undone.sent) return RC_OK;  // nothing ran since it was set
+    if (!connectionUsable()) return notConnected();
+    RoundTrip rt;
+    const Opening o = open(rt, false);
+    const std::string name = markName(undone.id);
+    const int back = rt.text("ROLLBACK TO SAVEPOINT " + name);
+    const int release = rt.text("RELEASE SAVEPOINT " + name);
+    if (!rt.run()) return RC_ERROR;
+    settle(rt, o);
+    if (!rt.ok(back) || !rt.ok(release)) return failFromResult(rt.result(rt.failed()));
+    // The reads' savepoint, if one was set, came after the mark and went with it; so did the
+    // cursors declared since, and the writes and locks taken since.
+    s.readSpan = false;
+    for (auto& p : s.statements)
+        if (p->cursorOpen && p->cursorTxn == s.txnSerial && p->cursorTaken > undone.takenBefore) {
+            p->cursorOpen = false;
+            p->cursorDone = true;
+        }
+    s.txnWrites = undone.writesBefore;
+    armIdleEnd();
+    return RC_OK;
+}
+
+int16_t KZ_DB_ForgetMark(int16_t, MarkId mark) {
+    auto& s = st();
+    const auto m = std::find_if(s.marks.begin(), s.marks.end(), [&](const MarkEntry& e) { return e.id == mark; });
+    if (m == s.marks.end()) return RC_OK;
+    // The savepoint goes with the next round trip; the marks set after it go with it.
+    if (m->sent) s.pendingReleases.push_back(m->id);
+    s.marks.erase(m, s.marks.end());
+    return RC_OK;
 }
 
 int16_t KZ_DB_GetFirstConnError(int16_t, QString& message, QString& state, int32_t& nativeCode) {

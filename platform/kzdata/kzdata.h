@@ -61,6 +61,25 @@ int16_t KZ_DB_Disconnect(int16_t connectionId);
 // Commits the open transaction (nothing to do when none is open); the next statement begins
 // the next one.
 int16_t KZ_DB_ConnCommit(int16_t connectionId);
+// Marks: one step of the program's work undone without the rest. A mark is a savepoint the caller
+// owns, set with the next statement's round trip (setting one costs no exchange). Marks nest in
+// the order they are set: undoing or forgetting one ends every mark set after it, and a commit or
+// a rollback ends them all. A mark set while no statement ran since stands for the work to come.
+using MarkId = uint64_t;
+MarkId KZ_DB_SetMark(int16_t connectionId);
+// Whether the mark still stands (not ended by a commit, a rollback or an earlier mark's end).
+bool KZ_DB_MarkStands(MarkId mark);
+// Whether it stands and no mark standing was set after it.
+bool KZ_DB_MarkIsLast(MarkId mark);
+// A count of what the connection's statements took over the run (writes, row locks, cursors
+// declared): two readings tell whether anything was taken in between.
+uint64_t KZ_DB_TakenCount();
+// Undoes everything done since the mark (writes, row locks, cursors declared) and ends it; the work
+// before it stays. Nothing to do when the mark no longer stands.
+int16_t KZ_DB_UndoToMark(int16_t connectionId, MarkId mark);
+// Ends the mark, keeping what was done since.
+int16_t KZ_DB_ForgetMark(int16_t connectionId, MarkId mark);
+
 // The first error of the connection since the last successful call: message, SQL state and
 // native code. Returns 0 when there is one.
 int16_t KZ_DB_GetFirstConnError(int16_t connectionId, QString& message, QString& state, int32_t& nativeCode);

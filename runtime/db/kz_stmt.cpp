@@ -4,6 +4,7 @@
 #include "runtime/core/kz_stdfu_mod.h"
 
 #include <QRegularExpression>
+#include <utility>
 
 using namespace kzdata;
 
@@ -168,6 +169,54 @@ void CommitWork() {
         kzmdlcon_MOD::CheckCallStatus(KZ_DB_ConnCommit(kzmdlcon_MOD::ConnectionId), kzmdlcon_MOD::ConnectionId, QString(),
                                       QString(), 0, DBMS, 0);
     } while (kzdatadc_mod::ErrorAction == kzdatadc_mod::ACT_REPEAT);
+}
+
+void WorkMark::set() {
+    // The mark held before ends, its work kept, when no other mark came after it; otherwise it
+    // stays as it is on the server, so that the later marks still stand.
+    if (m_id != 0 && KZ_DB_MarkIsLast(m_id)) forget();
+    m_id = 0;
+    kzcsgral_MOD::EnsureConnected();
+    m_id = KZ_DB_SetMark(kzmdlcon_MOD::ConnectionId);
+    m_taken = KZ_DB_TakenCount();
+}
+
+bool WorkMark::stands() const { return m_id != 0 && KZ_DB_MarkStands(m_id); }
+
+void WorkMark::takenMark() { m_taken = KZ_DB_TakenCount(); }
+
+bool WorkMark::nothingTakenSince() const { return KZ_DB_TakenCount() == m_taken; }
+
+void WorkMark::undo() {
+    const uint64_t id = std::exchange(m_id, 0);
+    if (id == 0 || !kzdatadc_mod::Connected || !KZ_DB_MarkStands(id)) return;
+    kzmdlcon_MOD::CheckCallStatus(KZ_DB_UndoToMark(kzmdlcon_MOD::ConnectionId, id), kzmdlcon_MOD::ConnectionId,
+                                  QString(), QString(), 0, DBMS, 0);
+}
+
+void WorkMark::forget() {
+    const uint64_t id = std::exchange(m_id, 0);
+    if (id != 0 && kzdatadc_mod::Connected) KZ_DB_ForgetMark(kzmdlcon_MOD::ConnectionId, id);
+}
+
+WorkStep::~WorkStep() {
+    if (m_done) return;
+    try {
+        m_mark.undo();
+    } catch (...) {
+        // Undoing failed only with the connection: the program ends on that, and the server rolls
+        // the open transaction back with it.
+    }
+}
+
+void WorkStep::keep() {
+    m_done = true;
+    m_mark.forget();
+}
+
+void WorkStep::undo() {
+    m_done = true;
+    m_mark.undo();
 }
 
 bool isWriteStatement(const QString& sql) {

@@ -88,6 +88,48 @@ private:
 // Makes everything written on the connection permanent (nothing when not connected).
 void CommitWork();
 
+// A point in the program's open work that one step of one window can go back to: undoing it
+// undoes what was written, locked or opened on the connection since (every later mark ends with
+// it), and keeps the work of before. A commit ends it. Setting one costs no exchange.
+class WorkMark {
+public:
+    WorkMark() = default;
+    WorkMark(const WorkMark&) = delete;
+    WorkMark& operator=(const WorkMark&) = delete;
+    // Sets the mark here (connecting when needed); a mark it held before ends, its work kept.
+    void set();
+    // Still standing: nothing committed, rolled back or undone past it since it was set.
+    bool stands() const;
+    // Nothing was written, locked or opened on the connection since takenMark() was called.
+    void takenMark();
+    bool nothingTakenSince() const;
+    // Undoes the work since the mark and ends it (nothing when it no longer stands).
+    void undo();
+    // Ends the mark, the work since kept.
+    void forget();
+
+private:
+    uint64_t m_id = 0;
+    uint64_t m_taken = 0;
+};
+
+// One step that writes several statements (a header and its lines, the lines of a delete): all or
+// nothing. What the step did is undone when it goes without keep(), also when a failure raised
+// an error through it; the work of earlier steps stays.
+class WorkStep {
+public:
+    WorkStep() { m_mark.set(); }
+    ~WorkStep();
+    WorkStep(const WorkStep&) = delete;
+    WorkStep& operator=(const WorkStep&) = delete;
+    void keep();
+    void undo();
+
+private:
+    WorkMark m_mark;
+    bool m_done = false;
+};
+
 // Whether a SQL text writes: INSERT, UPDATE, DELETE, or a SELECT ending in FOR UPDATE OF a table.
 bool isWriteStatement(const QString& sql);
 

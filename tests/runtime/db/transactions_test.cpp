@@ -29,7 +29,7 @@ class Transactions : public kztest::DbTest {
 protected:
     static void SetUpTestSuite() {
         kztest::freshDatabase();
-        kztest::exec("CREATE TABLE kzt_row (cod integer PRIMARY KEY, nom varchar(20))");
+        kztest::exec("CREATE TABLE IF NOT EXISTS kzt_row (cod integer PRIMARY KEY, nom varchar(20))");
         writeSettings();
     }
     // The program's INI: a short lock timeout, so that the waits of these tests stay short.
@@ -423,3 +423,160 @@ TEST_F(Transactions, AServerThatNeverAnswersFailsTheConnectAfterItsTimeout) {
 }
 
 }  // namespace
+
+// ---- marks: one step undone, the rest of the work kept -----------------------------------------
+
+class Marks : public Transactions {
+protected:
+    // Whether another station can lock the row at once.
+    static bool lockableElsewhere(int cod) {
+        kztest::OtherStation other;
+        other.run("BEGIN");
+        return other.run(QStringLiteral("SELECT 1 FROM kzt_row WHERE cod = %1 FOR UPDATE NOWAIT").arg(cod)).isEmpty();
+    }
+    static void lockRow(kz::Stmt& lock, int cod) {
+        lock.setLong(1, cod);
+        ASSERT_EQ(lock.tryFetchFirst(), 0) << cod;
+    }
+};
+
+TEST_F(Marks, UndoingReleasesTheRowLocksAndWritesSinceAndKeepsTheWorkBefore) {
+    kz::Stmt lock("TEST", cursorId("L"));
+    lock.declare(true, "SELECT nom FROM kzt_row WHERE cod = ? FOR UPDATE OF kzt_row");
+    kz::Stmt write("TEST", cursorId("W"));
+    write.declare(true, "UPDATE kzt_row SET nom = ? WHERE cod = ?");
+    kz::Stmt look("TEST", cursorId("R"));
+    look.declare(false, "SELECT nom FROM kzt_row WHERE cod = ?");
+
+    // Each situation the mark meets: no transaction yet, one that holds a write, one in the middle
+    // of a run of plain reads sharing their savepoint.
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        const char* pending;  // what the work before the mark left in row 20
+    };
+    const Case cases[] = {
+        {"first in its transaction", [] {}, ""},
+        {"after a pending write", [] { insertPending(20, "pending"); }, "pending"},
+        {"among plain reads", [&] {
+             insertPending(20, "pending");
+             for (int cod : {1, 2, 3}) {
+                 look.setLong(1, cod);
+                 ASSERT_EQ(look.tryFetchFirst(), 0);
+             }
+         }, "pending"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kztest::exec("DELETE FROM kzt_row WHERE cod = 20");
+        c.before();
+        kz::WorkMark mark;
+        mark.set();
+        lockRow(lock, 2);
+        mark.takenMark();
+        look.setLong(1, 3);
+        ASSERT_EQ(look.tryFetchFirst(), 0);
+        EXPECT_TRUE(mark.stands());
+        EXPECT_TRUE(mark.nothingTakenSince()) << "a plain read takes nothing";
+        EXPECT_FALSE(lockableElsewhere(2));
+        mark.undo();
+        EXPECT_FALSE(mark.stands());
+        EXPECT_TRUE(lockableElsewhere(2)) << "the lock went with the mark";
+        // A step of several writes, undone as one.
+        kz::WorkStep step;
+        write.setText(1, "a").setLong(2, 1);
+        write.execute();
+        write.setText(1, "b").setLong(2, 3);
+        write.execute();
+        step.undo();
+        // The connection goes on: reads, the commit, and the work from before the marks is there.
+        look.setLong(1, 1);
+        ASSERT_EQ(look.tryFetchFirst(), 0);
+        EXPECT_EQ(look.trimmed(1), "um");
+        kz::CommitWork();
+        EXPECT_EQ(nom(1), "um");
+        EXPECT_EQ(nom(3), "tres");
+        EXPECT_EQ(nom(20), c.pending);
+    }
+}
+
+TEST_F(Marks, AStepThatRaisesIsUndoneAndOneThatIsKeptStays) {
+    kz::Stmt write("TEST", cursorId("W"));
+    write.declare(true, "UPDATE kzt_row SET nom = ? WHERE cod = ?");
+    insertPending(30, "before");
+    try {
+        kz::WorkStep step;
+        write.setText(1, "x").setLong(2, 1);
+        write.execute();
+        throw kz::KzError(1050, "Ja existe o registro");
+    } catch (const kz::KzError&) {
+    }
+    {
+        kz::WorkStep step;
+        write.setText(1, "y").setLong(2, 2);
+        write.execute();
+        step.keep();
+    }
+    kz::CommitWork();
+    EXPECT_EQ(nom(1), "um");
+    EXPECT_EQ(nom(2), "y");
+    EXPECT_EQ(nom(30), "before");
+}
+
+TEST_F(Marks, LaterMarksEndWithAnEarlierOneAndACommitEndsThemAll) {
+    kz::Stmt lock("TEST", cursorId("L"));
+    lock.declare(true, "SELECT nom FROM kzt_row WHERE cod = ? FOR UPDATE OF kzt_row");
+    kz::WorkMark first, second;
+    first.set();
+    lockRow(lock, 1);
+    first.takenMark();
+    second.set();
+    lockRow(lock, 2);
+    EXPECT_FALSE(first.nothingTakenSince()) << "another window took a lock since";
+    first.undo();
+    EXPECT_FALSE(second.stands());
+    second.undo();  // nothing left to undo
+    EXPECT_TRUE(lockableElsewhere(1));
+    EXPECT_TRUE(lockableElsewhere(2));
+
+    first.set();
+    lockRow(lock, 3);
+    kz::CommitWork();
+    EXPECT_FALSE(first.stands());
+    first.undo();
+    EXPECT_TRUE(lockableElsewhere(3));
+    // A mark set again while the last one stands and is the latest ends it, keeping its lock.
+    first.set();
+    lockRow(lock, 1);
+    first.set();
+    lockRow(lock, 2);
+    first.undo();
+    EXPECT_FALSE(lockableElsewhere(1));
+    EXPECT_TRUE(lockableElsewhere(2));
+    kz::CommitWork();
+    EXPECT_TRUE(lockableElsewhere(1));
+}
+
+TEST_F(Marks, ACursorDeclaredSinceTheMarkGoesWithItAndOneBeforeItWalksOn) {
+    kztest::exec("INSERT INTO kzt_row SELECT g, 'n' FROM generate_series(100, 700) g");
+    insertPending(40, "pending");
+    kz::Stmt before("TEST", cursorId("B"));
+    before.declare(false, "SELECT cod FROM kzt_row WHERE cod >= 100 ORDER BY cod");
+    ASSERT_EQ(before.tryFetchFirst(), 0);
+    kz::WorkMark mark;
+    mark.set();
+    kz::Stmt since("TEST", cursorId("S"));
+    since.declare(false, "SELECT cod FROM kzt_row WHERE cod >= 100 ORDER BY cod DESC");
+    ASSERT_EQ(since.tryFetchFirst(), 0);
+    EXPECT_FALSE(mark.nothingTakenSince());
+    mark.undo();
+    int walked = 1;
+    while (kzdata::KZ_DB_StmtFetchNext(before.handle()) == kzdata::RC_OK) ++walked;
+    EXPECT_EQ(walked, 601);
+    // The rows of the undone cursor that the client held are still read; then it has no more.
+    while (kzdata::KZ_DB_StmtFetchNext(since.handle()) == kzdata::RC_OK) {
+    }
+    since.release();
+    kz::CommitWork();
+    EXPECT_EQ(nom(40), "pending");
+}
