@@ -44,7 +44,7 @@ WDECWKP02::OptionRow WDECWKP02::Option(int16_t option) {
 }
 
 int16_t WDECWKP02::KZObjDsp(const QString& prf_cod, const QString& prf_nom, int16_t option, const QString& access) {
-    if (kz::WorkPanel::IsShown(QStringLiteral("WDECWKP02"))) return 0;
+    if (kz::WorkPanel::RaiseIfShown(QStringLiteral("WDECWKP02"))) return 0;
     WDECWKP02 w;
     w.Display([&] {
         w.m_prfCod = prf_cod;

@@ -638,7 +638,10 @@ int16_t RecordWindow::open(const RecordDesc& desc, const QString& code, const QS
 
 int16_t RecordWindow::open(const RecordDesc& desc, const QVector<Value>& values, const QString& access,
                            const Parameters& parameters) {
-    if (loadedWindow(desc.objectName)) return 0;
+    if (RecordWindow* shown = loadedWindow(desc.objectName)) {
+        shown->bringToFront();
+        return 0;
+    }
     if (desc.modal) {
         RecordWindow window(desc);
         return window.display(values, access, parameters);
@@ -695,7 +698,10 @@ void RecordWindow::fillLists() {
 }
 
 int16_t RecordWindow::display(const QVector<Value>& values, const QString& access, const Parameters& parameters) {
-    if (m_machine->isShown()) return 0;
+    if (m_machine->isShown()) {
+        bringToFront();
+        return 0;
+    }
     loadedWindows().insert(m_desc.objectName, this);
     // The grid's events do nothing while the window is being built.
     if (m_twoLevel) m_twoLevel->setInitialising(true);

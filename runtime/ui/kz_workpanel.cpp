@@ -70,6 +70,12 @@ WorkPanel::~WorkPanel() {
 
 bool WorkPanel::IsShown(const QString& objectName) { return shownPanels().contains(objectName); }
 
+bool WorkPanel::RaiseIfShown(const QString& objectName) {
+    if (!IsShown(objectName)) return false;
+    RaiseShown(objectName);
+    return true;
+}
+
 void WorkPanel::SetContentSize(int width, int height) { m_content->setFixedSize(width, height); }
 
 QStatusBar* WorkPanel::AddStatusBar() {
@@ -85,7 +91,7 @@ QToolBar* WorkPanel::AddToolbar() {
 // ---- display entry ------------------------------------------------------------------------------
 
 bool WorkPanel::Display(const std::function<void()>& copyIn) {
-    if (IsShown(objectName())) return false;
+    if (RaiseIfShown(objectName())) return false;
     m_currentField = 0;
     m_calculatorOpen = false;
     m_closing = m_busy = m_commandGuard = m_refreshGuard = false;
