@@ -482,7 +482,13 @@ bool RecordMachine::keyCheck() {
     if (keyDiffersFromBuffer()) m_rowChanged = true;
     show(key.name);
     const QVector<Value> shownRow = m_buffer;
+    if (!m_keyMark.stands() || !m_keyMark.nothingTakenSince()) {
+        m_lockBeforeMark = m_keyLockCommits >= 0 && m_keyLockCommits == m_db.commitCount();
+        m_keyMark.set();
+    }
     const int16_t status = fetchFirst(m_desc.keyRead, true);
+    m_keyMark.takenMark();
+    if (status == ST_OK) m_keyLockCommits = m_db.commitCount();
     if (status == ST_IN_USE) {
         // Another station holds the row: it is shown, but the key stays invalid until the row
         // is free, and nothing can be written or deleted meanwhile.
@@ -1086,9 +1092,19 @@ bool RecordMachine::queryUnload() {
     return false;
 }
 
+void RecordMachine::releaseKeyLocks() {
+    const bool lockHeld = m_keyLockCommits >= 0 && m_keyLockCommits == m_db.commitCount();
+    m_keyLockCommits = -1;
+    if (m_keyMark.stands() && m_keyMark.nothingTakenSince() && !m_lockBeforeMark) m_keyMark.undo();
+    else if (lockHeld) m_db.commit();
+    m_keyMark.forget();
+    m_lockBeforeMark = false;
+}
+
 void RecordMachine::unloading() {
     m_shown = false;
     if (!kzdatadc_mod::Connected) return;
+    releaseKeyLocks();
     const auto release = [&](const StatementDesc& s) {
         if (auto it = m_statements.find(s.cursorId); it != m_statements.end()) (*it)->release();
     };

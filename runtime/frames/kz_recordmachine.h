@@ -125,7 +125,8 @@ public:
     void pictureClicked(int picture);
     // QueryUnload: true lets the window close (close requested), false keeps it open.
     virtual bool queryUnload();
-    // Unload: the statements declared with the key read are released.
+    // Unload: the rows the key reads locked are let go (see releaseKeyLocks), and the statements
+    // declared with the key read are released.
     virtual void unloading();
 
     // The command entry of the standard menu and toolbar: 0 previous, 1 next, 2 first, 3 last,
@@ -219,6 +220,12 @@ protected:
     // The navigation statement limited to the last row, or to the rows above the current key.
     StatementDesc boundedNavigation(bool last) const;
     bool relockForUpdate();
+    // At the close: the row locks of the key reads go, and no window's open work is lost. When
+    // nothing was written, locked or opened on the connection since the key reads, the work goes
+    // back to the mark set before them (PostgreSQL lets the locks taken since go; the work of
+    // before stays pending); otherwise, while a lock is still held, the connection commits, as
+    // any window's commit would.
+    void releaseKeyLocks();
     bool runFieldCheck(int field);
     QString valueText(const ControlDesc& control) const;
     void readControl(const ControlDesc& control, const QString& text);
@@ -249,6 +256,11 @@ protected:
     bool m_rowChanged = false;
     bool m_readForUpdate = false;
     int m_commitsAtKeyRead = 0;
+    // The work before the key reads: set before a key read unless it stands with nothing taken
+    // since (the locks of consecutive key reads then lie behind one mark).
+    WorkMark m_keyMark;
+    int m_keyLockCommits = -1;      // the commit count when a key read last locked a row (-1 none)
+    bool m_lockBeforeMark = false;  // a row lock was held already when the mark was set
     // What a derived machine needs to tell whether rows it read earlier can still stand: the
     // key checks begun, the statements this machine has executed (its writes and deletes), and
     // whether the key check is loading the row it has just read and locked.
