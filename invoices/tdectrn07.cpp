@@ -70,6 +70,8 @@ QVector<ValueDesc> columnDescs() {
 }
 
 const StatementDesc T00386{"T00386", " SELECT tdf_cod FROM CADTRN03 WHERE tdf_cod = ?  ", {"tdf_cod"}, {"tdf_cod"}};
+// The printed flag as the print program left it (read without a lock: the program has ended).
+const StatementDesc T003811{"T003811", " SELECT nf_imp FROM DECTRN07 WHERE " + KeyWhere + " ", Key, {"nf_imp"}};
 
 // ---- controls ---------------------------------------------------------------------------------------
 
@@ -377,6 +379,12 @@ void printHandOff(RecordMachine& m) {
     U23122(invoice, done, close, [&m] { m.display(); });
     m.setValue("handoff_done", int16_t(done ? 1 : 0));
     if (close) m.requestClose();
+    // The print program marks the invoice printed in the database: the window takes that mark, so
+    // that the next print asks before printing again and the next write keeps it.
+    if (invoice.mode != QLatin1String("DLT") && m.lookup(T003811) == 0) {
+        if (rightTrimmed(m.text("nf_imp")).isEmpty()) m.setValue("nf_imp", QStringLiteral("NAO"));
+        m.show("cmbKZA513");
+    }
 }
 
 // The searches beside the taker and the items' cities.
@@ -549,7 +557,7 @@ RecordDesc makeDesc() {
                     {"usr_rsocial"}},
                    {"T00385", " SELECT cpt_fech FROM DECTRN05 WHERE prf_cod = ? AND cpt_ano = ? AND cpt_mes = ?  ",
                     {"prf_cod", "cpt_ano", "cpt_mes"}, {"cpt_fech"}}};
-    s.lookups = {T00386};
+    s.lookups = {T00386, T003811};
     s.navigation = {"T00387",
                     " SELECT " + Columns.join(", ") + " FROM DECTRN07 WHERE " + KeyWhere +
                         " ORDER BY prf_cod, usr_cnpj, cpt_ano, cpt_mes, nf_ctr ",

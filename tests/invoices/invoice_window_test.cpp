@@ -4,17 +4,21 @@
 #include "invoices/tdectrn07.h"
 #include "menu/menu_targets.h"
 #include "searches/search_targets.h"
+#include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/frames/kz_recordwindow.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/panels.h"
+#include "tests/harness/preview.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using kztest::exec;
 using kztest::queryValue;
@@ -294,6 +298,60 @@ TEST_F(InvoiceWindow, TheTakerSearchFillsTheTakerAndReportHandsOffAndCloses) {
     kztest::click(control<QPushButton>("Btn_report1"));
     EXPECT_TRUE(texts().value(0).startsWith("***ATENÇÃO***"));
     EXPECT_EQ(kz::RecordWindow::loadedWindow("TDECTRN07"), nullptr);  // closed, whatever was answered
+}
+
+// The print program marks the invoice printed on its own connection; once it has returned the
+// window knows it, and "Relatório" asks before printing again (No: no second print, no second set
+// of payment documents). While the program prints and the preview shows the payment documents
+// another window is the active one, so no focus event of the invoice window reads its row again
+// meanwhile.
+TEST_F(InvoiceWindow, AfterThePrintProgramTheWindowKnowsTheInvoiceIsPrinted) {
+    // The hand-off's value store: a working folder and the keys.
+    QTemporaryDir work;
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    KZCryptS::SetKeys("00112233445566778899aabbccddeeff", "FFEEDDCCBBAA99887766554433221100");
+    struct Restore {
+        QString folder;
+        ~Restore() {
+            KZCryptS::ClearKeys();
+            QDir::setCurrent(folder);
+        }
+    } restore{saved};
+    exec("UPDATE admtrn01 SET prf_convenio = '0123', prf_idbarra = 45, prf_ddv = 20, prf_guia = 122, prf_txe = 0");
+    QWidget elsewhere;
+    elsewhere.setObjectName("ELSEWHERE");
+    kztest::programs().onStart = [&](const kztest::StartedProgram&) {
+        exec("UPDATE dectrn07 SET nf_imp = 'SIM' WHERE nf_ctr = 501");
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+    };
+    int reprintAsked = 0;
+    kztest::boxes().answerWith([&](const kz::MessageBoxRequest& r) {
+        if (r.text.startsWith("Esta NF já foi impressa")) {
+            ++reprintAsked;
+            return kz::mb::No;
+        }
+        return r.text.startsWith("A Impressora") ? kz::mb::Yes : kz::mb::Ok;
+    });
+    ASSERT_TRUE(open());
+    typeAndTab("edtKZA451", "30");
+    typeAndTab("edtKZA452", kTaker);
+    typeAndTab("edtKZA485", "3");
+    typeAndTab("edtKZA488", "10");
+    kztest::focus(field("edtKZA497"));
+    typeAndTab("edtKZA497", "3550");
+    confirm();
+    kztest::closePreviews();
+    ASSERT_EQ(kztest::programs().started.size(), 1u) << texts().join("|").toStdString();
+    EXPECT_EQ(reprintAsked, 0);
+    EXPECT_EQ(control<QComboBox>("cmbKZA513")->currentText(), "Sim");
+
+    kztest::click(control<QPushButton>("Btn_report1"));
+    EXPECT_EQ(reprintAsked, 1);
+    EXPECT_EQ(kztest::programs().started.size(), 1u);
+    EXPECT_EQ(kztest::queryCount("SELECT count(*) FROM rectrn01"), 1);
+    EXPECT_EQ(kz::RecordWindow::loadedWindow("TDECTRN07"), nullptr);
 }
 
 TEST(InvoiceItemTax, ValueTimesRateOverAHundredToTheTenThousandth) {
