@@ -276,8 +276,10 @@ void WDECWKP02::IssueInvoice() {
         return;
     } else {
         CallProcedure([this] { PDECPRC25(m_prfCod, m_usrCnpj, m_todayYear, m_todayMonth, m_nfCtr, m_found); });
-        CallByName<menutargets::InvoiceWindow>(QStringLiteral("TDECTRN07"), m_prfCod, m_usrCnpj, m_cptAno, m_cptMes,
-                                               m_nfCtr, m_access);
+        // Without a free form the reservation has said so; no invoice is opened on control number 0.
+        if (m_nfCtr != 0)
+            CallByName<menutargets::InvoiceWindow>(QStringLiteral("TDECTRN07"), m_prfCod, m_usrCnpj, m_cptAno, m_cptMes,
+                                                   m_nfCtr, m_access);
     }
     AskClose();
 }

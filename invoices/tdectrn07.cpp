@@ -318,6 +318,9 @@ bool lastItemValueCheck(RecordMachine& m) {
 
 // ---- key, rules, hand-off -----------------------------------------------------------------------------
 
+// An invoice is issued on a reserved form only: control number 0 means that none was reserved.
+const QString NoControlNumber = QStringLiteral("N/Controle obrigatório!");
+
 bool keyRefused(RecordMachine& m) {
     const auto refuse = [&m](const QString& text) {
         m.message(text, mb::Exclamation);
@@ -326,6 +329,7 @@ bool keyRefused(RecordMachine& m) {
     };
     if (m.lookup(T00386) == 101) return refuse(QStringLiteral("Não existe Cadastros/Tipos de Doc.Fiscal"));
     if (m.longValue("nf_num") == 0) return refuse(QStringLiteral("N/N.Fiscal obrigatória!"));
+    if (m.longValue("nf_ctr") == 0) return refuse(NoControlNumber);
     for (int i = 1; i <= 3; ++i) {
         if (rightTrimmed(m.text(QString("nf_item%1").arg(i))).isEmpty()) {
             m.setValue(QString("nf_ativ%1").arg(i), QString());
@@ -569,6 +573,8 @@ RecordDesc makeDesc() {
     s.update = {"T00389", " UPDATE DECTRN07 SET " + nonKey.join("=?, ") + "=? WHERE " + KeyWhere + " ", nonKey + Key, {}};
     s.remove = {"T003810", " DELETE FROM DECTRN07 WHERE " + KeyWhere + " ", Key, {}};
 
+    // Whatever way the window came to control number 0, no row is written on it.
+    s.rules << Rule{[](const RecordMachine& m) { return m.longValue("nf_ctr") == 0; }, NoControlNumber};
     for (int i = 1; i <= 3; ++i)
         s.rules << Rule{[i](const RecordMachine& m) { return placeMissing(m, i); },
                         QString("ITEM (%1) - Obrigatório informar o local da prestação de serviços!").arg(i)};

@@ -202,6 +202,28 @@ TEST_F(CompetencePanel, OptionThreeRefusesAnEmptyCodeAndWritesNothing) {
     EXPECT_EQ(queryCount("SELECT count(*) FROM frmtrn02") + queryCount("SELECT count(*) FROM dectrn07"), 0);
 }
 
+// A municipality whose forms are all used or cancelled: the reservation says so, the panel closes,
+// and no invoice window opens on control number 0; nothing is written.
+TEST_F(CompetencePanel, OptionThreeWithoutAFreeFormOpensNoInvoiceAndWritesNothing) {
+    scriptTargets();
+    exec("UPDATE frmtrn01 SET cfc_utiliz = 'SIM' WHERE cfc_num = 302");
+    exec("UPDATE frmtrn01 SET cfc_canc = 'SIM' WHERE cfc_num = 303");
+    bool closedAfter = false;
+    withPanel(3, [&] {
+        typeCode(kCnpj);
+        kztest::focus(monthList());
+        kztest::pressKey(monthList(), Qt::Key_Down);
+        confirm();
+        closedAfter = panel() == nullptr;
+    });
+    EXPECT_EQ(boxes().texts(), QStringList{"Não há formulário disponível para emissão!"});
+    EXPECT_TRUE(closedAfter);
+    EXPECT_TRUE(log.isEmpty()) << log.join(" | ").toStdString();
+    EXPECT_EQ(queryCount("SELECT count(*) FROM frmtrn02") + queryCount("SELECT count(*) FROM dectrn07"), 0);
+    EXPECT_EQ(queryValue("SELECT string_agg(cfc_num || cfc_utiliz || cfc_canc, ' ' ORDER BY cfc_num) FROM frmtrn01"),
+              "301SIMNAO 302SIMNAO 303NAOSIM");
+}
+
 TEST_F(CompetencePanel, OptionThreeInAnotherMonthSaysSoAndClosesWithoutReserving) {
     scriptTargets();
     bool closedAfter = false;

@@ -300,6 +300,50 @@ TEST_F(InvoiceWindow, TheTakerSearchFillsTheTakerAndReportHandsOffAndCloses) {
     EXPECT_EQ(kz::RecordWindow::loadedWindow("TDECTRN07"), nullptr);  // closed, whatever was answered
 }
 
+// An invoice is only ever written on a reserved form: opened on control number 0 (no form was
+// free, or a list closed without a choice) the window refuses the key, and its write refuses the
+// row whatever way it is reached; also a row of control number 0 found in the table already.
+TEST_F(InvoiceWindow, NoInvoiceIsWrittenOnControlNumberZero) {
+    struct Case {
+        const char* what;
+        bool rowThere;
+        QString refusal;  // when the key is read
+        QString mode;     // of the write reached past the checks
+    };
+    const Case cases[] = {
+        {"no row: the form's blank type is refused first", false, "Não existe Cadastros/Tipos de Doc.Fiscal", "INS"},
+        {"a row of control number 0", true, "N/Controle obrigatório!", "UPD"},
+    };
+    const QString rows = "SELECT count(*) || '|' || coalesce(string_agg(nf_ctr || '-' || nf_dia || '-' || nf_cnpj, ',' "
+                         "ORDER BY nf_ctr), '') FROM dectrn07";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM dectrn07 WHERE nf_ctr = 0");
+        if (c.rowThere) addInvoice(kIssuer, 2026, 4, 0, 9005);
+        const QString before = queryValue(rows);
+        kztest::boxes().clear();
+        noPrinterReady();
+        ASSERT_TRUE(open(kIssuer, 0));
+        EXPECT_EQ(texts(), QStringList{c.refusal});
+        typeAndTab("edtKZA451", "10");
+        kz::RecordMachine& m = kz::RecordWindow::loadedWindow("TDECTRN07")->machine();
+        m.Kz_Enter_exec();
+        EXPECT_EQ(queryValue(rows), before);
+
+        // The write itself, with the row's values made whole, as any later way to it would have them.
+        m.setValue("nf_dia", int16_t(10));
+        m.setValue("nf_cnpj", kTaker);
+        m.setValue("nf_item1", QString());
+        kztest::boxes().clear();
+        noPrinterReady();
+        m.confirmProcess(c.mode);
+        EXPECT_EQ(texts(), QStringList{"N/Controle obrigatório!"});
+        EXPECT_EQ(queryValue(rows), before);
+        kz::RecordWindow::loadedWindow("TDECTRN07")->unload();
+        kztest::settle(3);
+    }
+}
+
 // The print program marks the invoice printed on its own connection; once it has returned the
 // window knows it, and "Relatório" asks before printing again (No: no second print, no second set
 // of payment documents). While the program prints and the preview shows the payment documents
