@@ -205,7 +205,7 @@ private:
     void Watch(QObject* object);
     bool closeAccepted();
     void FieldGotFocus(Field& f);
-    void FieldLostFocus(Field& f);
+    void FieldLostFocus(Field& f, Qt::FocusReason reason);
     Field* FieldOf(QObject* control);
     bool NumberBoxEvent(QLineEdit* box, QEvent* event);
     void OpenCalculator(QLineEdit* box);
@@ -234,6 +234,10 @@ private:
     bool m_requestStart = false, m_requestCommand = false, m_requestField = false;
     bool m_loadedOnce = false;
     bool m_calculatorOpen = false;
+    // A button of the panel that a mouse press gave the focus to, out of a field whose check then
+    // spoke: the message box took the press's release, so the press itself runs the button.
+    QPointer<QPushButton> m_pressedPastMessage;
+    bool m_focusTakenByPress = false;
     bool m_centred = false;
     bool m_refreshAtStart = true;
     bool m_standardChrome = false;

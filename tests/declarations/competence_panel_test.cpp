@@ -393,6 +393,22 @@ TEST_F(CompetencePanel, EachOptionHasItsCaptionLocksSearchAndWindow) {
     }
 }
 
+// "Confirmar" pressed with the mouse straight out of an unregistered code: the check's message
+// (whose box takes the mouse's release), then the option's window, as with Enter.
+TEST_F(CompetencePanel, AMousePressOnConfirmarOutOfAnUnregisteredCodeGoesOnAfterTheMessage) {
+    scriptTargets();
+    QStringList messages;
+    withPanel(0, [&] {
+        kztest::retype(codeBox(), "99888777000166");
+        QWidget* enter = control("Btn_enter");
+        QTest::mousePress(enter, Qt::LeftButton, Qt::NoModifier, enter->rect().center());
+        kztest::settle(2);
+        messages = boxes().texts();
+    });
+    EXPECT_EQ(messages, QStringList{"Contribuinte não cadastrado!"});
+    EXPECT_EQ(log, QStringList{"TDECTRN02 " + kPrf + " 99.888.777/0001-66 2026/2 USR"});
+}
+
 TEST_F(CompetencePanel, ASearchClosedWithoutAChoiceEmptiesTheCode) {
     scriptTargets();
     searchAnswer = "";
