@@ -85,12 +85,11 @@ ControlDesc moneyField(const char* name, const char* value, QRect place, const Q
     c.kind = ControlKind::Money;
     return c.at(place);
 }
+// A due date: typed "dd/mm/yyyy", or taken from the month calendar on the right button.
 ControlDesc dateField(const char* name, const char* value, QRect place) {
     ControlDesc c(name, value);
-    c.kind = ControlKind::Date;
+    c.date();
     c.picture = QStringLiteral("dd/mm/yyyy");
-    c.maxLength = 10;
-    c.selectAll = true;
     return c.at(place);
 }
 ControlDesc textField(const char* name, const char* value, int characters, QRect place, bool upper) {

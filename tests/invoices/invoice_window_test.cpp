@@ -8,6 +8,7 @@
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/frames/kz_recordwindow.h"
+#include "runtime/ui/kz_mcal_mod.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/panels.h"
 #include "tests/harness/preview.h"
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QCalendarWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 using kztest::exec;
@@ -298,6 +301,32 @@ TEST_F(InvoiceWindow, TheTakerSearchFillsTheTakerAndReportHandsOffAndCloses) {
     kztest::click(control<QPushButton>("Btn_report1"));
     EXPECT_TRUE(texts().value(0).startsWith("***ATENÇÃO***"));
     EXPECT_EQ(kz::RecordWindow::loadedWindow("TDECTRN07"), nullptr);  // closed, whatever was answered
+}
+
+// The bills' due dates take a day from the month calendar on a right click.
+TEST_F(InvoiceWindow, TheDueDatesOpenTheMonthCalendarOnARightClick) {
+    ASSERT_TRUE(open());
+    typeAndTab("edtKZA451", "10");
+    typeAndTab("edtKZA452", kTaker);
+    for (const char* due : {"edtKZA468", "edtKZA471"}) {
+        SCOPED_TRACE(due);
+        kztest::typeInto(field(due), "20/05/2026");
+        bool opened = false;
+        kztest::whenIdle([&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* cal = qobject_cast<FKZCalendar*>(w);
+                if (!cal || !cal->isVisible()) continue;
+                opened = true;
+                QWidget* view = cal->monthView()->findChild<QTableView*>();
+                QTest::keyClick(view, Qt::Key_Right);
+                QTest::keyClick(view, Qt::Key_Return);
+            }
+        });
+        QTest::mouseClick(field(due), Qt::RightButton, Qt::NoModifier, field(due)->rect().center());
+        kztest::settle(2);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(field(due)->text(), "21/05/2026");
+    }
 }
 
 // An invoice is only ever written on a reserved form: opened on control number 0 (no form was
