@@ -518,13 +518,15 @@ RecordDesc makeDesc() {
         numberField("edtKZA461", "nf_cep", "00000-000;-0000-000", 9, {7230, 1650, 1050, 285}).shownOnly().labelled("CEP", {6690, 1650, 510, 285}),
         shownText("edtKZA453", "nf_ie", 20, {8910, 1650, 1650, 285}).labelled("I.E.", {8400, 1650, 480, 285}),
         shownText("edtKZA455", "nf_end", 60, {1200, 1980, 5400, 285}).labelled("Endereço", {90, 1980, 1080, 285}),
-        textField("edtKZA456", "nf_numero", 6, {7230, 1980, 780, 285}, false).shownOnly().labelled("Número", {6690, 1980, 510, 285}),
+        // "Número" is wider at the window's font than the room before its box: the box gives way.
+        textField("edtKZA456", "nf_numero", 6, {7290, 1980, 720, 285}, false).shownOnly().labelled("Número", {6660, 1980, 570, 285}),
         shownText("edtKZA457", "nf_compl", 10, {9240, 1980, 1320, 285}).labelled("Complemento", {8100, 1980, 1110, 285}),
         shownText("edtKZA458", "nf_bai", 40, {1200, 2310, 3600, 285}).labelled("Bairro", {90, 2310, 1080, 285}),
         shownText("edtKZA459", "nf_cid", 40, {5520, 2310, 3300, 285}).labelled("Cidade", {4920, 2310, 570, 285}),
         ControlDesc("cmbKZA460", "nf_est").combo(UfList()).shownOnly().at({9660, 2310, 780, 285}).labelled("Estado", {8880, 2310, 750, 285}),
         numberField("edtKZA462", "nf_fone", "####-###0;-###-###0", 9, {1200, 2640, 1050, 285}).shownOnly().labelled("Fone/Fax", {90, 2640, 1080, 285}),
-        shownText("edtKZA473", "nf_item1", 5, {90, 3630, 1110, 285}).labelled("Atividades Principais", {90, 3300, 1110, 285}),
+        // On two lines: on one it runs into "(%)" at the window's font.
+        shownText("edtKZA473", "nf_item1", 5, {90, 3630, 1110, 285}).labelled("Atividades\nPrincipais", {90, 3225, 1110, 390}),
         shownText("edtKZA474", "nf_item2", 5, {90, 4620, 1110, 285}),
         shownText("edtKZA475", "nf_item3", 5, {90, 5610, 1110, 285}),
         moneyField("edtKZA494", "tax1", {5085, 3630, 1320, 285}).shownOnly().labelled("Vr.Imposto", {5085, 3300, 1320, 285}),
@@ -533,7 +535,8 @@ RecordDesc makeDesc() {
         shownText("edtKZA500", "nf_cidn1", 60, {7230, 3630, 3840, 945}).severalLines(),
         shownText("edtKZA501", "nf_cidn2", 60, {7230, 4620, 3840, 945}).severalLines(),
         shownText("edtKZA502", "nf_cidn3", 60, {7230, 5610, 3840, 945}).severalLines(),
-        moneyField("edtKZA512", "collect", {8700, 6930, 1215, 285}).shownOnly().labelled("Vr.ISSQN Recolher", {8700, 6660, 1215, 255}),
+        // A little to the right, clear of "Vr.ISSQN Retido", which fills its box at the window's font.
+        moneyField("edtKZA512", "collect", {8700, 6930, 1215, 285}).shownOnly().labelled("Vr.ISSQN Recolher", {8760, 6660, 1215, 255}),
     };
     s.buttons = {
         {"kzBtn78", "...", {2880, 1320, 330, 285}, takerSearch},

@@ -4,6 +4,7 @@
 #include "declarations/contracted_services.h"
 #include "declarations/declaration_checks.h"
 #include "runtime/frames/kz_recordmachine.h"
+#include "tests/harness/layout.h"
 #include "tests/registers/registers_fixture.h"
 
 using kz::Money;
@@ -317,6 +318,13 @@ TEST_P(Declarations, TheProvidersClosedMonthIsWarnedAtTheDayAndNothingIsRefused)
     EXPECT_TRUE(c(w().day)->hasFocus());
     click("Btn_enter1");
     EXPECT_EQ(queryValue(QStringLiteral("SELECT %1dia FROM %2").arg(QString::fromLatin1(w().prefix), QString::fromLatin1(w().table))), "12");
+}
+
+// Every caption reads whole at the window's font, clear of the others and of the boxes.
+TEST_P(Declarations, EveryCaptionCanBeRead) {
+    competence("NAO");
+    ASSERT_TRUE(open());
+    EXPECT_EQ(kztest::captionCollisions(window(w().object)), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, Declarations, ::testing::ValuesIn(kWindows),

@@ -10,6 +10,7 @@
 #include "runtime/frames/kz_recordwindow.h"
 #include "runtime/ui/kz_mcal_mod.h"
 #include "tests/harness/kztest.h"
+#include "tests/harness/layout.h"
 #include "tests/harness/panels.h"
 #include "tests/harness/preview.h"
 
@@ -301,6 +302,13 @@ TEST_F(InvoiceWindow, TheTakerSearchFillsTheTakerAndReportHandsOffAndCloses) {
     kztest::click(control<QPushButton>("Btn_report1"));
     EXPECT_TRUE(texts().value(0).startsWith("***ATENÇÃO***"));
     EXPECT_EQ(kz::RecordWindow::loadedWindow("TDECTRN07"), nullptr);  // closed, whatever was answered
+}
+
+// Every caption of the window reads whole at the window's font, clear of the others and of the
+// boxes (the labels keep their places wherever the text fits there).
+TEST_F(InvoiceWindow, EveryCaptionCanBeRead) {
+    ASSERT_TRUE(open());
+    EXPECT_EQ(kztest::captionCollisions(kz::RecordWindow::loadedWindow("TDECTRN07")), QStringList{});
 }
 
 // The bills' due dates take a day from the month calendar on a right click.
