@@ -160,7 +160,7 @@ const std::vector<Text>& texts() {
             {Box{591, 239, 659, 250}, Box{591, 582, 659, 593}, Box{590, 925, 658, 936}}),
         val(V::Address1, F::Bold8, 16, {Box{152, 245, 574, 257}, None, None}),
         lit("*** NÃO RECEBER COM RASURAS ***", F::Bold7, 17, {None, Box{288, 590, 582, 605}, Box{290, 931, 584, 946}}),
-        val(V::Total, F::Bold10, 2, {Box{611, 250, 735, 265}, Box{611, 593, 735, 608}, Box{610, 936, 734, 951}}),
+        val(V::Total, F::Bold10, 2, {Box{611, 248, 735, 263}, Box{611, 591, 735, 606}, Box{610, 934, 734, 949}}),
         val(V::Address2, F::Bold8, 16, {Box{152, 260, 574, 272}, None, None}),
         val(V::Typeable1, F::Bold7, 17, {None, Box{337, 609, 424, 620}, Box{336, 952, 423, 963}}),
         val(V::Typeable2, F::Bold7, 17, {None, Box{429, 609, 516, 620}, Box{428, 952, 515, 963}}),

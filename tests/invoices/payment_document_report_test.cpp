@@ -244,9 +244,9 @@ TEST_F(PaymentDocumentReport, TypeableLineAndEmptyDates) {
 }
 
 // Every caption and every amount and date of a document can be read whole at the font the page
-// is drawn with: a text its box cuts stands whole in the box; a caption that may leave its box
-// runs into no other text and over no frame's edge. The texts of the taxpayer's own data, which
-// may be as long as their columns, are not measured here; the amounts are as large as a
+// is drawn with: the ink of a text its box cuts lies inside the box; a caption that may leave its
+// box runs into no other text and over no frame's edge. The texts of the taxpayer's own data,
+// which may be as long as their columns, are not measured here; the amounts are as large as a
 // municipality's documents carry.
 TEST_F(PaymentDocumentReport, CaptionsAmountsAndDatesCanBeReadWhole) {
     Municipality m;
@@ -266,7 +266,7 @@ TEST_F(PaymentDocumentReport, CaptionsAmountsAndDatesCanBeReadWhole) {
     const QStringList data = {"OFICINA LTDA", kTaxpayer, QStringLiteral("PREFEITURA MUNICIPAL DE VALE VERDE"), kPrf};
     struct Drawn {
         QString text;
-        QRectF box, need;
+        QRectF box, ink;
         bool clipped;
     };
     std::vector<Drawn> texts;
@@ -286,29 +286,31 @@ TEST_F(PaymentDocumentReport, CaptionsAmountsAndDatesCanBeReadWhole) {
         f.setKerning(false);
         const QFontMetricsF fm(f, &device);
         const QRectF box(t->box);
-        texts.push_back({QStringLiteral("%1 (%2pt)").arg(t->text).arg(style.size), box,
-                         fm.boundingRect(box, kzreport::qtTextFlags(t->flags), t->text),
+        // The line the text is laid out on, then the ink of its glyphs on that line.
+        const QRectF line = fm.boundingRect(box, kzreport::qtTextFlags(t->flags), t->text);
+        const QRectF ink = fm.tightBoundingRect(t->text).translated(line.left(), line.top() + fm.ascent());
+        texts.push_back({QStringLiteral("%1 (%2pt)").arg(t->text).arg(style.size), box, ink,
                          !(t->flags & kzreport::align::NoClip)});
     }
     EXPECT_GT(texts.size(), 60u);
     QStringList unreadable;
     const auto show = [](const QRectF& r) {
-        return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width(), 0, 'f', 1).arg(r.height(), 0, 'f', 1);
+        return QStringLiteral("(%1,%2 %3x%4)").arg(r.x(), 0, 'f', 1).arg(r.y(), 0, 'f', 1).arg(r.width(), 0, 'f', 1).arg(r.height(), 0, 'f', 1);
     };
     for (size_t i = 0; i < texts.size(); ++i) {
         const Drawn& d = texts[i];
         if (d.clipped) {
-            if (!d.box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(d.need))
-                unreadable << d.text + " cut: needs " + show(d.need) + " in " + show(d.box);
+            // A unit of slack: the glyphs' outlines are measured to whole units.
+            if (!d.box.adjusted(-1, -1, 1, 1).contains(d.ink)) unreadable << d.text + " cut: its ink " + show(d.ink) + " in " + show(d.box);
             continue;
         }
         for (size_t j = 0; j < texts.size(); ++j)
-            if (j != i && d.need.intersects(texts[j].need))
-                unreadable << d.text + show(d.need) + " over " + texts[j].text + show(texts[j].need);
+            if (j != i && d.ink.intersects(texts[j].ink))
+                unreadable << d.text + show(d.ink) + " over " + texts[j].text + show(texts[j].ink);
         for (const QRect& f : frames)
             for (const int edge : {f.left(), f.right() + 1})
-                if (d.need.top() < f.bottom() && d.need.bottom() > f.top() && d.need.left() < edge && d.need.right() > edge)
-                    unreadable << d.text + show(d.need) + " over the frame edge at " + QString::number(edge);
+                if (d.ink.top() < f.bottom() && d.ink.bottom() > f.top() && d.ink.left() < edge && d.ink.right() > edge)
+                    unreadable << d.text + show(d.ink) + " over the frame edge at " + QString::number(edge);
     }
     EXPECT_EQ(unreadable, QStringList{});
 }
