@@ -248,7 +248,6 @@ int16_t RecordMachine::fetchNext(const StatementDesc& desc, bool intoBuffer) {
 int16_t RecordMachine::execute(const StatementDesc& desc) {
     Stmt& s = statement(desc);
     bindParameters(s, desc);
-    ++m_executions;
     const int16_t status = m_db.execute(s);
     noteStatus(desc.cursorId, status);
     s.release();
@@ -478,7 +477,6 @@ bool RecordMachine::keyDiffersFromBuffer() const {
 
 bool RecordMachine::keyCheck() {
     const ControlDesc& key = m_desc.fields[m_desc.keyField - 1];
-    ++m_keyChecks;
     if (keyDiffersFromBuffer()) m_rowChanged = true;
     show(key.name);
     const QVector<Value> shownRow = m_buffer;
@@ -507,10 +505,7 @@ bool RecordMachine::keyCheck() {
     }
     if (status == ST_OK) {
         m_mode = m_levelMode = UPD;
-        {
-            Hold locked(m_keyRowLocked);
-            rowLoad(true, true);
-        }
+        rowLoad(true, true);
         m_readForUpdate = true;
         m_commitsAtKeyRead = m_db.commitCount();
         showMode();

@@ -249,12 +249,6 @@ protected:
     bool m_rowChanged = false;
     bool m_readForUpdate = false;
     int m_commitsAtKeyRead = 0;
-    // What a derived machine needs to tell whether rows it read earlier can still stand: the
-    // key checks begun, the statements this machine has executed (its writes and deletes), and
-    // whether the key check is loading the row it has just read and locked.
-    int m_keyChecks = 0;
-    int m_executions = 0;
-    bool m_keyRowLocked = false;
     bool m_shown = false;
     bool m_closeRequested = false;
     bool m_busy = false;

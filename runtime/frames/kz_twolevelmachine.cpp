@@ -12,7 +12,6 @@
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_grids.h"
 
-#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -206,7 +205,6 @@ void TwoLevelMachine::memberReset() {
     m_pointerKnown = false;
     m_lastValidation = true;
     m_linesLoaded = false;
-    m_loadedLinesArmed = false;
     m_lineCounter = -1;
     m_direction = 1;
     m_rememberedRow = -1;
@@ -219,10 +217,7 @@ void TwoLevelMachine::createLineTable() { m_table.create(); }
 void TwoLevelMachine::levelStart() {
     m_lineMode = UPD;
     m_direction = 0;
-    const quint64 loadsBefore = m_loads;
     RecordMachine::levelStart();
-    // The lines this start loaded may serve the key check that follows it.
-    m_loadedLinesArmed = m_loads != loadsBefore && m_linesLoaded && m_loaded.load == m_loads;
 }
 
 // ---- levels -------------------------------------------------------------------------------------------------
@@ -581,48 +576,8 @@ void TwoLevelMachine::takeLine() {
 }
 
 void TwoLevelMachine::linesLoad() {
-    if (loadedLinesStand()) reshowLoadedLines();
-    else loadLines();
+    loadLines();
     m_mode = m_levelMode;
-}
-
-qint64 TwoLevelMachine::monotonicNow() const {
-    if (m_clock) return m_clock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-bool TwoLevelMachine::loadedLinesStand() {
-    // Once only: whatever load comes first after the level start takes the chance away.
-    if (!std::exchange(m_loadedLinesArmed, false)) return false;
-    // The key check that reads and locks the header, and the first since the start.
-    if (!m_keyRowLocked || m_keyChecks != m_loaded.keyChecks + 1) return false;
-    // The start's load complete, and no other since.
-    if (!m_linesLoaded || m_loaded.load != m_loads || (m_lineCounter >= 0 && !m_loaded.hasFirstLine)) return false;
-    // Nothing this window wrote, deleted or committed since.
-    if (m_executions != m_loaded.executions || m_db.commitCount() != m_loaded.commits) return false;
-    // Not so long ago that another station had the time to change them.
-    const qint64 age = monotonicNow() - m_loaded.at;
-    if (age < 0 || age >= LinesStandMs) return false;
-    const QStringList& key = lineDesc().headerKey;
-    if (key.size() != m_loaded.headerKey.size()) return false;
-    for (int i = 0; i < key.size(); ++i)
-        if (!sameValue(value(key[i]), m_loaded.headerKey[i])) return false;
-    return true;
-}
-
-void TwoLevelMachine::reshowLoadedLines() {
-    Hold busy(m_childOpen);
-    const QString savedMode = m_mode, savedLineMode = m_lineMode;
-    m_mode = m_lineMode = DSP;
-    lineEntry();
-    if (m_loaded.hasFirstLine) {
-        m_lineBuffer = m_loaded.firstLine;
-        takeLine();
-    } else {
-        blankLine();
-    }
-    m_mode = savedMode;
-    m_lineMode = savedLineMode;
 }
 
 void TwoLevelMachine::loadLines() {
@@ -630,9 +585,8 @@ void TwoLevelMachine::loadLines() {
     Hold busy(m_childOpen);
     const QString savedMode = m_mode, savedLineMode = m_lineMode;
     m_mode = m_lineMode = DSP;
-    ++m_loads;
-    m_loaded.hasFirstLine = false;
-    m_loaded.firstLine = LineBuffer();
+    bool hasFirstLine = false;
+    LineBuffer firstLine;
     m_linesLoaded = false;
     m_lineCounter = -1;
     // The table emptied first: the grid then knows its rows without reading them.
@@ -649,8 +603,8 @@ void TwoLevelMachine::loadLines() {
         blankLine();
     } else {
         // The first line as its fetch left the buffer, to take it again at the end.
-        m_loaded.firstLine = m_lineBuffer;
-        m_loaded.hasFirstLine = true;
+        firstLine = m_lineBuffer;
+        hasFirstLine = true;
         takeLine();
         {
             ScratchDb::Transaction unit(*m_table.database());
@@ -684,17 +638,10 @@ void TwoLevelMachine::loadLines() {
     }
     // The line values are the first line's again, as this load read it (the grid shows that
     // reading too; reading it once more would cost a run of the statement).
-    if (m_loaded.hasFirstLine) {
-        m_lineBuffer = m_loaded.firstLine;
+    if (hasFirstLine) {
+        m_lineBuffer = std::move(firstLine);
         takeLine();
     }
-    m_loaded.load = m_loads;
-    m_loaded.headerKey.clear();
-    for (const QString& k : lineDesc().headerKey) m_loaded.headerKey << value(k);
-    m_loaded.commits = m_db.commitCount();
-    m_loaded.executions = m_executions;
-    m_loaded.keyChecks = m_keyChecks;
-    m_loaded.at = monotonicNow();
     m_mode = savedMode;
     m_lineMode = savedLineMode;
 }

@@ -291,7 +291,6 @@ public:
         grid = std::make_unique<GridDouble>(*view, *machine);
         machine->setGrid(grid.get());
         view->machine = machine.get();
-        machine->setMonotonicClock([this] { return clock; });
         machine->setInitialising(true);
         machine->memberReset();
         machine->createLineTable();
@@ -326,7 +325,6 @@ public:
 
     RecordDesc desc;
     ScriptedDb db;
-    qint64 clock = 100000;  // the machine's monotonic clock, in milliseconds
     std::unique_ptr<ViewDouble> view;
     std::unique_ptr<TwoLevelMachine> machine;
     std::unique_ptr<GridDouble> grid;
@@ -697,13 +695,15 @@ public:
     }
 };
 
-TEST_F(OpenedOnKey, TheFirstKeyCheckShowsTheLinesTheOpeningLoadedWithoutReadingThemAgain) {
+// The key check reads the lines again: a line another station changed just after the opening (as
+// soon after as it may be) is shown as it is stored, the lines' values are the first line's, and the
+// lines are entered and left as usual.
+TEST_F(OpenedOnKey, TheKeyCheckShowsTheLinesAsTheyAreStoredNow) {
     kztest::OtherStation other;
-    // Changed by another station before the opening: the opening shows it.
+    openOn("A");
+    EXPECT_EQ(codes(), QStringList({"0101", "0102"}));
     ASSERT_EQ(other.run(QStringLiteral("DELETE FROM cadtrn041 WHERE usr_cnpj = 'A' AND leg_cod = '0102'")), "");
     ASSERT_EQ(other.run(QStringLiteral("INSERT INTO cadtrn041 VALUES ('%1', 'A', '0701')").arg(kPrf)), "");
-    openOn("A");
-    EXPECT_EQ(loads(), 1);
     view->enter(Name);
     // The key check has done all it does: the header read and locked, its values shown.
     EXPECT_EQ(db.count(QStringLiteral("fetch TL1")), 1);
@@ -711,16 +711,13 @@ TEST_F(OpenedOnKey, TheFirstKeyCheckShowsTheLinesTheOpeningLoadedWithoutReadingT
     EXPECT_TRUE(machine->readForUpdate());
     EXPECT_EQ(view->texts.value(Name), "EMPRESA A");
     EXPECT_EQ(other.run(QStringLiteral("SELECT 1 FROM cadtrn04 WHERE usr_cnpj = 'A' FOR UPDATE NOWAIT")), "55P03");
-    // Only the lines were not read again.
-    EXPECT_EQ(loads(), 1);
+    EXPECT_EQ(loads(), 2);
     ASSERT_EQ(grid->rows(), 2);
     EXPECT_EQ(grid->shown[1].cells, QStringList({"0701", "2.5", "ENGENHARIA"}));
-    // The line values are the first line's, with its item, as after a load.
     EXPECT_EQ(machine->text("leg_cod"), "0101");
     EXPECT_EQ(machine->text("leg_nom"), "ANALISE DE SISTEMAS");
     EXPECT_EQ(machine->nextToValidate(), 2);
 
-    // The lines are entered and left as usual.
     enterGrid();
     EXPECT_EQ(machine->level(), 2);
     grid->addLine("0102");
@@ -728,27 +725,23 @@ TEST_F(OpenedOnKey, TheFirstKeyCheckShowsTheLinesTheOpeningLoadedWithoutReadingT
     EXPECT_EQ(other.value(QStringLiteral("SELECT count(*) FROM cadtrn041 WHERE usr_cnpj = 'A'")), "3");
 }
 
-TEST_F(OpenedOnKey, TheLinesAreReadAgainWhenTheyMayHaveChangedSinceTheOpening) {
+TEST_F(OpenedOnKey, EveryKeyCheckShowsTheLinesOfItsHeader) {
     struct Case {
         const char* what;
         std::function<void(OpenedOnKey&)> between;  // after the opening, before the key check
-        int loads;
         QStringList codes;
     };
     const QStringList ofA = {"0101", "0102"};
     const QVector<Case> cases = {
-        {"at once", [](OpenedOnKey&) {}, 1, ofA},
-        {"just within the bound", [](OpenedOnKey& t) { t.clock += TwoLevelMachine::LinesStandMs - 1; }, 1, ofA},
-        {"at the bound", [](OpenedOnKey& t) { t.clock += TwoLevelMachine::LinesStandMs; }, 2, ofA},
-        {"the clock gone back", [](OpenedOnKey& t) { t.clock -= 1; }, 2, ofA},
-        {"after a commit", [](OpenedOnKey& t) { t.db.commit(); }, 2, ofA},
-        {"another key typed", [](OpenedOnKey& t) { t.view->texts[Key] = QStringLiteral("B"); }, 2, {"0701"}},
+        {"at once", [](OpenedOnKey&) {}, ofA},
+        {"after a commit", [](OpenedOnKey& t) { t.db.commit(); }, ofA},
+        {"another key typed", [](OpenedOnKey& t) { t.view->texts[Key] = QStringLiteral("B"); }, {"0701"}},
         {"a second key check",
          [](OpenedOnKey& t) {
              t.view->enter(Name);
              t.view->enter(Key);
          },
-         2, ofA},
+         ofA},
         // Last: its line stays in the window's transaction for the cases after it.
         {"after a line written by the window",
          [](OpenedOnKey& t) {
@@ -756,14 +749,15 @@ TEST_F(OpenedOnKey, TheLinesAreReadAgainWhenTheyMayHaveChangedSinceTheOpening) {
              t.machine->setValue(QStringLiteral("leg_cod"), QStringLiteral("0701"));
              ASSERT_TRUE(t.machine->writeLine());
          },
-         2, {"0101", "0102", "0701"}},
+         {"0101", "0102", "0701"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         openOn("A");
         c.between(*this);
+        const int before = loads();
         view->enter(Name);
-        EXPECT_EQ(loads(), c.loads);
+        EXPECT_EQ(loads(), before + 1);
         EXPECT_EQ(codes(), c.codes);
         EXPECT_EQ(machine->mode(), "UPD");
         EXPECT_EQ(machine->text("leg_cod"), c.codes.value(0));
