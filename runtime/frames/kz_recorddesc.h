@@ -268,6 +268,9 @@ struct ButtonDesc {
     QString caption;
     QRect place;  // twips
     std::function<void(RecordMachine&)> action;
+    // The field whose value the action chooses (a search beside it), "" none: while that field
+    // takes no typing (locked or disabled) the button does nothing.
+    QString fills;
 };
 
 // A picture the user clicks (the "Novo" picture beside a number that draws the next one). The

@@ -1013,16 +1013,29 @@ void RecordMachine::reportClicked() {
     display();
 }
 
+bool RecordMachine::takesTyping(const QString& control) const {
+    return !m_view.isLocked(control) && m_view.isControlEnabled(control);
+}
+
 void RecordMachine::f4Pressed(int k) {
     if (k < 1 || k > fieldCount() || !m_desc.fields[k - 1].f4) return;
+    // A locked or disabled field is not changed through its list either.
+    if (!takesTyping(m_desc.fields[k - 1].name)) return;
     callWindow([&] { m_desc.fields[k - 1].f4(*this); });
+}
+
+void RecordMachine::buttonClicked(int i) {
+    if (i < 0 || i >= m_desc.buttons.size()) return;
+    const ButtonDesc& b = m_desc.buttons[i];
+    if (!b.fills.isEmpty() && !takesTyping(b.fills)) return;
+    if (b.action) b.action(*this);
 }
 
 void RecordMachine::calculatorRequested(int k) {
     if (k < 1 || k > fieldCount()) return;
     const ControlDesc& c = m_desc.fields[k - 1];
     // A locked or disabled field is not changed through its popup either.
-    if (!c.calculator || m_view.isLocked(c.name) || !m_view.isControlEnabled(c.name)) return;
+    if (!c.calculator || !takesTyping(c.name)) return;
     Hold suppress(m_focusSuppressed);
     m_view.setControlEnabled(c.name, false);
     double current = 0;
@@ -1042,7 +1055,7 @@ void RecordMachine::calculatorRequested(int k) {
 void RecordMachine::calendarRequested(int k) {
     if (k < 1 || k > fieldCount()) return;
     const ControlDesc& c = m_desc.fields[k - 1];
-    if (!c.calendar || m_view.isLocked(c.name) || !m_view.isControlEnabled(c.name)) return;
+    if (!c.calendar || !takesTyping(c.name)) return;
     Hold suppress(m_focusSuppressed);
     m_view.setControlEnabled(c.name, false);
     const QString t = m_view.calendar(c.name, m_view.text(c.name));

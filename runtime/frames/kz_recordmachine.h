@@ -118,9 +118,13 @@ public:
     void navigateClicked(int operation);
     void selectClicked();
     void reportClicked();
+    // F4, the calculator and the calendar of a field, and a button of the window's own: what they
+    // choose goes only into a field that takes typing (not locked, not disabled).
     void f4Pressed(int field);
     void calculatorRequested(int field);
     void calendarRequested(int field);
+    void buttonClicked(int button);
+    bool takesTyping(const QString& control) const;
     // A picture of RecordDesc::pictures was clicked.
     void pictureClicked(int picture);
     // QueryUnload: true lets the window close (close requested), false keeps it open.

@@ -1084,7 +1084,8 @@ void TwoLevelMachine::gridKeyDown(int& key, Qt::KeyboardModifiers mods) {
     }
     {
         Hold handling(m_keyHandling);
-        if (key == Qt::Key_F4 && lineDesc().hooks.cellF4 && m_grid->col() >= 0) {
+        // A locked cell takes nothing from its list either.
+        if (key == Qt::Key_F4 && lineDesc().hooks.cellF4 && m_grid->col() >= 0 && !m_grid->isColumnLocked(m_grid->col())) {
             Hold child(m_childOpen);
             lineDesc().hooks.cellF4(*this, m_grid->col());
         }

@@ -406,6 +406,50 @@ TEST_F(RecordFrame, TheCalculatorsNumberIsReadLikeATypedOne) {
     EXPECT_FALSE(machine->focusSuppressed());
 }
 
+// A field that takes no typing (locked, or disabled) takes nothing through its F4 list, its
+// calculator or its calendar either; an open one takes what they give.
+TEST_F(RecordFrame, APopupChangesNoFieldThatTakesNoTyping) {
+    addCode(kPrf, 12, "DOZE");
+    int listed = 0;
+    desc.fields[1].onF4([&](RecordMachine& m) {
+        ++listed;
+        m.setValue("cnae_nom", QStringLiteral("DA LISTA"));
+        m.show(Name);
+    });
+    desc.fields[1].calendar = true;
+    struct Case {
+        const char* what;
+        QString control;
+        std::function<void(RecordMachine&)> request;
+        QString changedName;
+        int changedCode;
+    };
+    const std::vector<Case> cases = {
+        {"F4", Name, [](RecordMachine& m) { m.f4Pressed(2); }, "DA LISTA", 12},
+        {"the calendar", Name, [](RecordMachine& m) { m.calendarRequested(2); }, "DO CALENDARIO", 12},
+        {"the calculator", Code, [](RecordMachine& m) { m.calculatorRequested(1); }, "DOZE", 77},
+    };
+    enum class Field { Locked, Disabled, Open };
+    for (const Case& c : cases) {
+        for (const Field state : {Field::Locked, Field::Disabled, Field::Open}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(int(state)));
+            listed = 0;
+            open(QStringLiteral("ADM"));
+            key(12);
+            view->calculatorAnswer = 77;
+            view->calendarAnswer = QStringLiteral("DO CALENDARIO");
+            if (state == Field::Locked) view->setLocked(c.control, true);
+            if (state == Field::Disabled) view->setControlEnabled(c.control, false);
+            c.request(*machine);
+            const bool open = state == Field::Open;
+            EXPECT_EQ(machine->text("cnae_nom"), open ? c.changedName : "DOZE");
+            EXPECT_EQ(view->texts[Name], open ? c.changedName : "DOZE");
+            EXPECT_EQ(machine->longValue("cnae_cod"), open ? c.changedCode : 12);
+            EXPECT_EQ(listed, open && &c == &cases[0] ? 1 : 0);  // the list opens only over an open field
+        }
+    }
+}
+
 // ---- locks and duplicates ------------------------------------------------------------------------------------
 
 TEST_F(RecordFrame, ARowInUseIsShownRefusedAndNeitherWrittenNorDeletable) {
