@@ -16,6 +16,7 @@
 // virtual for that reason.
 #include "runtime/frames/kz_recorddesc.h"
 #include "runtime/frames/kz_recordview.h"
+#include "runtime/core/kz_error.h"
 #include "runtime/db/kz_stmt.h"
 
 #include <QHash>
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kz {
 
@@ -168,7 +170,11 @@ public:
     // message and gives false.
     bool rulesPass();
     bool deleteStep();
-    // WR: inserts, updates or deletes the row by the mode; false when it failed.
+    // Before an insert or update: the row's lock taken again and the row compared (an update),
+    // then the amounts against their columns. False (said why) when nothing is to be written now.
+    bool writeApproved();
+    // WR: inserts, updates or deletes the row by the mode; false when it failed (the failure is
+    // told when the step that runs it ends, or at once outside one).
     bool writeRow();
     virtual void commitStep();
     // PE: the after-write display of a level whose Confirm does not show it itself.
@@ -178,6 +184,15 @@ public:
     void blank();
     void show(const QString& control);
     void showMode();
+
+    // ---- amounts ---------------------------------------------------------------------------------
+    // Whether the amounts of these values fit their columns (numeric(size, decimals) of each
+    // value's description, the amount rounded to its decimals as the server rounds it). The first
+    // that does not is refused with a message that names its field, and its field gets the focus.
+    bool amountsFit(const QStringList& values);
+    // What names a value to the clerk: its control's label, else its line column's caption, else
+    // its name.
+    QString captionOf(const QString& value) const;
 
     // ---- services for hooks ---------------------------------------------------------------------
     // Runs a read statement: parameters from the values, first row, columns into the values
@@ -222,7 +237,39 @@ protected:
     void readRowUnlocked();
     // The navigation statement limited to the last row, or to the rows above the current key.
     StatementDesc boundedNavigation(bool last) const;
+    // Before an update: when the window may have lost the row's lock (a commit of the connection
+    // since the key read, or no lock taken since the row was shown), the lock is taken again and
+    // the row compared with what the window showed. Unchanged: true. Changed: the stored row is
+    // shown, said so. Gone: said so, the typed values stay for a new row. In use: said so.
     bool relockForUpdate();
+    // Whether the row just read into the fetch buffer is the one the window showed.
+    bool sameAsShown() const;
+    // The row the window showed is gone: the typed values stay, to be written as a new row by the
+    // next "Confirmar" (where the window writes new rows at all).
+    void keepTypedAsNew();
+    // After a step that failed and was undone: the row as it is stored, read again with its lock
+    // (held elsewhere: shown as read without one; gone: the typed values kept for a new row).
+    void showStoredRow();
+    // After a Confirm's write or a delete that failed: the window stays on the record (as typed,
+    // or as stored), nothing moves on.
+    void afterFailedWrite();
+    void afterFailedDelete();
+
+    // ---- steps -----------------------------------------------------------------------------------
+    // One step that may write several statements (a Confirm's write with what its hooks write, a
+    // delete with its lines) runs all or nothing: body says whether it went through. When it did
+    // not, or raised an error, what it wrote is undone, then failed runs (the window shows what is
+    // stored), then the clerk is told the failing statement's message. Nothing is shown to the
+    // clerk while the step is open. An undo never takes another window's work with it: when
+    // anything was taken on the connection between the step's own statements, the step is kept.
+    bool runStep(const std::function<bool()>& body, const std::function<void()>& failed);
+    // A statement of the step failed: its message, told when the step ends (at once outside one).
+    void fail(const QString& message);
+    void fail(const KzError& error);
+    // The frame's own statements: the step they run in notes what they take.
+    int16_t dbFetchFirst(Stmt& statement);
+    int16_t dbFetchNext(Stmt& statement);
+    int16_t dbExecute(Stmt& statement);
     bool runFieldCheck(int field);
     QString valueText(const ControlDesc& control) const;
     void readControl(const ControlDesc& control, const QString& text);
@@ -253,6 +300,16 @@ protected:
     bool m_rowChanged = false;
     bool m_readForUpdate = false;
     int m_commitsAtKeyRead = 0;
+    // The row the window last showed as read (its columns), and whether it was read without its
+    // lock because another station held it; empty when the window shows no stored row.
+    QVector<Value> m_shownRow;
+    bool m_shownUnlocked = false;
+    // The rows the last execute() changed.
+    int32_t m_rowsChanged = 0;
+    // The step under way and what its failure will tell.
+    struct Step;
+    Step* m_step = nullptr;
+    bool m_failedGone = false;
     bool m_shown = false;
     bool m_closeRequested = false;
     bool m_busy = false;

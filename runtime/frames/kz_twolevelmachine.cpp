@@ -21,7 +21,6 @@ namespace {
 
 using namespace recordbasics;
 
-const QString InUse = QStringLiteral("O registro esta sendo utilizado");
 
 const ValueDesc& lineValueDesc(const LineDesc& desc, const QString& name) {
     for (const ValueDesc& v : desc.values)
@@ -304,15 +303,30 @@ bool TwoLevelMachine::confirmProcess(const QString& mode) {
         if (!processApproved() || !rulesPass()) return false;
     }
     if (m_mode == INS || m_mode == UPD) {
-        const bool written = writeRow();
-        if (m_desc.hooks.afterWrite) m_desc.hooks.afterWrite(*this, written);
         // A header that was not written takes no lines.
-        if (!written) return false;
+        if (!writeApproved()) return false;
+        bool written = false;
+        const bool kept = runStep(
+            [&] {
+                written = writeRow();
+                if (written && m_desc.hooks.afterWrite) m_desc.hooks.afterWrite(*this, true);
+                return written;
+            },
+            [&] {
+                if (!written && m_desc.hooks.afterWrite) m_desc.hooks.afterWrite(*this, false);
+                afterFailedWrite();
+            });
+        if (!kept) return false;
     } else if (m_mode == DLT) {
-        // The lines first, then the header, in one transaction committed at once.
-        deleteHeaderLines();
-        deleteRequest(false);
-        deleteStep();
+        // The lines first, then the header: all of them, or none.
+        const bool kept = runStep(
+            [&] {
+                if (!deleteHeaderLines()) return false;
+                deleteRequest(false);
+                return deleteStep();
+            },
+            [&] { afterFailedDelete(); });
+        if (!kept) return false;
     }
     {
         Hold running(m_processRunning);
@@ -334,9 +348,9 @@ bool TwoLevelMachine::confirmProcess(const QString& mode) {
     return true;
 }
 
-void TwoLevelMachine::deleteHeaderLines() {
+bool TwoLevelMachine::deleteHeaderLines() {
     const StatementDesc& all = lineDesc().headerLines;
-    if (all.isEmpty()) return;
+    if (all.isEmpty()) return true;
     int16_t status = fetchLine(all, true);
     while (status == ST_OK && headerOfBuffer()) {
         for (const QString& k : lineDesc().key)
@@ -345,13 +359,18 @@ void TwoLevelMachine::deleteHeaderLines() {
                 if (const auto* s = std::get_if<QString>(&v)) setValue(k, rightTrimmed(*s));
                 else setValue(k, v);
             }
-        lockLine();
+        if (lockLine() == ST_IN_USE) {
+            fail(InUseMessage);
+            return false;
+        }
         lineRead();
         m_mode = DLT;
-        writeLine();
+        // A line another station deleted meanwhile is gone as it should be.
+        if (!writeLine()) return false;
         status = fetchLine(all, false);
     }
     statement(all).release();
+    return true;
 }
 
 // ---- the frame's commands at two levels ------------------------------------------------------------------------
@@ -422,13 +441,13 @@ int16_t TwoLevelMachine::fetchLine(const StatementDesc& desc, bool first) {
     int16_t status;
     if (first) {
         bindParameters(s, desc);
-        status = m_db.fetchFirst(s);
+        status = dbFetchFirst(s);
         for (ColumnSlot& c : ls.columns) {
             c.known = c.changing = false;
             c.changes = 0;
         }
     } else {
-        status = m_db.fetchNext(s);
+        status = dbFetchNext(s);
     }
     if (ls.status && ls.statusLayout == m_statusLayout) {
         *ls.status = status;
@@ -799,7 +818,7 @@ int16_t TwoLevelMachine::readLineItem() {
     if (lookup.isEmpty()) return ST_OK;
     Stmt& s = statement(lookup);
     bindParameters(s, lookup);
-    const int16_t status = m_db.fetchFirst(s);
+    const int16_t status = dbFetchFirst(s);
     noteStatus(lookup.cursorId, status);
     if (status != ST_OK) return status;
     int col = 0;
@@ -841,7 +860,7 @@ bool TwoLevelMachine::checkLineKey(int row) {
         }
         if (status == ST_IN_USE) {
             m_rowInUse = true;
-            message(InUse, mb::Exclamation);
+            message(InUseMessage, mb::Exclamation);
             return false;
         }
         showMode();
@@ -921,7 +940,7 @@ bool TwoLevelMachine::lineProcess(const QString& mode) {
         const int16_t status = lockLine();
         if (status == ST_IN_USE) {
             m_rowInUse = true;
-            message(InUse, mb::Exclamation);
+            message(InUseMessage, mb::Exclamation);
             return false;
         }
         // The delete request of the line: the line as read, in mode "DLT".
@@ -944,8 +963,16 @@ bool TwoLevelMachine::lineProcess(const QString& mode) {
         return false;
     }
     m_mode = mode;
-    // A line whose write failed is not shown as saved.
-    if (!writeLine()) return false;
+    // An amount its column cannot hold is refused before the line is written; a line whose write
+    // failed is not shown as saved.
+    if (mode != DLT && !amountsFit(mode == INS ? lineDesc().insert.params : lineDesc().update.params)) {
+        focusGrid();
+        return false;
+    }
+    if (!writeLine()) {
+        focusGrid();
+        return false;
+    }
     if (lineDesc().hooks.lineProcessed) lineDesc().hooks.lineProcessed(*this);
     {
         Hold running(m_processRunning);
@@ -958,39 +985,28 @@ bool TwoLevelMachine::lineProcess(const QString& mode) {
 }
 
 bool TwoLevelMachine::writeLine() {
-    bool result = false;
-    const int16_t code = trap([&] {
-        if (m_mode == INS) {
-            const int16_t status = execute(lineDesc().insert);
-            if (status == ST_DUPLICATE) raiseError(err::RowExists, QStringLiteral("Ja existe o registro"));
-            if (status == ST_IN_USE) {
-                message(InUse, mb::Exclamation);
-                return;
-            }
-        } else if (m_mode == UPD) {
-            // A line is updated only after its read for update found it.
-            if (!lineDesc().update.isEmpty() && m_lineReadForUpdate) {
-                const int16_t status = execute(lineDesc().update);
-                m_lineReadForUpdate = false;
-                if (status == ST_IN_USE) {
-                    message(InUse, mb::Exclamation);
-                    return;
-                }
-            }
-        } else if (m_mode == DLT) {
-            if (execute(lineDesc().remove) == ST_IN_USE) {
-                message(InUse, mb::Exclamation);
-                return;
-            }
+    int16_t status = ST_OK;
+    if (m_mode == INS) {
+        status = execute(lineDesc().insert);
+    } else if (m_mode == UPD) {
+        // A line is updated only after its read for update found it.
+        if (!lineDesc().update.isEmpty() && m_lineReadForUpdate) {
+            status = execute(lineDesc().update);
+            m_lineReadForUpdate = false;
         }
-        KZ_LOCFU_MOD::ErrorNumber = 0;
-        result = true;
-    });
-    if (code != 0 && code != -10) {
-        focusGrid();
+    } else if (m_mode == DLT) {
+        status = execute(lineDesc().remove);
+    }
+    if (status == ST_DUPLICATE) {
+        fail(KzError(err::RowExists, QStringLiteral("Ja existe o registro")));
         return false;
     }
-    return result || code == -10;
+    if (status == ST_IN_USE) {
+        fail(InUseMessage);
+        return false;
+    }
+    KZ_LOCFU_MOD::ErrorNumber = 0;
+    return true;
 }
 
 // ---- the grid's events ------------------------------------------------------------------------------------------

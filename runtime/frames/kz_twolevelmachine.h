@@ -191,7 +191,9 @@ private:
     bool headerOfBuffer() const;
     void enterLines();
     bool leaveLines();
-    void deleteHeaderLines();
+    // The lines of the header being deleted, each read with its lock; false (the step's failure
+    // noted) when one is held elsewhere or its delete failed.
+    bool deleteHeaderLines();
     void showButtons();
     void classify();
     void takeCells(const QVector<QVariant>& buffer);

@@ -470,7 +470,9 @@ TEST_F(RecordFrame, ARowInUseIsShownRefusedAndNeitherWrittenNorDeletable) {
     EXPECT_EQ(db.count("exec T00188"), 0);
 }
 
-TEST_F(RecordFrame, ADuplicateInsertSaysSoAndTheWindowGoesOn) {
+// A failed insert does not go on as after a write (no commit, no blank record): the window shows
+// what is stored under the key, here nothing, so the record stays as typed for a new "Confirmar".
+TEST_F(RecordFrame, ADuplicateInsertSaysSoAndTheWindowStaysOnTheRecord) {
     db.script["T00187"] = {1};
     open();
     key(88);
@@ -478,9 +480,13 @@ TEST_F(RecordFrame, ADuplicateInsertSaysSoAndTheWindowGoesOn) {
     view->choose(Simples, "SIM");
     machine->confirmClicked();
     EXPECT_EQ(boxes().texts(), QStringList({"Ja existe o registro"}));
-    EXPECT_EQ(db.log.filter("commit").size(), 1);
+    EXPECT_EQ(db.log.filter("commit").size(), 0);
     EXPECT_EQ(view->mode, "INS");
-    EXPECT_EQ(view->texts[Name], "");
+    EXPECT_EQ(view->texts[Name], "DUPLICADA");
+    boxes().clear();
+    machine->confirmClicked();
+    EXPECT_TRUE(boxes().texts().isEmpty());
+    EXPECT_EQ(rowName(88), "DUPLICADA");
 }
 
 TEST_F(RecordFrame, AWindowCanKeepTheTypedRecordWhenItsWriteFails) {
@@ -492,7 +498,7 @@ TEST_F(RecordFrame, AWindowCanKeepTheTypedRecordWhenItsWriteFails) {
     view->choose(Simples, "SIM");
     machine->confirmClicked();
     EXPECT_EQ(boxes().texts(), QStringList({"Ja existe o registro"}));
-    EXPECT_EQ(db.log.filter("commit").size(), 1);  // what else was pending still lasts
+    EXPECT_EQ(db.log.filter("commit").size(), 0);
     EXPECT_EQ(view->mode, "INS");
     EXPECT_EQ(view->texts[Name], "DUPLICADA");
     // Put right, the same record goes in.
@@ -620,6 +626,31 @@ TEST_F(TwoStations, ARowAnotherStationHoldsIsShownInUseAndItsWorkStays) {
     EXPECT_TRUE(view->deleteEnabled);
 }
 
+// A delete that meets the row held by another station deletes nothing, says so, and leaves the
+// window on the row instead of moving on to the next one as after a delete.
+TEST_F(TwoStations, ADeleteThatMeetsALockStaysOnTheRow) {
+    addCode(kPrf, 12, "DOZE", "SIM");
+    addCode(kPrf, 13, "TREZE", "SIM");
+    open(QStringLiteral("ADM"));
+    machine->navigateClicked(1);  // shown by the navigation: not held by the window
+    ASSERT_EQ(machine->longValue("cnae_cod"), 12);
+    kztest::OtherStation holder;
+    ASSERT_EQ(holder.run("BEGIN"), "");
+    ASSERT_EQ(holder.run("SELECT 1 FROM cadtrn06 WHERE cnae_cod = 12 FOR UPDATE"), "");
+    boxes().answer(mb::Yes);
+    machine->deleteClicked();
+    EXPECT_EQ(boxes().last().text, "O registro esta sendo utilizado");
+    EXPECT_EQ(db.count("commit"), 0);
+    EXPECT_EQ(machine->longValue("cnae_cod"), 12);
+    EXPECT_EQ(view->texts[Name], "DOZE");
+    EXPECT_EQ(view->mode, "UPD");
+    ASSERT_EQ(holder.run("ROLLBACK"), "");
+    EXPECT_EQ(rowName(12), "DOZE");
+}
+
+// An insert that meets the key another station inserted meanwhile is told; the window then shows
+// that station's row (the typed record undone with the failed step), and the program's other open
+// work stays as it was, neither undone nor committed.
 TEST_F(TwoStations, AKeyAnotherStationInsertedMeanwhileIsToldAndNothingElseIsLost) {
     addCode(kPrf, 1, "PENDENTE");
     open(QStringLiteral("ADM"));
@@ -634,9 +665,15 @@ TEST_F(TwoStations, AKeyAnotherStationInsertedMeanwhileIsToldAndNothingElseIsLos
     view->choose(Simples, "SIM");
     machine->confirmClicked();
     EXPECT_EQ(boxes().texts(), QStringList({"Ja existe o registro"}));
-    EXPECT_EQ(view->mode, "INS");
+    EXPECT_EQ(view->mode, "UPD");
+    EXPECT_EQ(view->texts[Name], "DO OUTRO");
     EXPECT_EQ(rowName(88), "DO OUTRO");
-    EXPECT_EQ(rowName(1), "ALTERADO");  // committed with the Confirm
+    Stmt seen("TEST", "T_SEEN");
+    seen.declare(false, "SELECT cnae_nom FROM cadtrn06 WHERE cnae_cod = 1");
+    ASSERT_EQ(seen.fetchFirst(), 0);
+    EXPECT_EQ(seen.trimmed(1), "ALTERADO");  // still pending in the program's work
+    seen.release();
+    EXPECT_EQ(rowName(1), "PENDENTE");
 }
 
 }  // namespace
