@@ -420,6 +420,8 @@ RecordDesc makeDesc() {
     s.typedKey = {"nf_ctr"};
     s.navigationButtons = false;
     s.ownRowNavigation = true;
+    // An invoice's row comes from its form's reservation: one found gone is not written anew.
+    s.rowsMadeElsewhere = true;
 
     // Item rows: item i's controls, its row at 3630 + 990 (i - 1), its text 330 lower.
     const auto item = [](int i, QVector<ControlDesc>& out) {
