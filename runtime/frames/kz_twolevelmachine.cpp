@@ -993,6 +993,11 @@ bool TwoLevelMachine::writeLine() {
         if (!lineDesc().update.isEmpty() && m_lineReadForUpdate) {
             status = execute(lineDesc().update);
             m_lineReadForUpdate = false;
+            if (status == ST_OK && m_rowsChanged == 0) {
+                // The line was read and is not there any more (another station deleted it).
+                fail(GoneMessage);
+                return false;
+            }
         }
     } else if (m_mode == DLT) {
         status = execute(lineDesc().remove);

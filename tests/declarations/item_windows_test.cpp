@@ -6,6 +6,7 @@
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/core/kz_seams.h"
 #include "runtime/frames/kz_recordview.h"
+#include "runtime/db/kz_stmt.h"
 #include "runtime/frames/kz_recordwindow.h"
 #include "runtime/frames/kz_twolevelmachine.h"
 #include "tests/declarations/item_fixture.h"
@@ -341,6 +342,25 @@ TEST_F(ItemWindows, StoredItemsBeyondTheTotalsColumnsEndNothing) {
     EXPECT_PROGRAM_GOES_ON(leaveItems());
     EXPECT_EQ(boxes().texts().value(0), "Valor acima do limite do campo \"Valor Doc.\" (máximo 9,999,999,999.99)!");
     EXPECT_EQ(stored("spf_dia || '|' || spf_val"), "15|0.00");
+}
+
+// An item another station deleted after the window's lock on it had gone is not shown as saved:
+// the clerk is told, and the row keeps its edit.
+TEST_F(ItemWindows, AnItemGoneMeanwhileIsNotShownAsSaved) {
+    ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 3));
+    enterItems("15");
+    ASSERT_EQ(m->level(), 2);
+    typeCell(0, 1, "3");
+    kz::CommitWork();  // another window's commit lets the item's lock go
+    {
+        kztest::OtherStation other;
+        ASSERT_EQ(other.run("DELETE FROM dectrn02a1 WHERE cpt_mes = 3 AND spf_item = 1"), "");
+    }
+    boxes().clear();
+    fillRow(0, "3", "10.00");
+    EXPECT_EQ(boxes().texts().value(0), "O registro foi eliminado por outro usuário! - Nada foi gravado.");
+    EXPECT_TRUE(g->rowChanged());
+    EXPECT_EQ(kztest::queryCount("SELECT count(*) FROM dectrn02a1 WHERE cpt_mes = 3 AND spf_item = 1"), 0);
 }
 
 TEST_F(ItemWindows, DeletingTheDeclarationDeletesItsItemsCommitsAndAsksToPrint) {
