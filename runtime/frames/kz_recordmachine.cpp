@@ -823,38 +823,11 @@ bool RecordMachine::rulesPass() {
 bool RecordMachine::confirmProcess(const QString& mode) {
     m_mode = mode;
     showMode();
-    if (m_mode == DLT) {
-        if (!deleteApproved()) return false;
-    } else if (m_mode == INS || m_mode == UPD) {
-        if (!processApproved() || !rulesPass()) return false;
-    }
+    if (!confirmApproved()) return false;
     if (m_mode == INS || m_mode == UPD) {
-        if (!writeApproved()) return false;
-        bool written = false;
-        const bool kept = runStep(
-            [&] {
-                written = writeRow();
-                if (written && m_desc.hooks.afterWrite) m_desc.hooks.afterWrite(*this, true);
-                return written;
-            },
-            [&] {
-                if (!written && m_desc.hooks.afterWrite) m_desc.hooks.afterWrite(*this, false);
-                afterFailedWrite();
-            });
-        if (!kept) return false;
+        if (!writeStep()) return false;
     } else if (m_mode == DLT) {
-        bool deleted = false;
-        const bool kept = runStep(
-            [&] {
-                deleted = deleteStep();
-                if (deleted && m_desc.hooks.afterDelete) m_desc.hooks.afterDelete(*this, true);
-                return deleted;
-            },
-            [&] {
-                if (!deleted && m_desc.hooks.afterDelete) m_desc.hooks.afterDelete(*this, false);
-                afterFailedDelete();
-            });
-        if (!kept) return false;
+        if (!deleteAllStep()) return false;
     }
     m_mode = m_levelMode;
     commitStep();
@@ -880,6 +853,43 @@ bool RecordMachine::confirmProcess(const QString& mode) {
     m_rowChanged = false;
     return true;
 }
+
+bool RecordMachine::confirmApproved() {
+    if (m_mode == DLT) return deleteApproved();
+    if (m_mode == INS || m_mode == UPD) return processApproved() && rulesPass();
+    return true;
+}
+
+bool RecordMachine::writeStep() {
+    if (!writeApproved()) return false;
+    bool written = false;
+    return runStep(
+        [&] {
+            written = writeRow();
+            if (written && m_desc.hooks.afterWrite) m_desc.hooks.afterWrite(*this, true);
+            return written;
+        },
+        [&] {
+            if (!written && m_desc.hooks.afterWrite) m_desc.hooks.afterWrite(*this, false);
+            afterFailedWrite();
+        });
+}
+
+bool RecordMachine::deleteAllStep() {
+    bool deleted = false;
+    return runStep(
+        [&] {
+            deleted = deleteRows();
+            if (deleted && m_desc.hooks.afterDelete) m_desc.hooks.afterDelete(*this, true);
+            return deleted;
+        },
+        [&] {
+            if (!deleted && m_desc.hooks.afterDelete) m_desc.hooks.afterDelete(*this, false);
+            afterFailedDelete();
+        });
+}
+
+bool RecordMachine::deleteRows() { return deleteStep(); }
 
 void RecordMachine::afterFailedWrite() {
     // Nothing moves on: the window stays on the record, in its mode.
@@ -996,14 +1006,7 @@ bool RecordMachine::writeRow() {
     if (!statement) return true;
     const int16_t status = execute(*statement);
     if (m_mode == UPD) m_readForUpdate = false;
-    if (status == ST_DUPLICATE) {
-        fail(KzError(err::RowExists, QStringLiteral("Ja existe o registro")));
-        return false;
-    }
-    if (status == ST_IN_USE) {
-        fail(InUseMessage);
-        return false;
-    }
+    if (writeRefused(status)) return false;
     if (m_mode != INS && m_rowsChanged == 0) {
         // The row was expected and is not there (another station deleted it).
         m_failedGone = true;
@@ -1043,6 +1046,13 @@ int16_t RecordMachine::dbExecute(Stmt& statement) {
     const int16_t status = m_db.execute(statement);
     if (m_step) m_step->taken.takenMark();
     return status;
+}
+
+bool RecordMachine::writeRefused(int16_t status) {
+    if (status == ST_DUPLICATE) fail(KzError(err::RowExists, QStringLiteral("Ja existe o registro")));
+    else if (status == ST_IN_USE) fail(InUseMessage);
+    else return false;
+    return true;
 }
 
 void RecordMachine::fail(const QString& text) {

@@ -170,9 +170,18 @@ public:
     // message and gives false.
     bool rulesPass();
     bool deleteStep();
+    // The Confirm processing's first steps by the mode: the delete's approval, or the question and
+    // the rules; false when it goes no further.
+    bool confirmApproved();
     // Before an insert or update: the row's lock taken again and the row compared (an update),
     // then the amounts against their columns. False (said why) when nothing is to be written now.
     bool writeApproved();
+    // The Confirm's insert or update with the window's after-write step, and the delete with the
+    // window's after-delete step, each as one step (see runStep); false when it did not go through.
+    bool writeStep();
+    bool deleteAllStep();
+    // What the delete step deletes: the row (a two-level window: its lines first).
+    virtual bool deleteRows();
     // WR: inserts, updates or deletes the row by the mode; false when it failed (the failure is
     // told when the step that runs it ends, or at once outside one).
     bool writeRow();
@@ -266,6 +275,8 @@ protected:
     // A statement of the step failed: its message, told when the step ends (at once outside one).
     void fail(const QString& message);
     void fail(const KzError& error);
+    // A write's status that refuses it (a duplicate key, a row in use): the failure noted, true.
+    bool writeRefused(int16_t status);
     // The frame's own statements: the step they run in notes what they take.
     int16_t dbFetchFirst(Stmt& statement);
     int16_t dbFetchNext(Stmt& statement);

@@ -297,36 +297,12 @@ void TwoLevelMachine::showButtons() {
 bool TwoLevelMachine::confirmProcess(const QString& mode) {
     m_mode = mode;
     showMode();
-    if (m_mode == DLT) {
-        if (!deleteApproved()) return false;
-    } else if (m_mode == INS || m_mode == UPD) {
-        if (!processApproved() || !rulesPass()) return false;
-    }
+    if (!confirmApproved()) return false;
     if (m_mode == INS || m_mode == UPD) {
         // A header that was not written takes no lines.
-        if (!writeApproved()) return false;
-        bool written = false;
-        const bool kept = runStep(
-            [&] {
-                written = writeRow();
-                if (written && m_desc.hooks.afterWrite) m_desc.hooks.afterWrite(*this, true);
-                return written;
-            },
-            [&] {
-                if (!written && m_desc.hooks.afterWrite) m_desc.hooks.afterWrite(*this, false);
-                afterFailedWrite();
-            });
-        if (!kept) return false;
+        if (!writeStep()) return false;
     } else if (m_mode == DLT) {
-        // The lines first, then the header: all of them, or none.
-        const bool kept = runStep(
-            [&] {
-                if (!deleteHeaderLines()) return false;
-                deleteRequest(false);
-                return deleteStep();
-            },
-            [&] { afterFailedDelete(); });
-        if (!kept) return false;
+        if (!deleteAllStep()) return false;
     }
     {
         Hold running(m_processRunning);
@@ -346,6 +322,13 @@ bool TwoLevelMachine::confirmProcess(const QString& mode) {
     }
     m_rowChanged = false;
     return true;
+}
+
+bool TwoLevelMachine::deleteRows() {
+    // The lines first, then the header: all of them, or none (the step they run in).
+    if (!deleteHeaderLines()) return false;
+    deleteRequest(false);
+    return deleteStep();
 }
 
 bool TwoLevelMachine::deleteHeaderLines() {
@@ -1002,14 +985,7 @@ bool TwoLevelMachine::writeLine() {
     } else if (m_mode == DLT) {
         status = execute(lineDesc().remove);
     }
-    if (status == ST_DUPLICATE) {
-        fail(KzError(err::RowExists, QStringLiteral("Ja existe o registro")));
-        return false;
-    }
-    if (status == ST_IN_USE) {
-        fail(InUseMessage);
-        return false;
-    }
+    if (writeRefused(status)) return false;
     KZ_LOCFU_MOD::ErrorNumber = 0;
     return true;
 }

@@ -106,6 +106,7 @@ public:
     // ---- the one-level machine's steps, for two levels -----------------------------------------------
     bool setLevel(int level) override;
     bool confirmProcess(const QString& mode) override;
+    bool deleteRows() override;
     void Kz_Enter_exec() override;
     void confirmGotFocus() override;
     void deleteClicked() override;
