@@ -779,8 +779,8 @@ RecordDesc makeDesc(const Config& c) {
                           m.shortValue("cpt_mes"));
             });
         };
+        // A delete that failed leaves the declaration, and the form keeps its competence.
         s.hooks.afterDelete = [](RecordMachine& m, bool deleted) {
-            // A declaration that is still there keeps its form's competence.
             if (!deleted) return;
             m.callProcedure([&] { PDECPRC04(m.text("prf_cod"), m.text("usr_cnpj"), m.longValue("cfc_ctr"), 0, 0); });
         };

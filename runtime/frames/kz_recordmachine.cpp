@@ -279,7 +279,7 @@ void RecordMachine::memberReset() {
     m_nextToValidate = 1;
     m_target = 0;
     m_inputField = 0;
-    m_rowChanged = m_readForUpdate = m_shownUnlocked = false;
+    m_rowChanged = m_readForUpdate = m_shownUnlocked = m_lastWriteWent = false;
     m_shownRow.clear();
     m_busy = m_childOpen = m_focusSuppressed = m_dateError = m_rowInUse = false;
     m_rangeGuard = m_confirmGuard = false;
@@ -1004,6 +1004,7 @@ bool RecordMachine::writeRow() {
     else if (m_mode == UPD) statement = &m_desc.update;
     else if (m_mode == DLT) statement = &m_desc.remove;
     if (!statement) return true;
+    m_lastWriteWent = false;
     const int16_t status = execute(*statement);
     if (m_mode == UPD) m_readForUpdate = false;
     if (writeRefused(status)) return false;
@@ -1014,6 +1015,7 @@ bool RecordMachine::writeRow() {
         return false;
     }
     KZ_LOCFU_MOD::ErrorNumber = 0;
+    m_lastWriteWent = true;
     return true;
 }
 

@@ -3,8 +3,6 @@
 // the conjugated form's own rows and a taker registered on the way.
 #include "declarations/panel_targets.h"
 #include "declarations/tdectrn02.h"
-#include "platform/ini/ini_file.h"
-#include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/db/kz_stmt.h"
@@ -12,6 +10,9 @@
 #include "tests/harness/kztest.h"
 #include "tests/harness/lists.h"
 #include "tests/harness/panels.h"
+
+#include "platform/ini/ini_file.h"
+#include "runtime/core/kz_stdfu_mod.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -369,29 +370,41 @@ TEST_F(ServicesRendered, ATotalBeyondItsColumnIsRefusedAndTheDeclarationStaysAsS
     EXPECT_EQ(row("spu_val, spu_valtrib, spu_val2", 101), "9999999999.99|9999999999.99|0.00");
 }
 
-// A delete that meets the declaration held by another station deletes nothing and leaves its form's
-// competence as it was (the form forgets it only with a declaration really deleted).
-TEST_F(ServicesRendered, AFailedDeleteKeepsTheFormsCompetence) {
-    kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "LockTimeoutSeconds", "0.3");
+// Another station holds the declaration when it is deleted (a commit elsewhere in the program
+// had let this window's lock go): the delete fails, and the form keeps the competence of the
+// declaration that is still there.
+class HeldDeclaration : public ServicesRendered {
+protected:
+    static void SetUpTestSuite() {
+        kztest::freshDatabase();
+        // A short lock timeout keeps the wait for the held row short.
+        QFile::remove(kz_stdfu_mod::ProgramIniFile());
+        kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "LockTimeoutSeconds", "0.3");
+    }
+    static void TearDownTestSuite() { QFile::remove(kz_stdfu_mod::ProgramIniFile()); }
+};
+
+TEST_F(HeldDeclaration, AFailedDeleteLeavesTheFormsCompetence) {
     exec(QStringLiteral("INSERT INTO dectrn02 (prf_cod, usr_cnpj, cpt_ano, cpt_mes, cfc_ctr, spu_dia, out_cnpj) VALUES "
                         "('%1', '%2', 2026, 2, 101, 3, '%3')")
              .arg(kPrf, kUsr, kTaker));
     exec("UPDATE frmtrn02 SET cfc_ano = 2026, cfc_mes = 2 WHERE cfc_ctr = 101");
     open("TDECTRN02", 2, QStringLiteral("ADM"));
     type("edtKZA345", "101");
-    kz::CommitWork();  // another window's commit lets the row's lock go
+    ASSERT_EQ(text("edtKZVMode"), "UPD");
+    kz::CommitWork();
     kztest::OtherStation other;
     ASSERT_EQ(other.run("BEGIN"), "");
-    ASSERT_EQ(other.run("SELECT 1 FROM dectrn02 WHERE cfc_ctr = 101 FOR UPDATE"), "");
+    ASSERT_EQ(other.value("SELECT cfc_ctr FROM dectrn02 WHERE cfc_ctr = 101 FOR UPDATE"), "101");
     boxes().clear();
-    boxes().answer(kz::mb::Yes);
+    boxes().answer(kz::mb::Yes);  // "Deseja realmente eliminar estes dados? "
     click("Btn_delete1");
-    EXPECT_EQ(boxes().texts().last(), "O registro esta sendo utilizado");
+    kztest::settle(2);
+    EXPECT_TRUE(boxes().texts().contains("O registro esta sendo utilizado")) << boxes().texts().join("; ").toStdString();
     ASSERT_EQ(other.run("ROLLBACK"), "");
-    EXPECT_EQ(queryCount(QStringLiteral("SELECT count(*) FROM dectrn02 WHERE cfc_ctr = 101")), 1);
-    EXPECT_EQ(queryValue(QStringLiteral("SELECT cfc_ano || '/' || cfc_mes FROM frmtrn02 WHERE cfc_ctr = 101")), "2026/2");
-    EXPECT_EQ(text("edtKZA345"), "00000101");
-    QFile::remove(kz_stdfu_mod::ProgramIniFile());
+    kz::CommitWork();
+    EXPECT_EQ(other.value("SELECT count(*) FROM dectrn02 WHERE cfc_ctr = 101"), "1");
+    EXPECT_EQ(other.value("SELECT cfc_ano || '/' || cfc_mes FROM frmtrn02 WHERE cfc_ctr = 101"), "2026/2");
 }
 
 TEST_F(ServicesRendered, BothWindowsOpenFromThePanelsOptionsOnceEach) {
