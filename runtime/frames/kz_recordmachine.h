@@ -5,7 +5,10 @@
 // them; the key field's check reads the row for update (its lock lasts until the next commit);
 // Confirm checks the remaining fields, applies the rules, writes, commits and shows what comes
 // next; "Eliminar" asks the deletion checks and the user before it deletes; the navigation
-// buttons move through the rows that share the window's fixed key.
+// buttons move through the rows that share the window's fixed key. A Confirm's write and a delete
+// are each all or nothing: when one fails, what it wrote is undone, nothing is committed and the
+// window stays on the row as it is stored; an update first makes sure the row is still the one
+// the window showed.
 //
 // The machine knows no widgets: it talks to a RecordView (the window's widgets, or a test's
 // stand-in) and runs its statements through a RecordDb. Everything a window has of its own is

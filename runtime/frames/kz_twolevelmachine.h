@@ -8,8 +8,8 @@
 // is written at once. Nothing is committed then: the header and its lines stay in the open
 // transaction until the focus goes back to the header or the window closes at level 2, which
 // commits (with the window's after-commit step). A header delete (its lines first) commits at
-// once. A header whose write failed keeps the window at level 1; a line whose write failed is
-// not shown as saved.
+// once, or deletes nothing when any of its statements fails. A header whose write failed keeps the
+// window at level 1; a line whose write failed is not shown as saved.
 //
 // The grid's events come in through the entry points below, in the order the runtime's data grid
 // raises them: the focus, keys, the pointer, the cancel points before a cell is taken, before a
