@@ -231,7 +231,7 @@ void RecordMachine::readColumns(Stmt& s, const StatementDesc& desc, bool intoBuf
 int16_t RecordMachine::fetchFirst(const StatementDesc& desc, bool intoBuffer) {
     Stmt& s = statement(desc);
     bindParameters(s, desc);
-    const int16_t status = dbFetchFirst(s);
+    const int16_t status = m_db.fetchFirst(s);
     noteStatus(desc.cursorId, status);
     if (status == ST_OK) readColumns(s, desc, intoBuffer);
     return status;
@@ -239,7 +239,7 @@ int16_t RecordMachine::fetchFirst(const StatementDesc& desc, bool intoBuffer) {
 
 int16_t RecordMachine::fetchNext(const StatementDesc& desc, bool intoBuffer) {
     Stmt& s = statement(desc);
-    const int16_t status = dbFetchNext(s);
+    const int16_t status = m_db.fetchNext(s);
     noteStatus(desc.cursorId, status);
     if (status == ST_OK) readColumns(s, desc, intoBuffer);
     return status;
@@ -248,7 +248,7 @@ int16_t RecordMachine::fetchNext(const StatementDesc& desc, bool intoBuffer) {
 int16_t RecordMachine::execute(const StatementDesc& desc) {
     Stmt& s = statement(desc);
     bindParameters(s, desc);
-    const int16_t status = dbExecute(s);
+    const int16_t status = m_db.execute(s);
     m_rowsChanged = status == ST_OK ? s.rowCount() : 0;
     noteStatus(desc.cursorId, status);
     s.release();
@@ -723,7 +723,7 @@ int16_t RecordMachine::navigate(int op) {
         StatementDesc typed;
         typed.params = m_desc.typedKey;
         bindParameters(s, typed, static_cast<int>(nav.params.size()));
-        status = dbFetchFirst(s);
+        status = m_db.fetchFirst(s);
         noteStatus(above.cursorId, status);
         if (status == ST_OK) readColumns(s, above, true);
         for (int i = 0; i < key.size(); ++i) setValue(m_desc.typedKey[i], key[i]);
@@ -786,7 +786,7 @@ bool RecordMachine::deleteApproved() {
     for (const DeletionCheck& check : m_desc.deletionChecks) {
         Stmt& s = statement(check.statement);
         bindParameters(s, check.statement);
-        const int16_t status = dbFetchFirst(s);
+        const int16_t status = m_db.fetchFirst(s);
         noteStatus(check.statement.cursorId, status);
         kzdatadc_mod::RaiseOnCallError(kzdata::KZ_DB_StmtClose(s.handle()), m_desc.objectName);
         if (status != ST_NOT_FOUND) {
@@ -1023,32 +1023,9 @@ bool RecordMachine::writeRow() {
 
 struct RecordMachine::Step {
     WorkStep work;
-    WorkMark taken;       // what the connection had taken after the step's last own statement
-    bool shared = false;  // something was taken between its own statements
     std::optional<KzError> error;
     QString message;
 };
-
-int16_t RecordMachine::dbFetchFirst(Stmt& statement) {
-    if (m_step && !m_step->taken.nothingTakenSince()) m_step->shared = true;
-    const int16_t status = m_db.fetchFirst(statement);
-    if (m_step) m_step->taken.takenMark();
-    return status;
-}
-
-int16_t RecordMachine::dbFetchNext(Stmt& statement) {
-    if (m_step && !m_step->taken.nothingTakenSince()) m_step->shared = true;
-    const int16_t status = m_db.fetchNext(statement);
-    if (m_step) m_step->taken.takenMark();
-    return status;
-}
-
-int16_t RecordMachine::dbExecute(Stmt& statement) {
-    if (m_step && !m_step->taken.nothingTakenSince()) m_step->shared = true;
-    const int16_t status = m_db.execute(statement);
-    if (m_step) m_step->taken.takenMark();
-    return status;
-}
 
 bool RecordMachine::writeRefused(int16_t status) {
     if (status == ST_DUPLICATE) fail(KzError(err::RowExists, QStringLiteral("Ja existe o registro")));
@@ -1075,7 +1052,6 @@ void RecordMachine::fail(const KzError& error) {
 
 bool RecordMachine::runStep(const std::function<bool()>& body, const std::function<void()>& failed) {
     Step step;
-    step.taken.takenMark();
     Step* const outer = std::exchange(m_step, &step);
     m_failedGone = false;
     bool done = false;
@@ -1094,10 +1070,7 @@ bool RecordMachine::runStep(const std::function<bool()>& body, const std::functi
         step.work.keep();
         return true;
     }
-    // Another window's work taken meanwhile (a window that ran while a hook of the step waited)
-    // would go with an undo: the step is then kept as it is.
-    if (step.shared || !step.taken.nothingTakenSince()) step.work.keep();
-    else step.work.undo();
+    step.work.undo();
     if (failed) failed();
     m_failedGone = false;
     if (step.error) trap([&] { throw *step.error; });

@@ -276,18 +276,14 @@ protected:
     // delete with its lines) runs all or nothing: body says whether it went through. When it did
     // not, or raised an error, what it wrote is undone, then failed runs (the window shows what is
     // stored), then the clerk is told the failing statement's message. Nothing is shown to the
-    // clerk while the step is open. An undo never takes another window's work with it: when
-    // anything was taken on the connection between the step's own statements, the step is kept.
+    // clerk while the step is open, so no other window runs meanwhile: everything taken on the
+    // connection during the step is the step's own.
     bool runStep(const std::function<bool()>& body, const std::function<void()>& failed);
     // A statement of the step failed: its message, told when the step ends (at once outside one).
     void fail(const QString& message);
     void fail(const KzError& error);
     // A write's status that refuses it (a duplicate key, a row in use): the failure noted, true.
     bool writeRefused(int16_t status);
-    // The frame's own statements: the step they run in notes what they take.
-    int16_t dbFetchFirst(Stmt& statement);
-    int16_t dbFetchNext(Stmt& statement);
-    int16_t dbExecute(Stmt& statement);
     bool runFieldCheck(int field);
     QString valueText(const ControlDesc& control) const;
     void readControl(const ControlDesc& control, const QString& text);

@@ -426,13 +426,13 @@ int16_t TwoLevelMachine::fetchLine(const StatementDesc& desc, bool first) {
     int16_t status;
     if (first) {
         bindParameters(s, desc);
-        status = dbFetchFirst(s);
+        status = m_db.fetchFirst(s);
         for (ColumnSlot& c : ls.columns) {
             c.known = c.changing = false;
             c.changes = 0;
         }
     } else {
-        status = dbFetchNext(s);
+        status = m_db.fetchNext(s);
     }
     if (ls.status && ls.statusLayout == m_statusLayout) {
         *ls.status = status;
@@ -803,7 +803,7 @@ int16_t TwoLevelMachine::readLineItem() {
     if (lookup.isEmpty()) return ST_OK;
     Stmt& s = statement(lookup);
     bindParameters(s, lookup);
-    const int16_t status = dbFetchFirst(s);
+    const int16_t status = m_db.fetchFirst(s);
     noteStatus(lookup.cursorId, status);
     if (status != ST_OK) return status;
     int col = 0;
