@@ -232,15 +232,15 @@ TEST_F(PrintHandOff, NothingAfterADeletion) {
 // the test instead of stopping it.
 class BoundedLauncher : public kz::ProgramLauncher {
 public:
-    int start(const QString& program, const QStringList& args, bool wait) override {
+    kz::ProgramRun start(const QString& program, const QStringList& args, bool) override {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(program, args);
-        if (!child.waitForStarted(10000)) return 2;
+        if (!child.waitForStarted(10000)) return {2};
         finished = child.waitForFinished(60000);
         if (!finished) child.kill(), child.waitForFinished();
         exitCode = child.exitCode();
-        return 0;
+        return {0, exitCode};
     }
     bool finished = false;
     int exitCode = -1;
