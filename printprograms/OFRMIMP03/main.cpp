@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
     const auto& model = kzprint::formPrintModel(3);
-    return kzprint::runPrintProgram(argc, argv, {model.program, model.title, [&model] { kzprint::FormPrint{model}; }});
+    return kzprint::runPrintProgram(argc, argv, {model.program, model.title, [&model] { return kzprint::FormPrint{model}.done(); }});
 }
