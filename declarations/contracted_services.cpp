@@ -394,6 +394,10 @@ RecordDesc makeDesc(const Config& c) {
     s.typedKey = {"usr_cnpj", "tdf_cod", col(c, "num")};
     s.parameterValues = s.fixedKey;
     s.keptOnNewKey = {"usr_rsocial", "out_rsocial", "cpt_fech", "usr_cod"};
+    // The contractor's name and its month's state belong to the window, not to a document: the
+    // blank record (after the month's last document is deleted) keeps them too. The provider's
+    // name goes with the provider's code.
+    s.keptOnBlank = {"out_rsocial", "cpt_fech", "usr_cod"};
     s.keyField = 3;
 
     // Places, twips. Rows of the key, then the three items, then the totals.

@@ -51,6 +51,16 @@ struct ItemKey {
     }
 };
 
+// Whether the competence month is closed: its declaration then takes no item and no change.
+bool monthClosed(const QString& owner, const QString& cursorId, const QString& prf_cod, int16_t cpt_ano, int16_t cpt_mes) {
+    kz::Stmt closed(owner, cursorId);
+    closed.declare(false, QStringLiteral("SELECT cpt_fech FROM DECTRN05 WHERE prf_cod = ? AND cpt_ano = ? AND cpt_mes = ?"));
+    closed.setText(1, prf_cod).setShort(2, cpt_ano).setShort(3, cpt_mes);
+    const bool isClosed = closed.fetchFirst() == 0 && closed.trimmed(1) == QLatin1String("SIM");
+    closed.release();
+    return isClosed;
+}
+
 // A new item with value and quantity 0 (the INSERT's last column, the activity code, is 0).
 void insertItem(kz::Stmt& insert, const ItemKey& key, const QString& description, kz::Money rate) {
     key.bind(insert)
@@ -101,6 +111,11 @@ const QString& PDECPRC17::Service(int item) {
 PDECPRC17::PDECPRC17(const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes,
                      int16_t spf_num) {
     kz_Init_all();
+    if (monthClosed(QStringLiteral("PDECPRC17"), QStringLiteral("P01217"), prf_cod, cpt_ano, cpt_mes)) {
+        kz::CommitWork();
+        EndCall();
+        return;
+    }
     // One rate for every service: that of the activity with the lowest code.
     kz::Money rate;
     kz::Stmt activities(QStringLiteral("PDECPRC17"), QStringLiteral("P01212"));
@@ -136,6 +151,11 @@ PDECPRC17::PDECPRC17(const QString& prf_cod, const QString& usr_cnpj, int16_t cp
 PDECPRC17A::PDECPRC17A(const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes,
                        int16_t spf_num) {
     kz_Init_all();
+    if (monthClosed(QStringLiteral("PDECPRC17A"), QStringLiteral("P01225"), prf_cod, cpt_ano, cpt_mes)) {
+        kz::CommitWork();
+        EndCall();
+        return;
+    }
     m_item = 1;
     kz::Stmt activities(QStringLiteral("PDECPRC17A"), QStringLiteral("P01222"));
     use(activities, P01222).setText(1, prf_cod).setText(2, usr_cnpj);

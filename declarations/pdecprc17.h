@@ -1,8 +1,9 @@
 #pragma once
 // The preparation of an item-based declaration's items, run by the competence-month panel before
 // it opens the declaration window, so that the clerk finds the lines already there. Neither
-// creates the declaration's header (the window inserts it). Each ends by committing the
-// connection, and with it every pending write of the program. Called by creating them:
+// creates the declaration's header (the window inserts it), and neither writes anything in a
+// closed competence month. Each ends by committing the connection, and with it every pending
+// write of the program. Called by creating them:
 // PDECPRC17(prf_cod, usr_cnpj, cpt_ano, cpt_mes, spf_num);
 #include "runtime/core/kz_money.h"
 #include "runtime/core/kz_procedure.h"

@@ -778,7 +778,9 @@ RecordDesc makeDesc(const Config& c) {
                           m.shortValue("cpt_mes"));
             });
         };
-        s.hooks.afterDelete = [](RecordMachine& m, bool) {
+        // A delete that failed leaves the declaration, and the form keeps its competence.
+        s.hooks.afterDelete = [](RecordMachine& m, bool deleted) {
+            if (!deleted) return;
             m.callProcedure([&] { PDECPRC04(m.text("prf_cod"), m.text("usr_cnpj"), m.longValue("cfc_ctr"), 0, 0); });
         };
         s.hooks.select = [](RecordMachine& m) {

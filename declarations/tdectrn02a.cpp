@@ -451,6 +451,9 @@ RecordDesc makeDesc(const Variant& v) {
         saveTotals(m);
         m.view().showNotice(QStringLiteral("Done"));
     };
+    // A closed month is walked through and never written: not its header on the way into the
+    // items, not its totals on the way out, not an item.
+    l.hooks.headerKept = [](TwoLevelMachine& m) { return monthClosed(m); };
     l.hooks.linesEntered = [](TwoLevelMachine& m) { saveTotals(m); };
     l.hooks.linesLeaving = [&v](TwoLevelMachine& m) { leaveItems(m, v); };
     l.hooks.lineRefused = [](TwoLevelMachine& m, const QString&) {

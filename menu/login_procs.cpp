@@ -9,13 +9,23 @@ namespace {
 // users use the same pair, so they never change.
 const QString kFrom = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!#$%&*+-./:;=?@");
 const QString kTo = QStringLiteral("WJ@j#-RzoqK8nbm$NXT1ieAZVQEg4clwUIx.+FMOpHr69/s%t:GSYPDuf03&;vaB=!7k*?d2hLCy5");
+
+// The length of the password without its leading and trailing blanks. Only the blank (U+0020)
+// is trimmed: a tab or a no-break space is a typed character like any other, and as it is no
+// character of a password it makes the password refused, never quietly cut off.
+qsizetype lengthWithoutBlanks(const QString& password) {
+    qsizetype first = 0, last = password.size();
+    while (first < last && password.at(first) == QLatin1Char(' ')) ++first;
+    while (last > first && password.at(last - 1) == QLatin1Char(' ')) --last;
+    return last - first;
+}
 }  // namespace
 
 const QString& PP_CODIFICASENHA::FromAlphabet() { return kFrom; }
 const QString& PP_CODIFICASENHA::ToAlphabet() { return kTo; }
 
 bool PP_CODIFICASENHA::EncodesWhole(const QString& password) {
-    const qsizetype n = password.trimmed().size();
+    const qsizetype n = lengthWithoutBlanks(password);
     for (qsizetype i = 0; i < n && i < password.size(); ++i)
         if (!kFrom.contains(password.at(i), Qt::CaseSensitive)) return false;
     return true;
@@ -25,7 +35,7 @@ PP_CODIFICASENHA::PP_CODIFICASENHA(QString& password) {
     kz_Init_all();
     // The count comes from the trimmed password, the characters from the untrimmed one: leading
     // blanks take the places of the last characters.
-    const qsizetype n = password.trimmed().size();
+    const qsizetype n = lengthWithoutBlanks(password);
     QString result;
     result.reserve(n);
     for (qsizetype i = 0; i < n && i < password.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "receipts/receipt_lists.h"
 #include "receipts/receipt_report.h"
 #include "runtime/core/kz_seams.h"
+#include "runtime/db/kz_stmt.h"
 #include "runtime/frames/kz_recordmachine.h"
 #include "runtime/frames/kz_recordwindow.h"
 #include "runtime/ui/kz_yearlist.h"
@@ -129,6 +130,9 @@ RecordDesc receiptDesc(const ReceiptKind& k) {
     s.fixedKey = taxpayer + k.scope;
     s.typedKey = {number};
     s.parameterValue = QStringLiteral("prf_cod");
+    // The taxpayer's name is the window's, not a receipt's: a new number and the blank record
+    // after a saved or deleted receipt keep it.
+    s.keptOnNewKey = s.keptOnBlank = {"usr_rsocial"};
 
     QStringList all, nonKey;
     for (const ValueDesc& c : k.columns) {
@@ -190,10 +194,11 @@ RecordDesc receiptDesc(const ReceiptKind& k) {
         if (start) taxpayerStart(m);
         else if (m.lastStatus(m.desc().constants.first().cursorId) != 0) m.setValue(QStringLiteral("usr_rsocial"), QString());
     };
-    // After a saved receipt (not after a deletion: there is nothing left to print), the offer to
-    // print it.
+    // After a saved receipt, the offer to print it: not after a deletion (there is nothing left
+    // to print), nor after a write the database refused (the receipt of that number is not the
+    // one typed).
     s.hooks.afterCommit = [report, number, prf, usr](RecordMachine& m) {
-        if (m.mode() == QLatin1String("DLT")) return;
+        if (m.mode() == QLatin1String("DLT") || !m.lastWriteWent()) return;
         m.readBack();
         if (m.message(QStringLiteral("Emitir Comprovante ?"), mb::YesNo | mb::Question) == mb::Yes)
             m.callProcedure([&] { report(m.text(prf), m.text(usr), m.longValue(number)); });
@@ -227,6 +232,17 @@ void report22(const QString& p, const QString& u, int32_t n) { RDECRPT22(p, u, n
 int16_t shortOf(const Value& v) {
     if (const auto* n = std::get_if<int16_t>(&v)) return *n;
     return 0;
+}
+
+// A service taker's receipt of a reference month other than the window's is refused, saying
+// whose month it is.
+bool otherMonthRefused(RecordMachine& m, int16_t year, int16_t month) {
+    if (year == m.shortValue("den3_ano") && month == m.shortValue("den3_mes")) return false;
+    m.message(QStringLiteral("Comprovante de outro mês de referência (%1/%2)!")
+                  .arg(month, 2, 10, QLatin1Char('0'))
+                  .arg(year, 4, 10, QLatin1Char('0')),
+              mb::Exclamation);
+    return true;
 }
 
 }  // namespace
@@ -411,13 +427,20 @@ const RecordDesc& TDECTRN12::Desc() {
         // The key read finds a receipt by its number alone; one of another reference month is not
         // this window's (taking it would move it to this month when saved).
         s.hooks.keyRowRefused = [](RecordMachine& m) {
-            const int16_t year = shortOf(m.buffer("den3_ano")), month = shortOf(m.buffer("den3_mes"));
-            if (year == m.shortValue("den3_ano") && month == m.shortValue("den3_mes")) return false;
-            m.message(QStringLiteral("Comprovante de outro mês de referência (%1/%2)!")
-                          .arg(month, 2, 10, QLatin1Char('0'))
-                          .arg(year, 4, 10, QLatin1Char('0')),
-                      mb::Exclamation);
-            return true;
+            return otherMonthRefused(m, shortOf(m.buffer("den3_ano")), shortOf(m.buffer("den3_mes")));
+        };
+        // Nor is it the window's to print: a number refused at the key, or chosen in the list of
+        // every month, still stands in the number field.
+        s.hooks.report = [](RecordMachine& m) {
+            Stmt stored(QStringLiteral("TDECTRN12"), QStringLiteral("T00439"));
+            stored.declare(false, QStringLiteral(" SELECT den3_ano, den3_mes FROM DECTRN12 WHERE prf_cod = ? AND usr_cnpj = ? "
+                                                 "AND den3_num = ? "));
+            stored.setText(1, m.text("prf_cod")).setText(2, m.text("usr_cnpj")).setLong(3, m.longValue("den3_num"));
+            const bool found = stored.fetchFirst() == 0;
+            const int16_t year = found ? stored.shortValue(1) : int16_t(0), month = found ? stored.shortValue(2) : int16_t(0);
+            stored.release();
+            if (found && otherMonthRefused(m, year, month)) return;
+            RDECRPT21(m.text("prf_cod"), m.text("usr_cnpj"), m.longValue("den3_num"));
         };
         return s;
     }();

@@ -27,8 +27,11 @@ for prog in UQUORVIAWEB OAVLIMP01 OAVLIMP02 OAVLIMP03 OFRMIMP01 OFRMIMP02 OFRMIM
     echo
     echo "[Database]"
     echo "ConnInfo=$conninfo"
-    echo "; Seconds a statement waits for a row another station holds before it says so."
+    echo "; Seconds a statement waits for a row another station holds before it says so (1 or more)."
     echo "LockTimeoutSeconds=5"
+    echo "; Seconds the program waits for the server's answer to a statement before it gives up,"
+    echo "; cancels the statement and ends with the database message (longer than the lock wait)."
+    echo "StatementTimeoutSeconds=120"
     echo
     echo "[KZCrypt]"
     echo "ValueStoreKey=$VALUE_STORE_KEY"

@@ -56,6 +56,10 @@ int16_t KZ_DB_ConnSetPassword(const QString& name, const QString& password);
 // How long a statement waits for a lock held elsewhere before it fails with NATIVE_ROW_IN_USE
 // (the session's lock_timeout, set at connect). 0 waits without limit.
 int16_t KZ_DB_ConnSetLockTimeout(const QString& name, int32_t milliseconds);
+// How long any exchange waits for the server's answer (default 120 s; above 0). Past it the
+// server is asked to cancel the statement, the call fails (SQL state 57014) and the connection is
+// given up: a server that went silent fails the call instead of freezing the program.
+int16_t KZ_DB_ConnSetStatementTimeout(const QString& name, int32_t milliseconds);
 int16_t KZ_DB_Connect(const QString& name, int16_t& connectionId);
 int16_t KZ_DB_Disconnect(int16_t connectionId);
 // Commits the open transaction (nothing to do when none is open); the next statement begins

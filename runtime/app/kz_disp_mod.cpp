@@ -5,6 +5,7 @@
 #include "runtime/core/kz_seams.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/db/kz_db.h"
+#include "runtime/db/kz_scratch.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -62,6 +63,10 @@ void CloseOrHelp(int16_t code) {
 void Main(const MainObjectFn& mainObject) {
     // Without its keys a program could neither hand values over nor read them: stop at once.
     KZCryptS::RequireKeys();
+    // A lock wait of 0 would wait for a held row without limit: refused before anything runs.
+    kzcsgral_MOD::RequireDatabaseSettings();
+    // Scratch files of programs killed outright would otherwise pile up in the temporary folder.
+    kz_stdfu_mod::RemoveStaleScratchFiles();
     kz_stdfu_mod::GraphPath = kz_stdfu_mod::ReadIniValue(kz_stdfu_mod::ProgramFolder(), QStringLiteral("GraphPath"));
     KZ_AXFUN::ReadSystemMetrics();
     KZ_AXFUN::SavedMousePointer = KZ_AXFUN::GetMousePointer();

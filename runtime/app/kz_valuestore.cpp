@@ -67,25 +67,32 @@ QByteArray macKey() {
     return *classKey + *storeKey;
 }
 
+// What the seal covers: the value's file name (which the name, in any case, comes down to), a
+// NUL, then IV and ciphertext. A value file copied under another value's name (its elements
+// renamed to match) then fails the seal instead of handing one value over as another.
+QByteArray sealedData(const QString& name, const QByteArray& ivAndCipher) {
+    return fileName(name).toUtf8() + '\0' + ivAndCipher;
+}
+
 // The value enciphered under the value-store key, then sealed: base64 of IV, ciphertext and an
-// HMAC-SHA-256 of both under the two keys, so that a file changed by anyone without the keys
-// (a flipped IV byte turns "000001" into "000002") reads as no value.
-QString seal(const QString& value) {
+// HMAC-SHA-256 of the name and both under the two keys, so that a file changed by anyone without
+// the keys (a flipped IV byte turns "000001" into "000002") reads as no value.
+QString seal(const QString& name, const QString& value) {
     const QString enciphered = KZCryptS::EncryptWithKey(value, KZCryptS::ValueStoreKey());
     const QByteArray ivAndCipher = QByteArray::fromBase64(enciphered.toLatin1());
-    const QByteArray mac = kzcrypto::hmacSha256(macKey(), ivAndCipher);
+    const QByteArray mac = kzcrypto::hmacSha256(macKey(), sealedData(name, ivAndCipher));
     if (enciphered.isEmpty() || mac.isEmpty()) return {};
     return QString::fromLatin1((ivAndCipher + mac).toBase64());
 }
 
-std::optional<QString> unseal(const QString& text) {
+std::optional<QString> unseal(const QString& name, const QString& text) {
     const auto decoded =
         QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) return std::nullopt;
     const QByteArray& raw = decoded.decoded;
     if (raw.size() < kzcrypto::IvBytes + 16 + kzcrypto::MacBytes) return std::nullopt;
     const QByteArray ivAndCipher = raw.left(raw.size() - kzcrypto::MacBytes);
-    if (!kzcrypto::sameMac(kzcrypto::hmacSha256(macKey(), ivAndCipher), raw.right(kzcrypto::MacBytes)))
+    if (!kzcrypto::sameMac(kzcrypto::hmacSha256(macKey(), sealedData(name, ivAndCipher)), raw.right(kzcrypto::MacBytes)))
         return std::nullopt;
     int16_t status = 0;
     const QString plain =
@@ -131,7 +138,7 @@ QString rootElement(const QString& name) { return xmlName(rtrimBlanks(name).toUp
 QString childElement(const QString& name) { return xmlName(rtrimBlanks(name).toUpper()); }
 
 void write(const QString& name, const QString& value) {
-    const QString enciphered = seal(value);
+    const QString enciphered = seal(name, value);
     if (enciphered.isEmpty()) kz::raiseError(5, QStringLiteral("The value could not be enciphered: ") + name);
 
     QByteArray xml;
@@ -181,7 +188,7 @@ std::optional<QString> read(const QString& name) {
         }
     }
     if (r.hasError() || children.empty() || children.front().trimmed().isEmpty()) return std::nullopt;
-    return unseal(children.back());
+    return unseal(name, children.back());
 }
 
 }  // namespace kz::valuestore

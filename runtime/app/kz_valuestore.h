@@ -2,9 +2,10 @@
 // The value store: named text values handed between windows, procedures and programs. Each name
 // is one small XML file in the process's working folder, "VRX" + the name in upper case + ".xml",
 // holding a root element (the name + "S") with one child (the name) whose text is the value
-// enciphered under the value-store key and sealed with a MAC under the class key (base64 of IV,
-// ciphertext and HMAC-SHA-256 of both). The main program and the print programs it starts share
-// the working folder, so what one writes the other reads.
+// enciphered under the value-store key and sealed with a MAC under the keys (base64 of IV,
+// ciphertext and HMAC-SHA-256 of the value's file name, IV and ciphertext): a file read under
+// any other name than its own holds no value. The main program and the print programs it starts
+// share the working folder, so what one writes the other reads.
 //
 // These are the reading and writing cores; the procedures PP_VARPUT, PP_VARPUTN6 and PP_VARGET
 // (kz_pp_var.h) and the numeric readers of the print programs are built on them.
@@ -25,8 +26,9 @@ QString childElement(const QString& name);
 void write(const QString& name, const QString& value);
 
 // The deciphered value, or nothing when the file is missing, is not a regular file (never waited
-// on), is empty or malformed, holds an empty first value, fails its MAC, or does not decipher under
-// the key. With several children the last one wins.
+// on), is empty or malformed, holds an empty first value, fails its MAC (altered, or sealed under
+// another value's name), or does not decipher under the key. With several children the last one
+// wins.
 std::optional<QString> read(const QString& name);
 
 }  // namespace kz::valuestore

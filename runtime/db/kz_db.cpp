@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 using namespace kzdata;
 
@@ -196,15 +197,58 @@ QString ConnInfoSetting() {
                                  QStringLiteral("dbname=quorvia user=quorvia"));
 }
 
-int32_t LockTimeoutSetting() {
-    constexpr int32_t defaultMs = 5000;
-    const QString text = kzplat::readIniString(kz_stdfu_mod::ProgramIniFile(), QStringLiteral("Database"),
-                                               QStringLiteral("LockTimeoutSeconds"), QString())
-                             .trimmed();
+namespace {
+// A number of seconds of section [Database], when the key holds one.
+std::optional<double> secondsSetting(const QString& key) {
+    const QString text =
+        kzplat::readIniString(kz_stdfu_mod::ProgramIniFile(), QStringLiteral("Database"), key, QString()).trimmed();
     bool ok = false;
     const double seconds = text.toDouble(&ok);
-    if (!ok || seconds < 0 || seconds > 86400) return defaultMs;
-    return static_cast<int32_t>(std::lround(seconds * 1000));
+    if (!ok || !std::isfinite(seconds)) return std::nullopt;
+    return seconds;
+}
+
+int32_t millisecondsSetting(const QString& key, int32_t defaultMs) {
+    const auto seconds = secondsSetting(key);
+    if (!seconds || *seconds < 0 || *seconds > 86400) return defaultMs;
+    return static_cast<int32_t>(std::lround(*seconds * 1000));
+}
+
+const QString LockTimeoutKey = QStringLiteral("LockTimeoutSeconds");
+const QString StatementTimeoutKey = QStringLiteral("StatementTimeoutSeconds");
+constexpr int32_t DefaultLockTimeoutMs = 5000;
+constexpr int32_t DefaultStatementTimeoutMs = 120000;
+}  // namespace
+
+int32_t LockTimeoutSetting() { return millisecondsSetting(LockTimeoutKey, DefaultLockTimeoutMs); }
+
+int32_t StatementTimeoutSetting() { return millisecondsSetting(StatementTimeoutKey, DefaultStatementTimeoutMs); }
+
+void RequireDatabaseSettings() {
+    const auto given = [](const QString& key) {
+        return kzplat::readIniString(kz_stdfu_mod::ProgramIniFile(), QStringLiteral("Database"), key, QString())
+            .trimmed();
+    };
+    QString problem;
+    for (const QString& key : {LockTimeoutKey, StatementTimeoutKey}) {
+        const auto seconds = secondsSetting(key);
+        if (seconds && *seconds < 1) {
+            problem = QStringLiteral("%1 is %2, and a statement must wait at least 1 second (0 would wait without limit)")
+                          .arg(key, given(key));
+            break;
+        }
+    }
+    if (problem.isEmpty() && StatementTimeoutSetting() <= LockTimeoutSetting())
+        problem = QStringLiteral("%1 (%2 seconds) must be longer than %3 (%4 seconds)")
+                      .arg(StatementTimeoutKey)
+                      .arg(StatementTimeoutSetting() / 1000.0)
+                      .arg(LockTimeoutKey)
+                      .arg(LockTimeoutSetting() / 1000.0);
+    if (problem.isEmpty()) return;
+    kz::seams::messageBox(QStringLiteral("The program cannot start: in section [Database] of %1, %2.")
+                              .arg(kz_stdfu_mod::ProgramIniFile(), problem),
+                          QString(), kz::mb::OkOnly | kz::mb::Critical);
+    kz::seams::endProgram(1);
 }
 
 void InitDatabaseLibrary() {
@@ -235,6 +279,7 @@ void EnsureConnected(int16_t) {
     // The password is never part of the program: libpq takes it from its password file or PGPASSWORD.
     RaiseOnCallError(KZ_DB_ConnSetPassword(name, QString()), QString());
     RaiseOnCallError(KZ_DB_ConnSetLockTimeout(name, LockTimeoutSetting()), QString());
+    RaiseOnCallError(KZ_DB_ConnSetStatementTimeout(name, StatementTimeoutSetting()), QString());
     int16_t rc = 0;
     do {
         rc = KZ_DB_Connect(name, kzmdlcon_MOD::ConnectionId);

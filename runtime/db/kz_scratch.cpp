@@ -11,9 +11,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kz {
@@ -412,22 +417,64 @@ namespace {
                     QStringLiteral(" (") + path + QStringLiteral(": ") + kzplat::systemErrorText(errnum) + QLatin1Char(')'));
 }
 
+// The run's own scratch file stays open and locked for as long as the run lasts: a program that
+// starts later tells by the lock that the file is in use (see RemoveStaleScratchFiles).
+int g_ownerFd = -1;
+
 // Creates a new file under a drawn name in folder; tries names up to limit times. Returns the
 // path, or "" when every name drawn was taken. Any other failure ends the program.
 QString createScratchFile(const QString& folder, int limit) {
     for (int i = 0; i < limit; ++i) {
         const QString path = folder + MakeScratchName() + QStringLiteral(".db");
         int err = 0;
-        switch (kzplat::createExclusiveFile(path, QByteArray(), &err)) {
-        case kzplat::CreateResult::Created:
+        const int fd = kzplat::createOwnedFile(path, &err);
+        if (fd >= 0) {
+            g_ownerFd = fd;
             return path;
-        case kzplat::CreateResult::Exists:
-            continue;
-        case kzplat::CreateResult::Failed:
-            failCreating(path, err);
         }
+        if (err != EEXIST) failCreating(path, err);
     }
     return QString();
+}
+
+void releaseOwnership() {
+    if (g_ownerFd >= 0) ::close(g_ownerFd);
+    g_ownerFd = -1;
+}
+
+// A program ended by SIGTERM, SIGINT or SIGHUP takes its scratch file along: the handler removes
+// the file (its path prepared beforehand, as a handler may do nothing but async-signal-safe
+// calls) and then lets the signal's default action end the program. A signal that the program
+// was started to ignore stays ignored, and another handler already in place is left alone.
+char g_signalPath[4096];
+volatile std::sig_atomic_t g_signalArmed = 0;
+
+extern "C" void removeScratchOnSignal(int signal) {
+    if (g_signalArmed) ::unlink(g_signalPath);
+    ::raise(signal);  // the handler was reset to the default action on entry
+}
+
+void removeOnSignals(const QString& path) {
+    g_signalArmed = 0;
+    const QByteArray native = QFile::encodeName(path);
+    if (native.size() >= qsizetype(sizeof g_signalPath)) return;
+    std::memcpy(g_signalPath, native.constData(), size_t(native.size()) + 1);
+    g_signalArmed = 1;
+    static const bool installed = [] {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            struct sigaction current {};
+            if (::sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) ||
+                current.sa_handler != SIG_DFL)
+                continue;
+            struct sigaction removal {};
+            removal.sa_handler = removeScratchOnSignal;
+            sigemptyset(&removal.sa_mask);
+            removal.sa_flags = SA_RESETHAND;
+            ::sigaction(signal, &removal, nullptr);
+        }
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
 
 // Grid tables emptied and kept for the next window of the same columns: creating a table and its
@@ -448,7 +495,9 @@ void closeScratch() {
     keptTables().clear();
     ScratchDatabase.close();
     ScratchFile.Open = 0;
+    g_signalArmed = 0;
     QFile::remove(ScratchFile.Name);  // the file this run created; errors ignored
+    releaseOwnership();
 }
 
 }  // namespace
@@ -473,11 +522,26 @@ void OpenScratchDatabase(int16_t mode) {
         ScratchDatabase.open(path);
     } catch (const kz::KzError& e) {
         QFile::remove(path);
+        releaseOwnership();
         failOpening(e.number(), e.description());
     }
     ScratchFile.Open = -1;
     ScratchFile.Name = path;
+    removeOnSignals(path);
     kz::endHooks().closeScratchDatabase = [] { OpenScratchDatabase(0); };
+}
+
+void RemoveStaleScratchFiles() {
+    // A program between creating its file and locking it has had no time to lose: a file is
+    // judged only when it is older than that.
+    constexpr int MinAgeSeconds = 10;
+    static const QRegularExpression scratchName(QStringLiteral("^_kz0[0-9]{4}\\.db$"));
+    const QString folder = TempFolder();
+    const QStringList candidates =
+        QDir(folder).entryList({QStringLiteral("_kz0*.db")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : candidates)
+        if (scratchName.match(name).hasMatch() && folder + name != ScratchFile.Name)
+            kzplat::removeIfUnowned(folder + name, MinAgeSeconds);
 }
 
 QString MakeScratchName() {

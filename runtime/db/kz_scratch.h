@@ -267,6 +267,13 @@ extern kz::ScratchDb ScratchDatabase;
 // A file that cannot be created or opened shows " Error no. ", the number and the error's text,
 // and ends the program.
 void OpenScratchDatabase(int16_t mode);
+// Removes the scratch files of programs that are gone from the temporary folder (TEMP, else TMP,
+// else the system's): a running program keeps its file locked for as long as it runs, so a
+// scratch file nobody holds (a program killed outright, a machine that went down) is left over.
+// Files of other users, links and files changed in the last seconds are left alone. Each
+// program's start calls it. The run's own file is also removed when SIGTERM, SIGINT or SIGHUP ends
+// the program.
+void RemoveStaleScratchFiles();
 // "_kz" and five characters: "0" and four random digits.
 QString MakeScratchName();
 // Appends a field to a definition that is still being built: Text gets its size; Text and

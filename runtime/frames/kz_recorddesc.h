@@ -352,7 +352,12 @@ struct LineHooks {
     std::function<void(TwoLevelMachine&)> dropLineChanges;
     // A line was written or deleted.
     std::function<void(TwoLevelMachine&)> lineProcessed;
-    // The lines were entered (the header was written) / are being left (before the commit).
+    // On the way into the lines, once the header's fields are valid: true enters them without
+    // the header's Confirm processing, so that nothing of the header is written (a declaration
+    // that takes no change, shown and walked through all the same).
+    std::function<bool(TwoLevelMachine&)> headerKept;
+    // The lines were entered (the header was written or kept) / are being left (before the
+    // commit).
     std::function<void(TwoLevelMachine&)> linesEntered;
     std::function<void(TwoLevelMachine&)> linesLeaving;
     // The current row's mode was set (the columns a window opens or locks by it).

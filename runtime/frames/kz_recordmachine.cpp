@@ -279,7 +279,7 @@ void RecordMachine::memberReset() {
     m_nextToValidate = 1;
     m_target = 0;
     m_inputField = 0;
-    m_rowChanged = m_readForUpdate = false;
+    m_rowChanged = m_readForUpdate = m_lastWriteWent = false;
     m_busy = m_childOpen = m_focusSuppressed = m_dateError = m_rowInUse = false;
     m_rangeGuard = m_confirmGuard = false;
     m_fieldGuards.fill(false);
@@ -868,6 +868,7 @@ bool RecordMachine::relockForUpdate() {
 
 bool RecordMachine::writeRow() {
     bool result = false;
+    m_lastWriteWent = false;
     const int16_t code = trap([&] {
         if (m_mode == INS) {
             const int16_t status = execute(m_desc.insert);
@@ -902,7 +903,8 @@ bool RecordMachine::writeRow() {
         focusFirstAvailable();
         return false;
     }
-    return result || code == -10;
+    m_lastWriteWent = result || code == -10;
+    return m_lastWriteWent;
 }
 
 void RecordMachine::commitStep() {

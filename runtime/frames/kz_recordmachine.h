@@ -75,6 +75,10 @@ public:
     int inputField() const { return m_inputField; }
     bool rowChanged() const { return m_rowChanged; }
     bool readForUpdate() const { return m_readForUpdate; }
+    // Whether the last insert, update or delete of the row went through: false after one the
+    // database refused (a key another station saved first, a row held elsewhere), so that what
+    // follows only a saved row (a receipt's print offer after the commit) can tell.
+    bool lastWriteWent() const { return m_lastWriteWent; }
     bool isShown() const { return m_shown; }
     bool closeRequested() const { return m_closeRequested; }
     // The window closes once the event under way has ended (a step that has finished its work).
@@ -248,6 +252,7 @@ protected:
     int m_inputField = 0;  // the field whose text is still to be read back
     bool m_rowChanged = false;
     bool m_readForUpdate = false;
+    bool m_lastWriteWent = false;
     int m_commitsAtKeyRead = 0;
     // What a derived machine needs to tell whether rows it read earlier can still stand: the
     // key checks begun, the statements this machine has executed (its writes and deletes), and

@@ -238,10 +238,12 @@ bool TwoLevelMachine::setLevel(int target) {
                 m_level = 1;
             } else if (target == 2) {
                 // Leaving the header: the fields not validated yet, then the header's Confirm
-                // processing, which writes it.
+                // processing, which writes it (unless the window keeps the header as it is).
                 m_mode = m_levelMode;
                 m_target = fieldCount() + 1;
-                if (!validateRange(m_nextToValidate, m_target) || !confirmProcess(m_levelMode)) {
+                const LineHooks& hooks = lineDesc().hooks;
+                if (!validateRange(m_nextToValidate, m_target) ||
+                    !((hooks.headerKept && hooks.headerKept(*this)) || confirmProcess(m_levelMode))) {
                     if (m_rowInUse) {
                         focusFirstAvailable();
                         m_rowInUse = false;

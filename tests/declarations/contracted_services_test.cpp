@@ -319,6 +319,29 @@ TEST_P(Declarations, TheProvidersClosedMonthIsWarnedAtTheDayAndNothingIsRefused)
     EXPECT_EQ(queryValue(QStringLiteral("SELECT %1dia FROM %2").arg(QString::fromLatin1(w().prefix), QString::fromLatin1(w().table))), "12");
 }
 
+// The contractor and its month belong to the window: deleting the month's last document leaves
+// them shown, as a new key does.
+TEST_P(Declarations, DeletingTheMonthsLastDocumentKeepsTheContractorAndTheMonthsState) {
+    competence("NAO");
+    document(kProviderA, 1, "1", "SIM", {{"10.00", "5.0"}});
+    open("ADM");
+    const auto shown = [this] {
+        return QStringList{c<QLineEdit>("edtKZA254")->text(), c<QComboBox>("cmbKZA344")->currentText(),
+                           m().text("out_rsocial"), m().text("cpt_fech")};
+    };
+    const QStringList contractor = {"TOMADORA LTDA", "Não", "TOMADORA LTDA", "NAO"};
+    typeKey(kProviderA, "NF. Serviços", "2");  // a new document
+    EXPECT_EQ(shown(), contractor);
+    typeKey(kProviderA, "NF. Serviços", "1");
+    ASSERT_EQ(m().mode(), "UPD");
+    boxes().answer(kz::mb::Yes);  // "Deseja realmente eliminar estes dados? "
+    click("Btn_delete1");
+    kztest::settle(2);
+    EXPECT_EQ(queryValue(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(w().table))), "0");
+    EXPECT_EQ(c<QLineEdit>("edtKZA190")->text(), "");  // no document follows: the blank record
+    EXPECT_EQ(shown(), contractor);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothWindows, Declarations, ::testing::ValuesIn(kWindows),
                          [](const ::testing::TestParamInfo<Window>& i) { return std::string(i.param.object); });
 

@@ -105,4 +105,35 @@ TEST_F(ActivityItems, WithoutActivitiesNothingIsCreatedAndThePendingWorkIsCommit
     EXPECT_EQ(queryValue("SELECT usr_rsocial FROM cadtrn04"), "Renomeado");
 }
 
+// A closed month's declaration takes no change: neither procedure renews or adds an item there,
+// while the same call on an open month does.
+class ClosedMonth : public ItemDb {};
+
+TEST_F(ClosedMonth, NeitherProcedureWritesAnItem) {
+    addTaxpayer(kBank, "Banco Vale Verde SA");
+    addService("0101", "Atividade bancária", "2.5");
+    addService("0102", "Outra atividade", "5.0");
+    addActivity(kBank, "0101");
+    addActivity(kBank, "0102");
+    addMonth(2026, 2, "SIM");
+    addMonth(2026, 3, "NAO");
+    struct Case {
+        const char* procedure;
+        void (*run)(int16_t month);
+    };
+    const Case cases[] = {
+        {"PDECPRC17", [](int16_t month) { PDECPRC17(kPrf, kBank, 2026, month, 1); }},
+        {"PDECPRC17A", [](int16_t month) { PDECPRC17A(kPrf, kBank, 2026, month, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        exec("DELETE FROM dectrn02a1");
+        for (int month : {2, 3}) addItem(kBank, 2026, month, 1, "Declarado antes", "10.00", 2, "9.0");
+        c.run(2);
+        EXPECT_EQ(storedItems(kBank, 2026, 2).join(" / ").toStdString(), "1|Declarado antes|10.00|2|9.0|0");
+        c.run(3);
+        EXPECT_GT(storedItems(kBank, 2026, 3).size(), 1);
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "declarations/tdectrn02a.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/core/kz_seams.h"
+#include "runtime/db/kz_stmt.h"
 #include "runtime/frames/kz_recordview.h"
 #include "runtime/frames/kz_recordwindow.h"
 #include "runtime/frames/kz_twolevelmachine.h"
@@ -287,24 +288,46 @@ TEST_F(ItemWindows, TheNextWindowGetsTheToolbarOfOneThatWentAsANewOne) {
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
-TEST_F(ItemWindows, AClosedMonthRefusesItemWritesAndKeepsTheStoredTotals) {
-    exec(QStringLiteral("INSERT INTO dectrn02a (prf_cod, usr_cnpj, cpt_ano, cpt_mes, spf_num, spf_dia, spf_val) VALUES "
-                        "('%1', '%2', 2026, 2, 1, 10, 5.00)")
-             .arg(kPrf, kBank));
+// A closed month is shown and walked through, never written: not the items, not the header on
+// the way into and out of the grid (its stored totals differ from what its items make, so a
+// header written anew would show), not a header for a month that has none.
+TEST_F(ItemWindows, AClosedMonthRefusesItemWritesAndPassingThroughTheItemsWritesNothing) {
     exec("UPDATE dectrn02a1 SET spf_itemv = 1.00, spf_itemq = 5 WHERE cpt_mes = 2 AND spf_item = 1");
-    ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 2));
-    EXPECT_FALSE(kztest::find<QWidget>(w, "edtKZA384")->isEnabled());
-    g->focus();
-    m->gridGotFocus();
-    ASSERT_EQ(m->level(), 2);
-    boxes().clear();
-    fillRow(0, "3", "10.00");
-    EXPECT_TRUE(boxes().texts().contains("Mês fechado! - Alteração não permitida!"));
-    EXPECT_EQ(box("edtKZA395"), "5.00");  // the change was dropped
-    boxes().answer(mb::No);
-    leaveItems();
-    EXPECT_EQ(storedItems(kBank, 2026, 2).first(), "1|Abertura de Contas em Geral|1.00|5|5.0|0");
-    EXPECT_EQ(stored("spf_val", 2), "5.00");
+    const auto rows = [] {
+        return kztest::OtherStation().value(
+            "SELECT coalesce((SELECT string_agg(h::text, ';') FROM dectrn02a h WHERE cpt_mes = 2), 'no header') || ' / ' || "
+            "(SELECT string_agg(i::text, ';' ORDER BY spf_item) FROM dectrn02a1 i WHERE cpt_mes = 2)").toStdString();
+    };
+    for (const bool header : {true, false}) {
+        SCOPED_TRACE(header ? "a stored declaration" : "no declaration yet");
+        exec("DELETE FROM dectrn02a");
+        if (header)
+            exec(QStringLiteral("INSERT INTO dectrn02a (prf_cod, usr_cnpj, cpt_ano, cpt_mes, spf_num, spf_dia, spf_val, "
+                                "spf_valtrib, spf_iss, spf_issret, spf_benef) VALUES ('%1', '%2', 2026, 2, 1, 10, 999.00, "
+                                "999.00, 49.95, 1.50, 2.00)")
+                     .arg(kPrf, kBank));
+        const std::string before = rows();
+        ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 2));
+        EXPECT_FALSE(kztest::find<QWidget>(w, "edtKZA384")->isEnabled());
+        for (int pass = 0; pass < 2; ++pass) {
+            g->focus();
+            m->gridGotFocus();
+            ASSERT_EQ(m->level(), 2);
+            const QString shown = box("edtKZA395");
+            boxes().clear();
+            fillRow(0, "3", "10.00");
+            EXPECT_TRUE(boxes().texts().contains("Mês fechado! - Alteração não permitida!"));
+            EXPECT_EQ(box("edtKZA395"), shown);  // the change was dropped
+            boxes().clear();
+            boxes().answer(mb::No);
+            leaveItems();
+            EXPECT_EQ(boxes().texts(), QStringList({"Imprimir Declaração ?"}));  // asked on every way out
+        }
+        w->unload();
+        kztest::settle(2);
+        kz::CommitWork();  // whatever the window left pending would show now
+        EXPECT_EQ(rows(), before);
+    }
 }
 
 TEST_F(ItemWindows, DeletingTheDeclarationDeletesItsItemsCommitsAndAsksToPrint) {

@@ -11,7 +11,11 @@
 #include "tests/harness/lists.h"
 #include "tests/harness/panels.h"
 
+#include "platform/ini/ini_file.h"
+#include "runtime/core/kz_stdfu_mod.h"
+
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -337,6 +341,43 @@ TEST_F(ServicesRendered, ATakerRegisteredOnTheWayAndTheRowLockTakenAgainBeforeTh
 
     // The Confirm committed: the row is free again.
     EXPECT_EQ(other.run(QStringLiteral("SELECT 1 FROM dectrn02 WHERE cfc_ctr = 101 FOR UPDATE NOWAIT")), "");
+}
+
+// Another station holds the declaration when it is deleted (a commit elsewhere in the program
+// had let this window's lock go): the delete fails, and the form keeps the competence of the
+// declaration that is still there.
+class HeldDeclaration : public ServicesRendered {
+protected:
+    static void SetUpTestSuite() {
+        kztest::freshDatabase();
+        // A short lock timeout keeps the wait for the held row short.
+        QFile::remove(kz_stdfu_mod::ProgramIniFile());
+        kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "LockTimeoutSeconds", "0.3");
+    }
+    static void TearDownTestSuite() { QFile::remove(kz_stdfu_mod::ProgramIniFile()); }
+};
+
+TEST_F(HeldDeclaration, AFailedDeleteLeavesTheFormsCompetence) {
+    exec(QStringLiteral("INSERT INTO dectrn02 (prf_cod, usr_cnpj, cpt_ano, cpt_mes, cfc_ctr, spu_dia, out_cnpj) VALUES "
+                        "('%1', '%2', 2026, 2, 101, 3, '%3')")
+             .arg(kPrf, kUsr, kTaker));
+    exec("UPDATE frmtrn02 SET cfc_ano = 2026, cfc_mes = 2 WHERE cfc_ctr = 101");
+    open("TDECTRN02", 2, QStringLiteral("ADM"));
+    type("edtKZA345", "101");
+    ASSERT_EQ(text("edtKZVMode"), "UPD");
+    kz::CommitWork();
+    kztest::OtherStation other;
+    ASSERT_EQ(other.run("BEGIN"), "");
+    ASSERT_EQ(other.value("SELECT cfc_ctr FROM dectrn02 WHERE cfc_ctr = 101 FOR UPDATE"), "101");
+    boxes().clear();
+    boxes().answer(kz::mb::Yes);  // "Deseja realmente eliminar estes dados? "
+    click("Btn_delete1");
+    kztest::settle(2);
+    EXPECT_TRUE(boxes().texts().contains("O registro esta sendo utilizado")) << boxes().texts().join("; ").toStdString();
+    ASSERT_EQ(other.run("ROLLBACK"), "");
+    kz::CommitWork();
+    EXPECT_EQ(other.value("SELECT count(*) FROM dectrn02 WHERE cfc_ctr = 101"), "1");
+    EXPECT_EQ(other.value("SELECT cfc_ano || '/' || cfc_mes FROM frmtrn02 WHERE cfc_ctr = 101"), "2026/2");
 }
 
 TEST_F(ServicesRendered, BothWindowsOpenFromThePanelsOptionsOnceEach) {

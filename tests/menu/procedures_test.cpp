@@ -76,8 +76,14 @@ TEST(PasswordEncoding, APasswordIsWholeOnlyWhenNoTypedCharacterWouldBeDropped) {
         {"quorvia\u0436\u0436", false},
         {"quorviá", false},
         {" quorvia", false},  // a leading blank is one of the characters taken
-        {"quorvia\t", true},   // trimmed away like a blank
         {"quor\tvia", false},
+        // only blanks are trimmed: a tab or a no-break space around it is a character too many
+        {"quorvia\t", false},
+        {"\tquorvia", false},
+        {"quorvia\u00A0", false},
+        {"quorvia\u00A0  ", false},
+        {"quorvia\u2003", false},
+        {"quorvia\n", false},
     };
     for (const auto& [password, whole] : cases)
         EXPECT_EQ(PP_CODIFICASENHA::EncodesWhole(password), whole) << password.toStdString();
@@ -127,6 +133,9 @@ TEST_F(UserLookup, FindsTheUserByCodeAndEncodedPassword) {
         {7, "Seg redo1", 0, "", "", ""},                                // a blank inside is no character of any password
         {7, "Segredo1'", 0, "", "", ""},
         {7, "Segredo1\u0436", 0, "", "", ""},
+        {7, "Segredo1\t", 0, "", "", ""},                               // a tab after it is no blank
+        {7, "Segredo1\u00A0", 0, "", "", ""},                           // nor is a no-break space
+        {7, "\tSegredo1", 0, "", "", ""},
         {7, "segredo1", 0, "", "", ""},                                 // letter case counts
         {7, "", 0, "", "", ""},
         {9, "Segredo1", 0, "", "", ""},                                 // no such user

@@ -99,6 +99,26 @@ TEST_F(Issuers, ANewReceiptTakesTheNextNumberTodayAndItsPrintedReceipt) {
     EXPECT_EQ(number()->text(), "000000");
 }
 
+// Another station saved the same number first: the clerk hears so and is offered no receipt to
+// print (it would be the other station's); nothing of the typed receipt is written.
+TEST_F(Issuers, ASaveRefusedBecauseAnotherStationTookTheNumberOffersNoReceipt) {
+    open();
+    typeAndTab(number(), "42");
+    EXPECT_EQ(mode(), "INS");
+    fill("120", "125", "joao da silva", "Passaporte", "x123");
+    kztest::OtherStation other;
+    ASSERT_EQ(other.run(QStringLiteral("INSERT INTO dectrn08 (prf_cod, usr_cnpj, den_num, tdf_cod, den_nf1, den_nf2, den_nom, "
+                                       "den_tpd, den_doc) VALUES ('%1', '%2', 42, 1, 7, 8, 'OUTRA ESTACAO', 1, 'O1')")
+                            .arg(kPrf, kUsr)),
+              "");
+    boxes().answer(kz::mb::Yes);  // would print, if asked
+    confirm();
+    EXPECT_EQ(boxes().texts(), QStringList({"Ja existe o registro"}));
+    EXPECT_EQ(preview(), nullptr);
+    EXPECT_EQ(other.value("SELECT count(*) || '|' || max(den_nf1) || '|' || max(den_nom) || '|' || max(den_doc) FROM dectrn08"),
+              "1|7|OUTRA ESTACAO|O1");
+}
+
 TEST_F(Issuers, TheRulesSpeakOneAtATimeAndNothingIsWrittenUntilAllPass) {
     open();
     typeAndTab(number(), "7");
@@ -214,6 +234,51 @@ TEST_F(Issuers, ATaxpayerNotRegisteredIsChosenAgainInTheSearchAndItsReceiptsFoll
     EXPECT_EQ(queryValue("SELECT usr_cnpj FROM dectrn08 WHERE den_num = 3"), kUsr);
 }
 
+// The taxpayer's name belongs to the window, not to a receipt: a number that starts a new
+// receipt and the blank record after the last receipt is deleted both keep it, in every window.
+TEST_F(ReceiptTest, TheTaxpayersNameStaysOverANewNumberAndAfterTheLastReceiptIsDeleted) {
+    struct Case {
+        const char* object;
+        std::function<void()> open;
+        const char* number;  // the number field
+        QString stored;      // a receipt numbered 9 of the taxpayer
+    };
+    const QString receipt = QStringLiteral("INSERT INTO %1 (prf_cod, usr_cnpj, %2) VALUES ('%3', '%4', %5)");
+    const Case cases[] = {
+        {"TDECTRN08", [] { TDECTRN08::KZObjDsp(kPrf, kUsr, "ADM"); }, "edtKZA519",
+         receipt.arg("dectrn08", "den_num", kPrf, kUsr, "9")},
+        {"TDECTRN10", [] { TDECTRN10::KZObjDsp(kPrf, kUsr, "ADM"); }, "edtKZA565",
+         receipt.arg("dectrn10", "den2_num", kPrf, kUsr, "9")},
+        {"TDECTRN11", [] { TDECTRN11::KZObjDsp(kPrf, kUsr, "ADM"); }, "edtKZA572",
+         receipt.arg("dectrn11", "ced_num", kPrf, kUsr, "9")},
+        {"TDECTRN12", [] { TDECTRN12::KZObjDsp(kPrf, kUsr, 2041, 3, "ADM"); }, "edtKZA575",
+         receipt.arg("dectrn12", "den3_ano, den3_mes, den3_num", kPrf, kUsr, "2041, 3, 9")},
+        {"TDECTRN13", [] { TDECTRN13::KZObjDsp(kPrf, kUsr, "ADM"); }, "edtKZA582",
+         receipt.arg("dectrn13", "den4_num", kPrf, kUsr, "9")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.object);
+        exec(k.stored);
+        k.open();
+        kztest::settle(2);
+        ASSERT_TRUE(window(k.object));
+        auto* number = control<QLineEdit>(k.object, k.number);
+        auto name = [&] { return control<QLineEdit>(k.object, "edtKZA192")->text(); };
+        typeAndTab(number, "5");  // no receipt 5 yet: a new one
+        EXPECT_EQ(control<QLineEdit>(k.object, "edtKZVMode")->text(), "INS");
+        EXPECT_EQ(name(), "PADARIA CENTRAL LTDA");
+        typeAndTab(number, "9");
+        boxes().answer(kz::mb::Yes);  // "Deseja realmente eliminar estes dados? "
+        kztest::click(control<QPushButton>(k.object, "Btn_delete1"));
+        kztest::settle(2);
+        EXPECT_EQ(number->text(), "000000");  // nothing after it: the blank record
+        EXPECT_EQ(name(), "PADARIA CENTRAL LTDA");
+        EXPECT_EQ(window(k.object)->machine().text("usr_rsocial"), "Padaria Central Ltda");
+        window(k.object)->unload();
+        kztest::settle(2);
+    }
+}
+
 // The competence panel opens the receipt windows by name with the taxpayer typed in it.
 TEST_F(ReceiptTest, TheCompetencePanelOpensTheReceiptWindowOfItsOption) {
     exec(QStringLiteral("INSERT INTO dectrn05 (prf_cod, cpt_ano, cpt_mes, cpt_fech) VALUES ('%1', 2041, 2, 'NAO')").arg(kPrf));
@@ -277,6 +342,23 @@ TEST_F(Takers, OnlyReceiptsOfTheWindowsMonthAreReadAndNewOnesTakeIt) {
     EXPECT_EQ(name(), "MARCO");
     kztest::click(c<QPushButton>("Btn_last1"));
     EXPECT_EQ(name(), "MARCO DOIS");
+
+    // "Relatório" prints only a receipt of the window's month: the refused number prints
+    // nothing, the month's own receipt prints.
+    typeAndTab(number, "3");
+    boxes().clear();
+    kztest::click(c<QPushButton>("Btn_report1"));
+    kztest::settle(2);
+    EXPECT_EQ(boxes().texts(), QStringList({"Comprovante de outro mês de referência (02/2041)!"}));
+    EXPECT_EQ(preview(), nullptr);
+    boxes().clear();
+    typeAndTab(number, "4");
+    kztest::click(c<QPushButton>("Btn_report1"));
+    kztest::settle(2);
+    EXPECT_EQ(boxes().texts(), QStringList());
+    const QStringList pages = previewPages();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(lines(pages[0]).contains("Mês Referência.......: 03 / 2041"));
 
     typeAndTab(number, "20");
     typeAndTab(c("edtKZA579"), "NOVO");

@@ -1,4 +1,5 @@
 #include "runtime/core/kz_axfun_screen.h"
+#include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "tests/harness/kztest.h"
@@ -72,6 +73,63 @@ TEST(OpenObjectCounter, FinalWaitHidesWindowsAndWaitsWhileAPreviewIsOpen) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(asks, 3);
     h = saved;
+}
+
+// A lock wait of 0 (or anything that rounds to no wait) waits for a held row without limit, so the
+// program refuses to start with it and says which setting is wrong; so does a statement wait that
+// would end the program before a lock wait could say the row is in use.
+TEST(ProgramStart, WaitSettingsBelowOneSecondAreRefusedBeforeAnythingRuns) {
+    const QString ini = kz_stdfu_mod::ProgramIniFile();
+    struct Case {
+        const char* lock;       // LockTimeoutSeconds, nullptr for none
+        const char* statement;  // StatementTimeoutSeconds, nullptr for none
+        const char* refused;    // the setting the message names, nullptr when the program starts
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr},
+        {"5", "120", nullptr},
+        {"1", nullptr, nullptr},
+        {"2.5", "3", nullptr},
+        {"0", nullptr, "LockTimeoutSeconds"},
+        {"0.4", nullptr, "LockTimeoutSeconds"},
+        {"0.0004", "120", "LockTimeoutSeconds"},
+        {"-3", nullptr, "LockTimeoutSeconds"},
+        {nullptr, "0", "StatementTimeoutSeconds"},
+        {"5", "5", "StatementTimeoutSeconds"},
+        {"5", "0.5", "StatementTimeoutSeconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lock ? c.lock : "-") + " / " + (c.statement ? c.statement : "-"));
+        QFile::remove(ini);
+        QString body = "[KZCrypt]\nValueStoreKey=0f1e2d3c4b5a69788796a5b4c3d2e1f0\n"
+                       "ClassKey=A1B2C3D4E5F60718293A4B5C6D7E8F90\n[Database]\n";
+        if (c.lock) body += QStringLiteral("LockTimeoutSeconds=%1\n").arg(c.lock);
+        if (c.statement) body += QStringLiteral("StatementTimeoutSeconds=%1\n").arg(c.statement);
+        writeIni(kz_stdfu_mod::ProgramFolder(), body);
+        boxes().clear();
+        bool ran = false;
+        int exitCode = -1;
+        try {
+            KZ_DISP_MOD::Main([&] { ran = true; });
+        } catch (const kz::ProgramEnded& e) {
+            exitCode = e.exitCode;
+        }
+        KZ_DISP_MOD::OpenObjectCount = 0;
+        if (c.refused) {
+            EXPECT_FALSE(ran);
+            EXPECT_EQ(exitCode, 1);
+            ASSERT_EQ(boxes().boxes().size(), 1u);
+            EXPECT_TRUE(boxes().last().text.startsWith("The program cannot start")) << boxes().last().text.toStdString();
+            EXPECT_TRUE(boxes().last().text.contains(c.refused)) << boxes().last().text.toStdString();
+            EXPECT_TRUE(boxes().last().text.contains(ini)) << boxes().last().text.toStdString();
+        } else {
+            EXPECT_TRUE(ran);
+            EXPECT_EQ(exitCode, 0);
+            EXPECT_TRUE(boxes().boxes().empty());
+        }
+    }
+    QFile::remove(ini);
+    KZCryptS::ClearKeys();
 }
 
 TEST(CallObjectByName, KnownNamesRunUnknownNamesAreReported) {

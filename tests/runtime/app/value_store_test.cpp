@@ -59,11 +59,11 @@ protected:
         }
         return {};
     }
-    // The child text the store writes for a value, under the keys of the moment.
+    // The child text the store writes for a value of the name sysX, under the keys of the moment.
     static QString storedText(const QString& value) {
-        PP_VARPUT("kzScratch", value);
-        const QString text = childText("VRXKZSCRATCH.xml");
-        QFile::remove("VRXKZSCRATCH.xml");
+        PP_VARPUT("sysX", value);
+        const QString text = childText("VRXSYSX.xml");
+        QFile::remove("VRXSYSX.xml");
         return text;
     }
     QTemporaryDir m_dir;
@@ -242,11 +242,13 @@ TEST_F(ValueStore, WrittenFileIsPrivateEncipheredXmlOfOneChild) {
     }
     EXPECT_FALSE(r.hasError());
     EXPECT_EQ(elements, (QStringList{"SYSPCODS", "SYSPCOD"}));
-    // base64 of IV and ciphertext under the value-store key, then their HMAC-SHA-256 under both keys
+    // base64 of IV and ciphertext under the value-store key, then the HMAC-SHA-256 under both keys
+    // of the file's name, a NUL, IV and ciphertext
     const QByteArray raw = QByteArray::fromBase64(childText.toLatin1());
     ASSERT_GT(raw.size(), 32 + 16);
     const QByteArray sealedPart = raw.left(raw.size() - 32);
-    EXPECT_EQ(raw.right(32), kzcrypto::hmacSha256(*kzcrypto::parseHexKey(ClassKey) + *kzcrypto::parseHexKey(StoreKey), sealedPart));
+    EXPECT_EQ(raw.right(32), kzcrypto::hmacSha256(*kzcrypto::parseHexKey(ClassKey) + *kzcrypto::parseHexKey(StoreKey),
+                                                  QByteArray("VRXSYSPCOD.xml") + '\0' + sealedPart));
     EXPECT_EQ(KZCryptS::DecryptWithKey(QString::fromLatin1(sealedPart.toBase64()), StoreKey), "12.345.678/0001-90");
     // No temporary file is left beside it.
     EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{file});
@@ -349,6 +351,32 @@ TEST_F(ValueStore, AlteredValueFilesReadAsNoValue) {
     }
     writeFile("VRXSYSX.xml", "<SYSXS><SYSX>" + stored.toLatin1() + "</SYSX></SYSXS>");
     EXPECT_EQ(get("sysX"), "000001") << "the file as written";
+}
+
+// A value file holds the value of its own name only. Copied under another value's name, with its
+// two elements renamed to match, it would hand one value over as another: the municipality's name
+// read as the print type started a real print run.
+TEST_F(ValueStore, AValueFileUnderAnotherNameIsNoValue) {
+    PP_VARPUT("sysPrfNom", "PREFEITURA MUNICIPAL DE VALE VERDE");
+    PP_VARPUT("sysImpTipo", "1");
+    QFile f("VRXSYSPRFNOM.xml");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray body = f.readAll();
+    f.close();
+    struct Case { const char* what; QString name; };
+    const Case cases[] = {
+        {"another value's name", "sysImpTipo"},
+        {"a name no program wrote", "sysOutro"},
+    };
+    for (const Case& c : cases) {
+        QByteArray copy = body;
+        const QByteArray upper = c.name.toUpper().toLatin1();
+        copy.replace("SYSPRFNOMS", upper + "S").replace("SYSPRFNOM", upper);
+        writeFile(kz::valuestore::fileName(c.name), copy);
+        EXPECT_EQ(get(c.name), "kept") << c.what;
+    }
+    // In its own place it still reads, under any case of its name.
+    EXPECT_EQ(get("SYSPRFNOM"), "PREFEITURA MUNICIPAL DE VALE VERDE");
 }
 
 // Only a regular file holds a value. Anything else in its place is never waited on: a FIFO

@@ -3,6 +3,11 @@
 #include "runtime/db/kz_stmt.h"
 #include "tests/harness/kztest.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <libpq-fe.h>
+
 using kztest::boxes;
 
 namespace {
@@ -240,6 +245,57 @@ TEST_F(Database, AnUnreachableServerIsError1060WithTheServerText) {
     }
     qputenv("PGHOST", host);
     EXPECT_EQ(kzdatadc_mod::Connected, 0);
+}
+
+// The database server lets nobody in on the strength of being a local user: a connection to the
+// socket without the role's password is refused, and so is one with a wrong password, for the
+// superuser as for anyone. The password file that names the password is private, and so is the
+// socket folder.
+TEST_F(Database, ALocalConnectionWithoutThePasswordIsRefused) {
+    QTemporaryDir dir;
+    QFile wrong(dir.filePath("wrong.pgpass"));
+    ASSERT_TRUE(wrong.open(QIODevice::WriteOnly));
+    wrong.write("*:*:*:*:not-the-password\n");
+    wrong.close();
+    wrong.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QString passfile = qEnvironmentVariable("PGPASSFILE");
+    const QString db = kztest::freshDatabase();
+    struct Case {
+        const char* what;
+        QString conninfo;
+        bool admitted;
+    };
+    const Case cases[] = {
+        {"no password", QStringLiteral("dbname=%1 passfile=%2").arg(db, dir.filePath("none.pgpass")), false},
+        {"wrong password", QStringLiteral("dbname=%1 passfile=%2").arg(db, wrong.fileName()), false},
+        {"no password, to the server's own database", QStringLiteral("dbname=postgres passfile=/dev/null"), false},
+        {"the harness's password file", QStringLiteral("dbname=%1").arg(db), true},
+    };
+    const QByteArray savedPassword = qgetenv("PGPASSWORD");
+    qunsetenv("PGPASSWORD");
+    for (const Case& c : cases) {
+        PGconn* conn = PQconnectdb(c.conninfo.toUtf8().constData());
+        EXPECT_EQ(PQstatus(conn) == CONNECTION_OK, c.admitted) << c.what << ": " << PQerrorMessage(conn);
+        if (!c.admitted) {
+            const QString why = QString::fromUtf8(PQerrorMessage(conn));
+            EXPECT_TRUE(why.contains("password")) << c.what << ": " << why.toStdString();
+        }
+        PQfinish(conn);
+    }
+    if (!savedPassword.isEmpty()) qputenv("PGPASSWORD", savedPassword);
+
+    // The program's own connection gets in with the same password file.
+    kz::Stmt s("TEST", cursorId("A1"));
+    s.declare(false, "SELECT auth_method FROM pg_hba_file_rules WHERE auth_method <> 'scram-sha-256'");
+    EXPECT_EQ(s.fetchFirst(), 101) << "every rule asks for the password";
+
+    ASSERT_FALSE(passfile.isEmpty());
+    EXPECT_EQ(QFileInfo(passfile).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser), 0)
+        << "the password file is its owner's alone";
+    const QFileInfo socketFolder(qEnvironmentVariable("PGHOST"));
+    EXPECT_EQ(socketFolder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                            QFile::WriteOther | QFile::ExeOther), 0)
+        << "only the server's owner reaches the socket";
 }
 
 TEST(LikePattern, PadsOrCutsToTheFieldLength) {

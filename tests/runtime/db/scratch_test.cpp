@@ -5,12 +5,16 @@
 #include "runtime/text/kz_stdfu_misc.h"
 #include "tests/harness/kztest.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <csignal>
+#include <memory>
 
 using namespace kz_stdfu_mod;
 using kztest::boxes;
@@ -460,6 +464,98 @@ TEST_F(Scratch, BuildersAndIndexes) {
     RunLocalSql(QStringLiteral("DELETE FROM nope"));  // errors ignored
     RunLocalSql(QStringLiteral("INSERT INTO t2 (code) VALUES ('z')"));
     EXPECT_EQ(ScratchDatabase.rowCount(QStringLiteral("t2")), 1);
+}
+
+// ---- a program that ends from outside ----------------------------------------------------------
+
+// A program with its scratch database open (tests/tools/kz_scratch_child), in a TEMP of its own.
+class ScratchChild {
+public:
+    explicit ScratchChild(const QString& temp) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TEMP", temp);
+        m_process.setProcessEnvironment(env);
+        // The signals as a program started from a terminal or a desktop has them.
+        m_process.setChildProcessModifier([] {
+            for (const int sig : {SIGTERM, SIGINT, SIGHUP}) ::signal(sig, SIG_DFL);
+        });
+        m_process.start(QStringLiteral(KZ_BIN_DIR "/kz_scratch_child"), {});
+        if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
+            m_file = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    }
+    ~ScratchChild() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    const QString& file() const { return m_file; }
+    // Sends the signal and waits until the program has ended; true when the signal ended it.
+    bool endWith(int signal) {
+        ::kill(pid_t(m_process.processId()), signal);
+        return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::CrashExit;
+    }
+
+private:
+    QProcess m_process;
+    QString m_file;
+};
+
+// Makes a file look as if it was last written a minute ago.
+void age(const QString& file) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+}
+
+TEST_F(Scratch, AProgramEndedBySignalTakesItsScratchFileAlong) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ScratchChild child(temp.path());
+        ASSERT_TRUE(scratchName.match(QFileInfo(child.file()).fileName()).hasMatch()) << child.file().toStdString();
+        ASSERT_TRUE(QFile::exists(child.file()));
+        EXPECT_TRUE(child.endWith(signal)) << "the signal still ends the program";
+        EXPECT_FALSE(QFile::exists(child.file()));
+        EXPECT_TRUE(filesIn(temp.path()).isEmpty());
+    }
+}
+
+// At start a program removes the scratch files that programs killed outright left behind, and
+// never the file of a program that still runs, nor what is no scratch file of its own.
+TEST_F(Scratch, AtStartTheFilesOfProgramsThatAreGoneAreRemoved) {
+    ScratchChild killed(temp.path());
+    ASSERT_TRUE(killed.endWith(SIGKILL));
+    ASSERT_TRUE(QFile::exists(killed.file())) << "SIGKILL gives no program a chance";
+    age(killed.file());
+    ScratchChild running(temp.path());
+    ASSERT_TRUE(QFile::exists(running.file()));
+    age(running.file());
+    const auto plant = [&](const QString& name, bool old) {
+        QFile f(temp.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        if (old) age(f.fileName());
+        return f.fileName();
+    };
+    const QString justMade = plant("_kz01111.db", false);  // its program may be about to lock it
+    const QString otherName = plant("_kz1111.db", true);
+    const QString otherKind = plant("_kz01111.TMP", true);
+    ASSERT_TRUE(QFile::link(killed.file(), temp.filePath("_kz02222.db")));  // a link, dangling now
+
+    RemoveStaleScratchFiles();
+    EXPECT_TRUE(QFile::exists(killed.file()) == false) << "the killed program's file";
+    EXPECT_TRUE(QFile::exists(running.file())) << "the running program's file";
+    EXPECT_TRUE(QFile::exists(justMade));
+    EXPECT_TRUE(QFile::exists(otherName));
+    EXPECT_TRUE(QFile::exists(otherKind));
+    EXPECT_TRUE(QFileInfo(temp.filePath("_kz02222.db")).isSymLink());
+
+    // This run's own file is never taken for one left over.
+    OpenScratchDatabase(1);
+    age(ScratchFile.Name);
+    RemoveStaleScratchFiles();
+    EXPECT_TRUE(QFile::exists(ScratchFile.Name));
+    EXPECT_TRUE(running.endWith(SIGTERM));
 }
 
 TEST_F(Scratch, EditWithLockRetry) {

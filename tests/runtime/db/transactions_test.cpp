@@ -1,7 +1,7 @@
 // Two stations on one database: a row the other holds (status 103 after the lock timeout), a key
 // the other inserted (status 1, or 103 while it is uncommitted), each undone alone with the rest of
 // the transaction intact; a session that only read holds nothing once idle; a server that accepts
-// the connection and never answers.
+// the connection and never answers, and one that stops answering after it.
 #include "platform/ini/ini_file.h"
 #include "runtime/core/kz_error.h"
 #include "runtime/core/kz_locfu_mod.h"
@@ -13,10 +13,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 using kztest::boxes;
@@ -420,6 +424,94 @@ TEST_F(Transactions, AServerThatNeverAnswersFailsTheConnectAfterItsTimeout) {
     EXPECT_TRUE(boxes().last().text.startsWith("Error code: -1 in 0 Text is: '")) << boxes().last().text.toStdString();
     EXPECT_TRUE(boxes().last().text.contains("timeout")) << boxes().last().text.toStdString();
     EXPECT_EQ(kzdatadc_mod::Connected, 0);
+}
+
+// The server process of the program's connection, stopped (SIGSTOP) as a server that goes silent
+// is, and let go again at the latest after `limit`, so that a program that waits without limit
+// fails the test instead of hanging it.
+class StoppedServerProcess {
+public:
+    StoppedServerProcess(pid_t pid, std::chrono::milliseconds limit) : m_pid(pid) {
+        m_stopped = ::kill(pid, SIGSTOP) == 0;
+        m_watch = std::thread([this, limit] {
+            const auto until = std::chrono::steady_clock::now() + limit;
+            while (!m_done && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ::kill(m_pid, SIGCONT);
+        });
+    }
+    ~StoppedServerProcess() { resume(); }
+    bool stopped() const { return m_stopped; }
+    void resume() {
+        m_done = true;
+        if (m_watch.joinable()) m_watch.join();
+    }
+    // Waits until the server process has gone (its transaction with it).
+    bool gone() const {
+        for (int i = 0; i < 500; ++i) {
+            if (kztest::queryCount(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(m_pid)) == 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+private:
+    pid_t m_pid;
+    bool m_stopped = false;
+    std::atomic<bool> m_done{false};
+    std::thread m_watch;
+};
+
+// A server that stops answering after the connection was made (seen under a list's page load):
+// the program waits no longer than StatementTimeoutSeconds for its answer, then shows the database
+// message and ends, and nothing of its open transaction is ever committed.
+TEST_F(Transactions, AServerThatStopsAnsweringEndsTheProgramWithinTheStatementWait) {
+    constexpr int WaitMs = 1500;
+    struct Case {
+        const char* what;
+        const char* sql;
+        bool write;
+    };
+    const Case cases[] = {
+        {"a read", "SELECT nom FROM kzt_row WHERE cod = 2", false},
+        {"a write", "UPDATE kzt_row SET nom = 'late' WHERE cod = 3", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "StatementTimeoutSeconds",
+                               QString::number(WaitMs / 1000.0));
+        kzdatadc_mod::EndDatabaseLibrary();
+        insertPending(20, "pending");
+        kz::Stmt who("TEST", cursorId("P"));
+        who.declare(false, "SELECT pg_backend_pid()");
+        ASSERT_EQ(who.fetchFirst(), 0);
+        const pid_t pid = who.longValue(1);
+
+        StoppedServerProcess server(pid, std::chrono::milliseconds(WaitMs + 10000));
+        ASSERT_TRUE(server.stopped());
+        boxes().clear();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_PROGRAM_ENDS(kz::trap([&] {
+            kz::Stmt s("TEST", cursorId("S"));
+            s.declare(c.write, c.sql);
+            if (c.write) s.execute();
+            else s.fetchFirst();
+        }));
+        const qint64 waited = clock.elapsed();
+        server.resume();
+        EXPECT_GE(waited, WaitMs - 50);
+        EXPECT_LT(waited, WaitMs + 5000);
+        ASSERT_EQ(boxes().boxes().size(), 1u);
+        EXPECT_TRUE(boxes().last().text.contains("did not answer within 1.5 seconds")) << boxes().last().text.toStdString();
+        EXPECT_EQ(kzdatadc_mod::Connected, 0);
+
+        ASSERT_TRUE(server.gone());
+        EXPECT_EQ(nom(20), "") << "the pending insert was never committed";
+        EXPECT_EQ(nom(3), "tres");
+    }
+    writeSettings();
 }
 
 }  // namespace
