@@ -88,14 +88,7 @@ OFRMIMP09::OFRMIMP09() {
 
     // Every form of the range is taken before the first page, and the range read again once
     // they are, so each note carries the deadline its form holds under the lock. A run that
-    // prints nothing drops its job (a page with only the printer codes would come out of the
-    // printer for nothing) and gives the forms back before it says why.
-    kz::WorkStep taking;
-    const auto nothingPrinted = [&taking] {
-        taking.undo();
-        KZRView::KZEndPrinter();
-        KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer);
-    };
+    // prints nothing gives the forms back and drops its job before it says why.
     FormRowLock lock(QStringLiteral("RFRMIMP09"), QStringLiteral("R02716"), QStringLiteral("R02717"),
                      QStringLiteral("SELECT cfc_ctr, usr_cnpj FROM FRMTRN02 WHERE (prf_cod = ?) AND (usr_cnpj = ?) AND "
                                     "(cfc_ctr >= ?) AND (cfc_ctr <= ?) ORDER BY prf_cod, cfc_ctr FOR UPDATE OF FRMTRN02"),
@@ -104,26 +97,16 @@ OFRMIMP09::OFRMIMP09() {
                          s.setLong(3, low).setLong(4, high);
                      });
     std::vector<Note> notes;
-    for (int round = 0;; ++round) {
-        notes = notesOfTheRange(municipality, taxpayer, first, last);
-        const QList<FormKey> keys = keysOf(notes);
-        if (lock.holdsAll(keys)) break;
-        if (round == 3) {
-            nothingPrinted();
-            fail(QStringLiteral("Nenhuma mensagem foi impressa: os formulários do intervalo mudaram enquanto a impressão "
-                                "era preparada. Imprima de novo."));
-            return;
-        }
-        if (!lock.take(keys)) {
-            nothingPrinted();
-            fail(QStringLiteral("Nenhuma mensagem foi impressa: %1 em uso por outra estação. Imprima de novo quando ela "
-                                "terminar.")
-                     .arg(FormRowLock::formsAre(lock.held())));
-            return;
-        }
+    const auto taken = lock.takeRun(notes, [&] { return notesOfTheRange(municipality, taxpayer, first, last); },
+                                    [](const Note& n) { return n.form; });
+    if (taken != FormRowLock::Taken) {
+        lock.giveBack();
+        job.drop();
+        fail(QStringLiteral("Nenhuma mensagem foi impressa: ") + lock.why(taken));
+        return;
     }
     if (notes.empty()) {
-        nothingPrinted();
+        job.drop();
         tell(QStringLiteral("Nenhuma mensagem foi impressa: o contribuinte %1 não tem formulário de %2 a %3.")
                  .arg(taxpayer.trimmed(), eightDigits(first), eightDigits(last)));
         return;
@@ -147,10 +130,10 @@ OFRMIMP09::OFRMIMP09() {
     try {
         for (const Note& n : notes)
             PFRMPRC03C(n.municipality, n.form.taxpayer, n.form.control, n.newDeadline, kz::Commit::ByCaller);
-        taking.keep();
+        lock.keep();
         kz::CommitWork();
     } catch (const kz::KzError& e) {
-        taking.undo();
+        lock.giveBack();
         fail(QStringLiteral("As mensagens dos formulários %1 foram impressas, mas os prazos não foram prorrogados (%2).")
                  .arg(FormRowLock::numbers(keysOf(notes)), e.description()));
     }

@@ -338,39 +338,22 @@ void FormPrint::printForms(const FormPrintModel& model, const QString& municipal
 
     // Every form of the run is taken before the first page, and the run read again once they
     // are, so what is printed is what the forms hold under the lock. A run that prints nothing
-    // drops its job (a page with only the printer codes would waste a form of the paper) and
-    // gives the forms back before it says why.
-    kz::WorkStep taking;
-    const auto nothingPrinted = [&taking] {
-        taking.undo();
-        KZRView::KZEndPrinter();
-        endQuietly();
-    };
+    // gives the forms back and drops its job before it says why.
     FormRowLock forms(QStringLiteral("RFRMIMPLK"), QStringLiteral("R02686"), QStringLiteral("R02687"), TakeFormsSql,
                       [&municipality](kz::Stmt& s, int32_t first, int32_t last) {
                           s.setText(1, municipality.left(20)).setLong(2, first).setLong(3, last);
                       });
     std::vector<Form> run;
-    for (int round = 0;; ++round) {
-        run = leadingForms(model, municipality);
-        const QList<FormKey> keys = keysOf(run);
-        if (forms.holdsAll(keys)) break;
-        if (round == 3) {
-            nothingPrinted();
-            fail(QStringLiteral("Nenhum formulário foi impresso: os formulários a imprimir mudaram enquanto a impressão "
-                                "era preparada. Imprima de novo."));
-            return;
-        }
-        if (!forms.take(keys)) {
-            nothingPrinted();
-            fail(QStringLiteral("Nenhum formulário foi impresso: %1 em uso por outra estação. Imprima de novo quando ela "
-                                "terminar.")
-                     .arg(FormRowLock::formsAre(forms.held())));
-            return;
-        }
+    const auto taken = forms.takeRun(run, [&] { return leadingForms(model, municipality); },
+                                     [](const Form& f) { return FormKey{f.taxpayer, f.controlNumber}; });
+    if (taken != FormRowLock::Taken) {
+        forms.giveBack();
+        job.drop();
+        fail(QStringLiteral("Nenhum formulário foi impresso: ") + forms.why(taken));
+        return;
     }
     if (run.empty()) {
-        nothingPrinted();
+        job.drop();
         tell(QStringLiteral("Nenhum formulário foi impresso: esta prefeitura não tem formulário a imprimir."));
         return;
     }
@@ -392,10 +375,10 @@ void FormPrint::printForms(const FormPrintModel& model, const QString& municipal
         for (const Form& f : run)
             PFRMPRC03(municipality, f.taxpayer, f.controlNumber, f.controlNumber, QStringLiteral("SIM"),
                       kz::Commit::ByCaller);
-        taking.keep();
+        forms.keep();
         kz::CommitWork();
     } catch (const kz::KzError& e) {
-        taking.undo();
+        forms.giveBack();
         fail(QStringLiteral("Os formulários %1 foram impressos, mas não ficaram marcados como impressos (%2): a "
                             "próxima impressão os imprimirá de novo.")
                  .arg(FormRowLock::numbers(keysOf(run)), e.description()));

@@ -56,9 +56,12 @@ QString FormRowLock::numbers(const QList<FormKey>& forms) {
     return out.join(QStringLiteral(", "));
 }
 
-QString FormRowLock::formsAre(const QList<FormKey>& forms) {
-    return forms.size() == 1 ? QStringLiteral("o formulário %1 está").arg(numbers(forms))
-                             : QStringLiteral("os formulários %1 estão").arg(numbers(forms));
+QString FormRowLock::why(Outcome outcome) const {
+    if (outcome == Moving)
+        return QStringLiteral("os formulários mudaram enquanto a impressão era preparada. Imprima de novo.");
+    return (m_held.size() == 1 ? QStringLiteral("o formulário %1 está") : QStringLiteral("os formulários %1 estão"))
+               .arg(numbers(m_held)) +
+           QStringLiteral(" em uso por outra estação. Imprima de novo quando ela terminar.");
 }
 
 }  // namespace kzprint

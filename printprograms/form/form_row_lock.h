@@ -1,15 +1,15 @@
 #pragma once
 // The forms (rows of FRMTRN02) a print run is about to print, taken before its first page: locked
 // on the run's connection, waiting at most the lock timeout for a form another station holds,
-// until the run commits what it writes into them. A form whose row another station holds is
-// never printed: the run prints nothing and names it.
+// until the run keeps them and commits what it wrote into them, or gives them back (also when
+// the lock goes without keep()). A form whose row another station holds is never printed: the
+// run prints nothing and names it.
 //
 //   FormRowLock lock(owner, "R02686", "R02687", lockSql, bind);
-//   for (;;) {                          // the run as it stands, until every form of it is taken
-//       keys = ...read the run...;
-//       if (lock.holdsAll(keys)) break;
-//       if (!lock.take(keys)) ...lock.held() names the forms held elsewhere; print nothing
-//   }
+//   std::vector<Form> run;
+//   const auto taken = lock.takeRun(run, readTheRun, keyOfAForm);
+//   if (taken != FormRowLock::Taken) ...lock.giveBack(), print nothing, say lock.why(taken)
+//   ...print, write into the forms; lock.keep(); kz::CommitWork();
 #include "runtime/db/kz_stmt.h"
 
 #include <QList>
@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace kzprint {
 
@@ -38,6 +39,34 @@ public:
     // that failed, which forms another station holds.
     FormRowLock(const QString& owner, const QString& lockCursor, const QString& probeCursor, QString lockSql, Bind bind);
 
+    enum Outcome {
+        Taken,   // every form of the run is taken
+        Held,    // another station held a form past the lock timeout: held() names them
+        Moving,  // the run kept changing while its forms were taken
+    };
+    // Reads the run (read() gives its rows as they stand, keyOf the form of a row) and takes its
+    // forms, then reads it again, until every form it holds is taken: a form released or moved
+    // between the read and the take is read again under the lock.
+    template <typename Row, typename Read, typename KeyOf>
+    Outcome takeRun(std::vector<Row>& rows, Read read, KeyOf keyOf) {
+        for (int round = 0;; ++round) {
+            rows = read();
+            QList<FormKey> keys;
+            for (const Row& row : rows) keys.push_back(keyOf(row));
+            if (holdsAll(keys)) return Taken;
+            if (round == 3) return Moving;
+            if (!take(keys)) return Held;
+        }
+    }
+    // Why a run that was not taken prints nothing, for the user.
+    QString why(Outcome outcome) const;
+
+    // Gives the forms taken back, with what was written into them since the lock was made; the
+    // connection's earlier work stays.
+    void giveBack() { m_taking.undo(); }
+    // Keeps the forms and what was written into them, for the commit that follows.
+    void keep() { m_taking.keep(); }
+
     // Whether every one of the forms is taken already.
     bool holdsAll(const QList<FormKey>& forms) const;
     // Takes the forms the lock statement selects between the lowest and the highest control
@@ -48,12 +77,11 @@ public:
 
     // The forms' control numbers written with 8 digits, "00000010, 00000011".
     static QString numbers(const QList<FormKey>& forms);
-    // "o formulário 00000012 está", "os formulários 00000012, 00000013 estão".
-    static QString formsAre(const QList<FormKey>& forms);
 
 private:
     static std::pair<int32_t, int32_t> range(const QList<FormKey>& forms);
 
+    kz::WorkStep m_taking;
     kz::Stmt m_lock;
     kz::Stmt m_probe;
     QString m_lockSql;

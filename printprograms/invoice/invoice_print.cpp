@@ -374,14 +374,12 @@ InvoicePrint::InvoicePrint(const InvoicePrintModel& model) {
         return;
     }
     // The invoice's row is taken before anything is printed, and held until it is marked. A run
-    // that prints nothing drops its job (a form page with only the printer codes on it would be a
-    // form lost) and gives the row back before it says why.
+    // that prints nothing gives the row back and drops its job before it says why.
     kz::WorkStep taking;
     const int16_t taken = PFRMPRC03B::take(key.municipality, key.taxpayer, key.year, key.month, key.controlNumber);
     if (taken != 0) {
         taking.undo();
-        KZRView::KZEndPrinter();
-        KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer);
+        job.drop();
         fail(taken == 103 ? QStringLiteral("Nenhuma NF foi impressa: %1 está em uso por outra estação. Imprima de novo "
                                            "quando ela terminar.")
                                 .arg(invoiceText)

@@ -85,6 +85,14 @@ protected:
         bool reportStepDone = false, closeRequest = false;
         int refreshed = 0;
     };
+    // A fresh script of the seams: today 20/03/2014, every question answered yes.
+    static void answerYes() {
+        kztest::resetSeams();
+        kztest::setNow(QDateTime(QDate(2014, 3, 20), QTime(9, 0)));
+        boxes().answerWith([](const kz::MessageBoxRequest& r) {
+            return kz::mb::buttons(r.style) == kz::mb::YesNo ? kz::mb::Yes : kz::mb::Ok;
+        });
+    }
     static Outcome handOff(const InvoiceToPrint& inv) {
         Outcome o;
         U23122(inv, o.reportStepDone, o.closeRequest, [&o] { ++o.refreshed; });
@@ -279,11 +287,7 @@ TEST_F(PrintHandOff, NoPaymentDocumentAfterAFailedPrint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        kztest::resetSeams();
-        kztest::setNow(QDateTime(QDate(2014, 3, 20), QTime(9, 0)));
-        boxes().answerWith([](const kz::MessageBoxRequest& r) {
-            return kz::mb::buttons(r.style) == kz::mb::YesNo ? kz::mb::Yes : kz::mb::Ok;
-        });
+        answerYes();
         c.arrange();
         const Outcome o = handOff(invoice("5", "7.5", "0"));
         EXPECT_EQ(boxes().texts(), (QStringList{Warning, PrinterReady, Failed}));
@@ -327,11 +331,7 @@ TEST_F(PrintHandOff, ARefusalOnTheSecondItemMakesNoDocumentAtAll) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        kztest::resetSeams();
-        kztest::setNow(QDateTime(QDate(2014, 3, 20), QTime(9, 0)));
-        boxes().answerWith([](const kz::MessageBoxRequest& r) {
-            return kz::mb::buttons(r.style) == kz::mb::YesNo ? kz::mb::Yes : kz::mb::Ok;
-        });
+        answerYes();
         kztest::exec(QStringLiteral("UPDATE admtrn01 SET prf_guia = %1").arg(c.counter));
         if (c.documentHeld) {
             ASSERT_EQ(station.run("BEGIN"), "");
