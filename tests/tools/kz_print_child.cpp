@@ -24,9 +24,11 @@ int main(int argc, char** argv) {
     const QString name = QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName().toUpper();
     for (int model = 1; model <= 3; ++model) {
         if (const auto& m = kzprint::invoicePrintModel(model); m.program == name)
-            return kzprint::runPrintProgram(argc, argv, {m.program, m.title, [&m] { return kzprint::InvoicePrint{m}.done(); }});
+            return kzprint::runPrintProgram(argc, argv,
+                                            {m.program, m.title, [&m] { return kzprint::InvoicePrint{m}.done(); }});
         if (const auto& m = kzprint::formPrintModel(model); m.program == name)
-            return kzprint::runPrintProgram(argc, argv, {m.program, m.title, [&m] { return kzprint::FormPrint{m}.done(); }});
+            return kzprint::runPrintProgram(argc, argv,
+                                            {m.program, m.title, [&m] { return kzprint::FormPrint{m}.done(); }});
     }
     if (name == QLatin1String("OFRMIMP09"))
         return kzprint::runPrintProgram(argc, argv, {name, kzprint::OFRMIMP09::title(),
