@@ -98,8 +98,9 @@ bool U23122::printAndMakeDocuments(const InvoiceToPrint& invoice, bool& reportSt
     // are committed together, or none is (the counter's row stays locked meanwhile, so their
     // numbers follow one another). Undone, only their own work goes; the open work of the other
     // windows stays.
+    kz::WorkMark making;
+    making.set();
     try {
-        kz::WorkStep making;
         for (size_t i = 0; i < 3; ++i) {
             if (invoice.itemTax[i] <= kz::Money()) continue;
             QString number;
@@ -110,13 +111,20 @@ bool U23122::printAndMakeDocuments(const InvoiceToPrint& invoice, bool& reportSt
             if (documents[0].isEmpty()) documents[0] = number;
             documents[1] = number;
         }
-        making.keep();
+        making.forget();
         kz::CommitWork();
     } catch (const kz::KzError& e) {
         // A database failure ends the program through the window's trap.
         if (e.number() == kz::err::Database) throw;
-        exclamation(QStringLiteral("Nenhuma guia de recolhimento foi gerada para esta NF: %1").arg(e.description()));
-        return true;
+        if (making.stands()) {
+            making.undo();
+            exclamation(QStringLiteral("Nenhuma guia de recolhimento foi gerada para esta NF: %1").arg(e.description()));
+            return true;
+        }
+        // Another window committed while a document waited for its row: the documents made up
+        // to then are made for good, and the report shows them.
+        exclamation(QStringLiteral("Nem todas as guias de recolhimento desta NF foram geradas: %1").arg(e.description()));
+        if (documents[0].isEmpty()) return true;
     }
     RDECRPT13(invoice.prf_cod, {invoice.usr_cnpj, invoice.usr_cnpj}, invoice.cpt_ano, invoice.cpt_mes, documents);
     takeFocusBack();

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace invoicetest;
 using kztest::boxes;
@@ -357,6 +358,33 @@ TEST_F(PrintHandOff, ARefusalOnTheSecondItemMakesNoDocumentAtAll) {
         kz::CommitWork();
         EXPECT_EQ(queryValue("SELECT nf_fat1n FROM dectrn07 WHERE nf_ctr = 42"), QString::fromLatin1(c.what).left(10));
     }
+    QFile::remove(ini);
+}
+
+// Another window commits while the second document waits for its row: the first document was
+// made for good with that commit, so the clerk is told that not all were made and the report
+// shows the one that was.
+TEST_F(PrintHandOff, ACommitOfAnotherWindowDuringTheWaitKeepsTheDocumentsMadeUpToThen) {
+    const QString ini = kz_stdfu_mod::ProgramIniFile();
+    ASSERT_TRUE(kzplat::writeIniString(ini, "Database", "LockTimeoutSeconds", "1"));
+    kztest::exec("UPDATE admtrn01 SET prf_nfmodelo = 4");
+    kztest::exec(QStringLiteral("INSERT INTO rectrn01 (prf_cod, rec_doc, usr_cnpj, rec_vlr) "
+                                "VALUES ('%1', '8000012400', '%2', 1)").arg(kPrf, kTaxpayer));
+    kztest::OtherStation station;
+    ASSERT_EQ(station.run("BEGIN"), "");
+    ASSERT_EQ(station.run("SELECT 1 FROM rectrn01 WHERE rec_doc = '8000012400' FOR UPDATE"), "");
+    answerYes();
+    // The windows' events run while the second document waits: another window commits then.
+    QTimer::singleShot(0, [] { kz::CommitWork(); });
+    handOff(invoice("5", "7.5", "0"));
+    station.run("ROLLBACK");
+    ASSERT_FALSE(boxes().boxes().empty());
+    EXPECT_TRUE(boxes().last().text.startsWith(QString::fromUtf8("Nem todas as guias de recolhimento desta NF foram "
+                                                                 "geradas")))
+        << boxes().last().text.toStdString();
+    EXPECT_EQ(queryValue("SELECT string_agg(rec_doc, ',' ORDER BY rec_doc) FROM rectrn01"),
+              QStringLiteral("8000012300,8000012400"));
+    EXPECT_EQ(previewPages(), 1);
     QFile::remove(ini);
 }
 
