@@ -1,7 +1,8 @@
 // A declaration of 2,000 items in the item-based declaration window, through the real window:
 //   (a) opening it until the grid shows its lines (the window built, the taxpayer's name and the
 //       month's state read, the items summed for the header totals, the items read into the
-//       grid's scratch table, the grid painted);
+//       grid's scratch table, and read into it again by the key check that locks the header, the
+//       grid painted);
 //   (b) adding one item on the grid's new line: the clerk types the quantity, Tab and the unit
 //       value, then the Enter that ends the line is timed until the line is written, its scratch
 //       row added and the header totals moved in their boxes;
@@ -140,8 +141,9 @@ int main(int argc, char** argv) {
 
     // The raw opening, the window's statements in its order: the name and the month's state and
     // the items summed (when the header level starts), the items read into a scratch table of the
-    // grid's columns, the name, the state and the sum again (the header's start once more), and
-    // the header read for update (the key check when the window takes the focus).
+    // grid's columns, the name, the state and the sum again (the header's start once more), the
+    // header read for update and the items read into the scratch table again (the key check when
+    // the window takes the focus shows the lines as they are stored then).
     const auto headerStart = [&] {
         PGresult* r = run(raw, "name", {prf.c_str(), usr.c_str()});
         sink += PQntuples(r);
@@ -160,8 +162,7 @@ int main(int argc, char** argv) {
         sink += total.raw() + tax.raw();
         PQclear(r);
     };
-    const auto rawOpening = [&] {
-        headerStart();
+    const auto rawItems = [&] {
         PGresult* r = run(raw, "items", {prf.c_str(), usr.c_str(), "2026", "3", "1", "0"});
         scratch.clearTable(table);
         kz::ScratchDb::Transaction unit(scratch);
@@ -180,10 +181,15 @@ int main(int argc, char** argv) {
         ins.flush();
         unit.commit();
         PQclear(r);
+    };
+    const auto rawOpening = [&] {
         headerStart();
-        r = run(raw, "key", {prf.c_str(), usr.c_str(), "2026", "3", "1"});
+        rawItems();
+        headerStart();
+        PGresult* r = run(raw, "key", {prf.c_str(), usr.c_str(), "2026", "3", "1"});
         sink += PQntuples(r);
         PQclear(r);
+        rawItems();
     };
 
     for (int round = 0; round < rounds; ++round) {
@@ -215,7 +221,7 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("a declaration of %d items, best of %d rounds\n", items, rounds);
-    std::printf("(a) opening it to the grid shown: round trips of the window %d (raw: 8)\n", openTrips);
+    std::printf("(a) opening it to the grid shown: round trips of the window %d (raw: 9)\n", openTrips);
     std::printf("  window %8.2f ms   raw selects + scratch inserts %8.2f ms   ratio %5.2fx\n", ourOpen / 1e6, rawOpen / 1e6,
                 double(ourOpen) / double(rawOpen));
     std::fflush(stdout);

@@ -6,6 +6,7 @@
 //           plain loop: fonts, boxes, lines, texts and bars, no recording, no layer).
 // A database of its own is made by the schema migrations on the server of the PG* environment and
 // dropped at the end.
+// By default two sizes, 1,000 and 3,000 documents, each in a database of its own.
 //   payment_documents_pdf [--smoke] [--documents N] [--keep FOLDER]
 #include "invoices/collection_barcode.h"
 #include "invoices/payment_document_report.h"
@@ -171,22 +172,10 @@ double direct(PGconn* c, const kzreport::Document& doc, const QString& pdf) {
     return t.elapsed() / 1000.0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    kzplat::setupApplication(app, QStringLiteral("payment_documents_pdf"));
-    const QStringList args = app.arguments();
-    int documents = args.contains("--smoke") ? 3 : 1000;
-    if (const int i = args.indexOf("--documents"); i > 0 && i + 1 < args.size()) documents = args[i + 1].toInt();
-    QTemporaryDir tmp;
-    QString dir = tmp.path();
-    if (const int i = args.indexOf("--keep"); i > 0 && i + 1 < args.size()) dir = args[i + 1];
-    QDir().mkpath(dir);
-
-    // A database of its own, from the schema files.
-    const QString db = QStringLiteral("kzbench_docs_%1").arg(::getpid());
+// One size: a database of its own from the schema files, filled with that many documents, the
+// report timed both ways, the figures printed. True when both PDFs came out whole.
+bool measure(int documents, const QString& dir) {
+    const QString db = QStringLiteral("kzbench_docs_%1_%2").arg(::getpid()).arg(documents);
     PGconn* admin = connectTo(QStringLiteral("postgres"));
     exec(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'").arg(db));
     PGconn* c = connectTo(db);
@@ -203,15 +192,36 @@ int main(int argc, char** argv) {
     const double tLayer = throughLayer(a, QStringLiteral("9"));
     const kzreport::Document& doc = *previewDocument();
     const double tDirect = direct(c, doc, b);
-    std::printf("%d payment documents (%zu pages, three copies each) to PDF\n", documents, doc.pages.size());
+    const size_t pages = doc.pages.size();
+    std::printf("%d payment documents (%zu pages, three copies each) to PDF\n", documents, pages);
     std::printf("  RDECRPT13 through the report layer : %7.3f s  (%lld bytes)\n", tLayer, QFileInfo(a).size());
     std::printf("  libpq + direct QPdfWriter          : %7.3f s  (%lld bytes)\n", tDirect, QFileInfo(b).size());
     std::printf("  ratio                              : %7.2fx\n", tDirect > 0 ? tLayer / tDirect : 0.0);
+    std::fflush(stdout);
     closePreviews();
 
     kzdatadc_mod::EndDatabaseLibrary();
     PQfinish(c);
     exec(admin, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(db));
     PQfinish(admin);
-    return QFileInfo(a).size() > 0 && QFileInfo(b).size() > 0 && int(doc.pages.size()) == documents ? 0 : 1;
+    return QFileInfo(a).size() > 0 && QFileInfo(b).size() > 0 && int(pages) == documents;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    kzplat::setupApplication(app, QStringLiteral("payment_documents_pdf"));
+    const QStringList args = app.arguments();
+    // By default the report of 1,000 and of 3,000 documents.
+    QList<int> sizes = args.contains("--smoke") ? QList<int>{3} : QList<int>{1000, 3000};
+    if (const int i = args.indexOf("--documents"); i > 0 && i + 1 < args.size()) sizes = {args[i + 1].toInt()};
+    QTemporaryDir tmp;
+    QString dir = tmp.path();
+    if (const int i = args.indexOf("--keep"); i > 0 && i + 1 < args.size()) dir = args[i + 1];
+    QDir().mkpath(dir);
+    bool whole = true;
+    for (int documents : sizes) whole = measure(documents, dir) && whole;
+    return whole ? 0 : 1;
 }

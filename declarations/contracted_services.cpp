@@ -563,7 +563,7 @@ RecordDesc makeDesc(const Config& c) {
 
     for (int i = 1; i <= 3; ++i)
         s.buttons << ButtonDesc{QStringLiteral("Pescidade%1").arg(i), "Pesquisar", {10590, rowY[i - 1] - 15, 900, 315},
-                                [&c, i](RecordMachine& m) { citySearch(c, m, i); }};
+                                [&c, i](RecordMachine& m) { citySearch(c, m, i); }, edt(c.city + i - 1)};
     s.buttons << ButtonDesc{c.typedButton, "NF.Digitadas", {5580, 2250, 1350, 345},
                             [&c](RecordMachine& m) { typedDocuments(c, m); }};
 

@@ -716,7 +716,8 @@ RecordDesc makeDesc(const Config& c) {
                                  m.setValue(col(*cfg, "cid", n), city);
                                  m.view().focusControl(QLatin1String(cfg->cCid[n - 1]));
                                  m.display();
-                             }});
+                             },
+                             QLatin1String(c.cCid[n - 1])});
     }
     s.buttons.push_back({QStringLiteral("btnNotasDigitadas"), QStringLiteral("Notas Digitadas"),
                          QRect(9090, rTotals, 1800, 330), [cfg](RecordMachine& m) {

@@ -22,6 +22,8 @@ const QString MoneyPicture = QStringLiteral("###,###,##0.00;-##,###,##0.00");
 const QString LinePicture = QStringLiteral("#,###,##0.00;-####,##0.00");
 const QStringList HeaderKey = {"prf_cod", "usr_cnpj", "cpt_ano", "cpt_mes", "spf_num"};
 const QStringList LineKey = {"prf_cod", "usr_cnpj", "cpt_ano", "cpt_mes", "spf_num", "spf_item"};
+// The header's totals that the items move, as their columns hold them.
+const QStringList HeaderTotals = {"spf_val", "spf_valtrib", "spf_iss"};
 
 // What sets the two windows apart.
 struct Variant {
@@ -188,6 +190,9 @@ void headerStart(RecordMachine& m, const Variant& v) {
 void leaveItems(TwoLevelMachine& m, const Variant& v) {
     restoreTotals(m, false);
     if (monthClosed(m)) return;
+    // Totals their columns cannot hold are not written (the items refuse them, so only rows
+    // stored elsewhere bring them here); the items written stay.
+    if (!m.amountsFit(HeaderTotals)) return;
     Stmt totals(QString::fromLatin1(v.object), QString::fromLatin1(v.ids) + QStringLiteral("7"));
     totals.declare(true, QStringLiteral("UPDATE DECTRN02A SET spf_val=?, spf_valtrib=?, spf_iss=? WHERE prf_cod = ? AND "
                                         "usr_cnpj = ? AND cpt_ano = ? AND cpt_mes = ? AND spf_num = ?"));
@@ -406,6 +411,12 @@ RecordDesc makeDesc(const Variant& v) {
                      lineFormulas(m, false);
                      m.putLineToGrid();
                      showTotals(m);
+                     // A line that would take the header's totals past their columns is refused
+                     // before anything is written; the totals stay as last saved.
+                     if (!m.amountsFit(HeaderTotals)) {
+                         restoreTotals(m, false);
+                         return false;
+                     }
                      return true;
                  }}};
     const QString lineColumns = QStringLiteral("prf_cod, usr_cnpj, cpt_ano, cpt_mes, spf_num, spf_item, spf_itemd, spf_itemv, spf_itemq, spf_itema");

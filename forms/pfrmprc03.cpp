@@ -1,7 +1,7 @@
 #include "forms/pfrmprc03.h"
 
 PFRMPRC03::PFRMPRC03(const QString& prf_cod, const QString& usr_cnpj, int32_t firstControl, int32_t lastControl,
-                     const QString& cfc_imp)
+                     const QString& cfc_imp, kz::Commit commit)
     : m_range(QStringLiteral("PFRMPRC03"), QStringLiteral("P02492")),
       m_update(QStringLiteral("PFRMPRC03"), QStringLiteral("P02493")) {
     kz_Init_all();
@@ -25,6 +25,6 @@ PFRMPRC03::PFRMPRC03(const QString& prf_cod, const QString& usr_cnpj, int32_t fi
         m_update.release();
     }
     m_range.release();
-    kz::CommitWork();
+    if (commit == kz::Commit::AtEnd) kz::CommitWork();
     EndCall();
 }

@@ -4,7 +4,8 @@
 // printed again; the form print programs pass "SIM" for each form they printed. Both ends of the
 // range count; a range without forms (the first number above the last included) writes nothing,
 // and the commit runs all the same. The rows are read with a lock, so a release and a print run
-// that reach the same forms wait for one another.
+// that reach the same forms wait for one another. A print run marks all the forms it printed in
+// one transaction: it calls with Commit::ByCaller and commits once.
 #include "runtime/core/kz_procedure.h"
 #include "runtime/db/kz_stmt.h"
 
@@ -14,7 +15,7 @@
 class PFRMPRC03 : public kz::Procedure {
 public:
     PFRMPRC03(const QString& prf_cod, const QString& usr_cnpj, int32_t firstControl, int32_t lastControl,
-              const QString& cfc_imp);
+              const QString& cfc_imp, kz::Commit commit = kz::Commit::AtEnd);
 
 private:
     kz::Stmt m_range;   // P02492

@@ -58,14 +58,22 @@ void Print(ListWindow& w) {
     int16_t model = 0;
     w.callProcedure([&] { PADMPRC11(prf_cod, model); });
     const QString program = FormPrintProgram(model);
-    if (!program.isEmpty() && kz_stdfu_mod::ProgramExists(program)) {
-        // The launcher commits first: the program marks forms this connection may have read.
-        w.callWindow([&] { kz::StartPrintProgram(program, {}, true); });
-    } else {
+    if (program.isEmpty() || !kz_stdfu_mod::ProgramExists(program)) {
         kz::seams::messageBox(QStringLiteral("Arquivo de impressão não existente!"), QString(),
                               kz::mb::OkOnly | kz::mb::Information);
+        w.askClose();
+        return;
     }
-    w.askClose();
+    // The launcher commits first: the program marks forms this connection may have read.
+    kz::ProgramRun run;
+    w.callWindow([&] { run = kz::StartPrintProgram(program, {}, true); });
+    // The print program said what went wrong. Either way the window stays with the forms still
+    // to print: the next taxpayer's after a run that printed, the same after one that did not.
+    if (!run.succeeded())
+        kz::seams::messageBox(QStringLiteral("A impressão dos formulários não foi concluída: a lista mostra os "
+                                             "formulários que continuam por imprimir."),
+                              QString(), kz::mb::OkOnly | kz::mb::Exclamation);
+    w.reload();
 }
 
 // U12V272: forms released in the release window show in the list at once.

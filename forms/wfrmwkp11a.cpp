@@ -42,8 +42,12 @@ void WFRMWKP11A::EnterEvent() {
     CallProcedure([this] { PP_VARPUT(QStringLiteral("sysUsr"), m_usrCnpj); });
     CallProcedure([this] { PP_VARPUTN6(QStringLiteral("sysReImp1"), number(0)); });
     CallProcedure([this] { PP_VARPUTN6(QStringLiteral("sysReImp2"), number(1)); });
-    // No test for the file: a program that cannot start leaves the window to close at once.
-    CallWindow([] { kz::StartPrintProgram(QStringLiteral("OFRMIMP09.EXE"), {}, true); });
+    // No test for the file: a program that cannot start is told like one that failed.
+    kz::ProgramRun run;
+    CallWindow([&run] { run = kz::StartPrintProgram(QStringLiteral("OFRMIMP09.EXE"), {}, true); });
+    if (!run.succeeded())
+        kz::seams::messageBox(QStringLiteral("A impressão das mensagens de prorrogação não foi concluída."), QString(),
+                              kz::mb::OkOnly | kz::mb::Exclamation);
     AskClose();
 }
 

@@ -13,6 +13,7 @@ PDECPRC25::PDECPRC25(const QString& prf_cod, const QString& usr_cnpj, int16_t cp
       m_usrCnpj(usr_cnpj.left(20)),
       m_cptAno(cpt_ano),
       m_cptMes(cpt_mes),
+      m_numbering(Owner, QStringLiteral("P01314")),
       m_freeForms(Owner, QStringLiteral("P01312")),
       m_useForm(Owner, QStringLiteral("P01313")),
       m_taxpayerForms(Owner, QStringLiteral("P01315")),
@@ -24,9 +25,12 @@ PDECPRC25::PDECPRC25(const QString& prf_cod, const QString& usr_cnpj, int16_t cp
     cfc_num = 0;
     found = 0;
 
-    // The free forms stay locked from this read to the commit below, so a reservation running
-    // at the same time elsewhere waits, then takes the next free form; the taxpayer's numbering
-    // happens under the same lock.
+    // Reservations of one taxpayer's forms follow one another, so that each numbers its form
+    // after the last one committed; reservations of other taxpayers run beside them.
+    TakeTaxpayersNumbering();
+    // The form chosen stays locked to the commit below; a free form that another station holds
+    // (reserving it at the same time) is passed over, so no form goes to two invoices and no
+    // reservation waits on another.
     ChooseForm();
     const int32_t invoiceNumber = NextInvoiceNumber();
     if (m_found == 0) {
@@ -42,11 +46,22 @@ PDECPRC25::PDECPRC25(const QString& prf_cod, const QString& usr_cnpj, int16_t cp
     EndCall();
 }
 
+void PDECPRC25::TakeTaxpayersNumbering() {
+    m_numbering.declare(false, [] {
+        return QStringLiteral("SELECT 1 FROM pg_advisory_xact_lock(%1, hashtext(?))").arg(NumberingLockClass);
+    });
+    m_numbering.setText(1, m_prfCod + QLatin1Char('|') + m_usrCnpj);
+    m_numbering.fetchFirst();
+    m_numbering.release();
+}
+
 void PDECPRC25::ChooseForm() {
+    // The lowest free form that no other station holds: only that one is read (a locking read
+    // takes every row it reads).
     m_freeForms.declare(true, [] {
         return QStringLiteral(" SELECT cfc_utiliz, cfc_canc, tdf_cod, cfc_num, prf_cod FROM FRMTRN01 WHERE (prf_cod ") +
                QStringLiteral("  = ?) AND ((cfc_utiliz = 'NAO') AND (cfc_canc = 'NAO')) ORDER BY prf_cod, cfc_num ") +
-               QStringLiteral("   FOR UPDATE OF FRMTRN01 ");
+               QStringLiteral("  LIMIT 1 FOR UPDATE OF FRMTRN01 SKIP LOCKED ");
     });
     m_freeForms.setText(1, m_prfCod);
     for (int16_t status = m_freeForms.fetchFirst(); status != 101; status = m_freeForms.fetchNext()) {

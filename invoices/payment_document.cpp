@@ -84,7 +84,7 @@ void PDECPRC01::monthlyClosing(bool taxpayers, const QString& municipality, cons
 PDECPRC01::PDECPRC01(const QString& municipality, const QString& taxpayer, int16_t year, int16_t month,
                      kz::Money tax, kz::Money invoicedValue, kz::Money rate, const QString& kind,
                      QString& documentNumber, kz::Money correction, kz::Money fine, kz::Money interest,
-                     kz::Money discount, const QString& simplesFlag)
+                     kz::Money discount, const QString& simplesFlag, kz::Commit commit)
     : m_closingExists(Owner, QStringLiteral("P01052")), m_closingLock(Owner, QStringLiteral("P01053")),
       m_closingUpdate(Owner, QStringLiteral("P01054")), m_closingInsert(Owner, QStringLiteral("P01055")),
       m_takerClosingExists(Owner, QStringLiteral("P01056")), m_takerClosingLock(Owner, QStringLiteral("P01057")),
@@ -114,8 +114,9 @@ PDECPRC01::PDECPRC01(const QString& municipality, const QString& taxpayer, int16
     }
     m_municipality.release();
     if (found && counter > *kz::Money::fromUnits(LastCounter)) {
-        // Ends the lock on the municipality's row; this call has written nothing.
-        kz::CommitWork();
+        // Ends the lock on the municipality's row; this call has written nothing. (A caller that
+        // commits undoes its step instead.)
+        if (commit == kz::Commit::AtEnd) kz::CommitWork();
         kz::raiseError(CounterExhausted,
                        QStringLiteral("O contador de guias de recolhimento da prefeitura chegou a %1: não há número "
                                       "de guia para um novo documento. Nenhuma guia foi gerada.")
@@ -196,6 +197,6 @@ PDECPRC01::PDECPRC01(const QString& municipality, const QString& taxpayer, int16
         }
     }
 
-    kz::CommitWork();
+    if (commit == kz::Commit::AtEnd) kz::CommitWork();
     EndCall();
 }

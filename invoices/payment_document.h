@@ -15,6 +15,11 @@
 // every call. A municipality without a record gets number 8000000000, due day 20 and no fee,
 // and its counter is not written. A counter that has reached 9999999 leaves no number of seven
 // digits: the call is refused (error CounterExhausted) before anything is written.
+//
+// A call commits its document (and any other open work of the connection) unless called with
+// Commit::ByCaller: then the counter stays locked and the document uncommitted, for a caller
+// that makes several documents as one (the documents of one invoice) and commits or undoes them
+// together.
 #include "runtime/core/kz_date.h"
 #include "runtime/core/kz_money.h"
 #include "runtime/core/kz_procedure.h"
@@ -32,7 +37,7 @@ public:
     PDECPRC01(const QString& municipality, const QString& taxpayer, int16_t year, int16_t month, kz::Money tax,
               kz::Money invoicedValue, kz::Money rate, const QString& kind, QString& documentNumber,
               kz::Money correction, kz::Money fine, kz::Money interest, kz::Money discount,
-              const QString& simplesFlag);
+              const QString& simplesFlag, kz::Commit commit = kz::Commit::AtEnd);
 
     // The due date of a monthly document: the due day (20 when it is 0 or less) of the competence
     // month, lowered to the month's last day when the month is shorter, moved one month on (a day

@@ -7,6 +7,7 @@
 #include "runtime/text/kz_strf_mod.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/app/kz_pp_var.h"
+#include "runtime/core/kz_error.h"
 #include "runtime/core/kz_seams.h"
 #include "runtime/app/kz_shell.h"
 #include "runtime/core/kz_stdfu_mod.h"
@@ -42,6 +43,9 @@ bool U23122::printAndMakeDocuments(const InvoiceToPrint& invoice, bool& reportSt
     const auto info = [](const QString& text) {
         kz::seams::messageBox(text, QString(), kz::mb::OkOnly | kz::mb::Information);
     };
+    const auto exclamation = [](const QString& text) {
+        kz::seams::messageBox(text, QString(), kz::mb::OkOnly | kz::mb::Exclamation);
+    };
     if (kz_strf_mod::RTrim(invoice.nf_canc) != QLatin1String("NAO")) return true;
     if (kz_strf_mod::RTrim(invoice.nf_imp) == QLatin1String("SIM") &&
         kz::seams::messageBox(QStringLiteral("Esta NF já foi impressa! - Deseja re-imprimir?"), QString(),
@@ -68,8 +72,14 @@ bool U23122::printAndMakeDocuments(const InvoiceToPrint& invoice, bool& reportSt
     if (!program.isEmpty() && kz_stdfu_mod::ProgramExists(program)) {
         // The print program marks the invoice row that this program may still hold locked: the
         // launcher commits first, then waits for it.
-        kz::StartPrintProgram(program, {}, true);
+        const kz::ProgramRun run = kz::StartPrintProgram(program, {}, true);
         takeFocusBack();
+        // The print program said what went wrong; an invoice not printed gets no payment
+        // document (its next print makes them).
+        if (!run.succeeded()) {
+            exclamation(QStringLiteral("A impressão da NF não foi concluída: nenhuma guia de recolhimento foi gerada."));
+            return true;
+        }
     } else {
         info(QStringLiteral("Arquivo de impressão não existente!"));
     }
@@ -84,15 +94,37 @@ bool U23122::printAndMakeDocuments(const InvoiceToPrint& invoice, bool& reportSt
         closeRequest = true;
         return false;
     }
-    for (size_t i = 0; i < 3; ++i) {
-        if (invoice.itemTax[i] <= kz::Money()) continue;
-        QString number;
-        PDECPRC01(invoice.prf_cod, invoice.usr_cnpj, invoice.cpt_ano, invoice.cpt_mes, invoice.itemTax[i],
-                  invoice.itemValue[i], invoice.itemRate[i], QStringLiteral("Avulso"), number, kz::Money(),
-                  kz::Money(), kz::Money(), kz::Money(), simples);
-        takeFocusBack();
-        if (documents[0].isEmpty()) documents[0] = number;
-        documents[1] = number;
+    // The invoice's documents are made as one: the counter's advance and every item's document
+    // are committed together, or none is (the counter's row stays locked meanwhile, so their
+    // numbers follow one another). Undone, only their own work goes; the open work of the other
+    // windows stays.
+    kz::WorkMark making;
+    making.set();
+    try {
+        for (size_t i = 0; i < 3; ++i) {
+            if (invoice.itemTax[i] <= kz::Money()) continue;
+            QString number;
+            PDECPRC01(invoice.prf_cod, invoice.usr_cnpj, invoice.cpt_ano, invoice.cpt_mes, invoice.itemTax[i],
+                      invoice.itemValue[i], invoice.itemRate[i], QStringLiteral("Avulso"), number, kz::Money(),
+                      kz::Money(), kz::Money(), kz::Money(), simples, kz::Commit::ByCaller);
+            takeFocusBack();
+            if (documents[0].isEmpty()) documents[0] = number;
+            documents[1] = number;
+        }
+        making.forget();
+        kz::CommitWork();
+    } catch (const kz::KzError& e) {
+        // A database failure ends the program through the window's trap.
+        if (e.number() == kz::err::Database) throw;
+        if (making.stands()) {
+            making.undo();
+            exclamation(QStringLiteral("Nenhuma guia de recolhimento foi gerada para esta NF: %1").arg(e.description()));
+            return true;
+        }
+        // Another window committed while a document waited for its row: the documents made up
+        // to then are made for good, and the report shows them.
+        exclamation(QStringLiteral("Nem todas as guias de recolhimento desta NF foram geradas: %1").arg(e.description()));
+        if (documents[0].isEmpty()) return true;
     }
     RDECRPT13(invoice.prf_cod, {invoice.usr_cnpj, invoice.usr_cnpj}, invoice.cpt_ano, invoice.cpt_mes, documents);
     takeFocusBack();

@@ -6,6 +6,11 @@
 // then (unless the taker withholds the tax) makes one payment document per item that carries
 // tax and shows them in the payment-document report.
 //
+// A print program that ended without doing all it was asked (or could not start) leaves the
+// invoice without payment documents: the clerk is told and nothing is made. A missing print
+// program is only told, and the documents follow. The documents of the invoice are made all
+// together or none (the clerk is told why), and the report shows exactly those made.
+//
 // The window hands over the invoice as it holds it; the flow tells the window whether to close
 // (the tax was withheld: no documents, the window closes) and refreshes it through refresh
 // (the window's display of all values) when it stays open.

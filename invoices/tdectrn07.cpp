@@ -431,6 +431,8 @@ RecordDesc makeDesc() {
     s.typedKey = {"nf_ctr"};
     s.navigationButtons = false;
     s.ownRowNavigation = true;
+    // An invoice's row comes from its form's reservation: one found gone is not written anew.
+    s.rowsMadeElsewhere = true;
 
     // Item rows: item i's controls, its row at 3630 + 990 (i - 1), its text 330 lower.
     const auto item = [](int i, QVector<ControlDesc>& out) {
@@ -539,10 +541,10 @@ RecordDesc makeDesc() {
         moneyField("edtKZA512", "collect", {8700, 6930, 1215, 285}).shownOnly().labelled("Vr.ISSQN Recolher", {8760, 6660, 1215, 255}),
     };
     s.buttons = {
-        {"kzBtn78", "...", {2880, 1320, 330, 285}, takerSearch},
-        {"Pescidade1", "Pesquisar", {7230, 3960, 1035, 315}, [](RecordMachine& m) { citySearch(m, 1, "edtKZA497"); }},
-        {"Pescidade2", "Pesquisar", {7230, 4950, 1035, 315}, [](RecordMachine& m) { citySearch(m, 2, "edtKZA498"); }},
-        {"Pescidade3", "Pesquisar", {7230, 5940, 1035, 315}, [](RecordMachine& m) { citySearch(m, 3, "edtKZA499"); }},
+        {"kzBtn78", "...", {2880, 1320, 330, 285}, takerSearch, "edtKZA452"},
+        {"Pescidade1", "Pesquisar", {7230, 3960, 1035, 315}, [](RecordMachine& m) { citySearch(m, 1, "edtKZA497"); }, "edtKZA497"},
+        {"Pescidade2", "Pesquisar", {7230, 4950, 1035, 315}, [](RecordMachine& m) { citySearch(m, 2, "edtKZA498"); }, "edtKZA498"},
+        {"Pescidade3", "Pesquisar", {7230, 5940, 1035, 315}, [](RecordMachine& m) { citySearch(m, 3, "edtKZA499"); }, "edtKZA499"},
     };
     s.focusList = {"edtKZA451", "edtKZA452", "cmbKZA466", "cmbKZA513", "edtKZA467", "edtKZA468", "edtKZA469",
                    "edtKZA470", "edtKZA471", "edtKZA472", "edtKZA482", "edtKZA485", "edtKZA488", "edtKZA491"};

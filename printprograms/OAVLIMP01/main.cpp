@@ -4,5 +4,6 @@
 
 int main(int argc, char** argv) {
     const auto& model = kzprint::invoicePrintModel(1);
-    return kzprint::runPrintProgram(argc, argv, {model.program, model.title, [&model] { kzprint::InvoicePrint{model}; }});
+    const auto print = [&model] { return kzprint::InvoicePrint{model}.done(); };
+    return kzprint::runPrintProgram(argc, argv, {model.program, model.title, print});
 }

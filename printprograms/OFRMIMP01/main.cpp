@@ -4,5 +4,6 @@
 
 int main(int argc, char** argv) {
     const auto& model = kzprint::formPrintModel(1);
-    return kzprint::runPrintProgram(argc, argv, {model.program, model.title, [&model] { kzprint::FormPrint{model}; }});
+    const auto print = [&model] { return kzprint::FormPrint{model}.done(); };
+    return kzprint::runPrintProgram(argc, argv, {model.program, model.title, print});
 }

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
     return kzprint::runPrintProgram(argc, argv, {QStringLiteral("OFRMIMP09"), kzprint::OFRMIMP09::title(),
-                                                 [] { kzprint::OFRMIMP09{}; }});
+                                                 [] { return kzprint::OFRMIMP09{}.done(); }});
 }

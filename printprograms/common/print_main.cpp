@@ -29,10 +29,13 @@ int runPrintProgram(int argc, char** argv, const PrintProgram& program) {
     kzplat::setupApplication(app, program.name);
     kz::seams::setProgramTitle(program.title);
     // The call by name knows the one object of the program.
-    KZ_DISP_MOD::CallableObjects::add(program.name, program.printClass);
+    const auto run = [&program] {
+        if (!program.printClass()) KZ_DISP_MOD::ExitStatus = 1;
+    };
+    KZ_DISP_MOD::CallableObjects::add(program.name, run);
     KZ_AXFUN::MainObjectName = program.name;
     try {
-        KZ_DISP_MOD::Main(program.printClass);
+        KZ_DISP_MOD::Main(run);
     } catch (const kz::KzError& e) {
         kz::seams::messageBox(uncaughtErrorText(e.number(), e.description()), QString(),
                               kz::mb::OkOnly | kz::mb::Critical);

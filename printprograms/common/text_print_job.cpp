@@ -61,6 +61,11 @@ bool PrintJob::finish() {
     return printed;
 }
 
+void PrintJob::drop() {
+    KZRView::KZEndPrinter();
+    KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer);
+}
+
 void TextPrintJob::pageAttributes() const {
     KZRView::KZAttris(QStringLiteral("Courier New"), 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 }

@@ -44,6 +44,9 @@ public:
 
     // Ends the page, the document and the job: the printer gets the pages. true when it took them.
     bool finish();
+    // Ends the job without its document: the printer gets nothing (a run with nothing to print;
+    // a page with only the printer codes on it would waste a form of the paper).
+    void drop();
 
 protected:
     // Names the document that was just opened and sets the paging up: the page is the smaller of

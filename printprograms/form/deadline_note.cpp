@@ -3,7 +3,9 @@
 #include "printprograms/common/print_main.h"
 #include "printprograms/common/text_print_job.h"
 #include "printprograms/common/value_readers.h"
+#include "printprograms/form/form_row_lock.h"
 #include "printprograms/form/pfrmprc03c.h"
+#include "runtime/core/kz_error.h"
 #include "runtime/core/kz_axfun_screen.h"
 #include "runtime/db/kz_stmt.h"
 #include "runtime/reports/kz_rview.h"
@@ -36,13 +38,32 @@ void drawNote(GraphicPrintJob& job, const kz::Date& newDeadline) {
     job.newPageNext();
 }
 
-struct MovedForm {
-    QString municipality, taxpayer;
-    int32_t controlNumber;
+struct Note {
+    QString municipality;  // as the row holds it
+    FormKey form;
     kz::Date newDeadline;
 };
 
 QString eightDigits(int32_t n) { return kz_stdfu_mod::Format(int64_t(n), QStringLiteral("00000000;-0000000")); }
+
+// The taxpayer's forms of the range as they stand, with their new deadlines.
+std::vector<Note> notesOfTheRange(const QString& municipality, const QString& taxpayer, int32_t first, int32_t last) {
+    kz::Stmt forms(QStringLiteral("RFRMIMP09"), QStringLiteral("R02712"));
+    forms.declare(false, QStringLiteral("SELECT usr_cnpj, cfc_dtl, cfc_ctr, prf_cod FROM FRMTRN02 WHERE (prf_cod = ? and "
+                                        "cfc_ctr >= ?) AND (usr_cnpj = ?) AND (cfc_ctr <= ?) ORDER BY prf_cod, cfc_ctr"));
+    forms.setText(1, municipality.left(20)).setLong(2, first).setText(3, taxpayer.left(20)).setLong(4, last);
+    std::vector<Note> notes;
+    for (int16_t status = forms.fetchFirst(); status != 101; status = forms.fetchNext())
+        notes.push_back({forms.trimmed(4, 20), {forms.trimmed(1, 20), forms.longValue(3)}, forms.date(2).addDays(90)});
+    forms.release();
+    return notes;
+}
+
+QList<FormKey> keysOf(const std::vector<Note>& notes) {
+    QList<FormKey> keys;
+    for (const Note& n : notes) keys.push_back(n.form);
+    return keys;
+}
 
 }  // namespace
 
@@ -53,48 +74,68 @@ OFRMIMP09::OFRMIMP09() {
     const int32_t last = values.longNumber(QStringLiteral("sysReImp2"));
     const QString taxpayer = values.text(QStringLiteral("sysUsr"));
     if (!values.missing().isEmpty()) {
-        tell(QStringLiteral("Nenhuma mensagem foi impressa: faltam os valores da impressão (%1).")
+        fail(QStringLiteral("Nenhuma mensagem foi impressa: faltam os valores da impressão (%1).")
                  .arg(values.missing().join(QStringLiteral(", "))));
         KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer);
         return;
     }
 
     GraphicPrintJob job;
-    if (!job.open(title(), NoteLineHeight, NoteLinesPerPage)) return;
+    if (!job.open(title(), NoteLineHeight, NoteLinesPerPage)) {
+        failed();
+        return;
+    }
+
+    // Every form of the range is taken before the first page, and the range read again once
+    // they are, so each note carries the deadline its form holds under the lock. A run that
+    // prints nothing gives the forms back and drops its job before it says why.
+    FormRowLock lock(QStringLiteral("RFRMIMP09"), QStringLiteral("R02716"), QStringLiteral("R02717"),
+                     QStringLiteral("SELECT cfc_ctr, usr_cnpj FROM FRMTRN02 WHERE (prf_cod = ?) AND (usr_cnpj = ?) AND "
+                                    "(cfc_ctr >= ?) AND (cfc_ctr <= ?) ORDER BY prf_cod, cfc_ctr FOR UPDATE OF FRMTRN02"),
+                     [&](kz::Stmt& s, int32_t low, int32_t high) {
+                         s.setText(1, municipality.left(20)).setText(2, taxpayer.left(20));
+                         s.setLong(3, low).setLong(4, high);
+                     });
+    std::vector<Note> notes;
+    const auto taken = lock.takeRun(notes, [&] { return notesOfTheRange(municipality, taxpayer, first, last); },
+                                    [](const Note& n) { return n.form; });
+    if (taken != FormRowLock::Taken) {
+        lock.giveBack();
+        job.drop();
+        fail(QStringLiteral("Nenhuma mensagem foi impressa: ") + lock.why(taken));
+        return;
+    }
+    if (notes.empty()) {
+        job.drop();
+        tell(QStringLiteral("Nenhuma mensagem foi impressa: o contribuinte %1 não tem formulário de %2 a %3.")
+                 .arg(taxpayer.trimmed(), eightDigits(first), eightDigits(last)));
+        return;
+    }
+
     job.pageBreak(NoteLineHeight);
     noteAttributes();
     job.box(QString(QChar(15)), 0, 0, 49, 13, WordBreak);
     job.box(QString(QChar(27)) + QLatin1Char('2'), 30, 0, 79, 13, WordBreak);
-
-    kz::Stmt forms(QStringLiteral("RFRMIMP09"), QStringLiteral("R02712"));
-    forms.declare(false, QStringLiteral("SELECT usr_cnpj, cfc_dtl, cfc_ctr, prf_cod FROM FRMTRN02 WHERE (prf_cod = ? and "
-                                        "cfc_ctr >= ?) AND (usr_cnpj = ?) AND (cfc_ctr <= ?) ORDER BY prf_cod, cfc_ctr"));
-    forms.setText(1, municipality.left(20)).setLong(2, first).setText(3, taxpayer.left(20)).setLong(4, last);
-    if (forms.fetchFirst() == 101) {
-        // A page with only the printer codes would come out of the printer for nothing: no job.
-        forms.release();
-        KZRView::KZEndPrinter();
-        tell(QStringLiteral("Nenhuma mensagem foi impressa: o contribuinte %1 não tem formulário de %2 a %3.")
-                 .arg(taxpayer.trimmed(), eightDigits(first), eightDigits(last)));
-        KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer);
+    PacedEvents pace;
+    for (const Note& n : notes) {
+        drawNote(job, n.newDeadline);
+        pace();
+    }
+    // The deadlines move once the printer has taken the notes, all in one transaction: a run
+    // the printer refused leaves them as they were.
+    if (!job.finish()) {
+        failed();
         return;
     }
-    std::vector<MovedForm> moved;
-    PacedEvents pace;
-    do {
-        const kz::Date newDeadline = forms.date(2).addDays(90);
-        drawNote(job, newDeadline);
-        moved.push_back({forms.trimmed(4, 20), forms.trimmed(1, 20), forms.longValue(3), newDeadline});
-        pace();
-    } while (forms.fetchNext() != 101);
-    forms.release();
-
-    // The deadlines move once the printer has taken the notes, each form committed on its own: a
-    // run the printer refused leaves the deadlines as they were.
-    if (!job.finish()) return;
-    for (const MovedForm& f : moved) {
-        PFRMPRC03C(f.municipality, f.taxpayer, f.controlNumber, f.newDeadline);
-        pace();
+    try {
+        for (const Note& n : notes)
+            PFRMPRC03C(n.municipality, n.form.taxpayer, n.form.control, n.newDeadline, kz::Commit::ByCaller);
+        lock.keep();
+        kz::CommitWork();
+    } catch (const kz::KzError& e) {
+        lock.giveBack();
+        fail(QStringLiteral("As mensagens dos formulários %1 foram impressas, mas os prazos não foram prorrogados (%2).")
+                 .arg(FormRowLock::numbers(keysOf(notes)), e.description()));
     }
 }
 

@@ -5,6 +5,9 @@
 #include "printprograms/common/print_text.h"
 #include "printprograms/common/text_print_job.h"
 #include "printprograms/common/value_readers.h"
+#include "printprograms/form/form_row_lock.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/db/kz_db.h"
 #include "runtime/core/kz_axfun_screen.h"
 #include "runtime/core/kz_date.h"
 #include "runtime/db/kz_stmt.h"
@@ -238,8 +241,9 @@ public:
         m_take.release();
     }
     ~MunicipalityRunLock() {
-        // An error ends the program, and the server gives the lock back with the connection.
-        if (!m_held || std::uncaught_exceptions() > 0) return;
+        // An error ends the program, and the server gives the lock back with the connection; so
+        // does a failed connection.
+        if (!m_held || std::uncaught_exceptions() > 0 || !kzdatadc_mod::Connected) return;
         m_give.declare(false, [] {
             return QStringLiteral("SELECT pg_advisory_unlock(%1, hashtext(?))").arg(FormRunLockClass);
         });
@@ -256,66 +260,45 @@ private:
     bool m_held = false;
 };
 
-struct PrintedForm {
-    QString taxpayer;
-    int32_t controlNumber;
-};
+// The forms of the run's control range that are still to print, whoever's they are: the run's
+// forms are the leading ones of the list, so no other form lies between them.
+const QString TakeFormsSql = QStringLiteral(
+    "SELECT cfc_ctr, usr_cnpj FROM FRMTRN02 WHERE (prf_cod = ?) AND (cfc_ctr >= ?) AND (cfc_ctr <= ?) AND "
+    "(cfc_imp = 'NAO') ORDER BY prf_cod, cfc_ctr FOR UPDATE OF FRMTRN02");
 
-void endQuietly() { KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer); }
-
-void printTestForm(const FormPrintModel& model) {
-    TextPrintJob job;
-    if (!job.open(model.title, FormLinesPerPage)) return;
-    job.pageBreak(TextPrintJob::LineHeight);
-    job.controlStrings('2');
-    drawForm(job, model, testForm());
-    job.finish();
-}
-
-void printForms(const FormPrintModel& model, const QString& municipality) {
-    const MunicipalityRunLock lock(municipality);
-    if (!lock.held()) {
-        tell(QStringLiteral("Nenhum formulário foi impresso: outra impressão de formulários desta prefeitura está em "
-                            "andamento. Espere que ela termine e imprima de novo."));
-        endQuietly();
-        return;
-    }
-    TextPrintJob job;
-    if (!job.open(model.title, FormLinesPerPage)) return;
-    job.pageBreak(TextPrintJob::LineHeight);
-    job.controlStrings('2');
-
+// The leading unprinted forms of one taxpayer, as the form statement gives them now.
+std::vector<Form> leadingForms(const FormPrintModel& model, const QString& municipality) {
     kz::Stmt forms(model.owner, model.cursorId);
     forms.declare(false, model.numbersFirst ? FormSql23 : FormSql1);
     forms.setText(1, municipality.left(20));
-    if (forms.fetchFirst() == 101) {
-        // A page with only the printer codes on it would waste a form of the paper: no job.
-        forms.release();
-        KZRView::KZEndPrinter();
-        tell(QStringLiteral("Nenhum formulário foi impresso: esta prefeitura não tem formulário a imprimir."));
-        endQuietly();
-        return;
-    }
-    std::vector<PrintedForm> printed;
-    PacedEvents pace;
+    std::vector<Form> run;
     QString previousTaxpayer;
-    do {
+    for (int16_t status = forms.fetchFirst(); status != 101; status = forms.fetchNext()) {
         Form form = readForm(forms, model);
         if (!previousTaxpayer.isEmpty() && previousTaxpayer != form.taxpayer) break;
-        drawForm(job, model, form);
-        printed.push_back({form.taxpayer, form.controlNumber});
         previousTaxpayer = form.taxpayer;
-        pace();
-    } while (forms.fetchNext() != 101);
-    forms.release();
-
-    // Marked once the printer has taken the pages, each form committed on its own: a run the
-    // printer refused leaves its forms to print.
-    if (!job.finish()) return;
-    for (const PrintedForm& f : printed) {
-        PFRMPRC03(municipality, f.taxpayer, f.controlNumber, f.controlNumber, QStringLiteral("SIM"));
-        pace();
+        run.push_back(std::move(form));
     }
+    forms.release();
+    return run;
+}
+
+QList<FormKey> keysOf(const std::vector<Form>& run) {
+    QList<FormKey> keys;
+    for (const Form& f : run) keys.push_back({f.taxpayer, f.controlNumber});
+    return keys;
+}
+
+void endQuietly() { KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer); }
+
+// True when the printer took the page.
+bool printTestForm(const FormPrintModel& model) {
+    TextPrintJob job;
+    if (!job.open(model.title, FormLinesPerPage)) return false;
+    job.pageBreak(TextPrintJob::LineHeight);
+    job.controlStrings('2');
+    drawForm(job, model, testForm());
+    return job.finish();
 }
 
 }  // namespace
@@ -330,13 +313,76 @@ FormPrint::FormPrint(const FormPrintModel& model) {
     const QString municipality = values.text(QStringLiteral("sysPCod"));
     const int16_t printType = values.shortNumber(QStringLiteral("sysImpTipo"));
     if (!values.missing().isEmpty()) {
-        tell(QStringLiteral("Nenhum formulário foi impresso: faltam os valores da impressão (%1).")
+        fail(QStringLiteral("Nenhum formulário foi impresso: faltam os valores da impressão (%1).")
                  .arg(values.missing().join(QStringLiteral(", "))));
         endQuietly();
         return;
     }
-    if (printType != 0) printTestForm(model);
-    else printForms(model, municipality);
+    if (printType == 0) printForms(model, municipality);
+    else if (!printTestForm(model)) failed();
+}
+
+void FormPrint::printForms(const FormPrintModel& model, const QString& municipality) {
+    const MunicipalityRunLock runLock(municipality);
+    if (!runLock.held()) {
+        fail(QStringLiteral("Nenhum formulário foi impresso: outra impressão de formulários desta prefeitura está em "
+                            "andamento. Espere que ela termine e imprima de novo."));
+        endQuietly();
+        return;
+    }
+    TextPrintJob job;
+    if (!job.open(model.title, FormLinesPerPage)) {
+        failed();
+        return;
+    }
+
+    // Every form of the run is taken before the first page, and the run read again once they
+    // are, so what is printed is what the forms hold under the lock. A run that prints nothing
+    // gives the forms back and drops its job before it says why.
+    FormRowLock forms(QStringLiteral("RFRMIMPLK"), QStringLiteral("R02686"), QStringLiteral("R02687"), TakeFormsSql,
+                      [&municipality](kz::Stmt& s, int32_t first, int32_t last) {
+                          s.setText(1, municipality.left(20)).setLong(2, first).setLong(3, last);
+                      });
+    std::vector<Form> run;
+    const auto taken = forms.takeRun(run, [&] { return leadingForms(model, municipality); },
+                                     [](const Form& f) { return FormKey{f.taxpayer, f.controlNumber}; });
+    if (taken != FormRowLock::Taken) {
+        forms.giveBack();
+        job.drop();
+        fail(QStringLiteral("Nenhum formulário foi impresso: ") + forms.why(taken));
+        return;
+    }
+    if (run.empty()) {
+        job.drop();
+        tell(QStringLiteral("Nenhum formulário foi impresso: esta prefeitura não tem formulário a imprimir."));
+        return;
+    }
+
+    job.pageBreak(TextPrintJob::LineHeight);
+    job.controlStrings('2');
+    PacedEvents pace;
+    for (const Form& form : run) {
+        drawForm(job, model, form);
+        pace();
+    }
+    // Marked once the printer has taken the pages, all in one transaction: a run the printer
+    // refused leaves its forms to print.
+    if (!job.finish()) {
+        failed();
+        return;
+    }
+    try {
+        for (const Form& f : run)
+            PFRMPRC03(municipality, f.taxpayer, f.controlNumber, f.controlNumber, QStringLiteral("SIM"),
+                      kz::Commit::ByCaller);
+        forms.keep();
+        kz::CommitWork();
+    } catch (const kz::KzError& e) {
+        forms.giveBack();
+        fail(QStringLiteral("Os formulários %1 foram impressos, mas não ficaram marcados como impressos (%2): a "
+                            "próxima impressão os imprimirá de novo.")
+                 .arg(FormRowLock::numbers(keysOf(run)), e.description()));
+    }
 }
 
 }  // namespace kzprint

@@ -16,6 +16,13 @@
 // Two runs for one municipality would print the same pre-numbered forms twice: a run holds a
 // lock on the municipality from its start to its end, and a second run that finds it held says
 // so and prints nothing.
+//
+// A pre-numbered form printed must be marked, and one marked must have been printed: the run
+// takes (locks) every form it will print before its first page, and when another station holds
+// one of them it prints nothing and names it. Once the printer has taken the pages it marks them
+// all printed in one transaction; when that fails it names the printed forms left unmarked.
+#include "printprograms/common/print_main.h"
+
 #include <QString>
 #include <vector>
 
@@ -55,10 +62,14 @@ const FormPrintModel& formPrintModel(int model);
 // the key the lock is taken under: this number and a hash of the municipality code).
 constexpr int FormRunLockClass = 2682;
 
-// The print class: creating it runs the print the value store asks for.
-class FormPrint {
+// The print class: creating it runs the print the value store asks for. done() when the test
+// form or every form of the run was printed and marked, or there was no form to print.
+class FormPrint : public PrintRun {
 public:
     explicit FormPrint(const FormPrintModel& model);
+
+private:
+    void printForms(const FormPrintModel& model, const QString& municipality);
 };
 
 }  // namespace kzprint

@@ -1,6 +1,7 @@
 #include "printprograms/form/pfrmprc03c.h"
 
-PFRMPRC03C::PFRMPRC03C(const QString& prf_cod, const QString& usr_cnpj, int32_t cfc_ctr, const kz::Date& cfc_dtl)
+PFRMPRC03C::PFRMPRC03C(const QString& prf_cod, const QString& usr_cnpj, int32_t cfc_ctr, const kz::Date& cfc_dtl,
+                       kz::Commit commit)
     : m_form(QStringLiteral("PFRMPRC03C"), QStringLiteral("P02522")),
       m_update(QStringLiteral("PFRMPRC03C"), QStringLiteral("P02523")) {
     kz_Init_all();
@@ -23,6 +24,6 @@ PFRMPRC03C::PFRMPRC03C(const QString& prf_cod, const QString& usr_cnpj, int32_t 
         m_update.release();
     }
     m_form.release();
-    kz::CommitWork();
+    if (commit == kz::Commit::AtEnd) kz::CommitWork();
     EndCall();
 }

@@ -9,6 +9,7 @@
 #include "runtime/core/kz_axfun_screen.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/ui/kz_axfun.h"
+#include "runtime/core/kz_error.h"
 #include "runtime/core/kz_money.h"
 #include "runtime/app/kz_pp_var.h"
 #include "runtime/reports/kz_rview.h"
@@ -356,14 +357,35 @@ InvoicePrint::InvoicePrint(const InvoicePrintModel& model) {
     // Nothing to print without the values that name the invoice: said before a page is used.
     const StoredKey key = readStoredKey();
     if (!key.missing.isEmpty()) {
-        tell(QStringLiteral("Nenhuma NF foi impressa: faltam os valores da impressão (%1).")
+        fail(QStringLiteral("Nenhuma NF foi impressa: faltam os valores da impressão (%1).")
                  .arg(key.missing.join(QStringLiteral(", "))));
         KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer);
         return;
     }
+    const QString invoiceText = QStringLiteral("a NF %1 do contribuinte %2 (%3/%4)")
+                                    .arg(key.controlNumber)
+                                    .arg(key.taxpayer)
+                                    .arg(key.month)
+                                    .arg(key.year);
 
     TextPrintJob job;
-    if (!job.open(model.title, InvoiceLinesPerPage)) return;
+    if (!job.open(model.title, InvoiceLinesPerPage)) {
+        failed();
+        return;
+    }
+    // The invoice's row is taken before anything is printed, and held until it is marked. A run
+    // that prints nothing gives the row back and drops its job before it says why.
+    kz::WorkStep taking;
+    const int16_t taken = PFRMPRC03B::take(key.municipality, key.taxpayer, key.year, key.month, key.controlNumber);
+    if (taken != 0) {
+        taking.undo();
+        job.drop();
+        fail(taken == 103 ? QStringLiteral("Nenhuma NF foi impressa: %1 está em uso por outra estação. Imprima de novo "
+                                           "quando ela terminar.")
+                                .arg(invoiceText)
+                          : QStringLiteral("Nenhuma NF foi impressa: %1 não foi encontrada.").arg(invoiceText));
+        return;
+    }
     job.pageBreak(TextPrintJob::LineHeight);
     job.controlStrings('0');
 
@@ -371,20 +393,11 @@ InvoicePrint::InvoicePrint(const InvoicePrintModel& model) {
     stmt.declare(false, InvoiceSql);
     stmt.setText(1, key.municipality.left(20)).setText(2, key.taxpayer.left(20));
     stmt.setShort(3, key.year).setShort(4, key.month).setLong(5, key.controlNumber);
-    if (stmt.fetchFirst() == 101) {
-        // A form page with only the printer codes on it would be a form lost: the job is dropped.
-        stmt.release();
-        KZRView::KZEndPrinter();
-        tell(QStringLiteral("Nenhuma NF foi impressa: a NF %1 do contribuinte %2 (%3/%4) não foi encontrada.")
-                 .arg(key.controlNumber)
-                 .arg(key.taxpayer)
-                 .arg(key.month)
-                 .arg(key.year));
-        KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer);
-        return;
-    }
+    // The row is held: it is there.
+    stmt.fetchFirst();
     Invoice inv = readInvoice(stmt, key.taxpayer, model.centringWidth);
     inv.controlNumber = key.controlNumber;
+    stmt.release();
 
     constexpr int L = TextPrintJob::LineHeight;
     job.pageBreak(model.blockLines * L);
@@ -419,13 +432,23 @@ InvoicePrint::InvoicePrint(const InvoicePrintModel& model) {
     job.pageBreak(L);
     job.advance(L);
 
-    stmt.release();
     // Marked only once the printer has taken the page: an invoice the printer refused stays
     // waiting to be printed.
-    if (job.finish()) {
-        PFRMPRC03B(key.municipality, key.taxpayer, key.year, key.month, key.controlNumber);
-        QCoreApplication::processEvents();
+    if (!job.finish()) {
+        failed();
+        return;
     }
+    try {
+        PFRMPRC03B(key.municipality, key.taxpayer, key.year, key.month, key.controlNumber);
+        taking.keep();
+    } catch (const kz::KzError& e) {
+        taking.undo();
+        QString text = invoiceText;
+        text[0] = text[0].toUpper();
+        fail(QStringLiteral("%1 foi impressa, mas não ficou marcada como impressa (%2).").arg(text, e.description()));
+        return;
+    }
+    QCoreApplication::processEvents();
 }
 
 }  // namespace kzprint

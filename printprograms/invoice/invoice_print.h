@@ -8,6 +8,13 @@
 // program: "sysImpPref" (municipality), "sysUsrCNPJ" (taxpayer), "sysCptAno", "sysCptMes" and
 // "sysNfCtr" (control number). Without them, or when they name no invoice, the program says so
 // and prints and marks nothing.
+//
+// An invoice printed must be marked printed: the run takes (locks) the invoice's row before it
+// prints anything, and when another station holds it, it prints nothing and says so. Once the
+// printer has taken the page it marks the invoice; when that fails it says the invoice went out
+// unmarked.
+#include "printprograms/common/print_main.h"
+
 #include <QString>
 #include <vector>
 
@@ -54,7 +61,8 @@ constexpr int FooterLines = 7;
 const InvoicePrintModel& invoicePrintModel(int model);
 
 // The print class: creating it prints the invoice the value store names and marks it printed.
-class InvoicePrint {
+// done() when it did both.
+class InvoicePrint : public PrintRun {
 public:
     explicit InvoicePrint(const InvoicePrintModel& model);
 };

@@ -2,18 +2,37 @@
 
 #include <QCoreApplication>
 
+namespace {
+
+const QString RowSql = QStringLiteral(
+    " SELECT nf_imp, nf_ctr, cpt_mes, cpt_ano, usr_cnpj, prf_cod FROM DECTRN07 WHERE prf_cod   = ? AND usr_cnpj = ? AND "
+    "cpt_ano = ? AND cpt_mes = ? AND nf_ctr = ?  FOR UPDATE   OF DECTRN07 ");
+
+void setKey(kz::Stmt& row, const QString& municipality, const QString& taxpayer, int16_t year, int16_t month,
+            int32_t controlNumber) {
+    row.setText(1, municipality.left(20)).setText(2, taxpayer.left(20)).setShort(3, year).setShort(4, month);
+    row.setLong(5, controlNumber);
+}
+
+}  // namespace
+
+int16_t PFRMPRC03B::take(const QString& municipality, const QString& taxpayer, int16_t year, int16_t month,
+                         int32_t controlNumber) {
+    kz::Stmt row(QStringLiteral("PFRMPRC03B"), QStringLiteral("P02512"));
+    row.declare(true, RowSql);
+    setKey(row, municipality, taxpayer, year, month, controlNumber);
+    const int16_t status = row.tryFetchFirst();
+    row.release();
+    return status;
+}
+
 PFRMPRC03B::PFRMPRC03B(const QString& municipality, const QString& taxpayer, int16_t year, int16_t month,
                        int32_t controlNumber)
     : m_row(QStringLiteral("PFRMPRC03B"), QStringLiteral("P02512")),
       m_update(QStringLiteral("PFRMPRC03B"), QStringLiteral("P02513")) {
     kz_Init_all();
-    m_row.declare(true, [] {
-        return QStringLiteral(" SELECT nf_imp, nf_ctr, cpt_mes, cpt_ano, usr_cnpj, prf_cod FROM DECTRN07 WHERE prf_cod "
-                              "  = ? AND usr_cnpj = ? AND cpt_ano = ? AND cpt_mes = ? AND nf_ctr = ?  FOR UPDATE "
-                              "  OF DECTRN07 ");
-    });
-    m_row.setText(1, municipality.left(20)).setText(2, taxpayer.left(20)).setShort(3, year).setShort(4, month);
-    m_row.setLong(5, controlNumber);
+    m_row.declare(true, RowSql);
+    setKey(m_row, municipality, taxpayer, year, month, controlNumber);
     if (m_row.fetchFirst() != 101) {
         // The key as the row holds it.
         const QString rowMunicipality = m_row.trimmed(6, 20);

@@ -14,6 +14,7 @@
 namespace KZ_DISP_MOD {
 
 int16_t OpenObjectCount = 0;
+int ExitStatus = 0;
 
 void FinalWait() {
     // Report previews stay on the screen: the wait below is for the user to close them.
@@ -33,7 +34,7 @@ void CountOpenObject(int16_t delta) {
     if (hooks.closeScratchDatabase) hooks.closeScratchDatabase();
     if (hooks.endDatabaseLibrary) hooks.endDatabaseLibrary();
     FinalWait();
-    kz::seams::endProgram(0);
+    kz::seams::endProgram(ExitStatus);
 }
 
 void CallObjectByName(const QString& name) {

@@ -9,6 +9,9 @@
 namespace KZ_DISP_MOD {
 
 extern int16_t OpenObjectCount;
+// The status the program ends with when its last object closes: 0 unless the program's main
+// object set another (a print program that did not print all it was asked to).
+extern int ExitStatus;
 
 // Adds delta to the counter; at zero runs the end sequence, which does not return.
 void CountOpenObject(int16_t delta);

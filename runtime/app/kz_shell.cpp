@@ -84,12 +84,12 @@ int32_t clsKZShell::KZShellModal(const QString& commandLine) {
     if (words.isEmpty()) return FileNotFound;
     const QString program = kz_stdfu_mod::ResolveProgram(words.takeFirst());
     if (program.isEmpty()) return FileNotFound;
-    return kz::seams::startProgram(program, words, true);
+    return kz::seams::startProgram(program, words, true).startError;
 }
 
-int kz::StartPrintProgram(const QString& name, const QStringList& args, bool wait) {
+kz::ProgramRun kz::StartPrintProgram(const QString& name, const QStringList& args, bool wait) {
     const QString program = kz_stdfu_mod::ResolveProgram(name);
-    if (program.isEmpty()) return FileNotFound;
+    if (program.isEmpty()) return {FileNotFound};
     CommitWork();
     return seams::startProgram(program, args, wait);
 }

@@ -3,6 +3,8 @@
 // windows alive, or not) and opens documents and web addresses with the desktop's own programs.
 // Programs named by the system ("OFRMIMP02.EXE") live beside the running program, without ".EXE";
 // they are never looked up on PATH or in the working folder, and inherit the working folder.
+#include "runtime/core/kz_seams.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -32,9 +34,11 @@ namespace kz {
 // Starts a print program of the system by its name ("OFRMIMP02.EXE": the file "OFRMIMP02" beside
 // the running program). The connection's work is committed first: the print program updates rows
 // this program may hold (a write, a FOR UPDATE read), and it must never wait on them. With wait
-// it returns when the program has ended, the windows handling their events meanwhile. Returns 0,
-// or the start's error code (2 no such file, 5 not allowed to run).
-int StartPrintProgram(const QString& name, const QStringList& args = {}, bool wait = false);
+// it returns when the program has ended, the windows handling their events meanwhile, with the
+// program's exit status: anything but 0 means the print program did not do all it was asked (it
+// told the user what). A program that cannot start gives its error (2 no such file, 5 not allowed
+// to run).
+ProgramRun StartPrintProgram(const QString& name, const QStringList& args = {}, bool wait = false);
 
 // Opens a page of the system's help in the desktop's browser: the HTML file of that topic
 // ("HLP_WfrmWkp04.htm"), shipped beside the programs. False, opening nothing, when the page is not

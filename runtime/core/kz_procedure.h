@@ -20,6 +20,11 @@
 
 namespace kz {
 
+// Whether a procedure that ends its call with a commit does so (as called by itself), or leaves
+// its writes open for its caller, which makes them one transaction with its other writes and
+// commits or undoes them all itself.
+enum class Commit { AtEnd, ByCaller };
+
 class Procedure {
 public:
     Procedure(const Procedure&) = delete;

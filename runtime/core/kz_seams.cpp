@@ -71,21 +71,21 @@ public:
     static constexpr int FileNotFound = 2;
     static constexpr int AccessDenied = 5;
 
-    int start(const QString& program, const QStringList& args, bool wait) override {
+    ProgramRun start(const QString& program, const QStringList& args, bool wait) override {
         const QFileInfo file(program);
-        if (program.isEmpty() || !file.isAbsolute() || !file.exists() || file.isDir()) return FileNotFound;
-        if (!file.isExecutable()) return AccessDenied;
-        if (!wait) return QProcess::startDetached(program, args, QString()) ? 0 : FileNotFound;
+        if (program.isEmpty() || !file.isAbsolute() || !file.exists() || file.isDir()) return {FileNotFound};
+        if (!file.isExecutable()) return {AccessDenied};
+        if (!wait) return {QProcess::startDetached(program, args, QString()) ? 0 : FileNotFound};
         QProcess proc;
         proc.setProcessChannelMode(QProcess::ForwardedChannels);
         proc.setInputChannelMode(QProcess::ForwardedInputChannel);
         proc.start(program, args);
-        if (!proc.waitForStarted(-1)) return proc.error() == QProcess::FailedToStart ? AccessDenied : FileNotFound;
+        if (!proc.waitForStarted(-1)) return {proc.error() == QProcess::FailedToStart ? AccessDenied : FileNotFound};
         kz_stdfu_mod::WaitForHandle([&proc] { return proc.state() == QProcess::NotRunning; },
                                     [&proc](QEventLoop& loop) {
                                         QObject::connect(&proc, &QProcess::finished, &loop, &QEventLoop::quit);
                                     });
-        return 0;
+        return {0, proc.exitStatus() == QProcess::CrashExit ? -1 : proc.exitCode()};
     }
 };
 
@@ -148,7 +148,7 @@ QDate today() { return now().date(); }
 
 bool openUrl(const QUrl& url) { return urlFn() ? urlFn()(url) : QDesktopServices::openUrl(url); }
 
-int startProgram(const QString& program, const QStringList& args, bool wait) {
+ProgramRun startProgram(const QString& program, const QStringList& args, bool wait) {
     return programLauncher()->start(program, args, wait);
 }
 

@@ -36,13 +36,20 @@ using ClockFn = std::function<QDateTime()>;
 using UrlOpenerFn = std::function<bool(const QUrl&)>;
 using ProgramEndFn = std::function<void(int exitCode)>;
 
+// What became of a program that was started.
+struct ProgramRun {
+    int startError = 0;  // 0: it started; else it did not: 2 no such file, 5 not allowed to run
+    int exitStatus = 0;  // of a program waited for: 0 when it did what it was asked; -1 when it crashed
+    bool succeeded() const { return startError == 0 && exitStatus == 0; }
+};
+
 // A program started by another: the launcher resolves nothing, it gets the full path.
 class ProgramLauncher {
 public:
     virtual ~ProgramLauncher() = default;
-    // Starts the program. Returns 0 on success, else an error code (the program did not start).
-    // With wait = true it returns only after the program has ended, keeping the windows alive.
-    virtual int start(const QString& program, const QStringList& args, bool wait) = 0;
+    // Starts the program. With wait = true it returns only after the program has ended, keeping
+    // the windows alive, with the program's exit status.
+    virtual ProgramRun start(const QString& program, const QStringList& args, bool wait) = 0;
 };
 
 // What the end sequence (KZ_DISP_MOD::CountOpenObject) runs of the modules that came into use;
@@ -75,7 +82,7 @@ QDateTime now();
 QDate today();
 
 bool openUrl(const QUrl& url);
-int startProgram(const QString& program, const QStringList& args, bool wait);
+ProgramRun startProgram(const QString& program, const QStringList& args, bool wait);
 
 // Ends the program at once with the given code. Does not return.
 [[noreturn]] void endProgram(int exitCode = 0);

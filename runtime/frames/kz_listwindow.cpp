@@ -710,7 +710,8 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event) {
             }
         } else if (event->type() == QEvent::MouseButtonPress && picker &&
                    static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            if (!isCalculatorOpen()) openPicker(f);
+            // A box that takes no typing takes nothing from its calculator or calendar either.
+            if (!isCalculatorOpen() && !box->isReadOnly()) openPicker(f);
             return true;
         } else if (event->type() == QEvent::ContextMenu && picker) {
             return true;

@@ -18,6 +18,12 @@ inline const QString UPD = QStringLiteral("UPD");
 inline const QString DLT = QStringLiteral("DLT");
 inline const QString DSP = QStringLiteral("DSP");
 
+// What a write that found its row otherwise than the window showed it tells the clerk.
+inline const QString InUseMessage = QStringLiteral("O registro esta sendo utilizado");
+inline const QString GoneMessage = QStringLiteral("O registro foi eliminado por outro usuário! - Nada foi gravado.");
+inline const QString ChangedMessage =
+    QStringLiteral("O registro foi alterado por outro usuário! - Confira os dados e confirme novamente.");
+
 // Sets a flag for a scope; the flag is restored when the scope ends, also by an error.
 class Hold {
 public:

@@ -268,6 +268,9 @@ struct ButtonDesc {
     QString caption;
     QRect place;  // twips
     std::function<void(RecordMachine&)> action;
+    // The field whose value the action chooses (a search beside it), "" none: while that field
+    // takes no typing (locked or disabled) the button does nothing.
+    QString fills;
 };
 
 // A picture the user clicks (the "Novo" picture beside a number that draws the next one). The
@@ -487,9 +490,12 @@ struct RecordDesc {
     // last and the chosen key show it, next finds nothing) and never changes the key.
     bool ownRowNavigation = false;
     QVector<ButtonDesc> buttons;  // the window's own buttons
-    // A Confirm whose insert or update failed keeps the record on the screen, in its mode, instead
-    // of going on as after a write (a blank record after an insert).
+    // A Confirm whose insert failed keeps the record as typed on the screen, in mode "INS",
+    // instead of showing the row stored under its key (another station's of the same key).
     bool keepRecordOnFailedWrite = false;
+    // The window's rows are made elsewhere (the invoice window's come from the reservation): a row
+    // found gone is never written as a new one.
+    bool rowsMadeElsewhere = false;
     FormDesc form;
     RecordHooks hooks;
     // A two-level window's lines (empty for a window of one level).

@@ -248,8 +248,8 @@ int16_t RecordMachine::fetchNext(const StatementDesc& desc, bool intoBuffer) {
 int16_t RecordMachine::execute(const StatementDesc& desc) {
     Stmt& s = statement(desc);
     bindParameters(s, desc);
-    ++m_executions;
     const int16_t status = m_db.execute(s);
+    m_rowsChanged = status == ST_OK ? s.rowCount() : 0;
     noteStatus(desc.cursorId, status);
     s.release();
     return status;
@@ -279,7 +279,8 @@ void RecordMachine::memberReset() {
     m_nextToValidate = 1;
     m_target = 0;
     m_inputField = 0;
-    m_rowChanged = m_readForUpdate = m_lastWriteWent = false;
+    m_rowChanged = m_readForUpdate = m_shownUnlocked = m_lastWriteWent = false;
+    m_shownRow.clear();
     m_busy = m_childOpen = m_focusSuppressed = m_dateError = m_rowInUse = false;
     m_rangeGuard = m_confirmGuard = false;
     m_fieldGuards.fill(false);
@@ -478,12 +479,14 @@ bool RecordMachine::keyDiffersFromBuffer() const {
 
 bool RecordMachine::keyCheck() {
     const ControlDesc& key = m_desc.fields[m_desc.keyField - 1];
-    ++m_keyChecks;
     if (keyDiffersFromBuffer()) m_rowChanged = true;
     show(key.name);
+    // The same key again after an "in use" answer: the clerk may have typed over the row shown
+    // then, which is compared with the row as it is now instead of being read over the typing.
+    const bool retaking = std::exchange(m_shownUnlocked, false) && !keyDiffersFromBuffer();
     const QVector<Value> shownRow = m_buffer;
     if (!m_keyMark.stands() || !m_keyMark.nothingTakenSince()) {
-        m_lockBeforeMark = m_keyLockCommits >= 0 && m_keyLockCommits == m_db.commitCount();
+        m_lockBeforeMark = holdsKeyLock();
         m_keyMark.set();
     }
     const int16_t status = fetchFirst(m_desc.keyRead, true);
@@ -494,14 +497,27 @@ bool RecordMachine::keyCheck() {
         // is free, and nothing can be written or deleted meanwhile.
         m_mode = m_levelMode = UPD;
         m_rowInUse = true;
-        readRowUnlocked();
-        rowLoad(true, true);
+        if (retaking) {
+            m_buffer = shownRow;
+        } else {
+            readRowUnlocked();
+            rowLoad(true, true);
+        }
+        m_shownUnlocked = true;
         m_readForUpdate = false;
         m_view.setDeleteEnabled(false);
         showMode();
-        message(QStringLiteral("O registro esta sendo utilizado"), mb::Exclamation);
+        message(InUseMessage, mb::Exclamation);
         return false;
     }
+    if (retaking && status != ST_OK) {
+        m_buffer = shownRow;
+        message(GoneMessage, mb::Exclamation);
+        keepTypedAsNew();
+        m_nextToValidate = m_desc.keyField + 1;
+        return false;
+    }
+    const bool changedMeanwhile = retaking && !sameAsShown();
     if (status == ST_OK && m_desc.hooks.keyRowRefused && m_desc.hooks.keyRowRefused(*this)) {
         // A row the window may not take: nothing of it is kept, and nothing can be written or
         // deleted until a key is read that the window takes.
@@ -513,10 +529,9 @@ bool RecordMachine::keyCheck() {
     }
     if (status == ST_OK) {
         m_mode = m_levelMode = UPD;
-        {
-            Hold locked(m_keyRowLocked);
-            rowLoad(true, true);
-        }
+        // Unchanged since it was shown: what the clerk typed stays.
+        rowLoad(!retaking || changedMeanwhile, true);
+        if (retaking) m_rowChanged = true;
         m_readForUpdate = true;
         m_commitsAtKeyRead = m_db.commitCount();
         showMode();
@@ -542,6 +557,12 @@ bool RecordMachine::keyCheck() {
     if (m_desc.hooks.afterKeyCheck) m_desc.hooks.afterKeyCheck(*this);
     if (m_desc.hooks.keyRefused && m_desc.hooks.keyRefused(*this)) return false;
     if (key.afterField) key.afterField(*this);
+    if (changedMeanwhile) {
+        // Another station changed it: the stored row is shown, and nothing is written with this
+        // "Confirmar".
+        message(ChangedMessage, mb::Exclamation);
+        return false;
+    }
     return true;
 }
 
@@ -558,6 +579,8 @@ void RecordMachine::readRowUnlocked() {
 // ---- rows --------------------------------------------------------------------------------------------------------
 
 void RecordMachine::copyBufferToValues() {
+    m_shownRow = m_buffer;
+    m_shownUnlocked = false;
     for (int i = 0; i < m_buffer.size(); ++i) {
         if (m_desc.fixedKey.contains(m_valueDescs[i].name)) continue;
         if (const auto* s = std::get_if<QString>(&m_buffer[i])) m_values[i] = rightTrimmed(*s);
@@ -806,26 +829,11 @@ bool RecordMachine::rulesPass() {
 bool RecordMachine::confirmProcess(const QString& mode) {
     m_mode = mode;
     showMode();
-    if (m_mode == DLT) {
-        if (!deleteApproved()) return false;
-    } else if (m_mode == INS || m_mode == UPD) {
-        if (!processApproved() || !rulesPass()) return false;
-    }
+    if (!confirmApproved()) return false;
     if (m_mode == INS || m_mode == UPD) {
-        const bool written = writeRow();
-        if (m_desc.hooks.afterWrite) m_desc.hooks.afterWrite(*this, written);
-        if (!written && m_desc.keepRecordOnFailedWrite) {
-            // The typed record stays on the screen to be put right and confirmed again; what
-            // else the Confirm left pending is committed as after a write.
-            m_mode = m_levelMode;
-            commitStep();
-            if (m_closeRequested) return false;
-            showMode();
-            return false;
-        }
+        if (!writeStep()) return false;
     } else if (m_mode == DLT) {
-        const bool deleted = deleteStep();
-        if (m_desc.hooks.afterDelete) m_desc.hooks.afterDelete(*this, deleted);
+        if (!deleteAllStep()) return false;
     }
     m_mode = m_levelMode;
     commitStep();
@@ -852,65 +860,287 @@ bool RecordMachine::confirmProcess(const QString& mode) {
     return true;
 }
 
+bool RecordMachine::confirmApproved() {
+    if (m_mode == DLT) return deleteApproved();
+    if (m_mode == INS || m_mode == UPD) return processApproved() && rulesPass();
+    return true;
+}
+
+bool RecordMachine::writeStep() {
+    if (!writeApproved()) return false;
+    bool written = false;
+    return runStep(
+        [&] {
+            written = writeRow();
+            if (written && m_desc.hooks.afterWrite) m_desc.hooks.afterWrite(*this, true);
+            return written;
+        },
+        [&] {
+            if (!written && m_desc.hooks.afterWrite) m_desc.hooks.afterWrite(*this, false);
+            afterFailedWrite();
+        });
+}
+
+bool RecordMachine::deleteAllStep() {
+    bool deleted = false;
+    return runStep(
+        [&] {
+            deleted = deleteRows();
+            if (deleted && m_desc.hooks.afterDelete) m_desc.hooks.afterDelete(*this, true);
+            return deleted;
+        },
+        [&] {
+            if (!deleted && m_desc.hooks.afterDelete) m_desc.hooks.afterDelete(*this, false);
+            afterFailedDelete();
+        });
+}
+
+bool RecordMachine::deleteRows() { return deleteStep(); }
+
+void RecordMachine::afterFailedWrite() {
+    // Nothing moves on: the window stays on the record, in its mode.
+    if (m_failedGone) keepTypedAsNew();
+    else if (m_levelMode == INS && !m_desc.keepRecordOnFailedWrite) showStoredRow();
+    m_mode = m_levelMode;
+    showMode();
+    focusFirstAvailable();
+}
+
+void RecordMachine::afterFailedDelete() {
+    m_mode = m_levelMode;
+    showStoredRow();
+    focusFirstAvailable();
+}
+
 bool RecordMachine::deleteStep() {
     m_mode = DLT;
     return writeRow();
 }
 
+bool RecordMachine::writeApproved() {
+    if (m_mode == UPD && !relockForUpdate()) return false;
+    return amountsFit(m_mode == INS ? m_desc.insert.params : m_desc.update.params);
+}
+
+bool RecordMachine::sameAsShown() const {
+    if (m_shownRow.size() != m_buffer.size()) return false;
+    for (int i = 0; i < m_buffer.size(); ++i)
+        if (!sameValue(m_buffer[i], m_shownRow[i])) return false;
+    return true;
+}
+
 bool RecordMachine::relockForUpdate() {
-    // A commit of the shared connection since the key read (a procedure, another window) has
-    // let the row's lock go: it is taken again before the row is written.
-    if (m_db.commitCount() == m_commitsAtKeyRead) return true;
+    if (m_readForUpdate && m_db.commitCount() == m_commitsAtKeyRead) return true;
     const QVector<Value> shownRow = m_buffer;
     const int16_t status = fetchFirst(m_desc.keyRead, true);
     if (status == ST_OK) {
+        m_readForUpdate = true;
         m_commitsAtKeyRead = m_db.commitCount();
-        return true;
-    }
-    m_buffer = shownRow;
-    if (status == ST_IN_USE) message(QStringLiteral("O registro esta sendo utilizado"), mb::Exclamation);
-    return false;
-}
-
-bool RecordMachine::writeRow() {
-    bool result = false;
-    m_lastWriteWent = false;
-    const int16_t code = trap([&] {
-        if (m_mode == INS) {
-            const int16_t status = execute(m_desc.insert);
-            if (status == ST_DUPLICATE) raiseError(err::RowExists, QStringLiteral("Ja existe o registro"));
-            if (status == ST_IN_USE) {
-                message(QStringLiteral("O registro esta sendo utilizado"), mb::Exclamation);
-                return;
-            }
-        } else if (m_mode == UPD) {
-            if (m_readForUpdate) {
-                if (!relockForUpdate()) {
-                    m_readForUpdate = false;
-                    return;
-                }
-                const int16_t status = execute(m_desc.update);
-                m_readForUpdate = false;
-                if (status == ST_IN_USE) {
-                    message(QStringLiteral("O registro esta sendo utilizado"), mb::Exclamation);
-                    return;
-                }
-            }
-        } else if (m_mode == DLT) {
-            if (execute(m_desc.remove) == ST_IN_USE) {
-                message(QStringLiteral("O registro esta sendo utilizado"), mb::Exclamation);
-                return;
-            }
-        }
-        KZ_LOCFU_MOD::ErrorNumber = 0;
-        result = true;
-    });
-    if (code != 0 && code != -10) {
+        if (sameAsShown()) return true;
+        // Changed by another station since it was shown: the stored row, to be looked at first.
+        m_mode = m_levelMode = UPD;
+        rowLoad(true, true);
+        m_nextToValidate = m_desc.keyField + 1;
+        m_view.setDeleteEnabled(true);
+        showMode();
+        message(ChangedMessage, mb::Exclamation);
         focusFirstAvailable();
         return false;
     }
-    m_lastWriteWent = result || code == -10;
-    return m_lastWriteWent;
+    m_buffer = shownRow;
+    m_readForUpdate = false;
+    if (status == ST_IN_USE) {
+        message(InUseMessage, mb::Exclamation);
+        return false;
+    }
+    message(GoneMessage, mb::Exclamation);
+    keepTypedAsNew();
+    return false;
+}
+
+void RecordMachine::keepTypedAsNew() {
+    m_shownRow.clear();
+    m_shownUnlocked = m_rowInUse = false;
+    m_readForUpdate = false;
+    m_view.setDeleteEnabled(false);
+    // The invoice window's rows come from the reservation only: it stays on the row, and every
+    // "Confirmar" finds it gone again.
+    if (!m_desc.rowsMadeElsewhere) {
+        m_mode = m_levelMode = INS;
+        applyLocks();
+    }
+    // The lines (a two-level window) as they are stored; the fields stay validated as they were.
+    const int next = m_nextToValidate;
+    linesLoad();
+    m_nextToValidate = next;
+    showMode();
+}
+
+void RecordMachine::showStoredRow() {
+    const QVector<Value> shownRow = m_buffer;
+    const int16_t status = fetchFirst(m_desc.keyRead, true);
+    if (status == ST_OK) {
+        m_mode = m_levelMode = UPD;
+        m_shownUnlocked = false;
+        rowLoad(true, true);
+        m_readForUpdate = true;
+        m_commitsAtKeyRead = m_db.commitCount();
+        m_view.setDeleteEnabled(true);
+        m_nextToValidate = m_desc.keyField + 1;
+    } else if (status == ST_IN_USE) {
+        // Held by another station: shown as read without the lock, its key to be read again.
+        m_mode = m_levelMode = UPD;
+        m_rowInUse = true;
+        readRowUnlocked();
+        rowLoad(true, true);
+        m_shownUnlocked = true;
+        m_readForUpdate = false;
+        m_view.setDeleteEnabled(false);
+        m_nextToValidate = m_desc.keyField;
+    } else {
+        m_buffer = shownRow;
+        keepTypedAsNew();
+    }
+    showMode();
+}
+
+bool RecordMachine::writeRow() {
+    const StatementDesc* statement = nullptr;
+    if (m_mode == INS) statement = &m_desc.insert;
+    else if (m_mode == UPD) statement = &m_desc.update;
+    else if (m_mode == DLT) statement = &m_desc.remove;
+    if (!statement) return true;
+    m_lastWriteWent = false;
+    const int16_t status = execute(*statement);
+    if (m_mode == UPD) m_readForUpdate = false;
+    if (writeRefused(status)) return false;
+    if (m_mode != INS && m_rowsChanged == 0) {
+        // The row was expected and is not there (another station deleted it).
+        m_failedGone = true;
+        fail(GoneMessage);
+        return false;
+    }
+    KZ_LOCFU_MOD::ErrorNumber = 0;
+    m_lastWriteWent = true;
+    return true;
+}
+
+// ---- steps --------------------------------------------------------------------------------------------------------
+
+struct RecordMachine::Step {
+    WorkStep work;
+    std::optional<KzError> error;
+    QString message;
+};
+
+bool RecordMachine::writeRefused(int16_t status) {
+    if (status == ST_DUPLICATE) fail(KzError(err::RowExists, QStringLiteral("Ja existe o registro")));
+    else if (status == ST_IN_USE) fail(InUseMessage);
+    else return false;
+    return true;
+}
+
+void RecordMachine::fail(const QString& text) {
+    if (!m_step) {
+        message(text, mb::Exclamation);
+        return;
+    }
+    if (!m_step->error && m_step->message.isEmpty()) m_step->message = text;
+}
+
+void RecordMachine::fail(const KzError& error) {
+    if (!m_step) {
+        trap([&] { throw error; });
+        return;
+    }
+    if (!m_step->error && m_step->message.isEmpty()) m_step->error = error;
+}
+
+bool RecordMachine::runStep(const std::function<bool()>& body, const std::function<void()>& failed) {
+    Step step;
+    Step* const outer = std::exchange(m_step, &step);
+    m_failedGone = false;
+    bool done = false;
+    try {
+        done = body();
+    } catch (const KzError& e) {
+        if (!step.error) step.error = e;
+        done = false;
+    } catch (...) {
+        // The program is ending: the step goes with the open work.
+        m_step = outer;
+        throw;
+    }
+    m_step = outer;
+    if (done && !step.error) {
+        step.work.keep();
+        return true;
+    }
+    step.work.undo();
+    if (failed) failed();
+    m_failedGone = false;
+    if (step.error) trap([&] { throw *step.error; });
+    else if (!step.message.isEmpty()) message(step.message, mb::Exclamation);
+    return false;
+}
+
+// ---- amounts ------------------------------------------------------------------------------------------------------
+
+namespace {
+
+// Whether an amount fits numeric(precision, scale): rounded to the scale (a half away from zero,
+// as the server rounds), it has at most precision - scale digits before the point.
+bool fitsColumn(const Money& amount, int precision, int scale) {
+    if (precision <= 0 || scale < 0 || scale > 4 || precision < scale) return true;
+    const __int128 raw = amount.raw();
+    const __int128 unit = [&] {
+        __int128 u = 1;
+        for (int i = scale; i < 4; ++i) u *= 10;
+        return u;
+    }();
+    __int128 magnitude = raw < 0 ? -raw : raw;
+    magnitude = (magnitude + unit / 2) / unit;  // in units of the scale
+    __int128 limit = 1;
+    for (int i = 0; i < precision; ++i) limit *= 10;
+    return magnitude < limit;
+}
+
+// The largest amount of numeric(precision, scale), as the windows show numbers.
+QString largestAmount(int precision, int scale) {
+    QString digits(precision - scale, QLatin1Char('9'));
+    for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
+    if (digits.isEmpty()) digits = QStringLiteral("0");
+    return scale > 0 ? digits + QLatin1Char('.') + QString(scale, QLatin1Char('9')) : digits;
+}
+
+}  // namespace
+
+QString RecordMachine::captionOf(const QString& value) const {
+    for (const QVector<ControlDesc>* controls : {&m_desc.fields, &m_desc.shown})
+        for (const ControlDesc& c : *controls)
+            if (c.value == value && !c.label.isEmpty()) return c.label;
+    for (const LineColumn& c : m_desc.lines.columns)
+        if (c.value == value && !c.caption.isEmpty()) return c.caption;
+    return value;
+}
+
+bool RecordMachine::amountsFit(const QStringList& names) {
+    for (const QString& name : names) {
+        const auto it = m_index.constFind(name);
+        if (it == m_index.constEnd()) continue;
+        const ValueDesc& vs = m_valueDescs[*it];
+        if (vs.type != ValueType::Money || fitsColumn(moneyAt(*it), vs.size, vs.decimals)) continue;
+        message(QStringLiteral("Valor acima do limite do campo \"") + captionOf(name) + QStringLiteral("\" (máximo ") +
+                    largestAmount(vs.size, vs.decimals) + QStringLiteral(")!"),
+                mb::Exclamation);
+        for (const ControlDesc& c : m_desc.fields)
+            if (c.value == name && !c.alwaysLocked) {
+                m_view.focusControl(c.name);
+                break;
+            }
+        return false;
+    }
+    return true;
 }
 
 void RecordMachine::commitStep() {
@@ -1026,16 +1256,29 @@ void RecordMachine::reportClicked() {
     display();
 }
 
+bool RecordMachine::takesTyping(const QString& control) const {
+    return !m_view.isLocked(control) && m_view.isControlEnabled(control);
+}
+
 void RecordMachine::f4Pressed(int k) {
     if (k < 1 || k > fieldCount() || !m_desc.fields[k - 1].f4) return;
+    // A locked or disabled field is not changed through its list either.
+    if (!takesTyping(m_desc.fields[k - 1].name)) return;
     callWindow([&] { m_desc.fields[k - 1].f4(*this); });
+}
+
+void RecordMachine::buttonClicked(int i) {
+    if (i < 0 || i >= m_desc.buttons.size()) return;
+    const ButtonDesc& b = m_desc.buttons[i];
+    if (!b.fills.isEmpty() && !takesTyping(b.fills)) return;
+    if (b.action) b.action(*this);
 }
 
 void RecordMachine::calculatorRequested(int k) {
     if (k < 1 || k > fieldCount()) return;
     const ControlDesc& c = m_desc.fields[k - 1];
     // A locked or disabled field is not changed through its popup either.
-    if (!c.calculator || m_view.isLocked(c.name) || !m_view.isControlEnabled(c.name)) return;
+    if (!c.calculator || !takesTyping(c.name)) return;
     Hold suppress(m_focusSuppressed);
     m_view.setControlEnabled(c.name, false);
     double current = 0;
@@ -1055,7 +1298,7 @@ void RecordMachine::calculatorRequested(int k) {
 void RecordMachine::calendarRequested(int k) {
     if (k < 1 || k > fieldCount()) return;
     const ControlDesc& c = m_desc.fields[k - 1];
-    if (!c.calendar || m_view.isLocked(c.name) || !m_view.isControlEnabled(c.name)) return;
+    if (!c.calendar || !takesTyping(c.name)) return;
     Hold suppress(m_focusSuppressed);
     m_view.setControlEnabled(c.name, false);
     const QString t = m_view.calendar(c.name, m_view.text(c.name));
@@ -1094,8 +1337,13 @@ bool RecordMachine::queryUnload() {
     return false;
 }
 
+bool RecordMachine::holdsKeyLock() const {
+    const int commits = m_db.commitCount();
+    return (m_readForUpdate && m_commitsAtKeyRead == commits) || (m_keyLockCommits >= 0 && m_keyLockCommits == commits);
+}
+
 void RecordMachine::releaseKeyLocks() {
-    const bool lockHeld = m_keyLockCommits >= 0 && m_keyLockCommits == m_db.commitCount();
+    const bool lockHeld = holdsKeyLock();
     m_keyLockCommits = -1;
     if (m_keyMark.stands() && m_keyMark.nothingTakenSince() && !m_lockBeforeMark) m_keyMark.undo();
     else if (lockHeld) m_db.commit();

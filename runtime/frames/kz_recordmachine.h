@@ -5,7 +5,10 @@
 // them; the key field's check reads the row for update (its lock lasts until the next commit);
 // Confirm checks the remaining fields, applies the rules, writes, commits and shows what comes
 // next; "Eliminar" asks the deletion checks and the user before it deletes; the navigation
-// buttons move through the rows that share the window's fixed key.
+// buttons move through the rows that share the window's fixed key. A Confirm's write and a delete
+// are each all or nothing: when one fails, what it wrote is undone, nothing is committed and the
+// window stays on the row as it is stored; an update first makes sure the row is still the one
+// the window showed.
 //
 // The machine knows no widgets: it talks to a RecordView (the window's widgets, or a test's
 // stand-in) and runs its statements through a RecordDb. Everything a window has of its own is
@@ -16,6 +19,7 @@
 // virtual for that reason.
 #include "runtime/frames/kz_recorddesc.h"
 #include "runtime/frames/kz_recordview.h"
+#include "runtime/core/kz_error.h"
 #include "runtime/db/kz_stmt.h"
 
 #include <QHash>
@@ -23,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kz {
 
@@ -122,9 +127,13 @@ public:
     void navigateClicked(int operation);
     void selectClicked();
     void reportClicked();
+    // F4, the calculator and the calendar of a field, and a button of the window's own: what they
+    // choose goes only into a field that takes typing (not locked, not disabled).
     void f4Pressed(int field);
     void calculatorRequested(int field);
     void calendarRequested(int field);
+    void buttonClicked(int button);
+    bool takesTyping(const QString& control) const;
     // A picture of RecordDesc::pictures was clicked.
     void pictureClicked(int picture);
     // QueryUnload: true lets the window close (close requested), false keeps it open.
@@ -169,7 +178,20 @@ public:
     // message and gives false.
     bool rulesPass();
     bool deleteStep();
-    // WR: inserts, updates or deletes the row by the mode; false when it failed.
+    // The Confirm processing's first steps by the mode: the delete's approval, or the question and
+    // the rules; false when it goes no further.
+    bool confirmApproved();
+    // Before an insert or update: the row's lock taken again and the row compared (an update),
+    // then the amounts against their columns. False (said why) when nothing is to be written now.
+    bool writeApproved();
+    // The Confirm's insert or update with the window's after-write step, and the delete with the
+    // window's after-delete step, each as one step (see runStep); false when it did not go through.
+    bool writeStep();
+    bool deleteAllStep();
+    // What the delete step deletes: the row (a two-level window: its lines first).
+    virtual bool deleteRows();
+    // WR: inserts, updates or deletes the row by the mode; false when it failed (the failure is
+    // told when the step that runs it ends, or at once outside one).
     bool writeRow();
     virtual void commitStep();
     // PE: the after-write display of a level whose Confirm does not show it itself.
@@ -179,6 +201,15 @@ public:
     void blank();
     void show(const QString& control);
     void showMode();
+
+    // ---- amounts ---------------------------------------------------------------------------------
+    // Whether the amounts of these values fit their columns (numeric(size, decimals) of each
+    // value's description, the amount rounded to its decimals as the server rounds it). The first
+    // that does not is refused with a message that names its field, and its field gets the focus.
+    bool amountsFit(const QStringList& values);
+    // What names a value to the clerk: its control's label, else its line column's caption, else
+    // its name.
+    QString captionOf(const QString& value) const;
 
     // ---- services for hooks ---------------------------------------------------------------------
     // Runs a read statement: parameters from the values, first row, columns into the values
@@ -223,6 +254,10 @@ protected:
     void readRowUnlocked();
     // The navigation statement limited to the last row, or to the rows above the current key.
     StatementDesc boundedNavigation(bool last) const;
+    // Before an update: when the window may have lost the row's lock (a commit of the connection
+    // since the key read, or no lock taken since the row was shown), the lock is taken again and
+    // the row compared with what the window showed. Unchanged: true. Changed: the stored row is
+    // shown, said so. Gone: said so, the typed values stay for a new row. In use: said so.
     bool relockForUpdate();
     // At the close: the row locks of the key reads go, and no window's open work is lost. When
     // nothing was written, locked or opened on the connection since the key reads, the work goes
@@ -230,6 +265,34 @@ protected:
     // before stays pending); otherwise, while a lock is still held, the connection commits, as
     // any window's commit would.
     void releaseKeyLocks();
+    // Whether a row lock that a read of the key took is still held (no commit since).
+    bool holdsKeyLock() const;
+    // Whether the row just read into the fetch buffer is the one the window showed.
+    bool sameAsShown() const;
+    // The row the window showed is gone: the typed values stay, to be written as a new row by the
+    // next "Confirmar" (where the window writes new rows at all).
+    void keepTypedAsNew();
+    // After a step that failed and was undone: the row as it is stored, read again with its lock
+    // (held elsewhere: shown as read without one; gone: the typed values kept for a new row).
+    void showStoredRow();
+    // After a Confirm's write or a delete that failed: the window stays on the record (as typed,
+    // or as stored), nothing moves on.
+    void afterFailedWrite();
+    void afterFailedDelete();
+
+    // ---- steps -----------------------------------------------------------------------------------
+    // One step that may write several statements (a Confirm's write with what its hooks write, a
+    // delete with its lines) runs all or nothing: body says whether it went through. When it did
+    // not, or raised an error, what it wrote is undone, then failed runs (the window shows what is
+    // stored), then the clerk is told the failing statement's message. Nothing is shown to the
+    // clerk while the step is open, so no other window runs meanwhile: everything taken on the
+    // connection during the step is the step's own.
+    bool runStep(const std::function<bool()>& body, const std::function<void()>& failed);
+    // A statement of the step failed: its message, told when the step ends (at once outside one).
+    void fail(const QString& message);
+    void fail(const KzError& error);
+    // A write's status that refuses it (a duplicate key, a row in use): the failure noted, true.
+    bool writeRefused(int16_t status);
     bool runFieldCheck(int field);
     QString valueText(const ControlDesc& control) const;
     void readControl(const ControlDesc& control, const QString& text);
@@ -266,12 +329,16 @@ protected:
     WorkMark m_keyMark;
     int m_keyLockCommits = -1;      // the commit count when a key read last locked a row (-1 none)
     bool m_lockBeforeMark = false;  // a row lock was held already when the mark was set
-    // What a derived machine needs to tell whether rows it read earlier can still stand: the
-    // key checks begun, the statements this machine has executed (its writes and deletes), and
-    // whether the key check is loading the row it has just read and locked.
-    int m_keyChecks = 0;
-    int m_executions = 0;
-    bool m_keyRowLocked = false;
+    // The row the window last showed as read (its columns), and whether it was read without its
+    // lock because another station held it; empty when the window shows no stored row.
+    QVector<Value> m_shownRow;
+    bool m_shownUnlocked = false;
+    // The rows the last execute() changed.
+    int32_t m_rowsChanged = 0;
+    // The step under way and what its failure will tell.
+    struct Step;
+    Step* m_step = nullptr;
+    bool m_failedGone = false;
     bool m_shown = false;
     bool m_closeRequested = false;
     bool m_busy = false;

@@ -432,11 +432,10 @@ void RecordWindow::buildForm() {
     connect(report, &QPushButton::clicked, this, [this] { command([this] { m_machine->reportClicked(); }); });
     connect(m_delete, &QPushButton::clicked, this, [this] { command([this] { m_machine->deleteClicked(); }); });
 
-    for (const ButtonDesc& b : m_desc.buttons) {
+    for (int i = 0; i < m_desc.buttons.size(); ++i) {
+        const ButtonDesc& b = m_desc.buttons[i];
         QPushButton* button = addButton(b.name, b.caption, b.place);
-        connect(button, &QPushButton::clicked, this, [this, action = b.action] {
-            command([this, &action] { action(*m_machine); });
-        });
+        connect(button, &QPushButton::clicked, this, [this, i] { command([this, i] { m_machine->buttonClicked(i); }); });
     }
 
     for (int i = 0; i < m_desc.pictures.size(); ++i) {

@@ -12,7 +12,6 @@
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_grids.h"
 
-#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -22,7 +21,6 @@ namespace {
 
 using namespace recordbasics;
 
-const QString InUse = QStringLiteral("O registro esta sendo utilizado");
 
 const ValueDesc& lineValueDesc(const LineDesc& desc, const QString& name) {
     for (const ValueDesc& v : desc.values)
@@ -206,7 +204,6 @@ void TwoLevelMachine::memberReset() {
     m_pointerKnown = false;
     m_lastValidation = true;
     m_linesLoaded = false;
-    m_loadedLinesArmed = false;
     m_lineCounter = -1;
     m_direction = 1;
     m_rememberedRow = -1;
@@ -219,10 +216,7 @@ void TwoLevelMachine::createLineTable() { m_table.create(); }
 void TwoLevelMachine::levelStart() {
     m_lineMode = UPD;
     m_direction = 0;
-    const quint64 loadsBefore = m_loads;
     RecordMachine::levelStart();
-    // The lines this start loaded may serve the key check that follows it.
-    m_loadedLinesArmed = m_loads != loadsBefore && m_linesLoaded && m_loaded.load == m_loads;
 }
 
 // ---- levels -------------------------------------------------------------------------------------------------
@@ -305,21 +299,12 @@ void TwoLevelMachine::showButtons() {
 bool TwoLevelMachine::confirmProcess(const QString& mode) {
     m_mode = mode;
     showMode();
-    if (m_mode == DLT) {
-        if (!deleteApproved()) return false;
-    } else if (m_mode == INS || m_mode == UPD) {
-        if (!processApproved() || !rulesPass()) return false;
-    }
+    if (!confirmApproved()) return false;
     if (m_mode == INS || m_mode == UPD) {
-        const bool written = writeRow();
-        if (m_desc.hooks.afterWrite) m_desc.hooks.afterWrite(*this, written);
         // A header that was not written takes no lines.
-        if (!written) return false;
+        if (!writeStep()) return false;
     } else if (m_mode == DLT) {
-        // The lines first, then the header, in one transaction committed at once.
-        deleteHeaderLines();
-        deleteRequest(false);
-        deleteStep();
+        if (!deleteAllStep()) return false;
     }
     {
         Hold running(m_processRunning);
@@ -341,9 +326,16 @@ bool TwoLevelMachine::confirmProcess(const QString& mode) {
     return true;
 }
 
-void TwoLevelMachine::deleteHeaderLines() {
+bool TwoLevelMachine::deleteRows() {
+    // The lines first, then the header: all of them, or none (the step they run in).
+    if (!deleteHeaderLines()) return false;
+    deleteRequest(false);
+    return deleteStep();
+}
+
+bool TwoLevelMachine::deleteHeaderLines() {
     const StatementDesc& all = lineDesc().headerLines;
-    if (all.isEmpty()) return;
+    if (all.isEmpty()) return true;
     int16_t status = fetchLine(all, true);
     while (status == ST_OK && headerOfBuffer()) {
         for (const QString& k : lineDesc().key)
@@ -352,13 +344,18 @@ void TwoLevelMachine::deleteHeaderLines() {
                 if (const auto* s = std::get_if<QString>(&v)) setValue(k, rightTrimmed(*s));
                 else setValue(k, v);
             }
-        lockLine();
+        if (lockLine() == ST_IN_USE) {
+            fail(InUseMessage);
+            return false;
+        }
         lineRead();
         m_mode = DLT;
-        writeLine();
+        // A line another station deleted meanwhile is gone as it should be.
+        if (!writeLine()) return false;
         status = fetchLine(all, false);
     }
     statement(all).release();
+    return true;
 }
 
 // ---- the frame's commands at two levels ------------------------------------------------------------------------
@@ -583,48 +580,8 @@ void TwoLevelMachine::takeLine() {
 }
 
 void TwoLevelMachine::linesLoad() {
-    if (loadedLinesStand()) reshowLoadedLines();
-    else loadLines();
+    loadLines();
     m_mode = m_levelMode;
-}
-
-qint64 TwoLevelMachine::monotonicNow() const {
-    if (m_clock) return m_clock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-bool TwoLevelMachine::loadedLinesStand() {
-    // Once only: whatever load comes first after the level start takes the chance away.
-    if (!std::exchange(m_loadedLinesArmed, false)) return false;
-    // The key check that reads and locks the header, and the first since the start.
-    if (!m_keyRowLocked || m_keyChecks != m_loaded.keyChecks + 1) return false;
-    // The start's load complete, and no other since.
-    if (!m_linesLoaded || m_loaded.load != m_loads || (m_lineCounter >= 0 && !m_loaded.hasFirstLine)) return false;
-    // Nothing this window wrote, deleted or committed since.
-    if (m_executions != m_loaded.executions || m_db.commitCount() != m_loaded.commits) return false;
-    // Not so long ago that another station had the time to change them.
-    const qint64 age = monotonicNow() - m_loaded.at;
-    if (age < 0 || age >= LinesStandMs) return false;
-    const QStringList& key = lineDesc().headerKey;
-    if (key.size() != m_loaded.headerKey.size()) return false;
-    for (int i = 0; i < key.size(); ++i)
-        if (!sameValue(value(key[i]), m_loaded.headerKey[i])) return false;
-    return true;
-}
-
-void TwoLevelMachine::reshowLoadedLines() {
-    Hold busy(m_childOpen);
-    const QString savedMode = m_mode, savedLineMode = m_lineMode;
-    m_mode = m_lineMode = DSP;
-    lineEntry();
-    if (m_loaded.hasFirstLine) {
-        m_lineBuffer = m_loaded.firstLine;
-        takeLine();
-    } else {
-        blankLine();
-    }
-    m_mode = savedMode;
-    m_lineMode = savedLineMode;
 }
 
 void TwoLevelMachine::loadLines() {
@@ -632,9 +589,8 @@ void TwoLevelMachine::loadLines() {
     Hold busy(m_childOpen);
     const QString savedMode = m_mode, savedLineMode = m_lineMode;
     m_mode = m_lineMode = DSP;
-    ++m_loads;
-    m_loaded.hasFirstLine = false;
-    m_loaded.firstLine = LineBuffer();
+    bool hasFirstLine = false;
+    LineBuffer firstLine;
     m_linesLoaded = false;
     m_lineCounter = -1;
     // The table emptied first: the grid then knows its rows without reading them.
@@ -651,8 +607,8 @@ void TwoLevelMachine::loadLines() {
         blankLine();
     } else {
         // The first line as its fetch left the buffer, to take it again at the end.
-        m_loaded.firstLine = m_lineBuffer;
-        m_loaded.hasFirstLine = true;
+        firstLine = m_lineBuffer;
+        hasFirstLine = true;
         takeLine();
         {
             ScratchDb::Transaction unit(*m_table.database());
@@ -686,17 +642,10 @@ void TwoLevelMachine::loadLines() {
     }
     // The line values are the first line's again, as this load read it (the grid shows that
     // reading too; reading it once more would cost a run of the statement).
-    if (m_loaded.hasFirstLine) {
-        m_lineBuffer = m_loaded.firstLine;
+    if (hasFirstLine) {
+        m_lineBuffer = std::move(firstLine);
         takeLine();
     }
-    m_loaded.load = m_loads;
-    m_loaded.headerKey.clear();
-    for (const QString& k : lineDesc().headerKey) m_loaded.headerKey << value(k);
-    m_loaded.commits = m_db.commitCount();
-    m_loaded.executions = m_executions;
-    m_loaded.keyChecks = m_keyChecks;
-    m_loaded.at = monotonicNow();
     m_mode = savedMode;
     m_lineMode = savedLineMode;
 }
@@ -896,7 +845,7 @@ bool TwoLevelMachine::checkLineKey(int row) {
         }
         if (status == ST_IN_USE) {
             m_rowInUse = true;
-            message(InUse, mb::Exclamation);
+            message(InUseMessage, mb::Exclamation);
             return false;
         }
         showMode();
@@ -976,7 +925,7 @@ bool TwoLevelMachine::lineProcess(const QString& mode) {
         const int16_t status = lockLine();
         if (status == ST_IN_USE) {
             m_rowInUse = true;
-            message(InUse, mb::Exclamation);
+            message(InUseMessage, mb::Exclamation);
             return false;
         }
         // The delete request of the line: the line as read, in mode "DLT".
@@ -999,8 +948,16 @@ bool TwoLevelMachine::lineProcess(const QString& mode) {
         return false;
     }
     m_mode = mode;
-    // A line whose write failed is not shown as saved.
-    if (!writeLine()) return false;
+    // An amount its column cannot hold is refused before the line is written; a line whose write
+    // failed is not shown as saved.
+    if (mode != DLT && !amountsFit(mode == INS ? lineDesc().insert.params : lineDesc().update.params)) {
+        focusGrid();
+        return false;
+    }
+    if (!writeLine()) {
+        focusGrid();
+        return false;
+    }
     if (lineDesc().hooks.lineProcessed) lineDesc().hooks.lineProcessed(*this);
     {
         Hold running(m_processRunning);
@@ -1013,39 +970,26 @@ bool TwoLevelMachine::lineProcess(const QString& mode) {
 }
 
 bool TwoLevelMachine::writeLine() {
-    bool result = false;
-    const int16_t code = trap([&] {
-        if (m_mode == INS) {
-            const int16_t status = execute(lineDesc().insert);
-            if (status == ST_DUPLICATE) raiseError(err::RowExists, QStringLiteral("Ja existe o registro"));
-            if (status == ST_IN_USE) {
-                message(InUse, mb::Exclamation);
-                return;
-            }
-        } else if (m_mode == UPD) {
-            // A line is updated only after its read for update found it.
-            if (!lineDesc().update.isEmpty() && m_lineReadForUpdate) {
-                const int16_t status = execute(lineDesc().update);
-                m_lineReadForUpdate = false;
-                if (status == ST_IN_USE) {
-                    message(InUse, mb::Exclamation);
-                    return;
-                }
-            }
-        } else if (m_mode == DLT) {
-            if (execute(lineDesc().remove) == ST_IN_USE) {
-                message(InUse, mb::Exclamation);
-                return;
+    int16_t status = ST_OK;
+    if (m_mode == INS) {
+        status = execute(lineDesc().insert);
+    } else if (m_mode == UPD) {
+        // A line is updated only after its read for update found it.
+        if (!lineDesc().update.isEmpty() && m_lineReadForUpdate) {
+            status = execute(lineDesc().update);
+            m_lineReadForUpdate = false;
+            if (status == ST_OK && m_rowsChanged == 0) {
+                // The line was read and is not there any more (another station deleted it).
+                fail(GoneMessage);
+                return false;
             }
         }
-        KZ_LOCFU_MOD::ErrorNumber = 0;
-        result = true;
-    });
-    if (code != 0 && code != -10) {
-        focusGrid();
-        return false;
+    } else if (m_mode == DLT) {
+        status = execute(lineDesc().remove);
     }
-    return result || code == -10;
+    if (writeRefused(status)) return false;
+    KZ_LOCFU_MOD::ErrorNumber = 0;
+    return true;
 }
 
 // ---- the grid's events ------------------------------------------------------------------------------------------
@@ -1139,7 +1083,8 @@ void TwoLevelMachine::gridKeyDown(int& key, Qt::KeyboardModifiers mods) {
     }
     {
         Hold handling(m_keyHandling);
-        if (key == Qt::Key_F4 && lineDesc().hooks.cellF4 && m_grid->col() >= 0) {
+        // A locked cell takes nothing from its list either.
+        if (key == Qt::Key_F4 && lineDesc().hooks.cellF4 && m_grid->col() >= 0 && !m_grid->isColumnLocked(m_grid->col())) {
             Hold child(m_childOpen);
             lineDesc().hooks.cellF4(*this, m_grid->col());
         }

@@ -8,8 +8,8 @@
 // is written at once. Nothing is committed then: the header and its lines stay in the open
 // transaction until the focus goes back to the header or the window closes at level 2, which
 // commits (with the window's after-commit step). A header delete (its lines first) commits at
-// once. A header whose write failed keeps the window at level 1; a line whose write failed is
-// not shown as saved.
+// once, or deletes nothing when any of its statements fails. A header whose write failed keeps the
+// window at level 1; a line whose write failed is not shown as saved.
 //
 // The grid's events come in through the entry points below, in the order the runtime's data grid
 // raises them: the focus, keys, the pointer, the cancel points before a cell is taken, before a
@@ -97,15 +97,6 @@ public:
     // The row of the line table a statement of the lines read last, by column.
     Value lineBuffer(const QString& column) const;
 
-    // A window opened on a whole header key loads its lines when its level starts, and its key
-    // check reads the same header again as soon as a field past the key takes the focus. That key
-    // check shows the lines just loaded instead of reading them all again, as long as nothing can
-    // have changed them: the same header, nothing written, deleted, committed or loaded since, and
-    // no more than this many milliseconds (on a monotonic clock) between the load and the check.
-    static constexpr qint64 LinesStandMs = 1000;
-    // The monotonic clock in milliseconds (tests script it; by default the steady clock).
-    void setMonotonicClock(std::function<qint64()> milliseconds) { m_clock = std::move(milliseconds); }
-
     // ---- the display method ------------------------------------------------------------------------
     // Creates the lines' scratch table (before the start).
     void createLineTable();
@@ -115,6 +106,7 @@ public:
     // ---- the one-level machine's steps, for two levels -----------------------------------------------
     bool setLevel(int level) override;
     bool confirmProcess(const QString& mode) override;
+    bool deleteRows() override;
     void Kz_Enter_exec() override;
     void confirmGotFocus() override;
     void deleteClicked() override;
@@ -193,12 +185,6 @@ private:
     // from the buffer into the values with its read.
     int16_t lineFetch(int operation);
     void takeLine();
-    // Whether the key check under way may show the lines the level start loaded (it may once).
-    bool loadedLinesStand();
-    // What loadLines leaves behind when its lines are already in the table and the grid: the
-    // first line's values, read as the load read them.
-    void reshowLoadedLines();
-    qint64 monotonicNow() const;
     int16_t fetchLine(const StatementDesc& desc, bool first);
     // The line buffer's value of a name; none when no statement of the lines has read it.
     const Value* bufferedLine(const QString& name) const;
@@ -206,7 +192,9 @@ private:
     bool headerOfBuffer() const;
     void enterLines();
     bool leaveLines();
-    void deleteHeaderLines();
+    // The lines of the header being deleted, each read with its lock; false (the step's failure
+    // noted) when one is held elsewhere or its delete failed.
+    bool deleteHeaderLines();
     void showButtons();
     void classify();
     void takeCells(const QVector<QVariant>& buffer);
@@ -271,19 +259,6 @@ private:
     int16_t m_direction = 1;
     int m_rememberedRow = -1;
 
-    // The last load of the lines that completed, and what could have changed them since.
-    struct LoadedLines {
-        quint64 load = 0;           // its number among the loads
-        QVector<Value> headerKey;   // the header the lines are of
-        int commits = 0, executions = 0, keyChecks = 0;
-        qint64 at = 0;              // when it ended, on the monotonic clock
-        bool hasFirstLine = false;  // the first line as its fetch left the line buffer
-        LineBuffer firstLine;
-    };
-    LoadedLines m_loaded;
-    quint64 m_loads = 0;
-    bool m_loadedLinesArmed = false;
-    std::function<qint64()> m_clock;
 };
 
 }  // namespace kz

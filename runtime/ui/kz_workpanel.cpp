@@ -348,7 +348,8 @@ bool WorkPanel::NumberBoxEvent(QLineEdit* box, QEvent* event) {
     }
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) return false;
-        if (!isCalculatorOpen()) OpenCalculator(box);
+        // A box that takes no typing takes no number from the calculator either.
+        if (!isCalculatorOpen() && !box->isReadOnly()) OpenCalculator(box);
         return true;
     case QEvent::ContextMenu: return true;
     default: return false;

@@ -7,6 +7,7 @@
 #include "runtime/core/kz_seams.h"
 #include "runtime/db/kz_stmt.h"
 #include "runtime/frames/kz_recordview.h"
+#include "runtime/db/kz_stmt.h"
 #include "runtime/frames/kz_recordwindow.h"
 #include "runtime/frames/kz_twolevelmachine.h"
 #include "tests/declarations/item_fixture.h"
@@ -328,6 +329,61 @@ TEST_F(ItemWindows, AClosedMonthRefusesItemWritesAndPassingThroughTheItemsWrites
         kz::CommitWork();  // whatever the window left pending would show now
         EXPECT_EQ(rows(), before);
     }
+}
+
+// An item that would take the declaration's total one cent past its column (numeric(12,2)) is
+// refused before it is written, naming the total; the program goes on, the totals stay as last
+// saved, and leaving the items writes those with the items that were written.
+TEST_F(ItemWindows, AnItemThatTakesTheTotalPastItsColumnIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 3));
+    enterItems("15");
+    ASSERT_EQ(m->level(), 2);
+    fillRow(0, "1000", "9999999.99");
+    EXPECT_EQ(m->money("spf_val").toText(), "9999999990");
+    boxes().clear();
+    EXPECT_PROGRAM_GOES_ON(fillRow(1, "1", "10.00"));
+    EXPECT_EQ(boxes().texts().value(0), "Valor acima do limite do campo \"Valor Doc.\" (máximo 9,999,999,999.99)!");
+    EXPECT_EQ(m->money("spf_val").toText(), "9999999990");
+    boxes().answerWith([](const kz::MessageBoxRequest&) { return mb::No; });
+    EXPECT_PROGRAM_GOES_ON(leaveItems());
+    EXPECT_EQ(storedItems(kBank, 2026, 3),
+              (QStringList{"1|Abertura de Contas em Geral|9999999.99|1000|5.0|0", "2|Custódia em geral|0.00|0|2.5|0",
+                           "3|Cobrança|0.00|0|3.3|0"}));
+    EXPECT_EQ(stored("spf_val || '|' || spf_valtrib"), "9999999990.00|9999999990.00");
+}
+
+// Totals already beyond their columns (items stored elsewhere) are not written when the items are
+// left: the clerk is told, the program goes on, and the header and items written stay.
+TEST_F(ItemWindows, StoredItemsBeyondTheTotalsColumnsEndNothing) {
+    exec("UPDATE dectrn02a1 SET spf_itemv = 9999999.99, spf_itemq = 1000 WHERE cpt_mes = 3 AND spf_item IN (1, 2)");
+    ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 3));
+    enterItems("15");
+    ASSERT_EQ(m->level(), 2);
+    boxes().clear();
+    boxes().answer(mb::Ok);
+    boxes().answer(mb::No);
+    EXPECT_PROGRAM_GOES_ON(leaveItems());
+    EXPECT_EQ(boxes().texts().value(0), "Valor acima do limite do campo \"Valor Doc.\" (máximo 9,999,999,999.99)!");
+    EXPECT_EQ(stored("spf_dia || '|' || spf_val"), "15|0.00");
+}
+
+// An item another station deleted after the window's lock on it had gone is not shown as saved:
+// the clerk is told, and the row keeps its edit.
+TEST_F(ItemWindows, AnItemGoneMeanwhileIsNotShownAsSaved) {
+    ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 3));
+    enterItems("15");
+    ASSERT_EQ(m->level(), 2);
+    typeCell(0, 1, "3");
+    kz::CommitWork();  // another window's commit lets the item's lock go
+    {
+        kztest::OtherStation other;
+        ASSERT_EQ(other.run("DELETE FROM dectrn02a1 WHERE cpt_mes = 3 AND spf_item = 1"), "");
+    }
+    boxes().clear();
+    fillRow(0, "3", "10.00");
+    EXPECT_EQ(boxes().texts().value(0), "O registro foi eliminado por outro usuário! - Nada foi gravado.");
+    EXPECT_TRUE(g->rowChanged());
+    EXPECT_EQ(kztest::queryCount("SELECT count(*) FROM dectrn02a1 WHERE cpt_mes = 3 AND spf_item = 1"), 0);
 }
 
 TEST_F(ItemWindows, DeletingTheDeclarationDeletesItsItemsCommitsAndAsksToPrint) {

@@ -130,8 +130,8 @@ TEST_F(FormPrinting, ThePrintAsksForThePrinterAndStartsTheProgramOfThePrintModel
         bool closes;
     };
     const Case cases[] = {
-        {"model 2, yes", 2, kz::mb::Yes, "OFRMIMP02", {PrinterReady}, true},
-        {"model 3, yes", 3, kz::mb::Yes, "OFRMIMP03", {PrinterReady}, true},
+        {"model 2, yes: the window stays with its list", 2, kz::mb::Yes, "OFRMIMP02", {PrinterReady}, false},
+        {"model 3, yes", 3, kz::mb::Yes, "OFRMIMP03", {PrinterReady}, false},
         {"model 1, no: nothing, the window stays", 1, kz::mb::No, "", {PrinterReady}, false},
         {"model 5: no program", 5, kz::mb::Yes, "", {PrinterReady, NoProgram}, true},
         {"no municipality record: model 0", std::nullopt, kz::mb::Yes, "", {PrinterReady, NoProgram}, true},
@@ -165,6 +165,50 @@ TEST_F(FormPrinting, ThePrintAsksForThePrinterAndStartsTheProgramOfThePrintModel
     }
 }
 
+// After the print program the window shows the forms still to print, whether the program did all
+// it was asked or not; when it did not, the clerk is told.
+TEST_F(FormPrinting, AfterThePrintTheListShowsWhatIsStillToPrint) {
+    const QString NotDone = QString::fromUtf8("A impressão dos formulários não foi concluída: a lista mostra os "
+                                              "formulários que continuam por imprimir.");
+    struct Case {
+        const char* what;
+        int startError, exitStatus;
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"printed and marked", 0, 0, {PrinterReady}},
+        {"the program refused", 0, 1, {PrinterReady, NotDone}},
+        {"the program crashed", 0, -1, {PrinterReady, NotDone}},
+        {"the program could not start", 5, 0, {PrinterReady, NotDone}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kztest::resetSeams();
+        kztest::exec("UPDATE frmtrn02 SET cfc_imp = 'NAO' WHERE cfc_ctr IN (104, 105)");
+        boxes().answer(kz::mb::Yes);
+        programs().result = c.startError;
+        programs().exitStatus = c.exitStatus;
+        // The program's run: the first taxpayer's form printed when it succeeds.
+        programs().onStart = [&](const kztest::StartedProgram&) {
+            if (c.exitStatus == 0 && c.startError == 0) kztest::exec("UPDATE frmtrn02 SET cfc_imp = 'SIM' WHERE cfc_ctr = 104");
+        };
+        QStringList listed;
+        bool stayed = false;
+        kztest::whenListShown("WFRMWKP04", [&](kz::ListWindow& w) {
+            kztest::press(w, "Btn_enter");
+            stayed = shown("WFRMWKP04");
+            listed = kztest::gridColumn(w, 0);
+            if (stayed) kztest::press(w, "Btn_cancel");
+        });
+        WFRMWKP04::KZObjDsp(kPrf, "Vale Verde", "000001");
+        EXPECT_EQ(boxes().texts(), c.said);
+        if (c.said.size() > 1) EXPECT_EQ(boxes().last().icon(), kz::mb::Exclamation);
+        EXPECT_TRUE(stayed);
+        const QString first = c.exitStatus == 0 && c.startError == 0 ? "00000105" : "00000104";
+        EXPECT_EQ(listed.value(0), first);
+    }
+}
+
 // While the program prints, the window waits for it: it refuses to close, starts no second run,
 // and this program holds no row the print program marks (its work was committed first).
 TEST_F(FormPrinting, ThePrintRunWaitsForTheProgramWithNothingHeldAndNoSecondRun) {
@@ -186,7 +230,10 @@ TEST_F(FormPrinting, ThePrintRunWaitsForTheProgramWithNothingHeldAndNoSecondRun)
         kztest::settle();
         stayedOpen = shown("WFRMWKP04");
     };
-    kztest::whenListShown("WFRMWKP04", [](kz::ListWindow& w) { kztest::press(w, "Btn_enter"); });
+    kztest::whenListShown("WFRMWKP04", [](kz::ListWindow& w) {
+        kztest::press(w, "Btn_enter");
+        kztest::press(w, "Btn_cancel");
+    });
     WFRMWKP04::KZObjDsp(kPrf, "Vale Verde", "000001");
     EXPECT_EQ(lockState, "");
     EXPECT_TRUE(stayedOpen);
@@ -357,25 +404,30 @@ TEST_F(FormPrinting, ASearchClosedWithoutAChoiceEmptiesTheCode) {
 TEST_F(FormPrinting, TheDeadlineNoteHandsTheTaxpayerAndTheRangeToItsProgram) {
     const QString ask = QString::fromUtf8("Confirma a impressão da NF informada em diante ???");
     const QString noTaxpayer = QString::fromUtf8("Contribuinte não informado!");
+    const QString notDone = QString::fromUtf8("A impressão das mensagens de prorrogação não foi concluída.");
     struct Case {
         const char* what;
         QString code, first;  // first: "" keeps the proposed number
         int answer;
         int startResult;      // what the program's start gives (2: it cannot start)
+        int exitStatus;       // what the program ends with
         QStringList said;
         std::optional<QStringList> stored;  // sysUsr, sysReImp1, sysReImp2; none when nothing is stored
     };
     const Case cases[] = {
-        {"the proposed range, the first changed", "11222333000181", "101", kz::mb::Yes, 0, {ask},
+        {"the proposed range, the first changed", "11222333000181", "101", kz::mb::Yes, 0, 0, {ask},
          QStringList{kA, "101", "150"}},
-        {"a first number above the last goes as it is", kA, "999", kz::mb::Yes, 0, {ask}, QStringList{kA, "999", "150"}},
+        {"a first number above the last goes as it is", kA, "999", kz::mb::Yes, 0, 0, {ask},
+         QStringList{kA, "999", "150"}},
         // (The check says so each time the cursor leaves the box, "Confirmar" taking it too.)
-        {"an unknown taxpayer and the range 0 to 0", "99888777000166", "", kz::mb::Yes, 0, {NotRegistered, ask},
+        {"an unknown taxpayer and the range 0 to 0", "99888777000166", "", kz::mb::Yes, 0, 0, {NotRegistered, ask},
          QStringList{"99.888.777/0001-66", "0", "0"}},
-        {"a program that cannot start: closed all the same, no word", kA, "", kz::mb::Yes, 2, {ask},
+        {"a program that cannot start: told, closed all the same", kA, "", kz::mb::Yes, 2, 0, {ask, notDone},
          QStringList{kA, "150", "150"}},
-        {"no: nothing", kA, "", kz::mb::No, 0, {ask}, std::nullopt},
-        {"no taxpayer", "", "", kz::mb::Yes, 0, {noTaxpayer}, std::nullopt},
+        {"a program that did not do all it was asked: told", kA, "", kz::mb::Yes, 0, 1, {ask, notDone},
+         QStringList{kA, "150", "150"}},
+        {"no: nothing", kA, "", kz::mb::No, 0, 0, {ask}, std::nullopt},
+        {"no taxpayer", "", "", kz::mb::Yes, 0, 0, {noTaxpayer}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -383,6 +435,7 @@ TEST_F(FormPrinting, TheDeadlineNoteHandsTheTaxpayerAndTheRangeToItsProgram) {
         for (const char* name : {"sysUsr", "sysReImp1", "sysReImp2"}) QFile::remove(name);
         for (const char* name : {"sysUsr", "sysReImp1", "sysReImp2"}) PP_VARPUT(name, "-");
         programs().result = c.startResult;
+        programs().exitStatus = c.exitStatus;
         if (c.answer == kz::mb::No || c.code.isEmpty()) boxes().answer(c.answer);
         else boxes().answerWith([](const kz::MessageBoxRequest& r) {
             return kz::mb::buttons(r.style) == kz::mb::YesNo ? kz::mb::Yes : kz::mb::Ok;

@@ -59,10 +59,11 @@ void setNow(const QDateTime& now) { fixedNow() = now; }
 void resetClock() { fixedNow() = QDateTime(); }
 
 // ---- programs ------------------------------------------------------------------------------
-int ProgramRecorder::start(const QString& program, const QStringList& args, bool wait) {
+kz::ProgramRun ProgramRecorder::start(const QString& program, const QStringList& args, bool wait) {
     started.push_back({program, args, wait});
     if (onStart) onStart(started.back());
-    return result;
+    if (result != 0) return {result};
+    return {0, wait ? exitStatus : 0};
 }
 namespace {
 std::shared_ptr<ProgramRecorder>& recorderPtr() {

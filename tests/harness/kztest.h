@@ -59,9 +59,10 @@ struct StartedProgram {
 };
 class ProgramRecorder : public kz::ProgramLauncher {
 public:
-    int start(const QString& program, const QStringList& args, bool wait) override;
+    kz::ProgramRun start(const QString& program, const QStringList& args, bool wait) override;
     std::vector<StartedProgram> started;
-    int result = 0;  // what start answers
+    int result = 0;      // the start's error code (0: the program started)
+    int exitStatus = 0;  // what a program waited for ends with (onStart may change it)
     std::function<void(const StartedProgram&)> onStart;
 };
 ProgramRecorder& programs();

@@ -151,10 +151,9 @@ TEST(ReservationChild, ReservesForms) {
     kzdatadc_mod::EndDatabaseLibrary();
 }
 
-TEST_F(FormReservation, ProgramsReservingAtOnceGetDifferentFormsWithoutGapsInTheNumbering) {
-    constexpr int childCount = 3, perChild = 40, total = childCount * perChild;
-    exec(QStringLiteral("INSERT INTO frmtrn01 (prf_cod, cfc_num, tdf_cod, cfc_utiliz, cfc_canc) "
-                        "SELECT '%1', n, 1, 'NAO', 'NAO' FROM generate_series(1001, 1200) AS n").arg(kPrf));
+// Children reserving for one taxpayer at once, each reserving its share one after the other.
+// Returns the forms they reserved.
+QList<int> reserveAtOnce(int childCount, int perChild) {
     std::vector<std::unique_ptr<QProcess>> children;
     for (int i = 0; i < childCount; ++i) {
         auto p = std::make_unique<QProcess>();
@@ -166,12 +165,20 @@ TEST_F(FormReservation, ProgramsReservingAtOnceGetDifferentFormsWithoutGapsInThe
     }
     QList<int> forms;
     for (auto& p : children) {
-        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_TRUE(p->waitForFinished(120000));
         const QString out = QString::fromUtf8(p->readAllStandardOutput());
         EXPECT_EQ(p->exitCode(), 0) << out.toStdString() << p->readAllStandardError().toStdString();
         for (const QString& line : out.split('\n'))
             if (line.startsWith("reserved ")) forms << line.mid(9).toInt();
     }
+    return forms;
+}
+
+TEST_F(FormReservation, ProgramsReservingAtOnceGetDifferentFormsWithoutGapsInTheNumbering) {
+    constexpr int childCount = 3, perChild = 40, total = childCount * perChild;
+    exec(QStringLiteral("INSERT INTO frmtrn01 (prf_cod, cfc_num, tdf_cod, cfc_utiliz, cfc_canc) "
+                        "SELECT '%1', n, 1, 'NAO', 'NAO' FROM generate_series(1001, 1200) AS n").arg(kPrf));
+    QList<int> forms = reserveAtOnce(childCount, perChild);
     ASSERT_EQ(forms.size(), total);
     // Each form went to one reservation only, and they are the lowest of the stock.
     EXPECT_EQ(QSet<int>(forms.begin(), forms.end()).size(), total);
@@ -186,6 +193,27 @@ TEST_F(FormReservation, ProgramsReservingAtOnceGetDifferentFormsWithoutGapsInThe
     EXPECT_EQ(queryCount("SELECT count(*) FROM dectrn07 d JOIN frmtrn02 f ON f.prf_cod = d.prf_cod AND f.usr_cnpj = d.usr_cnpj "
                          "AND f.cfc_ctr = d.nf_ctr AND f.cfc_nf = d.nf_num"),
               total);
+}
+
+// A free form held by a third station (the lowest) blocks no one: two programs reserving at once
+// both succeed on the forms after it, never the same one, and the held form stays free.
+TEST_F(FormReservation, AHeldFreeFormIsPassedOverByProgramsReservingAtOnce) {
+    constexpr int perChild = 15, total = 2 * perChild;
+    exec(QStringLiteral("INSERT INTO frmtrn01 (prf_cod, cfc_num, tdf_cod, cfc_utiliz, cfc_canc) "
+                        "SELECT '%1', n, 1, 'NAO', 'NAO' FROM generate_series(1001, 1100) AS n").arg(kPrf));
+    kztest::OtherStation third;
+    ASSERT_EQ(third.run("BEGIN"), "");
+    ASSERT_EQ(third.run("SELECT 1 FROM frmtrn01 WHERE cfc_num = 1001 FOR UPDATE"), "");
+    QList<int> forms = reserveAtOnce(2, perChild);
+    third.run("ROLLBACK");
+    ASSERT_EQ(forms.size(), total);
+    EXPECT_EQ(QSet<int>(forms.begin(), forms.end()).size(), total);
+    std::sort(forms.begin(), forms.end());
+    EXPECT_EQ(forms.front(), 1002);
+    EXPECT_EQ(forms.back(), 1001 + total);
+    EXPECT_EQ(queryValue("SELECT cfc_utiliz FROM frmtrn01 WHERE cfc_num = 1001"), "NAO");
+    EXPECT_EQ(queryValue("SELECT count(DISTINCT cfc_nf) || ' ' || min(cfc_nf) || ' ' || max(cfc_nf) FROM frmtrn02"),
+              QString("%1 1 %1").arg(total));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/db/kz_db.h"
+#include "runtime/db/kz_stmt.h"
 #include "runtime/frames/kz_recordwindow.h"
 #include "runtime/ui/kz_mcal_mod.h"
 #include "tests/harness/kztest.h"
@@ -259,6 +260,32 @@ TEST_F(InvoiceWindow, AClerkCanChangeOnlyTheTakerAndTheQuantitiesOfAStoredInvoic
     kztest::focus(field("edtKZA485"));
     kztest::typeInto(field("edtKZA485"), "12a");
     EXPECT_EQ(field("edtKZA485")->text(), "12");  // letters never reach a number
+}
+
+// An invoice's row comes only from its form's reservation: when another station deleted it after
+// the window's lock had gone, "Confirmar" says so and writes nothing, now or at the next one, and
+// the typed values stay on the screen.
+TEST_F(InvoiceWindow, AnInvoiceGoneMeanwhileIsNeverWrittenAnew) {
+    ASSERT_TRUE(open());
+    typeAndTab("edtKZA451", "30");
+    typeAndTab("edtKZA452", "11222333000181");
+    kztest::focus(field("edtKZA497"));
+    typeAndTab("edtKZA497", "3550");  // the first item is served elsewhere
+    kz::CommitWork();  // another window's commit lets the row's lock go
+    {
+        kztest::OtherStation other;
+        ASSERT_EQ(other.run("DELETE FROM dectrn07 WHERE nf_ctr = 501"), "");
+    }
+    const QString gone = QStringLiteral("O registro foi eliminado por outro usuário! - Nada foi gravado.");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        kztest::boxes().clear();
+        confirm();
+        EXPECT_TRUE(texts().contains(gone)) << texts().join("|").toStdString();
+        EXPECT_EQ(queryValue("SELECT count(*) FROM dectrn07"), "0");
+        EXPECT_EQ(mode(), "UPD");
+        EXPECT_EQ(field("edtKZA452")->text(), kTaker);
+    }
 }
 
 TEST_F(InvoiceWindow, TheStandardCommandsOnlyEverShowTheWindowsOwnInvoice) {

@@ -11,6 +11,7 @@
 #include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/db/kz_stmt.h"
 #include "tests/invoices/invoice_fixture.h"
+#include "tests/printprograms/print_child.h"
 #include "tests/harness/qt_print.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace invoicetest;
 using kztest::boxes;
@@ -84,6 +86,14 @@ protected:
         bool reportStepDone = false, closeRequest = false;
         int refreshed = 0;
     };
+    // A fresh script of the seams: today 20/03/2014, every question answered yes.
+    static void answerYes() {
+        kztest::resetSeams();
+        kztest::setNow(QDateTime(QDate(2014, 3, 20), QTime(9, 0)));
+        boxes().answerWith([](const kz::MessageBoxRequest& r) {
+            return kz::mb::buttons(r.style) == kz::mb::YesNo ? kz::mb::Yes : kz::mb::Ok;
+        });
+    }
     static Outcome handOff(const InvoiceToPrint& inv) {
         Outcome o;
         U23122(inv, o.reportStepDone, o.closeRequest, [&o] { ++o.refreshed; });
@@ -229,22 +239,154 @@ TEST_F(PrintHandOff, NothingAfterADeletion) {
 }
 
 // Starts the program for real and waits at most a minute, so a print program that hangs fails
-// the test instead of stopping it.
+// the test instead of stopping it. With a folder, the program of that name in the folder is
+// started instead of the one beside this program (a stand-in that answers its own boxes).
 class BoundedLauncher : public kz::ProgramLauncher {
 public:
-    int start(const QString& program, const QStringList& args, bool wait) override {
+    explicit BoundedLauncher(QString folder = {}) : m_folder(std::move(folder)) {}
+    kz::ProgramRun start(const QString& program, const QStringList& args, bool) override {
         QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(program, args);
-        if (!child.waitForStarted(10000)) return 2;
+        child.setProcessChannelMode(m_folder.isEmpty() ? QProcess::ForwardedChannels : QProcess::SeparateChannels);
+        child.start(m_folder.isEmpty() ? program : QDir(m_folder).filePath(QFileInfo(program).fileName()), args);
+        if (!child.waitForStarted(10000)) return {2};
         finished = child.waitForFinished(60000);
         if (!finished) child.kill(), child.waitForFinished();
         exitCode = child.exitCode();
-        return 0;
+        said = QString::fromUtf8(child.readAllStandardOutput());
+        return {0, exitCode};
     }
     bool finished = false;
     int exitCode = -1;
+    QString said;
+
+private:
+    QString m_folder;
 };
+
+// A print program that did not do all it was asked (another station held the invoice, a real
+// run), could not start or crashed: no payment document, no report, and the clerk is told.
+TEST_F(PrintHandOff, NoPaymentDocumentAfterAFailedPrint) {
+    const QString Failed = QString::fromUtf8("A impressão da NF não foi concluída: nenhuma guia de recolhimento foi gerada.");
+    kztest::exec(QStringLiteral("INSERT INTO dectrn07 (prf_cod, usr_cnpj, cpt_ano, cpt_mes, nf_ctr, nf_num, nf_imp) "
+                                "VALUES ('%1', '%2', 2014, 3, 42, 777, 'NAO')").arg(kPrf, kTaxpayer));
+    printtest::installPrintProgram(m_dir.path(), QStringLiteral("OAVLIMP01"));
+    kzreport::PrinterSettings printer;
+    printer.printer = QStringLiteral("pdf:") + m_dir.filePath("nf.pdf");
+    ASSERT_TRUE(kzreport::writePrinterSettings("KZPRN.INI", printer));
+    kztest::OtherStation station;
+    ASSERT_EQ(station.run("BEGIN"), "");
+    ASSERT_EQ(station.run("SELECT 1 FROM dectrn07 WHERE nf_ctr = 42 FOR UPDATE"), "");
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+    };
+    auto child = std::make_shared<BoundedLauncher>(m_dir.path());
+    const Case cases[] = {
+        {"the invoice held by another station", [&] { kz::seams::setProgramLauncher(child); }},
+        {"a program that cannot start", [] { programs().result = 5; }},
+        {"a program that crashed", [] { programs().exitStatus = -1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answerYes();
+        c.arrange();
+        const Outcome o = handOff(invoice("5", "7.5", "0"));
+        EXPECT_EQ(boxes().texts(), (QStringList{Warning, PrinterReady, Failed}));
+        EXPECT_EQ(boxes().last().icon(), kz::mb::Exclamation);
+        EXPECT_EQ(queryCount("SELECT count(*) FROM rectrn01"), 0);
+        EXPECT_EQ(queryValue("SELECT prf_guia FROM admtrn01"), QStringLiteral("122"));
+        EXPECT_EQ(previewPages(), 0);
+        EXPECT_EQ(o.refreshed, 1);
+        EXPECT_FALSE(o.closeRequest);
+    }
+    EXPECT_TRUE(child->finished);
+    EXPECT_EQ(child->exitCode, 1);
+    EXPECT_TRUE(child->said.contains(QString::fromUtf8("está em uso por outra estação"))) << child->said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("nf.pdf")));
+    station.run("ROLLBACK");
+    EXPECT_EQ(queryValue("SELECT nf_imp FROM dectrn07 WHERE nf_ctr = 42"), QStringLiteral("NAO"));
+}
+
+// The documents of one invoice are made as one: a refusal on the second item (the counter's last
+// number taken, or the number's document held by another station) leaves no document at all and
+// the counter as it was, says why and shows no report; what another window of this program had
+// written and not committed yet stays.
+TEST_F(PrintHandOff, ARefusalOnTheSecondItemMakesNoDocumentAtAll) {
+    const QString ini = kz_stdfu_mod::ProgramIniFile();
+    ASSERT_TRUE(kzplat::writeIniString(ini, "Database", "LockTimeoutSeconds", "1"));
+    kztest::exec("UPDATE admtrn01 SET prf_nfmodelo = 4");  // no print program: nothing commits before the documents
+    kztest::exec(QStringLiteral("INSERT INTO dectrn07 (prf_cod, usr_cnpj, cpt_ano, cpt_mes, nf_ctr, nf_imp) "
+                                "VALUES ('%1', '%2', 2014, 3, 42, 'NAO')").arg(kPrf, kTaxpayer));
+    kztest::exec(QStringLiteral("INSERT INTO rectrn01 (prf_cod, rec_doc, usr_cnpj, rec_vlr) "
+                                "VALUES ('%1', '8000012400', '%2', 1)").arg(kPrf, kTaxpayer));
+    kztest::OtherStation station;
+    struct Case {
+        const char* what;
+        QString counter;
+        bool documentHeld;
+        QString why;
+    };
+    const Case cases[] = {
+        {"the counter's last number", "9999998", false, "não há número de guia"},
+        {"the second number's document in use", "122", true, "O registro esta sendo utilizado"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answerYes();
+        kztest::exec(QStringLiteral("UPDATE admtrn01 SET prf_guia = %1").arg(c.counter));
+        if (c.documentHeld) {
+            ASSERT_EQ(station.run("BEGIN"), "");
+            ASSERT_EQ(station.run("SELECT 1 FROM rectrn01 WHERE rec_doc = '8000012400' FOR UPDATE"), "");
+        }
+        // Another window's change, not committed yet.
+        kz::Stmt pending(QStringLiteral("TEST"), QStringLiteral("T90005"));
+        pending.declare(true, QStringLiteral("UPDATE DECTRN07 SET nf_fat1n = ? WHERE nf_ctr = ?"));
+        pending.setText(1, QString::fromLatin1(c.what).left(10)).setLong(2, 42);
+        pending.execute();
+
+        const Outcome o = handOff(invoice("5", "7.5", "0"));
+        if (c.documentHeld) station.run("ROLLBACK");
+        ASSERT_FALSE(boxes().boxes().empty());
+        EXPECT_TRUE(boxes().last().text.startsWith(QString::fromUtf8("Nenhuma guia de recolhimento foi gerada para esta NF")))
+            << boxes().last().text.toStdString();
+        EXPECT_TRUE(boxes().last().text.contains(c.why)) << boxes().last().text.toStdString();
+        EXPECT_EQ(boxes().last().icon(), kz::mb::Exclamation);
+        EXPECT_EQ(queryValue("SELECT string_agg(rec_doc, ',') FROM rectrn01"), QStringLiteral("8000012400"));
+        EXPECT_EQ(queryValue("SELECT prf_guia FROM admtrn01"), c.counter);
+        EXPECT_EQ(previewPages(), 0);
+        EXPECT_EQ(o.refreshed, 1);
+        kz::CommitWork();
+        EXPECT_EQ(queryValue("SELECT nf_fat1n FROM dectrn07 WHERE nf_ctr = 42"), QString::fromLatin1(c.what).left(10));
+    }
+    QFile::remove(ini);
+}
+
+// Another window commits while the second document waits for its row: the first document was
+// made for good with that commit, so the clerk is told that not all were made and the report
+// shows the one that was.
+TEST_F(PrintHandOff, ACommitOfAnotherWindowDuringTheWaitKeepsTheDocumentsMadeUpToThen) {
+    const QString ini = kz_stdfu_mod::ProgramIniFile();
+    ASSERT_TRUE(kzplat::writeIniString(ini, "Database", "LockTimeoutSeconds", "1"));
+    kztest::exec("UPDATE admtrn01 SET prf_nfmodelo = 4");
+    kztest::exec(QStringLiteral("INSERT INTO rectrn01 (prf_cod, rec_doc, usr_cnpj, rec_vlr) "
+                                "VALUES ('%1', '8000012400', '%2', 1)").arg(kPrf, kTaxpayer));
+    kztest::OtherStation station;
+    ASSERT_EQ(station.run("BEGIN"), "");
+    ASSERT_EQ(station.run("SELECT 1 FROM rectrn01 WHERE rec_doc = '8000012400' FOR UPDATE"), "");
+    answerYes();
+    // The windows' events run while the second document waits: another window commits then.
+    QTimer::singleShot(0, [] { kz::CommitWork(); });
+    handOff(invoice("5", "7.5", "0"));
+    station.run("ROLLBACK");
+    ASSERT_FALSE(boxes().boxes().empty());
+    EXPECT_TRUE(boxes().last().text.startsWith(QString::fromUtf8("Nem todas as guias de recolhimento desta NF foram "
+                                                                 "geradas")))
+        << boxes().last().text.toStdString();
+    EXPECT_EQ(queryValue("SELECT string_agg(rec_doc, ',' ORDER BY rec_doc) FROM rectrn01"),
+              QStringLiteral("8000012300,8000012400"));
+    EXPECT_EQ(previewPages(), 1);
+    QFile::remove(ini);
+}
 
 // The main road with a real print program: the hand-off starts OAVLIMP01 beside this program
 // while this program holds the invoice row locked (as the window's key check leaves it); the

@@ -6,6 +6,7 @@
 #include "runtime/app/kz_crypt.h"
 #include "runtime/db/kz_stmt.h"
 #include "tests/printprograms/form_print_fixture.h"
+#include "tests/printprograms/print_child.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,9 +24,10 @@ protected:
         PP_VARPUTN6(QStringLiteral("sysReImp1"), first);
         PP_VARPUTN6(QStringLiteral("sysReImp2"), last);
     }
-    void print() {
+    // Whether the run did all it was asked.
+    bool print() {
         QFile::remove(pdf());
-        kzprint::OFRMIMP09{};
+        return kzprint::OFRMIMP09{}.done();
     }
     // Every form's key and deadline, as "A 7 2024-04-14 SIM" lines in key order.
     static QString forms() {
@@ -87,19 +89,20 @@ TEST_F(DeadlineNoteTest, NinetyDaysOnFromTheStoredDeadline) {
     }
 }
 
-// A run that finds nothing to print says so, prints nothing and moves nothing.
+// A run that cannot print, or finds nothing to print, says so, prints nothing and moves nothing;
+// it counts as done only when the range held no form.
 TEST_F(DeadlineNoteTest, NothingPrintedNothingMoved) {
     addForm({kA, 7});
     addForm({kB, 8});
-    struct Case { const char* what; std::function<void()> arrange; const char* message; };
+    struct Case { const char* what; std::function<void()> arrange; const char* message; bool done; };
     const Case cases[] = {
-        {"first above last", [] { handOver(9, 7); }, "não tem formulário de 00000009 a 00000007"},
-        {"the range at 0", [] { handOver(0, 0); }, "de 00000000 a 00000000"},
-        {"another taxpayer's form", [] { handOver(8, 8); }, "11.222.333/0001-81 não tem formulário"},
-        {"no taxpayer", [] { QDir().remove("VRXSYSUSR.xml"); }, "(sysUsr)"},
+        {"first above last", [] { handOver(9, 7); }, "não tem formulário de 00000009 a 00000007", true},
+        {"the range at 0", [] { handOver(0, 0); }, "de 00000000 a 00000000", true},
+        {"another taxpayer's form", [] { handOver(8, 8); }, "11.222.333/0001-81 não tem formulário", true},
+        {"no taxpayer", [] { QDir().remove("VRXSYSUSR.xml"); }, "(sysUsr)", false},
         {"no range", [] { QDir().remove("VRXSYSREIMP1.xml"), QDir().remove("VRXSYSREIMP2.xml"); },
-         "(sysReImp1, sysReImp2)"},
-        {"a printer that refuses the pages", [] { usePrinter("pdf:/no/such/folder/f.pdf"); }, "/no/such/folder"},
+         "(sysReImp1, sysReImp2)", false},
+        {"a printer that refuses the pages", [] { usePrinter("pdf:/no/such/folder/f.pdf"); }, "/no/such/folder", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,13 +110,37 @@ TEST_F(DeadlineNoteTest, NothingPrintedNothingMoved) {
         handOver(7, 7);
         boxes().clear();
         c.arrange();
-        print();
+        EXPECT_EQ(print(), c.done);
         ASSERT_EQ(boxes().boxes().size(), 1u);
         EXPECT_TRUE(boxes().last().text.contains(QString::fromUtf8(c.message))) << boxes().last().text.toStdString();
         EXPECT_FALSE(QFileInfo::exists(pdf()));
         EXPECT_EQ(deadline(kA, 7), QStringLiteral("2024-01-15"));
         EXPECT_EQ(deadline(kB, 8), QStringLiteral("2024-01-15"));
     }
+}
+
+// A run as a process of its own takes every form of its range before its first page: with one
+// held by another station it prints no note, moves no deadline, names the form and ends with a
+// non-zero status; once nothing is held it prints both notes and moves both deadlines.
+TEST_F(DeadlineNoteTest, ARunTakesItsFormsBeforeItsFirstNote) {
+    addForm({kA, 7});
+    addForm({kA, 9});
+    handOver(6, 9);
+    const QString program = printtest::installPrintProgram(m_dir.path(), QStringLiteral("OFRMIMP09"));
+    kztest::OtherStation station;
+    ASSERT_EQ(station.run("BEGIN"), "");
+    ASSERT_EQ(station.run("SELECT 1 FROM frmtrn02 WHERE cfc_ctr = 9 FOR UPDATE"), "");
+    printtest::ChildRun run = printtest::runPrintProgram(program);
+    station.run("ROLLBACK");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.said.contains("o formulário 00000009 está em uso por outra estação")) << run.said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf()));
+    EXPECT_EQ(forms(), QStringLiteral("A 7 2024-01-15 NAO, A 9 2024-01-15 NAO"));
+
+    run = printtest::runPrintProgram(program);
+    EXPECT_EQ(run.exitCode, 0) << run.said.toStdString();
+    EXPECT_EQ(pdfPages().size(), 2);
+    EXPECT_EQ(forms(), QStringLiteral("A 7 2024-04-14 NAO, A 9 2024-04-14 NAO"));
 }
 
 // The moving procedure writes the one taxpayer's form, even when another taxpayer's form carries

@@ -8,6 +8,7 @@
 #include "runtime/core/kz_stdfu_mod.h"
 #include "platform/ini/ini_file.h"
 #include "tests/printprograms/form_print_fixture.h"
+#include "tests/printprograms/print_child.h"
 #include "tests/printprograms/printed_grid.h"
 
 #include <QDir>
@@ -26,9 +27,10 @@ protected:
         PP_VARPUT(QStringLiteral("sysPCod"), municipality);
         PP_VARPUT(QStringLiteral("sysImpTipo"), type);
     }
-    void print(int model = 1) {
+    // Whether the run did all it was asked.
+    bool print(int model = 1) {
         QFile::remove(pdf());
-        kzprint::FormPrint{kzprint::formPrintModel(model)};
+        return kzprint::FormPrint{kzprint::formPrintModel(model)}.done();
     }
     // An entity with every part of its lines filled.
     static void addFullEntity(const QString& code) {
@@ -205,24 +207,25 @@ TEST_F(FormPrintTest, TestFormTouchesNothing) {
     kztest::exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
 }
 
-// A run that cannot or must not print says why, prints nothing and marks nothing. A run of
-// another municipality holding its lock does not stand in the way.
+// A run that cannot or must not print says why, prints nothing and marks nothing; it counts as
+// done only when there was nothing to print. A run of another municipality holding its lock does
+// not stand in the way.
 TEST_F(FormPrintTest, NothingPrintedNothingMarked) {
     addMunicipality();
     addEntity(kA, QStringLiteral("Alfa"));
     addForm({kA, 10});
     const QString lockOf = QStringLiteral("SELECT pg_advisory_lock(%1, hashtext('%2'))").arg(kzprint::FormRunLockClass);
-    struct Case { const char* what; std::function<void()> arrange; const char* message; };
+    struct Case { const char* what; std::function<void()> arrange; const char* message; bool done; };
     const Case cases[] = {
-        {"no municipality", [] { QDir().remove("VRXSYSPCOD.xml"); }, "(sysPCod)"},
-        {"no print type", [] { QDir().remove("VRXSYSIMPTIPO.xml"); }, "(sysImpTipo)"},
+        {"no municipality", [] { QDir().remove("VRXSYSPCOD.xml"); }, "(sysPCod)", false},
+        {"no print type", [] { QDir().remove("VRXSYSIMPTIPO.xml"); }, "(sysImpTipo)", false},
         {"values under other keys", [] { KZCryptS::SetKeys(QString(32, '7'), QString(32, '8')); },
-         "(sysPCod, sysImpTipo)"},
-        {"another municipality", [] { handOver("0", kOtherPrf); }, "não tem formulário a imprimir"},
-        {"every form printed", [] { kztest::exec("UPDATE frmtrn02 SET cfc_imp = 'SIM'"); }, "não tem formulário"},
-        {"another run under way", [&] { kztest::exec(lockOf.arg(kPrf)); }, "outra impressão de formulários"},
-        {"no such printer", [] { usePrinter("Impressora Inexistente"); }, "Impressora Inexistente"},
-        {"a printer that refuses the pages", [] { usePrinter("pdf:/no/such/folder/f.pdf"); }, "/no/such/folder"},
+         "(sysPCod, sysImpTipo)", false},
+        {"another municipality", [] { handOver("0", kOtherPrf); }, "não tem formulário a imprimir", true},
+        {"every form printed", [] { kztest::exec("UPDATE frmtrn02 SET cfc_imp = 'SIM'"); }, "não tem formulário", true},
+        {"another run under way", [&] { kztest::exec(lockOf.arg(kPrf)); }, "outra impressão de formulários", false},
+        {"no such printer", [] { usePrinter("Impressora Inexistente"); }, "Impressora Inexistente", false},
+        {"a printer that refuses the pages", [] { usePrinter("pdf:/no/such/folder/f.pdf"); }, "/no/such/folder", false},
     };
     const QString storeKey = KZCryptS::ValueStoreKey(), classKey = KZCryptS::ClassKey();
     for (const auto& c : cases) {
@@ -234,7 +237,7 @@ TEST_F(FormPrintTest, NothingPrintedNothingMarked) {
         boxes().clear();
         c.arrange();
         const QString printedBefore = controls("SIM");
-        print();
+        EXPECT_EQ(print(), c.done);
         kztest::exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
         ASSERT_EQ(boxes().boxes().size(), 1u);
         EXPECT_TRUE(boxes().last().text.contains(QString::fromUtf8(c.message))) << boxes().last().text.toStdString();
@@ -283,6 +286,76 @@ TEST_F(FormPrintTest, TheRunHoldsItsLockUntilItsEnd) {
     print();
     EXPECT_TRUE(boxes().boxes().empty()) << boxes().texts().join("|").toStdString();
     EXPECT_EQ(controls("SIM"), QStringLiteral("10 11 12"));
+}
+
+// A run as a process of its own while another station holds forms: every form it will print is
+// taken before its first page; with one held it prints nothing, marks nothing, names the forms
+// held and ends with a non-zero status, as it does when the printer refuses the pages after the
+// forms were taken. Once nothing is held it prints and marks all of them.
+TEST_F(FormPrintTest, ARunTakesItsFormsBeforeItsFirstPage) {
+    addMunicipality();
+    addEntity(kA, QStringLiteral("Alfa"));
+    for (int control = 10; control <= 14; ++control) addForm({kA, control});
+    handOver();
+    const QString program = printtest::installPrintProgram(m_dir.path(), QStringLiteral("OFRMIMP01"));
+    kztest::OtherStation station;
+    struct Case {
+        const char* what;
+        QString held;  // the control numbers the other station holds
+        QString printer;
+        int exitCode;
+        QString said;
+        int pages;
+        QString marked;
+    };
+    const Case cases[] = {
+        {"one form held", "12", "pdf:" + pdf(), 1, "o formulário 00000012 está em uso por outra estação", 0, ""},
+        {"two forms held", "11, 14", "pdf:" + pdf(), 1, "os formulários 00000011, 00000014 estão em uso", 0, ""},
+        {"the printer refuses the pages", "", "pdf:/no/such/folder/f.pdf", 1, "/no/such/folder", 0, ""},
+        {"nothing held", "", "pdf:" + pdf(), 0, "", 5, "10 11 12 13 14"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        usePrinter(c.printer);
+        QFile::remove(pdf());
+        if (!c.held.isEmpty()) {
+            ASSERT_EQ(station.run("BEGIN"), "");
+            ASSERT_EQ(station.run(QStringLiteral("SELECT 1 FROM frmtrn02 WHERE cfc_ctr IN (%1) FOR UPDATE").arg(c.held)), "");
+        }
+        const printtest::ChildRun run = printtest::runPrintProgram(program);
+        if (!c.held.isEmpty()) station.run("ROLLBACK");
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.said.toStdString();
+        if (c.said.isEmpty()) EXPECT_EQ(run.said, "");
+        else EXPECT_TRUE(run.said.contains(c.said)) << run.said.toStdString();
+        EXPECT_EQ(QFileInfo::exists(pdf()), c.pages > 0);
+        if (c.pages > 0) EXPECT_EQ(pdfPages().size(), c.pages);
+        EXPECT_EQ(controls("SIM"), c.marked);
+    }
+}
+
+// The forms of a run are marked in one transaction: when marking the second fails, the first is
+// not marked either, and the message names both as printed but not marked.
+TEST_F(FormPrintTest, AMarkingThatFailsNamesThePrintedFormsLeftUnmarked) {
+    addMunicipality();
+    addEntity(kA, QStringLiteral("Alfa"));
+    addForm({kA, 10});
+    addForm({kA, 11});
+    handOver();
+    kztest::exec("CREATE FUNCTION kzt_refuse_mark() RETURNS trigger AS $$ BEGIN IF NEW.cfc_ctr = 11 AND "
+                 "NEW.cfc_imp = 'SIM' THEN RAISE EXCEPTION 'marca recusada'; END IF; RETURN NEW; END $$ "
+                 "LANGUAGE plpgsql");
+    kztest::exec("CREATE TRIGGER kzt_refuse BEFORE UPDATE ON frmtrn02 FOR EACH ROW EXECUTE FUNCTION kzt_refuse_mark()");
+    QFile::remove(pdf());
+    const kzprint::FormPrint run{kzprint::formPrintModel(1)};
+    kztest::exec("DROP TRIGGER kzt_refuse ON frmtrn02; DROP FUNCTION kzt_refuse_mark()");
+    EXPECT_FALSE(run.done());
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_TRUE(boxes().last().text.startsWith("Os formulários 00000010, 00000011 foram impressos, mas não ficaram "
+                                               "marcados como impressos"))
+        << boxes().last().text.toStdString();
+    EXPECT_TRUE(boxes().last().text.contains("marca recusada"));
+    EXPECT_EQ(pdfPages().size(), 2);
+    EXPECT_EQ(controls("SIM"), QString());
 }
 
 // OFRMIMP01 as a program of its own, as the form printing window starts it: it reads the value

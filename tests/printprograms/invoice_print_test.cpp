@@ -8,6 +8,7 @@
 #include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_pp_var.h"
 #include "tests/printprograms/invoice_print_fixture.h"
+#include "tests/printprograms/print_child.h"
 #include "tests/printprograms/printed_grid.h"
 #include "tests/harness/qt_print.h"
 
@@ -105,7 +106,8 @@ TEST_F(InvoicePrintTest, EmptyItemSlotsAndNoDeductions) {
     EXPECT_EQ(grid.find("OFICINA SAO JOSE LTDA")->line, 57);
 }
 
-// What a print program does when it cannot print: it says so, prints nothing and marks nothing.
+// What a print program does when it cannot print: it says so, prints nothing, marks nothing and
+// counts as not done.
 TEST_F(InvoicePrintTest, NothingPrintedNothingMarked) {
     addInvoice(42);
     struct Case { const char* what; std::function<void()> arrange; const char* message; };
@@ -125,12 +127,70 @@ TEST_F(InvoicePrintTest, NothingPrintedNothingMarked) {
         boxes().clear();
         kztest::resetSeams();
         c.arrange();
-        kzprint::InvoicePrint{kzprint::invoicePrintModel(1)};
+        EXPECT_FALSE(kzprint::InvoicePrint{kzprint::invoicePrintModel(1)}.done());
         ASSERT_EQ(boxes().boxes().size(), 1u);
         EXPECT_TRUE(boxes().last().text.contains(QString::fromUtf8(c.message))) << boxes().last().text.toStdString();
         EXPECT_FALSE(QFileInfo::exists(pdf()));
         EXPECT_EQ(printedFlag(42), QStringLiteral("NAO"));
     }
+}
+
+// A run as a process of its own: it takes the invoice's row before it prints; held by another
+// station, nothing is printed or marked, the message names the invoice and the run ends with a
+// non-zero status, as when the printer refuses the page after the row was taken.
+TEST_F(InvoicePrintTest, ARunTakesTheInvoiceBeforeItPrints) {
+    addInvoice(42);
+    handOver(42);
+    const QString program = printtest::installPrintProgram(m_dir.path(), QStringLiteral("OAVLIMP01"));
+    kztest::OtherStation station;
+    struct Case {
+        const char* what;
+        bool held;
+        QString printer;
+        int exitCode;
+        QString said;
+        QString flag;
+    };
+    const Case cases[] = {
+        {"held by another station", true, "pdf:" + pdf(), 1,
+         "a NF 42 do contribuinte 11.222.333/0001-81 (8/2014) está em uso por outra estação", "NAO"},
+        {"the printer refuses the page", false, "pdf:/no/such/folder/nf.pdf", 1, "/no/such/folder", "NAO"},
+        {"free", false, "pdf:" + pdf(), 0, "", "SIM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        usePrinter(c.printer);
+        QFile::remove(pdf());
+        if (c.held) {
+            ASSERT_EQ(station.run("BEGIN"), "");
+            ASSERT_EQ(station.run("SELECT 1 FROM dectrn07 WHERE nf_ctr = 42 FOR UPDATE"), "");
+        }
+        const printtest::ChildRun run = printtest::runPrintProgram(program);
+        if (c.held) station.run("ROLLBACK");
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.said.toStdString();
+        if (c.said.isEmpty()) EXPECT_EQ(run.said, "");
+        else EXPECT_TRUE(run.said.contains(c.said)) << run.said.toStdString();
+        EXPECT_EQ(QFileInfo::exists(pdf()), c.exitCode == 0);
+        EXPECT_EQ(printedFlag(42), c.flag);
+    }
+}
+
+// The invoice printed but not marked: the message says so, and the run is not done.
+TEST_F(InvoicePrintTest, AMarkingThatFailsSaysTheInvoiceWentOutUnmarked) {
+    addInvoice(42);
+    handOver(42);
+    kztest::exec("CREATE FUNCTION kzt_refuse_mark() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'marca recusada'; "
+                 "END $$ LANGUAGE plpgsql");
+    kztest::exec("CREATE TRIGGER kzt_refuse BEFORE UPDATE ON dectrn07 FOR EACH ROW EXECUTE FUNCTION kzt_refuse_mark()");
+    const bool done = kzprint::InvoicePrint{kzprint::invoicePrintModel(1)}.done();
+    kztest::exec("DROP TRIGGER kzt_refuse ON dectrn07; DROP FUNCTION kzt_refuse_mark()");
+    EXPECT_FALSE(done);
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_TRUE(boxes().last().text.startsWith("A NF 42 do contribuinte 11.222.333/0001-81 (8/2014) foi impressa, mas "
+                                               "não ficou marcada como impressa"))
+        << boxes().last().text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(pdf()));
+    EXPECT_EQ(printedFlag(42), QStringLiteral("NAO"));
 }
 
 TEST_F(InvoicePrintTest, MarkIsSetOnceAndAnUnknownKeyChangesNothing) {

@@ -362,6 +362,35 @@ TEST_F(Takers, AnExistingTakerIsShownAdjustedAndLockedButItsRemarkForAClerk) {
     EXPECT_TRUE(button("Btn_delete1")->isEnabled());
 }
 
+// A clerk's locked postal code cannot be changed through its list either: F4 opens nothing, and
+// "Confirmar" keeps the stored code. On a new taker, where the field is open, F4 takes the choice.
+TEST_F(Takers, F4LeavesALockedPostalCodeAsItIs) {
+    addPostalCode(35600000, 123);
+    addTaker("11.222.333/0001-81", "FIRMA ANTIGA", "FIRMA ANTIGA", "", 35500000);
+    int listed = 0;
+    searchtargets::CodeSearch::add("WKZ00B0", [&](const QString&, int32_t& c) -> int16_t {
+        ++listed;
+        c = 35600000;
+        return 0;
+    });
+    open("USR");
+    typeAndTab(field("edtKZA252"), kCpfMasked);
+    kztest::focus(field("edtKZA182"));
+    kztest::pressKey(field("edtKZA182"), Qt::Key_F4);
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(field("edtKZA182")->text(), "35600-000");
+
+    typeAndTab(field("edtKZA252"), "11.222.333/0001-81");
+    ASSERT_TRUE(field("edtKZA182")->isReadOnly());
+    kztest::focus(field("edtKZA182"));
+    kztest::pressKey(field("edtKZA182"), Qt::Key_F4);
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(field("edtKZA182")->text(), "35500-000");
+    kztest::click(button("Btn_enter1"));
+    EXPECT_EQ(queryValue("SELECT cep_cod FROM cadtrn05 WHERE out_cnpj = '11.222.333/0001-81'"), "35500000");
+    searchtargets::CodeSearch::remove("WKZ00B0");
+}
+
 TEST_F(Takers, ADeleteIsRefusedByTheFirstDeclarationThatNamesTheTaker) {
     addTaker("11.222.333/0001-81", "FIRMA", "FIRMA", "", 0);
     exec(QStringLiteral("INSERT INTO dectrn14 (prf_cod, out_cnpj, cpt_ano, cpt_mes, usr_cnpj, tdf_cod, scu1_num) "

@@ -66,7 +66,7 @@ TEST_F(PrintStart, StartsByNameBesideTheProgramOnceTheWorkIsCommitted) {
         QString seenAtStart;
         programs().started.clear();
         programs().onStart = [&](const kztest::StartedProgram&) { seenAtStart = nom(1); };
-        EXPECT_EQ(kz::StartPrintProgram(c.name, c.args, c.wait), 0);
+        EXPECT_TRUE(kz::StartPrintProgram(c.name, c.args, c.wait).succeeded());
         ASSERT_EQ(programs().started.size(), 1u);
         const QString file = QFileInfo(QString(c.name).replace('\\', '/')).completeBaseName();
         EXPECT_EQ(programs().started[0].program, kz_stdfu_mod::ProgramFolder() + "/" + file);
@@ -75,7 +75,7 @@ TEST_F(PrintStart, StartsByNameBesideTheProgramOnceTheWorkIsCommitted) {
         EXPECT_EQ(seenAtStart, c.name) << "the update was committed before the start";
     }
     programs().started.clear();
-    EXPECT_EQ(kz::StartPrintProgram("   "), 2);
+    EXPECT_EQ(kz::StartPrintProgram("   ").startError, 2);
     EXPECT_TRUE(programs().started.empty());
 }
 
@@ -94,11 +94,11 @@ TEST_F(PrintStart, APrintProgramStartedAfterAnUncommittedUpdateFindsTheRowUnlock
     };
 
     updatePending(1, "mine");
-    ASSERT_EQ(kz::seams::startProgram(child, {"1", "plain"}, true), 0);
+    ASSERT_TRUE(kz::seams::startProgram(child, {"1", "plain"}, true).succeeded());
     EXPECT_EQ(childSaid(), "103") << "without the commit the child waits on this program's lock";
     EXPECT_EQ(nom(1), "um");
 
-    ASSERT_EQ(kz::StartPrintProgram("kz_lock_child.EXE", {"1", "printed"}, true), 0);
+    ASSERT_TRUE(kz::StartPrintProgram("kz_lock_child.EXE", {"1", "printed"}, true).succeeded());
     EXPECT_EQ(childSaid(), "0");
     EXPECT_EQ(nom(1), "printed");
 
@@ -107,6 +107,33 @@ TEST_F(PrintStart, APrintProgramStartedAfterAnUncommittedUpdateFindsTheRowUnlock
     kz::CommitWork();
     EXPECT_EQ(nom(2), "after");
     QFile::remove(child + ".INI");
+}
+
+// The caller of a waited-for print program learns how it ended: its exit status, a crash, or a
+// start that failed; a program not waited for tells nothing.
+TEST_F(PrintStart, TheCallerLearnsHowThePrintProgramEnded) {
+    kztest::useRealPrograms();
+    struct Case {
+        const char* what;
+        QString program;
+        QStringList args;
+        bool wait;
+        int startError, exitStatus;
+    };
+    const Case cases[] = {
+        {"done", "kz_wait_child.EXE", {"0", "a.txt"}, true, 0, 0},
+        {"refused", "kz_wait_child.EXE", {"0", "b.txt", "3"}, true, 0, 3},
+        {"crashed", "kz_wait_child.EXE", {"0", "c.txt", "crash"}, true, 0, -1},
+        {"not waited for", "kz_wait_child.EXE", {"0", "d.txt", "3"}, false, 0, 0},
+        {"no such program", "NAOEXISTE.EXE", {}, true, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const kz::ProgramRun run = kz::StartPrintProgram(c.program, c.args, c.wait);
+        EXPECT_EQ(run.startError, c.startError);
+        EXPECT_EQ(run.exitStatus, c.exitStatus);
+        EXPECT_EQ(run.succeeded(), c.startError == 0 && c.exitStatus == 0);
+    }
 }
 
 }  // namespace

@@ -148,8 +148,8 @@ TEST_F(Shell, ProgramsThatCannotStartReturnAtOnce) {
     EXPECT_FALSE(QFileInfo::exists("ran"));
     // A file that may not be run.
     local.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(kz::seams::startProgram(local.fileName(), {}, true), 5);
-    EXPECT_EQ(kz::seams::startProgram(local.fileName(), {}, false), 5);
+    EXPECT_EQ(kz::seams::startProgram(local.fileName(), {}, true).startError, 5);
+    EXPECT_EQ(kz::seams::startProgram(local.fileName(), {}, false).startError, 5);
 }
 
 TEST_F(Shell, ANonWaitingStartReturnsBeforeTheChildEnds) {

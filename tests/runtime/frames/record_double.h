@@ -27,6 +27,7 @@ public:
     bool deleteEnabled = true;
     bool navigationEnabled = true;
     double calculatorAnswer = 0;
+    QString calendarAnswer;  // "" : the calendar gives the text back as it was
     QStringList focusLog;
 
     // ---- what a user does
@@ -69,6 +70,7 @@ public:
         if (e) disabled.remove(c);
         else disabled.insert(c);
     }
+    bool isControlEnabled(const QString& c) const override { return !disabled.contains(c); }
     void selectAllText(const QString&) override {}
     void focusControl(const QString& c) override {
         if (c == active) return;
@@ -94,6 +96,7 @@ public:
     bool isDeleteEnabled() const override { return deleteEnabled; }
     void setNavigationEnabled(bool e) override { navigationEnabled = e; }
     double calculator(const QString&, double) override { return calculatorAnswer; }
+    QString calendar(const QString&, const QString& text) override { return calendarAnswer.isEmpty() ? text : calendarAnswer; }
     void pumpEvents() override {}
     void takeFocusBack() override {}
 

@@ -407,6 +407,50 @@ TEST_F(RecordFrame, TheCalculatorsNumberIsReadLikeATypedOne) {
     EXPECT_FALSE(machine->focusSuppressed());
 }
 
+// A field that takes no typing (locked, or disabled) takes nothing through its F4 list, its
+// calculator or its calendar either; an open one takes what they give.
+TEST_F(RecordFrame, APopupChangesNoFieldThatTakesNoTyping) {
+    addCode(kPrf, 12, "DOZE");
+    int listed = 0;
+    desc.fields[1].onF4([&](RecordMachine& m) {
+        ++listed;
+        m.setValue("cnae_nom", QStringLiteral("DA LISTA"));
+        m.show(Name);
+    });
+    desc.fields[1].calendar = true;
+    struct Case {
+        const char* what;
+        QString control;
+        std::function<void(RecordMachine&)> request;
+        QString changedName;
+        int changedCode;
+    };
+    const std::vector<Case> cases = {
+        {"F4", Name, [](RecordMachine& m) { m.f4Pressed(2); }, "DA LISTA", 12},
+        {"the calendar", Name, [](RecordMachine& m) { m.calendarRequested(2); }, "DO CALENDARIO", 12},
+        {"the calculator", Code, [](RecordMachine& m) { m.calculatorRequested(1); }, "DOZE", 77},
+    };
+    enum class Field { Locked, Disabled, Open };
+    for (const Case& c : cases) {
+        for (const Field state : {Field::Locked, Field::Disabled, Field::Open}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(int(state)));
+            listed = 0;
+            open(QStringLiteral("ADM"));
+            key(12);
+            view->calculatorAnswer = 77;
+            view->calendarAnswer = QStringLiteral("DO CALENDARIO");
+            if (state == Field::Locked) view->setLocked(c.control, true);
+            if (state == Field::Disabled) view->setControlEnabled(c.control, false);
+            c.request(*machine);
+            const bool open = state == Field::Open;
+            EXPECT_EQ(machine->text("cnae_nom"), open ? c.changedName : "DOZE");
+            EXPECT_EQ(view->texts[Name], open ? c.changedName : "DOZE");
+            EXPECT_EQ(machine->longValue("cnae_cod"), open ? c.changedCode : 12);
+            EXPECT_EQ(listed, open && &c == &cases[0] ? 1 : 0);  // the list opens only over an open field
+        }
+    }
+}
+
 // ---- locks and duplicates ------------------------------------------------------------------------------------
 
 TEST_F(RecordFrame, ARowInUseIsShownRefusedAndNeitherWrittenNorDeletable) {
@@ -427,7 +471,9 @@ TEST_F(RecordFrame, ARowInUseIsShownRefusedAndNeitherWrittenNorDeletable) {
     EXPECT_EQ(db.count("exec T00188"), 0);
 }
 
-TEST_F(RecordFrame, ADuplicateInsertSaysSoAndTheWindowGoesOn) {
+// A failed insert does not go on as after a write (no commit, no blank record): the window shows
+// what is stored under the key, here nothing, so the record stays as typed for a new "Confirmar".
+TEST_F(RecordFrame, ADuplicateInsertSaysSoAndTheWindowStaysOnTheRecord) {
     db.script["T00187"] = {1};
     open();
     key(88);
@@ -435,9 +481,13 @@ TEST_F(RecordFrame, ADuplicateInsertSaysSoAndTheWindowGoesOn) {
     view->choose(Simples, "SIM");
     machine->confirmClicked();
     EXPECT_EQ(boxes().texts(), QStringList({"Ja existe o registro"}));
-    EXPECT_EQ(db.log.filter("commit").size(), 1);
+    EXPECT_EQ(db.log.filter("commit").size(), 0);
     EXPECT_EQ(view->mode, "INS");
-    EXPECT_EQ(view->texts[Name], "");
+    EXPECT_EQ(view->texts[Name], "DUPLICADA");
+    boxes().clear();
+    machine->confirmClicked();
+    EXPECT_TRUE(boxes().texts().isEmpty());
+    EXPECT_EQ(rowName(88), "DUPLICADA");
 }
 
 TEST_F(RecordFrame, AWindowCanKeepTheTypedRecordWhenItsWriteFails) {
@@ -449,7 +499,7 @@ TEST_F(RecordFrame, AWindowCanKeepTheTypedRecordWhenItsWriteFails) {
     view->choose(Simples, "SIM");
     machine->confirmClicked();
     EXPECT_EQ(boxes().texts(), QStringList({"Ja existe o registro"}));
-    EXPECT_EQ(db.log.filter("commit").size(), 1);  // what else was pending still lasts
+    EXPECT_EQ(db.log.filter("commit").size(), 0);
     EXPECT_EQ(view->mode, "INS");
     EXPECT_EQ(view->texts[Name], "DUPLICADA");
     // Put right, the same record goes in.
@@ -638,6 +688,31 @@ TEST_F(TwoStations, AClosedWindowReleasesTheRowsItsKeyReadLockedAndKeepsOtherWor
     }
 }
 
+// A delete that meets the row held by another station deletes nothing, says so, and leaves the
+// window on the row instead of moving on to the next one as after a delete.
+TEST_F(TwoStations, ADeleteThatMeetsALockStaysOnTheRow) {
+    addCode(kPrf, 12, "DOZE", "SIM");
+    addCode(kPrf, 13, "TREZE", "SIM");
+    open(QStringLiteral("ADM"));
+    machine->navigateClicked(1);  // shown by the navigation: not held by the window
+    ASSERT_EQ(machine->longValue("cnae_cod"), 12);
+    kztest::OtherStation holder;
+    ASSERT_EQ(holder.run("BEGIN"), "");
+    ASSERT_EQ(holder.run("SELECT 1 FROM cadtrn06 WHERE cnae_cod = 12 FOR UPDATE"), "");
+    boxes().answer(mb::Yes);
+    machine->deleteClicked();
+    EXPECT_EQ(boxes().last().text, "O registro esta sendo utilizado");
+    EXPECT_EQ(db.count("commit"), 0);
+    EXPECT_EQ(machine->longValue("cnae_cod"), 12);
+    EXPECT_EQ(view->texts[Name], "DOZE");
+    EXPECT_EQ(view->mode, "UPD");
+    ASSERT_EQ(holder.run("ROLLBACK"), "");
+    EXPECT_EQ(rowName(12), "DOZE");
+}
+
+// An insert that meets the key another station inserted meanwhile is told; the window then shows
+// that station's row (the typed record undone with the failed step), and the program's other open
+// work stays as it was, neither undone nor committed.
 TEST_F(TwoStations, AKeyAnotherStationInsertedMeanwhileIsToldAndNothingElseIsLost) {
     addCode(kPrf, 1, "PENDENTE");
     open(QStringLiteral("ADM"));
@@ -652,9 +727,15 @@ TEST_F(TwoStations, AKeyAnotherStationInsertedMeanwhileIsToldAndNothingElseIsLos
     view->choose(Simples, "SIM");
     machine->confirmClicked();
     EXPECT_EQ(boxes().texts(), QStringList({"Ja existe o registro"}));
-    EXPECT_EQ(view->mode, "INS");
+    EXPECT_EQ(view->mode, "UPD");
+    EXPECT_EQ(view->texts[Name], "DO OUTRO");
     EXPECT_EQ(rowName(88), "DO OUTRO");
-    EXPECT_EQ(rowName(1), "ALTERADO");  // committed with the Confirm
+    Stmt seen("TEST", "T_SEEN");
+    seen.declare(false, "SELECT cnae_nom FROM cadtrn06 WHERE cnae_cod = 1");
+    ASSERT_EQ(seen.fetchFirst(), 0);
+    EXPECT_EQ(seen.trimmed(1), "ALTERADO");  // still pending in the program's work
+    seen.release();
+    EXPECT_EQ(rowName(1), "PENDENTE");
 }
 
 }  // namespace

@@ -8,7 +8,11 @@
 #include "runtime/db/kz_stmt.h"
 #include "runtime/core/kz_seams.h"
 #include "tests/runtime/frames/record_double.h"
+#include "platform/ini/ini_file.h"
+#include "runtime/core/kz_stdfu_mod.h"
 #include "tests/harness/kztest.h"
+
+#include <QFile>
 
 #include <memory>
 #include <optional>
@@ -291,7 +295,6 @@ public:
         grid = std::make_unique<GridDouble>(*view, *machine);
         machine->setGrid(grid.get());
         view->machine = machine.get();
-        machine->setMonotonicClock([this] { return clock; });
         machine->setInitialising(true);
         machine->memberReset();
         machine->createLineTable();
@@ -326,7 +329,6 @@ public:
 
     RecordDesc desc;
     ScriptedDb db;
-    qint64 clock = 100000;  // the machine's monotonic clock, in milliseconds
     std::unique_ptr<ViewDouble> view;
     std::unique_ptr<TwoLevelMachine> machine;
     std::unique_ptr<GridDouble> grid;
@@ -686,6 +688,236 @@ TEST_F(TwoLevel, ARefusedHeaderDeleteKeepsHeaderAndLines) {
     EXPECT_EQ(grid->rows(), 1);
 }
 
+// ---- two stations ------------------------------------------------------------------------------------------
+
+// Another station on the same rows, with a short lock timeout so that the waits stay short. The
+// window's own work is looked at from its connection (nothing it wrote at the lines is committed
+// yet) and the stored work from the other station's.
+class TwoStations : public TwoLevel {
+public:
+    static void SetUpTestSuite() {
+        kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "LockTimeoutSeconds", "0.3");
+    }
+    static void TearDownTestSuite() { QFile::remove(kz_stdfu_mod::ProgramIniFile()); }
+    void SetUp() override {
+        TwoLevel::SetUp();
+        exec(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', 'A', 'PRIMEIRA')").arg(kPrf));
+        exec(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', 'B', 'SEGUNDA')").arg(kPrf));
+        for (const char* code : {"0101", "0102"}) exec(QStringLiteral("INSERT INTO cadtrn041 VALUES ('%1', 'A', '%2')").arg(kPrf, code));
+        exec(QStringLiteral("INSERT INTO cadtrn041 VALUES ('%1', 'B', '0701')").arg(kPrf));
+    }
+    void TearDown() override {
+        if (single) single->unloading();
+        TwoLevel::TearDown();
+    }
+    // The same description in a window of one level (its lines left aside).
+    void openSingle() {
+        view = std::make_unique<ViewDouble>(desc);
+        single = std::make_unique<RecordMachine>(desc, *view, db);
+        view->machine = single.get();
+        single->memberReset();
+        single->setParameters(kPrf, QStringLiteral("USR"));
+        single->levelStart();
+        single->markShown();
+        view->enter(Key);
+    }
+    void openWith(bool twoLevel) {
+        if (twoLevel) open();
+        else openSingle();
+    }
+    // "Confirmar" of the header: one level writes and commits, two levels write on entering the lines.
+    void confirm(bool twoLevel) {
+        if (twoLevel) enterGrid();
+        else single->confirmClicked();
+    }
+    RecordMachine& shown(bool twoLevel) { return twoLevel ? static_cast<RecordMachine&>(*machine) : *single; }
+    // The taxpayer's name as the window's connection sees it ("-" when there is no such row).
+    QString storedName(const QString& cnpj) {
+        Stmt s(QStringLiteral("TEST"), QStringLiteral("NAME"));
+        s.declare(false, QStringLiteral("SELECT usr_rsocial FROM cadtrn04 WHERE prf_cod = ? AND usr_cnpj = ?"));
+        s.setText(1, kPrf).setText(2, cnpj);
+        const QString name = s.fetchFirst() == 0 ? s.trimmed(1) : QStringLiteral("-");
+        s.release();
+        return name;
+    }
+
+    std::unique_ptr<RecordMachine> single;
+};
+
+const QString InUse = QStringLiteral("O registro esta sendo utilizado");
+const QString Gone = QStringLiteral("O registro foi eliminado por outro usuário! - Nada foi gravado.");
+const QString Changed = QStringLiteral("O registro foi alterado por outro usuário! - Confira os dados e confirme novamente.");
+
+// A header delete is all or nothing: when the header or one of its lines is held by another
+// station, or the header is no longer there, nothing is deleted, the clerk is told why, and the
+// window shows the taxpayer and its lines as they are stored instead of moving on to the next one.
+TEST_F(TwoStations, AHeaderDeleteThatFailsDeletesNothing) {
+    struct Case {
+        const char* what;
+        QString other;  // what the other station does once the window's lock has gone
+        bool holds;     // in a transaction it keeps open (else committed at once)
+        QString message;
+        QString header;  // the stored header's name afterwards ("-": none)
+        QString mode;
+    };
+    const std::vector<Case> cases = {
+        {"the header held", "SELECT 1 FROM cadtrn04 WHERE usr_cnpj = 'A' FOR UPDATE", true, InUse, "PRIMEIRA", "UPD"},
+        {"a line held", "SELECT 1 FROM cadtrn041 WHERE usr_cnpj = 'A' AND leg_cod = '0102' FOR UPDATE", true, InUse,
+         "PRIMEIRA", "UPD"},
+        {"the header gone", "DELETE FROM cadtrn04 WHERE usr_cnpj = 'A'", false, Gone, "-", "INS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kztest::truncateAll();
+        SetUp();
+        db.log.clear();  // the close of the case before commits the lock its window took again
+        open();
+        header("A", QString());
+        // A commit elsewhere in the program lets the window's lock on the taxpayer go.
+        CommitWork();
+        kztest::OtherStation other;
+        if (c.holds) ASSERT_EQ(other.run("BEGIN"), "");
+        ASSERT_EQ(other.run(c.other), "");
+        boxes().answer(mb::Yes);
+        EXPECT_PROGRAM_GOES_ON(machine->deleteClicked());
+        EXPECT_EQ(boxes().last().text, c.message);
+        EXPECT_EQ(db.count("commit"), 0);
+        EXPECT_EQ(lines("A"), 2);
+        EXPECT_EQ(storedName("A"), c.header);
+        if (c.holds) ASSERT_EQ(other.run("COMMIT"), "");
+        EXPECT_EQ(other.value("SELECT count(*) FROM cadtrn041 WHERE usr_cnpj = 'A'"), "2");
+        // Still on the taxpayer, its lines as stored.
+        EXPECT_EQ(machine->text("usr_cnpj"), "A");
+        EXPECT_EQ(machine->mode(), c.mode);
+        EXPECT_EQ(grid->rows(), 2);
+        machine->unloading();
+        machine.reset();
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
+}
+
+// Before the header is updated, the window holds its row again and compares it with what it
+// showed: unchanged, the typed values are written; changed by another station, the stored row is
+// shown and nothing is written until the next "Confirmar"; gone, nothing is written and the typed
+// values stay, to be written as a new row by the next "Confirmar". The lock was lost either to a
+// commit elsewhere in the program, or never taken (the row was in use when its key was read).
+TEST_F(TwoStations, AnUpdateComparesTheRowWithWhatTheWindowShowed) {
+    struct Case {
+        const char* what;
+        QString other;     // what the other station commits meanwhile ("" nothing)
+        QString message;   // the clerk's message at "Confirmar" ("" none)
+        QString stored;    // the stored name afterwards ("-": no row)
+        QString shown;     // the name on the screen afterwards
+        QString mode;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", "", "", "DIGITADA", "DIGITADA", "UPD"},
+        {"changed", "UPDATE cadtrn04 SET usr_rsocial = 'DO OUTRO' WHERE usr_cnpj = 'A'", Changed, "DO OUTRO", "DO OUTRO", "UPD"},
+        {"gone", "DELETE FROM cadtrn04 WHERE usr_cnpj = 'A'", Gone, "-", "DIGITADA", "INS"},
+    };
+    for (const bool twoLevel : {false, true}) {
+        for (const bool inUseAtKeyRead : {false, true}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.what) + (twoLevel ? ", two levels" : ", one level") +
+                             (inUseAtKeyRead ? ", in use at the key read" : ", lock lost to a commit"));
+                kztest::truncateAll();
+                SetUp();
+                kztest::OtherStation other;
+                if (inUseAtKeyRead) {
+                    ASSERT_EQ(other.run("BEGIN"), "");
+                    ASSERT_EQ(other.run("SELECT 1 FROM cadtrn04 WHERE usr_cnpj = 'A' FOR UPDATE"), "");
+                }
+                openWith(twoLevel);
+                header("A", QString());
+                RecordMachine& m = shown(twoLevel);
+                EXPECT_EQ(boxes().texts().count(InUse), inUseAtKeyRead ? 1 : 0);
+                EXPECT_EQ(view->texts[Name], "PRIMEIRA");
+                view->texts[Name] = QStringLiteral("DIGITADA");
+                if (!inUseAtKeyRead) {
+                    CommitWork();
+                    ASSERT_EQ(other.run("BEGIN"), "");
+                }
+                if (!c.other.isEmpty()) ASSERT_EQ(other.run(c.other), "");
+                ASSERT_EQ(other.run("COMMIT"), "");
+                boxes().clear();
+                EXPECT_PROGRAM_GOES_ON(confirm(twoLevel));
+                EXPECT_EQ(boxes().texts(), c.message.isEmpty() ? QStringList() : QStringList({c.message}));
+                EXPECT_EQ(storedName("A"), c.stored);
+                EXPECT_EQ(view->texts[Name], c.shown);
+                EXPECT_EQ(m.text("usr_rsocial"), c.shown);
+                EXPECT_EQ(m.levelMode(), c.mode);
+                if (twoLevel) EXPECT_EQ(machine->level(), c.message.isEmpty() ? 2 : 1);
+                if (!c.message.isEmpty()) {
+                    // The next "Confirmar" writes what is on the screen.
+                    boxes().clear();
+                    view->enter(Name);
+                    m.setValue("usr_rsocial", QStringLiteral("DE NOVO"));
+                    view->texts[Name] = QStringLiteral("DE NOVO");
+                    confirm(twoLevel);
+                    EXPECT_TRUE(boxes().texts().isEmpty());
+                    EXPECT_EQ(storedName("A"), "DE NOVO");
+                }
+                if (single) single->unloading();
+                single.reset();
+                if (machine) machine->unloading();
+                machine.reset();
+                kzdatadc_mod::EndDatabaseLibrary();
+            }
+        }
+    }
+}
+
+// An amount is refused before anything is written when its column cannot hold it (numeric(10,3)
+// here, a value rounded to three decimals first, as the server would): the clerk is told which
+// field, the program goes on, and the window stays where it was.
+TEST_F(TwoStations, AnAmountBeyondItsColumnIsRefusedBeforeAnyWrite) {
+    desc.columns << ValueDesc{"usr_qtde", ValueType::Money, 10, 3};
+    desc.fields << ControlDesc("edtQTDE", "usr_qtde").money("#,###,##0.000;-#,###,##0.000", 14).labelled("Quantidade", {0, 400, 100, 100});
+    desc.insert = {"TL5Q", "INSERT INTO CADTRN04 (prf_cod, usr_cnpj, usr_rsocial, usr_qtde) VALUES (?, ?, ?, ?)",
+                   {"prf_cod", "usr_cnpj", "usr_rsocial", "usr_qtde"}, {}};
+    desc.update = {"TL6Q", "UPDATE CADTRN04 SET usr_rsocial = ?, usr_qtde = ? WHERE prf_cod = ? AND usr_cnpj = ?",
+                   {"usr_rsocial", "usr_qtde", "prf_cod", "usr_cnpj"}, {}};
+    desc.keyRead.cursorId = "TL1Q";
+    desc.keyRead.sql = "SELECT prf_cod, usr_cnpj, usr_rsocial, usr_qtde FROM CADTRN04 WHERE prf_cod = ? AND usr_cnpj = ? FOR UPDATE OF CADTRN04";
+    desc.keyRead.columns << "usr_qtde";
+    struct Case {
+        QString amount;
+        bool fits;
+    };
+    const std::vector<Case> amounts = {{"9999999.999", true}, {"-9999999.999", true}, {"9999999.9994", true},
+                                       {"9999999.9995", false}, {"10000000.000", false}, {"-10000000", false}};
+    for (const bool twoLevel : {false, true}) {
+        for (const bool existing : {false, true}) {
+            for (const Case& c : amounts) {
+                SCOPED_TRACE(c.amount.toStdString() + (twoLevel ? ", two levels" : ", one level") + (existing ? ", update" : ", insert"));
+                boxes().clear();
+                openWith(twoLevel);
+                const QString key = existing ? QStringLiteral("A") : QStringLiteral("N");
+                header(key, QStringLiteral("NOVO NOME"));
+                shown(twoLevel).setValue("usr_qtde", *Money::fromText(c.amount));
+                EXPECT_PROGRAM_GOES_ON(confirm(twoLevel));
+                if (c.fits) {
+                    EXPECT_TRUE(boxes().texts().isEmpty());
+                    EXPECT_EQ(storedName(key), "NOVO NOME");
+                } else {
+                    EXPECT_EQ(boxes().texts(),
+                              QStringList({"Valor acima do limite do campo \"Quantidade\" (máximo 9,999,999.999)!"}));
+                    EXPECT_EQ(storedName(key), existing ? "PRIMEIRA" : "-");
+                    EXPECT_EQ(view->active, "edtQTDE");
+                    if (twoLevel) EXPECT_EQ(machine->level(), 1);
+                }
+                if (single) single->unloading();
+                single.reset();
+                if (machine) machine->unloading();
+                machine.reset();
+                kzdatadc_mod::EndDatabaseLibrary();
+                exec("DELETE FROM cadtrn04 WHERE usr_cnpj = 'N'");
+                exec("UPDATE cadtrn04 SET usr_rsocial = 'PRIMEIRA', usr_qtde = 0 WHERE usr_cnpj = 'A'");
+            }
+        }
+    }
+}
+
 // ---- a window opened on a whole header key ----------------------------------------------------------------
 
 // The display call fixes the whole header key: the level start loads the lines, then the key check
@@ -715,13 +947,15 @@ public:
     }
 };
 
-TEST_F(OpenedOnKey, TheFirstKeyCheckShowsTheLinesTheOpeningLoadedWithoutReadingThemAgain) {
+// The key check reads the lines again: a line another station changed just after the opening (as
+// soon after as it may be) is shown as it is stored, the lines' values are the first line's, and the
+// lines are entered and left as usual.
+TEST_F(OpenedOnKey, TheKeyCheckShowsTheLinesAsTheyAreStoredNow) {
     kztest::OtherStation other;
-    // Changed by another station before the opening: the opening shows it.
+    openOn("A");
+    EXPECT_EQ(codes(), QStringList({"0101", "0102"}));
     ASSERT_EQ(other.run(QStringLiteral("DELETE FROM cadtrn041 WHERE usr_cnpj = 'A' AND leg_cod = '0102'")), "");
     ASSERT_EQ(other.run(QStringLiteral("INSERT INTO cadtrn041 VALUES ('%1', 'A', '0701')").arg(kPrf)), "");
-    openOn("A");
-    EXPECT_EQ(loads(), 1);
     view->enter(Name);
     // The key check has done all it does: the header read and locked, its values shown.
     EXPECT_EQ(db.count(QStringLiteral("fetch TL1")), 1);
@@ -729,16 +963,13 @@ TEST_F(OpenedOnKey, TheFirstKeyCheckShowsTheLinesTheOpeningLoadedWithoutReadingT
     EXPECT_TRUE(machine->readForUpdate());
     EXPECT_EQ(view->texts.value(Name), "EMPRESA A");
     EXPECT_EQ(other.run(QStringLiteral("SELECT 1 FROM cadtrn04 WHERE usr_cnpj = 'A' FOR UPDATE NOWAIT")), "55P03");
-    // Only the lines were not read again.
-    EXPECT_EQ(loads(), 1);
+    EXPECT_EQ(loads(), 2);
     ASSERT_EQ(grid->rows(), 2);
     EXPECT_EQ(grid->shown[1].cells, QStringList({"0701", "2.5", "ENGENHARIA"}));
-    // The line values are the first line's, with its item, as after a load.
     EXPECT_EQ(machine->text("leg_cod"), "0101");
     EXPECT_EQ(machine->text("leg_nom"), "ANALISE DE SISTEMAS");
     EXPECT_EQ(machine->nextToValidate(), 2);
 
-    // The lines are entered and left as usual.
     enterGrid();
     EXPECT_EQ(machine->level(), 2);
     grid->addLine("0102");
@@ -746,27 +977,23 @@ TEST_F(OpenedOnKey, TheFirstKeyCheckShowsTheLinesTheOpeningLoadedWithoutReadingT
     EXPECT_EQ(other.value(QStringLiteral("SELECT count(*) FROM cadtrn041 WHERE usr_cnpj = 'A'")), "3");
 }
 
-TEST_F(OpenedOnKey, TheLinesAreReadAgainWhenTheyMayHaveChangedSinceTheOpening) {
+TEST_F(OpenedOnKey, EveryKeyCheckShowsTheLinesOfItsHeader) {
     struct Case {
         const char* what;
         std::function<void(OpenedOnKey&)> between;  // after the opening, before the key check
-        int loads;
         QStringList codes;
     };
     const QStringList ofA = {"0101", "0102"};
     const QVector<Case> cases = {
-        {"at once", [](OpenedOnKey&) {}, 1, ofA},
-        {"just within the bound", [](OpenedOnKey& t) { t.clock += TwoLevelMachine::LinesStandMs - 1; }, 1, ofA},
-        {"at the bound", [](OpenedOnKey& t) { t.clock += TwoLevelMachine::LinesStandMs; }, 2, ofA},
-        {"the clock gone back", [](OpenedOnKey& t) { t.clock -= 1; }, 2, ofA},
-        {"after a commit", [](OpenedOnKey& t) { t.db.commit(); }, 2, ofA},
-        {"another key typed", [](OpenedOnKey& t) { t.view->texts[Key] = QStringLiteral("B"); }, 2, {"0701"}},
+        {"at once", [](OpenedOnKey&) {}, ofA},
+        {"after a commit", [](OpenedOnKey& t) { t.db.commit(); }, ofA},
+        {"another key typed", [](OpenedOnKey& t) { t.view->texts[Key] = QStringLiteral("B"); }, {"0701"}},
         {"a second key check",
          [](OpenedOnKey& t) {
              t.view->enter(Name);
              t.view->enter(Key);
          },
-         2, ofA},
+         ofA},
         // Last: its line stays in the window's transaction for the cases after it.
         {"after a line written by the window",
          [](OpenedOnKey& t) {
@@ -774,14 +1001,15 @@ TEST_F(OpenedOnKey, TheLinesAreReadAgainWhenTheyMayHaveChangedSinceTheOpening) {
              t.machine->setValue(QStringLiteral("leg_cod"), QStringLiteral("0701"));
              ASSERT_TRUE(t.machine->writeLine());
          },
-         2, {"0101", "0102", "0701"}},
+         {"0101", "0102", "0701"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         openOn("A");
         c.between(*this);
+        const int before = loads();
         view->enter(Name);
-        EXPECT_EQ(loads(), c.loads);
+        EXPECT_EQ(loads(), before + 1);
         EXPECT_EQ(codes(), c.codes);
         EXPECT_EQ(machine->mode(), "UPD");
         EXPECT_EQ(machine->text("leg_cod"), c.codes.value(0));
