@@ -2,7 +2,8 @@
 // The record-window machine: one row of a table on the screen, in the modes "INS" (a new key),
 // "UPD" (a row read by its key or shown by the navigation), "DLT" (a delete under way) and "DSP"
 // (display only). Fields are validated one after the other as the focus moves forward past
-// them; the key field's check reads the row for update (its lock lasts until the next commit);
+// them; the key field's check reads the row for update (its lock lasts until the next commit, or
+// until the window closes);
 // Confirm checks the remaining fields, applies the rules, writes, commits and shows what comes
 // next; "Eliminar" asks the deletion checks and the user before it deletes; the navigation
 // buttons move through the rows that share the window's fixed key. A Confirm's write and a delete
