@@ -23,28 +23,29 @@ constexpr int16_t CodeField = 3, YearField = 1, MonthField = 2;
 }  // namespace
 
 WDECWKP02::OptionRow WDECWKP02::Option(int16_t option) {
+    // Options 8 and 13, and unknown ones, open nothing: they need no taxpayer.
     switch (option) {
-    case 0: return {"Contribuinte", false, "WCADWKP11"};
-    case 1: return {"Tomador", false, "WCADWKP01"};
-    case 2: return {"Financeira", false, "WCADWKP08"};
-    case 3: return {"Contribuinte", true, "WCADWKP11"};
-    case 4: return {"Contribuinte", false, "WCADWKP11"};
-    case 5: return {"Contribuinte", false, "WCADWKP15"};
-    case 6: return {"Financeira", false, "WCADWKP08"};
-    case 7: return {"Contribuinte", false, "WCADWKP11"};
-    case 8: return {"Contribuinte", false, "WCADWKP11"};
-    case 9: return {"Contribuinte", false, "WCADWKP13"};
-    case 10: return {"Contribuinte", true, "WCADWKP11"};
-    case 11: return {"Tomador", false, "WCADWKP01"};
-    case 12: return {"Contribuinte", false, "WCADWKP11"};
-    case 13: return {"Tomador", false, "WCADWKP01"};
-    case 14: return {"Contribuinte", false, "WCADWKP11"};
-    default: return {"Tomador", false, "WCADWKP01"};
+    case 0: return {"Contribuinte", false, "WCADWKP11", true};
+    case 1: return {"Tomador", false, "WCADWKP01", true};
+    case 2: return {"Financeira", false, "WCADWKP08", true};
+    case 3: return {"Contribuinte", true, "WCADWKP11", true};
+    case 4: return {"Contribuinte", false, "WCADWKP11", true};
+    case 5: return {"Contribuinte", false, "WCADWKP15", true};
+    case 6: return {"Financeira", false, "WCADWKP08", true};
+    case 7: return {"Contribuinte", false, "WCADWKP11", true};
+    case 8: return {"Contribuinte", false, "WCADWKP11", false};
+    case 9: return {"Contribuinte", false, "WCADWKP13", true};
+    case 10: return {"Contribuinte", true, "WCADWKP11", true};
+    case 11: return {"Tomador", false, "WCADWKP01", true};
+    case 12: return {"Contribuinte", false, "WCADWKP11", true};
+    case 13: return {"Tomador", false, "WCADWKP01", false};
+    case 14: return {"Contribuinte", false, "WCADWKP11", true};
+    default: return {"Tomador", false, "WCADWKP01", false};
     }
 }
 
 int16_t WDECWKP02::KZObjDsp(const QString& prf_cod, const QString& prf_nom, int16_t option, const QString& access) {
-    if (kz::WorkPanel::IsShown(QStringLiteral("WDECWKP02"))) return 0;
+    if (kz::WorkPanel::RaiseIfShown(QStringLiteral("WDECWKP02"))) return 0;
     WDECWKP02 w;
     w.Display([&] {
         w.m_prfCod = prf_cod;
@@ -216,6 +217,15 @@ void WDECWKP02::EnterEvent() {
 
 void WDECWKP02::Dispatch() {
     using namespace paneltargets;
+    if (Option(m_option).needsTaxpayer && m_usrCnpj.trimmed().isEmpty()) {
+        // Nothing is prepared, reserved or opened for nobody (a reserved form is never freed
+        // again, prepared items stay): the clerk is back in the code box.
+        DisplayValues();
+        kz::seams::messageBox(QStringLiteral("Contribuinte não informado!"), QString(),
+                              kz::mb::OkOnly | kz::mb::Information);
+        FocusTaxpayerCode();
+        return;
+    }
     const int16_t declarationNumber = 1;
     switch (m_option) {
     case 0: CallByName<CompetenceWindow>(QStringLiteral("TDECTRN02"), m_prfCod, m_usrCnpj, m_cptAno, m_cptMes, m_access); break;
@@ -267,17 +277,12 @@ void WDECWKP02::IssueInvoice() {
         kz::seams::messageBox(QStringLiteral("A competência do mes ") + kz_stdfu_mod::NumberToText(m_cptMes, 10, 0) +
                                   QStringLiteral(" nao está aberta!"),
                               QString(), kz::mb::OkOnly | kz::mb::Information);
-    } else if (m_usrCnpj.trimmed().isEmpty()) {
-        // A reserved form is never freed again: none is taken for nobody.
-        DisplayValues();
-        kz::seams::messageBox(QStringLiteral("Contribuinte não informado!"), QString(),
-                              kz::mb::OkOnly | kz::mb::Information);
-        FocusTaxpayerCode();
-        return;
     } else {
         CallProcedure([this] { PDECPRC25(m_prfCod, m_usrCnpj, m_todayYear, m_todayMonth, m_nfCtr, m_found); });
-        CallByName<menutargets::InvoiceWindow>(QStringLiteral("TDECTRN07"), m_prfCod, m_usrCnpj, m_cptAno, m_cptMes,
-                                               m_nfCtr, m_access);
+        // Without a free form the reservation has said so; no invoice is opened on control number 0.
+        if (m_nfCtr != 0)
+            CallByName<menutargets::InvoiceWindow>(QStringLiteral("TDECTRN07"), m_prfCod, m_usrCnpj, m_cptAno, m_cptMes,
+                                                   m_nfCtr, m_access);
     }
     AskClose();
 }

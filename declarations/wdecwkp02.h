@@ -23,12 +23,13 @@ public:
 
     WDECWKP02();
 
-    // The caption of the taxpayer label, whether the competence can be chosen, and the search
-    // that "..." opens, by option.
+    // The caption of the taxpayer label, whether the competence can be chosen, the search that
+    // "..." opens, and whether "Confirmar" needs a taxpayer code, by option.
     struct OptionRow {
         const char* caption;
         bool competenceOpen;
         const char* search;
+        bool needsTaxpayer;
     };
     static OptionRow Option(int16_t option);
 

@@ -35,10 +35,10 @@ protected:
     explicit FormRangePanel(const Layout& layout);
 
     // Opens the panel of that class modally and returns 0 when it has closed (at once when one of
-    // that name is shown already).
+    // that name is shown already, which comes to the front).
     template <typename Panel>
     static int16_t Open(const QString& name, const QString& prf_cod, const QString& prf_nom) {
-        if (IsShown(name)) return 0;
+        if (RaiseIfShown(name)) return 0;
         Panel w;
         w.Display([&] {
             w.m_prfCod = prf_cod;

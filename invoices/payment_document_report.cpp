@@ -118,7 +118,9 @@ const std::vector<Text>& texts() {
         val(V::Year, F::Bold7, 2, {Box{708, 59, 735, 70}, Box{708, 402, 735, 413}, Box{707, 745, 734, 756}}),
         lit("04 - Referência", F::Regular7, 256, {Box{21, 71, 82, 82}, Box{21, 414, 82, 425}, Box{20, 757, 81, 768}}),
         lit("08 -Vencimento", F::Regular7, 256, {Box{591, 71, 655, 82}, Box{591, 414, 655, 425}, Box{590, 757, 654, 768}}),
-        val(V::DueDateCopy, F::Bold9, 0, {Box{611, 82, 735, 93}, Box{611, 426, 735, 437}, Box{610, 769, 734, 780}}),
+        // The due date and the total stand in boxes as tall as their fonts, so that neither is cut
+        // at its foot; the total's caption moves up to its frame's edge to make room.
+        val(V::DueDateCopy, F::Bold9, 0, {Box{611, 82, 735, 96}, Box{611, 425, 735, 439}, Box{610, 768, 734, 782}}),
         val(V::Reference, F::Bold7, 16, {Box{41, 83, 400, 94}, Box{41, 426, 400, 437}, Box{40, 769, 399, 780}}),
         lit("06 - Emitente", F::Regular7, 256, {Box{21, 95, 74, 106}, Box{21, 438, 74, 449}, Box{20, 781, 73, 792}}),
         lit("07 - Data de emissão/cálculo", F::Regular7, 256,
@@ -155,10 +157,10 @@ const std::vector<Text>& texts() {
         val(V::TaxpayerName, F::Bold8, 16, {Box{152, 230, 574, 241}, None, None}),
         lit("19 - Autenticação Mecânica", F::Regular7, 256, {None, Box{86, 582, 200, 593}, Box{85, 925, 199, 936}}),
         lit("18 - Total a pagar", F::Regular7, 256,
-            {Box{591, 240, 659, 251}, Box{591, 583, 659, 594}, Box{590, 926, 658, 937}}),
+            {Box{591, 239, 659, 250}, Box{591, 582, 659, 593}, Box{590, 925, 658, 936}}),
         val(V::Address1, F::Bold8, 16, {Box{152, 245, 574, 257}, None, None}),
         lit("*** NÃO RECEBER COM RASURAS ***", F::Bold7, 17, {None, Box{288, 590, 582, 605}, Box{290, 931, 584, 946}}),
-        val(V::Total, F::Bold10, 2, {Box{611, 251, 735, 262}, Box{611, 594, 735, 605}, Box{610, 937, 734, 948}}),
+        val(V::Total, F::Bold10, 2, {Box{611, 248, 735, 263}, Box{611, 591, 735, 606}, Box{610, 934, 734, 949}}),
         val(V::Address2, F::Bold8, 16, {Box{152, 260, 574, 272}, None, None}),
         val(V::Typeable1, F::Bold7, 17, {None, Box{337, 609, 424, 620}, Box{336, 952, 423, 963}}),
         val(V::Typeable2, F::Bold7, 17, {None, Box{429, 609, 516, 620}, Box{428, 952, 515, 963}}),

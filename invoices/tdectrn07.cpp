@@ -70,6 +70,8 @@ QVector<ValueDesc> columnDescs() {
 }
 
 const StatementDesc T00386{"T00386", " SELECT tdf_cod FROM CADTRN03 WHERE tdf_cod = ?  ", {"tdf_cod"}, {"tdf_cod"}};
+// The printed flag as the print program left it (read without a lock: the program has ended).
+const StatementDesc T003811{"T003811", " SELECT nf_imp FROM DECTRN07 WHERE " + KeyWhere + " ", Key, {"nf_imp"}};
 
 // ---- controls ---------------------------------------------------------------------------------------
 
@@ -83,12 +85,11 @@ ControlDesc moneyField(const char* name, const char* value, QRect place, const Q
     c.kind = ControlKind::Money;
     return c.at(place);
 }
+// A due date: typed "dd/mm/yyyy", or taken from the month calendar on the right button.
 ControlDesc dateField(const char* name, const char* value, QRect place) {
     ControlDesc c(name, value);
-    c.kind = ControlKind::Date;
+    c.date();
     c.picture = QStringLiteral("dd/mm/yyyy");
-    c.maxLength = 10;
-    c.selectAll = true;
     return c.at(place);
 }
 ControlDesc textField(const char* name, const char* value, int characters, QRect place, bool upper) {
@@ -316,6 +317,9 @@ bool lastItemValueCheck(RecordMachine& m) {
 
 // ---- key, rules, hand-off -----------------------------------------------------------------------------
 
+// An invoice is issued on a reserved form only: control number 0 means that none was reserved.
+const QString NoControlNumber = QStringLiteral("N/Controle obrigatório!");
+
 bool keyRefused(RecordMachine& m) {
     const auto refuse = [&m](const QString& text) {
         m.message(text, mb::Exclamation);
@@ -324,6 +328,7 @@ bool keyRefused(RecordMachine& m) {
     };
     if (m.lookup(T00386) == 101) return refuse(QStringLiteral("Não existe Cadastros/Tipos de Doc.Fiscal"));
     if (m.longValue("nf_num") == 0) return refuse(QStringLiteral("N/N.Fiscal obrigatória!"));
+    if (m.longValue("nf_ctr") == 0) return refuse(NoControlNumber);
     for (int i = 1; i <= 3; ++i) {
         if (rightTrimmed(m.text(QString("nf_item%1").arg(i))).isEmpty()) {
             m.setValue(QString("nf_ativ%1").arg(i), QString());
@@ -377,6 +382,12 @@ void printHandOff(RecordMachine& m) {
     U23122(invoice, done, close, [&m] { m.display(); });
     m.setValue("handoff_done", int16_t(done ? 1 : 0));
     if (close) m.requestClose();
+    // The print program marks the invoice printed in the database: the window takes that mark, so
+    // that the next print asks before printing again and the next write keeps it.
+    if (invoice.mode != QLatin1String("DLT") && m.lookup(T003811) == 0) {
+        if (rightTrimmed(m.text("nf_imp")).isEmpty()) m.setValue("nf_imp", QStringLiteral("NAO"));
+        m.show("cmbKZA513");
+    }
 }
 
 // The searches beside the taker and the items' cities.
@@ -509,13 +520,15 @@ RecordDesc makeDesc() {
         numberField("edtKZA461", "nf_cep", "00000-000;-0000-000", 9, {7230, 1650, 1050, 285}).shownOnly().labelled("CEP", {6690, 1650, 510, 285}),
         shownText("edtKZA453", "nf_ie", 20, {8910, 1650, 1650, 285}).labelled("I.E.", {8400, 1650, 480, 285}),
         shownText("edtKZA455", "nf_end", 60, {1200, 1980, 5400, 285}).labelled("Endereço", {90, 1980, 1080, 285}),
-        textField("edtKZA456", "nf_numero", 6, {7230, 1980, 780, 285}, false).shownOnly().labelled("Número", {6690, 1980, 510, 285}),
+        // "Número" is wider at the window's font than the room before its box: the box gives way.
+        textField("edtKZA456", "nf_numero", 6, {7290, 1980, 720, 285}, false).shownOnly().labelled("Número", {6660, 1980, 570, 285}),
         shownText("edtKZA457", "nf_compl", 10, {9240, 1980, 1320, 285}).labelled("Complemento", {8100, 1980, 1110, 285}),
         shownText("edtKZA458", "nf_bai", 40, {1200, 2310, 3600, 285}).labelled("Bairro", {90, 2310, 1080, 285}),
         shownText("edtKZA459", "nf_cid", 40, {5520, 2310, 3300, 285}).labelled("Cidade", {4920, 2310, 570, 285}),
         ControlDesc("cmbKZA460", "nf_est").combo(UfList()).shownOnly().at({9660, 2310, 780, 285}).labelled("Estado", {8880, 2310, 750, 285}),
         numberField("edtKZA462", "nf_fone", "####-###0;-###-###0", 9, {1200, 2640, 1050, 285}).shownOnly().labelled("Fone/Fax", {90, 2640, 1080, 285}),
-        shownText("edtKZA473", "nf_item1", 5, {90, 3630, 1110, 285}).labelled("Atividades Principais", {90, 3300, 1110, 285}),
+        // On two lines: on one it runs into "(%)" at the window's font.
+        shownText("edtKZA473", "nf_item1", 5, {90, 3630, 1110, 285}).labelled("Atividades\nPrincipais", {90, 3225, 1110, 390}),
         shownText("edtKZA474", "nf_item2", 5, {90, 4620, 1110, 285}),
         shownText("edtKZA475", "nf_item3", 5, {90, 5610, 1110, 285}),
         moneyField("edtKZA494", "tax1", {5085, 3630, 1320, 285}).shownOnly().labelled("Vr.Imposto", {5085, 3300, 1320, 285}),
@@ -524,7 +537,8 @@ RecordDesc makeDesc() {
         shownText("edtKZA500", "nf_cidn1", 60, {7230, 3630, 3840, 945}).severalLines(),
         shownText("edtKZA501", "nf_cidn2", 60, {7230, 4620, 3840, 945}).severalLines(),
         shownText("edtKZA502", "nf_cidn3", 60, {7230, 5610, 3840, 945}).severalLines(),
-        moneyField("edtKZA512", "collect", {8700, 6930, 1215, 285}).shownOnly().labelled("Vr.ISSQN Recolher", {8700, 6660, 1215, 255}),
+        // A little to the right, clear of "Vr.ISSQN Retido", which fills its box at the window's font.
+        moneyField("edtKZA512", "collect", {8700, 6930, 1215, 285}).shownOnly().labelled("Vr.ISSQN Recolher", {8760, 6660, 1215, 255}),
     };
     s.buttons = {
         {"kzBtn78", "...", {2880, 1320, 330, 285}, takerSearch, "edtKZA452"},
@@ -551,7 +565,7 @@ RecordDesc makeDesc() {
                     {"usr_rsocial"}},
                    {"T00385", " SELECT cpt_fech FROM DECTRN05 WHERE prf_cod = ? AND cpt_ano = ? AND cpt_mes = ?  ",
                     {"prf_cod", "cpt_ano", "cpt_mes"}, {"cpt_fech"}}};
-    s.lookups = {T00386};
+    s.lookups = {T00386, T003811};
     s.navigation = {"T00387",
                     " SELECT " + Columns.join(", ") + " FROM DECTRN07 WHERE " + KeyWhere +
                         " ORDER BY prf_cod, usr_cnpj, cpt_ano, cpt_mes, nf_ctr ",
@@ -563,6 +577,8 @@ RecordDesc makeDesc() {
     s.update = {"T00389", " UPDATE DECTRN07 SET " + nonKey.join("=?, ") + "=? WHERE " + KeyWhere + " ", nonKey + Key, {}};
     s.remove = {"T003810", " DELETE FROM DECTRN07 WHERE " + KeyWhere + " ", Key, {}};
 
+    // Whatever way the window came to control number 0, no row is written on it.
+    s.rules << Rule{[](const RecordMachine& m) { return m.longValue("nf_ctr") == 0; }, NoControlNumber};
     for (int i = 1; i <= 3; ++i)
         s.rules << Rule{[i](const RecordMachine& m) { return placeMissing(m, i); },
                         QString("ITEM (%1) - Obrigatório informar o local da prestação de serviços!").arg(i)};

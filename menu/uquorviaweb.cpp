@@ -84,7 +84,7 @@ const QString& UQUORVIAWEB::CnpjUrl() {
 }
 
 int16_t UQUORVIAWEB::KZObjDsp() {
-    if (kz::WorkPanel::IsShown(QStringLiteral("UQUORVIAWEB"))) return 0;
+    if (kz::WorkPanel::RaiseIfShown(QStringLiteral("UQUORVIAWEB"))) return 0;
     UQUORVIAWEB w;
     w.Display();
     return 0;

@@ -20,7 +20,7 @@ const QString kUserPicture = QStringLiteral("000000;-00000");
 
 int16_t WWKP00WEB::KZObjDsp(int32_t& frAV5Usrw_co, QString& frAV17Usrw_n, QString& frAV15Prf_co,
                             QString& frAV16Prf_no, int16_t& frAV11Bfind) {
-    if (kz::WorkPanel::IsShown(QStringLiteral("WWKP00WEB"))) return 0;
+    if (kz::WorkPanel::RaiseIfShown(QStringLiteral("WWKP00WEB"))) return 0;
     WWKP00WEB w;
     w.Display([&] {
         w.m_frUsrwCo = frAV5Usrw_co;

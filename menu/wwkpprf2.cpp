@@ -18,7 +18,7 @@
 using menuproc::RTrim;
 
 int16_t WWKPPRF2::KZObjDsp(QString& frAV12Prf_co, QString& frAV13Prf_no, int16_t& frAV16Bretor) {
-    if (kz::WorkPanel::IsShown(QStringLiteral("WWKPPRF2"))) return 0;
+    if (kz::WorkPanel::RaiseIfShown(QStringLiteral("WWKPPRF2"))) return 0;
     WWKPPRF2 w;
     w.Display([&] {
         w.m_frPrfCod = frAV12Prf_co;

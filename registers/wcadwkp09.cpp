@@ -14,7 +14,7 @@ constexpr int16_t GroupField = 1;
 }  // namespace
 
 int16_t WCADWKP09::KZObjDsp(const QString& prf_cod) {
-    if (kz::WorkPanel::IsShown(QStringLiteral("WCADWKP09"))) return 0;
+    if (kz::WorkPanel::RaiseIfShown(QStringLiteral("WCADWKP09"))) return 0;
     WCADWKP09 w;
     w.Display([&] {
         w.m_prfCod = prf_cod;

@@ -29,7 +29,7 @@ QString rtrim(QString s) {
 }  // namespace
 
 int16_t WCADWKP10::KZObjDsp(const QString& prf_cod, QString& name, int32_t& cep_cod) {
-    if (kz::WorkPanel::IsShown(QStringLiteral("WCADWKP10"))) return 0;
+    if (kz::WorkPanel::RaiseIfShown(QStringLiteral("WCADWKP10"))) return 0;
     WCADWKP10 w;
     if (!w.Display([&] { w.m_prfCod = prf_cod; })) return 0;
     name = w.m_nameResult;

@@ -126,7 +126,17 @@ QString programTitle() {
 }
 void setProgramTitle(const QString& title) { titleStore() = title; }
 
+namespace {
+int& boxesShown() {
+    static int n = 0;
+    return n;
+}
+}  // namespace
+
+int messageBoxesShown() { return boxesShown(); }
+
 int messageBox(const MessageBoxRequest& request) {
+    ++boxesShown();
     return boxFn() ? boxFn()(request) : defaultMessageBox(request);
 }
 int messageBox(const QString& text, const QString& title, int style) {

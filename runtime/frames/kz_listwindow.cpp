@@ -94,7 +94,7 @@ ListWindow* ListWindow::Find(const QString& name) { return windows().value(name)
 
 bool ListWindow::Display(const ListDesc& desc, const QVariantList& inputs, QVariantList& results) {
     ListWindow* w = Instance(desc);
-    if (IsShown(desc.name)) return false;
+    if (RaiseIfShown(desc.name)) return false;
     w->m_inputs = inputs;
     const QVariantList caller = results;
     if (!w->WorkPanel::Display([w, caller] { w->copyIn(caller); })) return false;

@@ -485,7 +485,13 @@ bool RecordMachine::keyCheck() {
     // then, which is compared with the row as it is now instead of being read over the typing.
     const bool retaking = std::exchange(m_shownUnlocked, false) && !keyDiffersFromBuffer();
     const QVector<Value> shownRow = m_buffer;
+    if (!m_keyMark.stands() || !m_keyMark.nothingTakenSince()) {
+        m_lockBeforeMark = holdsKeyLock();
+        m_keyMark.set();
+    }
     const int16_t status = fetchFirst(m_desc.keyRead, true);
+    m_keyMark.takenMark();
+    if (status == ST_OK) m_keyLockCommits = m_db.commitCount();
     if (status == ST_IN_USE) {
         // Another station holds the row: it is shown, but the key stays invalid until the row
         // is free, and nothing can be written or deleted meanwhile.
@@ -1331,9 +1337,24 @@ bool RecordMachine::queryUnload() {
     return false;
 }
 
+bool RecordMachine::holdsKeyLock() const {
+    const int commits = m_db.commitCount();
+    return (m_readForUpdate && m_commitsAtKeyRead == commits) || (m_keyLockCommits >= 0 && m_keyLockCommits == commits);
+}
+
+void RecordMachine::releaseKeyLocks() {
+    const bool lockHeld = holdsKeyLock();
+    m_keyLockCommits = -1;
+    if (m_keyMark.stands() && m_keyMark.nothingTakenSince() && !m_lockBeforeMark) m_keyMark.undo();
+    else if (lockHeld) m_db.commit();
+    m_keyMark.forget();
+    m_lockBeforeMark = false;
+}
+
 void RecordMachine::unloading() {
     m_shown = false;
     if (!kzdatadc_mod::Connected) return;
+    releaseKeyLocks();
     const auto release = [&](const StatementDesc& s) {
         if (auto it = m_statements.find(s.cursorId); it != m_statements.end()) (*it)->release();
     };

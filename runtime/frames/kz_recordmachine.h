@@ -2,7 +2,8 @@
 // The record-window machine: one row of a table on the screen, in the modes "INS" (a new key),
 // "UPD" (a row read by its key or shown by the navigation), "DLT" (a delete under way) and "DSP"
 // (display only). Fields are validated one after the other as the focus moves forward past
-// them; the key field's check reads the row for update (its lock lasts until the next commit);
+// them; the key field's check reads the row for update (its lock lasts until the next commit, or
+// until the window closes);
 // Confirm checks the remaining fields, applies the rules, writes, commits and shows what comes
 // next; "Eliminar" asks the deletion checks and the user before it deletes; the navigation
 // buttons move through the rows that share the window's fixed key. A Confirm's write and a delete
@@ -138,7 +139,8 @@ public:
     void pictureClicked(int picture);
     // QueryUnload: true lets the window close (close requested), false keeps it open.
     virtual bool queryUnload();
-    // Unload: the statements declared with the key read are released.
+    // Unload: the rows the key reads locked are let go (see releaseKeyLocks), and the statements
+    // declared with the key read are released.
     virtual void unloading();
 
     // The command entry of the standard menu and toolbar: 0 previous, 1 next, 2 first, 3 last,
@@ -258,6 +260,14 @@ protected:
     // the row compared with what the window showed. Unchanged: true. Changed: the stored row is
     // shown, said so. Gone: said so, the typed values stay for a new row. In use: said so.
     bool relockForUpdate();
+    // At the close: the row locks of the key reads go, and no window's open work is lost. When
+    // nothing was written, locked or opened on the connection since the key reads, the work goes
+    // back to the mark set before them (PostgreSQL lets the locks taken since go; the work of
+    // before stays pending); otherwise, while a lock is still held, the connection commits, as
+    // any window's commit would.
+    void releaseKeyLocks();
+    // Whether a row lock that a read of the key took is still held (no commit since).
+    bool holdsKeyLock() const;
     // Whether the row just read into the fetch buffer is the one the window showed.
     bool sameAsShown() const;
     // The row the window showed is gone: the typed values stay, to be written as a new row by the
@@ -315,6 +325,11 @@ protected:
     bool m_readForUpdate = false;
     bool m_lastWriteWent = false;
     int m_commitsAtKeyRead = 0;
+    // The work before the key reads: set before a key read unless it stands with nothing taken
+    // since (the locks of consecutive key reads then lie behind one mark).
+    WorkMark m_keyMark;
+    int m_keyLockCommits = -1;      // the commit count when a key read last locked a row (-1 none)
+    bool m_lockBeforeMark = false;  // a row lock was held already when the mark was set
     // The row the window last showed as read (its columns), and whether it was read without its
     // lock because another station held it; empty when the window shows no stored row.
     QVector<Value> m_shownRow;

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -67,6 +68,18 @@ int captionWidth(const QLabel* l) {
     if (found != widths.constEnd()) return *found;
     if (widths.size() >= 4096) widths.clear();
     return *widths.insert(key, l->sizeHint().width());
+}
+
+// The width a list needs to show its longest caption whole beside its arrow. An empty list needs
+// no more than the form gives it (its entries come when the window is shown).
+int comboWidthForEntries(const QComboBox* combo) {
+    if (combo->count() == 0) return 0;
+    const QFontMetrics fm(combo->font());
+    int text = 0;
+    for (int i = 0; i < combo->count(); ++i) text = std::max(text, fm.horizontalAdvance(combo->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, fm.height()), combo).width();
 }
 
 // Gives a combo box just made, hidden and still empty, its font. A combo box answers every change of
@@ -311,7 +324,7 @@ QWidget* RecordWindow::buildControl(const ControlDesc& c, QWidget* form) {
     w->setGeometry(placeOn(c.page, c.place));
     if (!qobject_cast<QComboBox*>(w)) w->setFont(formFont());
     // A list as narrow as the form gives it still shows its captions whole beside its arrow.
-    if (auto* combo = qobject_cast<QComboBox*>(w)) combo->resize(std::max(combo->width(), combo->sizeHint().width()), combo->height());
+    if (auto* combo = qobject_cast<QComboBox*>(w)) combo->resize(std::max(combo->width(), comboWidthForEntries(combo)), combo->height());
     w->installEventFilter(this);
     if (c.calculator || c.calendar) w->setContextMenuPolicy(Qt::NoContextMenu);
     if (c.alwaysLocked) {
@@ -637,7 +650,10 @@ int16_t RecordWindow::open(const RecordDesc& desc, const QString& code, const QS
 
 int16_t RecordWindow::open(const RecordDesc& desc, const QVector<Value>& values, const QString& access,
                            const Parameters& parameters) {
-    if (loadedWindow(desc.objectName)) return 0;
+    if (RecordWindow* shown = loadedWindow(desc.objectName)) {
+        shown->bringToFront();
+        return 0;
+    }
     if (desc.modal) {
         RecordWindow window(desc);
         return window.display(values, access, parameters);
@@ -689,12 +705,20 @@ void RecordWindow::fillLists() {
                 continue;
             }
             holder->SetIdx(QVariant());
+            // Widened, as a list is when it is built, for entries that only come now.
+            if (auto* combo = qobject_cast<QComboBox*>(m_widgets.value(c.name))) {
+                const int form = placeOn(c.page, c.place).width();
+                combo->resize(std::max(form, comboWidthForEntries(combo)), combo->height());
+            }
         }
     }
 }
 
 int16_t RecordWindow::display(const QVector<Value>& values, const QString& access, const Parameters& parameters) {
-    if (m_machine->isShown()) return 0;
+    if (m_machine->isShown()) {
+        bringToFront();
+        return 0;
+    }
     loadedWindows().insert(m_desc.objectName, this);
     // The grid's events do nothing while the window is being built.
     if (m_twoLevel) m_twoLevel->setInitialising(true);

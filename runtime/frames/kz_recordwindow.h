@@ -55,7 +55,7 @@ public:
     const RecordDesc& desc() const { return m_desc; }
 
     // The display method: returns at once for a modeless window, after the window has closed for
-    // a modal one. Returns 0.
+    // a modal one (a window shown already only comes to the front). Returns 0.
     using Parameters = std::function<void(RecordMachine&)>;
     int16_t display(const QString& code, const QString& access, const Parameters& parameters = {});
     // The same for a display method of several parameters (RecordDesc::parameterValues);
@@ -63,7 +63,8 @@ public:
     int16_t display(const QVector<Value>& values, const QString& access, const Parameters& parameters = {});
     // The display method of a window made from its description alone: a modeless window lives on after
     // the call (it deletes itself when it unloads), a modal one returns when it has closed. A
-    // window of the description that is loaded already makes the call return at once.
+    // window of the description that is loaded already comes to the front, as the active window,
+    // and the call returns at once.
     static int16_t open(const RecordDesc& desc, const QString& code, const QString& access);
     // The same for a window given more than one parameter: parameters sets them into the
     // machine's values before the window's start runs.

@@ -23,16 +23,54 @@ bool KzWindow::isFrameWindow(const QWidget* w) {
     return name == QLatin1String("MAINFORM") || name == QLatin1String("KZ_MENU");
 }
 
+namespace {
+uint64_t& loadCounter() {
+    static uint64_t n = 0;
+    return n;
+}
+}  // namespace
+
+bool KzWindow::RaiseShown(const QString& objectName) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<KzWindow*>(w);
+        if (!window || window->objectName() != objectName || !window->isLoaded() || window->isHidden()) continue;
+        window->bringToFront();
+        return true;
+    }
+    return false;
+}
+
+void KzWindow::bringToFront() {
+    if (isMinimized()) showNormal();
+    else show();
+    raise();
+    activateWindow();
+}
+
 void KzWindow::load() {
     if (isLoaded()) return;
     // A window kept between showings loads again after it has unloaded.
     m_loaded = true;
     m_unloaded = false;
+    m_loadNumber = ++loadCounter();
     KZ_DISP_MOD::CountOpenObject(1);
 }
 
+KzWindow* KzWindow::openedSince() const {
+    KzWindow* last = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<KzWindow*>(w);
+        if (!window || window == this || !window->isLoaded() || window->isHidden()) continue;
+        if (window->m_loadNumber > m_loadNumber && (!last || window->m_loadNumber > last->m_loadNumber)) last = window;
+    }
+    return last;
+}
+
 void KzWindow::displayModal(const std::function<void()>& start) {
-    if (isLoaded() && isVisible()) return;
+    if (isLoaded() && isVisible()) {
+        bringToFront();
+        return;
+    }
     QWidget* active = QApplication::activeWindow();
     if (active && active != this && !isFrameWindow(active)) {
         m_caller = active;
@@ -49,7 +87,10 @@ void KzWindow::displayModal(const std::function<void()>& start) {
 }
 
 void KzWindow::displayModeless(const std::function<void()>& start) {
-    if (isLoaded() && isVisible()) return;
+    if (isLoaded() && isVisible()) {
+        bringToFront();
+        return;
+    }
     load();
     show();
     activateWindow();
@@ -100,8 +141,10 @@ void KzWindow::unload() {
     runTrapped([this] { onUnload(); });
     m_unloaded = true;
     hide();
-    if (m_caller) {
-        m_caller->setEnabled(true);
+    if (m_caller) m_caller->setEnabled(true);
+    if (KzWindow* opened = m_modal ? openedSince() : nullptr) {
+        opened->bringToFront();
+    } else if (m_caller) {
         m_caller->activateWindow();
         m_caller->setFocus();
     }

@@ -35,17 +35,31 @@ public:
 
     // Modal display: remembers and disables the active window (not itself, not a frame window),
     // loads and shows this one, runs start and waits, keeping events alive, until it unloads.
+    // A window shown already only comes to the front.
     void displayModal(const std::function<void()>& start = {});
 
-    // Modeless display: loads, shows, runs start and returns at once.
+    // Modeless display: loads, shows, runs start and returns at once. A window shown already
+    // only comes to the front.
     void displayModeless(const std::function<void()>& start = {});
 
-    // Unloads: runs onUnload, re-enables and focuses the window disabled on display, wakes the
-    // display entry and takes the window out of the counter. The last unload ends the program.
+    // Unloads: runs onUnload, re-enables the window disabled on display, wakes the display entry
+    // and takes the window out of the counter. A modal window gives the focus to the window
+    // opened last while it was shown, when that one is still there (a panel that opened a record
+    // window and closed leaves the clerk in that record window); otherwise back to the window it
+    // disabled.
+    // The last unload ends the program.
     void unload();
+
+    // Shows the window in front, as the active window, out of the task bar when minimised.
+    void bringToFront();
 
     // Whether the window given is a frame window, which a modal display never disables.
     static bool isFrameWindow(const QWidget* w);
+
+    // A display entry of a window already shown: the loaded window of that object name comes
+    // up (out of the task bar when minimised), in front, as the active window. False when no
+    // window of that name is shown.
+    static bool RaiseShown(const QString& objectName);
 
     // ---- the error boundary
     // Runs body as an entry point of this window, under its trap. Returns the trap's out code: 0
@@ -88,7 +102,11 @@ protected:
     virtual void onUnload() {}
 
 private:
+    // The window loaded last after this one loaded, that is still shown.
+    KzWindow* openedSince() const;
+
     QPointer<QWidget> m_caller;
+    uint64_t m_loadNumber = 0;  // the order of this window's last load among all windows
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_modal = false;

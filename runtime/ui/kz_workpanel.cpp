@@ -70,6 +70,12 @@ WorkPanel::~WorkPanel() {
 
 bool WorkPanel::IsShown(const QString& objectName) { return shownPanels().contains(objectName); }
 
+bool WorkPanel::RaiseIfShown(const QString& objectName) {
+    if (!IsShown(objectName)) return false;
+    RaiseShown(objectName);
+    return true;
+}
+
 void WorkPanel::SetContentSize(int width, int height) { m_content->setFixedSize(width, height); }
 
 QStatusBar* WorkPanel::AddStatusBar() {
@@ -85,7 +91,7 @@ QToolBar* WorkPanel::AddToolbar() {
 // ---- display entry ------------------------------------------------------------------------------
 
 bool WorkPanel::Display(const std::function<void()>& copyIn) {
-    if (IsShown(objectName())) return false;
+    if (RaiseIfShown(objectName())) return false;
     m_currentField = 0;
     m_calculatorOpen = false;
     m_closing = m_busy = m_commandGuard = m_refreshGuard = false;
@@ -390,14 +396,26 @@ void WorkPanel::FieldGotFocus(Field& f) {
     });
 }
 
-void WorkPanel::FieldLostFocus(Field& f) {
+void WorkPanel::FieldLostFocus(Field& f, Qt::FocusReason reason) {
     if (m_calculatorOpen) return;
+    // The widget the focus goes to (already the application's focus widget while the field hears
+    // of its loss).
+    QPointer<QPushButton> pressed =
+        reason == Qt::MouseFocusReason ? qobject_cast<QPushButton*>(QApplication::focusWidget()) : nullptr;
+    if (pressed && pressed->window() != this) pressed = nullptr;
+    const int boxesBefore = seams::messageBoxesShown();
     Event([&] {
         if (f.read) f.read();
         m_currentField = 0;
         if (f.show) ShowControl(f.show);
         if (f.lostFocus) f.lostFocus();
     });
+    if (pressed && seams::messageBoxesShown() != boxesBefore && !isUnloaded()) {
+        // The press reaches the button right after this focus change; a press that never comes
+        // (the button went away meanwhile) is forgotten with the events of this one.
+        m_pressedPastMessage = pressed;
+        QMetaObject::invokeMethod(this, [this] { m_pressedPastMessage = nullptr; }, Qt::QueuedConnection);
+    }
 }
 
 // ---- pictures, buttons ----------------------------------------------------------------------------
@@ -444,7 +462,7 @@ void WorkPanel::SetConfirmButton(QPushButton* b) {
     b->setDefault(true);
     connect(b, &QPushButton::clicked, this, [this] {
         Command([this] {
-            if (m_confirm) m_confirm->setFocus(Qt::OtherFocusReason);
+            if (m_confirm && !m_focusTakenByPress) m_confirm->setFocus(Qt::OtherFocusReason);
             ReadCurrentField();
             Refresh();
             Kz_Enter_exec();
@@ -491,6 +509,16 @@ void WorkPanel::MenuKeyHook(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool WorkPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (m_pressedPastMessage && watched == m_pressedPastMessage && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // The button's action runs as Enter would have run it after the field's message; the
+        // focus change it would make has been made already.
+        QPointer<QPushButton> button = m_pressedPastMessage;
+        m_pressedPastMessage = nullptr;
+        FlagRestore taken(m_focusTakenByPress, true);
+        if (button->isEnabled()) button->click();
+        return true;
+    }
     if (!m_numberBoxes.isEmpty()) {
         auto* box = qobject_cast<QLineEdit*>(watched);
         if (box && m_numberBoxes.contains(box) && NumberBoxEvent(box, event)) return true;
@@ -529,7 +557,7 @@ bool WorkPanel::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         if (event->type() == QEvent::FocusIn) FieldGotFocus(*f);
-        else FieldLostFocus(*f);
+        else FieldLostFocus(*f, reason);
         break;
     }
     default:

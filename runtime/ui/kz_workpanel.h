@@ -35,8 +35,11 @@ class WorkPanel : public KzWindow, public MoveMenuTarget, public MenuCommandTarg
 public:
     ~WorkPanel() override;
 
-    // Whether a panel of that object name is shown now (its display entry then returns at once).
+    // Whether a panel of that object name is shown now.
     static bool IsShown(const QString& objectName);
+    // The display entry of a panel shown already: it comes to the front as the active window, and
+    // the entry returns at once (true). False when no panel of that name is shown.
+    static bool RaiseIfShown(const QString& objectName);
 
     bool isShown() const { return m_shown; }
     bool isClosing() const { return m_closing; }
@@ -86,7 +89,8 @@ protected:
     // ---- the display entry
     // Opens the panel modally and returns when it has closed. copyIn runs after the variables
     // were reset and the window was loaded: the panel copies its parameters in and does its own
-    // set-up there. Returns false, doing nothing, when a panel of the same name is shown.
+    // set-up there. Returns false, only bringing the shown one to the front, when a panel of the
+    // same name is shown.
     bool Display(const std::function<void()>& copyIn = {});
 
     // ---- services of the frame
@@ -201,7 +205,7 @@ private:
     void Watch(QObject* object);
     bool closeAccepted();
     void FieldGotFocus(Field& f);
-    void FieldLostFocus(Field& f);
+    void FieldLostFocus(Field& f, Qt::FocusReason reason);
     Field* FieldOf(QObject* control);
     bool NumberBoxEvent(QLineEdit* box, QEvent* event);
     void OpenCalculator(QLineEdit* box);
@@ -230,6 +234,10 @@ private:
     bool m_requestStart = false, m_requestCommand = false, m_requestField = false;
     bool m_loadedOnce = false;
     bool m_calculatorOpen = false;
+    // A button of the panel that a mouse press gave the focus to, out of a field whose check then
+    // spoke: the message box took the press's release, so the press itself runs the button.
+    QPointer<QPushButton> m_pressedPastMessage;
+    bool m_focusTakenByPress = false;
     bool m_centred = false;
     bool m_refreshAtStart = true;
     bool m_standardChrome = false;

@@ -80,7 +80,11 @@ WKZABOUT::WKZABOUT(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFi
 }
 
 int16_t WKZABOUT::KZObjDsp() {
-    if (shown() && shown()->isVisible()) return 0;
+    if (shown() && shown()->isVisible()) {
+        shown()->raise();
+        shown()->activateWindow();
+        return 0;
+    }
     QWidget* owner = QApplication::activeWindow();
     auto* w = new WKZABOUT(owner);
     shown() = w;

@@ -97,6 +97,11 @@ TEST_F(DemoRows, EveryReferenceResolves) {
         {"invoice on a used stock form with the form's number",
          "SELECT nf_ctr FROM dectrn07 i WHERE NOT EXISTS (SELECT 1 FROM frmtrn01 s WHERE s.prf_cod = i.prf_cod AND s.cfc_num = i.nf_ctr AND s.cfc_utiliz = 'SIM')"
          " OR NOT EXISTS (SELECT 1 FROM frmtrn02 f WHERE f.prf_cod = i.prf_cod AND f.usr_cnpj = i.usr_cnpj AND f.cfc_ctr = i.nf_ctr AND f.cfc_nf = i.nf_num)"},
+        // The invoice waiting to be printed is the one the main menu's entry opens: its taker is found
+        // in the register (no "Tomador não cadastrado!" each time the window checks it).
+        {"waiting invoice's taker is a registered taxpayer",
+         "SELECT nf_ctr FROM dectrn07 i WHERE nf_imp = 'NAO' AND NOT EXISTS (SELECT 1 FROM cadtrn04 t"
+         " WHERE t.prf_cod = i.prf_cod AND t.usr_cnpj = i.nf_cnpj AND t.usr_rsocial = i.nf_rsocial AND t.cep_cod = i.nf_cep)"},
         {"invoice's taker and items",
          "SELECT nf_ctr FROM dectrn07 i WHERE NOT EXISTS (SELECT 1 FROM cadtrn05 k WHERE k.prf_cod = i.prf_cod AND k.out_cnpj = i.nf_cnpj)"
          " OR EXISTS (SELECT 1 FROM (VALUES (i.nf_item1), (i.nf_item2), (i.nf_item3)) v(c) WHERE c <> '' AND NOT EXISTS"

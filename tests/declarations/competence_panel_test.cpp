@@ -1,8 +1,10 @@
 // The competence-month panel: the open competence, the taxpayer code box and its check, the
 // search and the window of each option, and option 3, which reserves a form for an invoice.
 #include "declarations/panel_targets.h"
+#include "declarations/pdecprc17.h"
 #include "declarations/wdecwkp02.h"
 #include "menu/menu_targets.h"
+#include "registers/pcadprc05.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/ui/kz_lockedcombo.h"
 #include "tests/menu/menu_fixture.h"
@@ -183,23 +185,70 @@ TEST_F(CompetencePanel, OptionThreeReservesAFormForTheCurrentMonthAndOpensTheInv
               kCnpj + " 2026/3 302 NAO");
 }
 
-TEST_F(CompetencePanel, OptionThreeRefusesAnEmptyCodeAndWritesNothing) {
+// "Confirmar" with an empty code box: every option that works on a taxpayer says so, keeps the
+// panel open with the focus in the code box, and prepares, reserves, copies and opens nothing (the
+// item pre-fill and the copy into the service takers run for real here); the options that open
+// nothing stay silent.
+TEST_F(CompetencePanel, AnEmptyCodeReachesNoOptionAndWritesNothing) {
     scriptTargets();
-    bool openAfter = false, focusInCode = false;
+    // The real preparations, which write.
+    paneltargets::ItemPreparation::add("PDECPRC17", [](QString& prf, QString& usr, int16_t& ano, int16_t& mes, int16_t& spf) {
+        PDECPRC17(prf, usr, ano, mes, spf);
+    });
+    paneltargets::ItemPreparation::add("PDECPRC17A", [](QString& prf, QString& usr, int16_t& ano, int16_t& mes, int16_t& spf) {
+        PDECPRC17A(prf, usr, ano, mes, spf);
+    });
+    paneltargets::TakerCopy::add("PCADPRC05", [](const QString& prf, const QString& usr, int16_t& found) {
+        PCADPRC05(prf, usr, found);
+    });
+    exec(QStringLiteral("INSERT INTO cadtrn12 (prf_cod, leg_cod, leg_nom, leg_aliq) VALUES ('%1', '01.01', 'ANALISE', 2.0), "
+                        "('%1', '01.02', 'PROGRAMACAO', 2.0)").arg(kPrf));
+    const QString written = "SELECT (SELECT count(*) FROM cadtrn05) + (SELECT count(*) FROM dectrn02a) + "
+                            "(SELECT count(*) FROM dectrn02a1) + (SELECT count(*) FROM frmtrn02) + "
+                            "(SELECT count(*) FROM dectrn07) + (SELECT count(*) FROM frmtrn01 WHERE cfc_utiliz = 'SIM')";
+    for (int16_t option : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 99}) {
+        log.clear();
+        boxes().clear();
+        const bool needsTaxpayer = option <= 14 && option != 8 && option != 13;
+        bool openAfter = false, focusInCode = false;
+        withPanel(option, [&] {
+            if (option == 3) {  // the current month, which an invoice needs
+                kztest::focus(monthList());
+                kztest::pressKey(monthList(), Qt::Key_Down);
+            }
+            kztest::retype(codeBox(), "   ");
+            confirm();
+            openAfter = panel() != nullptr;
+            focusInCode = codeBox() && codeBox()->hasFocus();
+        });
+        EXPECT_EQ(boxes().texts(), needsTaxpayer ? QStringList{"Contribuinte não informado!"} : QStringList{}) << option;
+        EXPECT_TRUE(openAfter) << option;
+        if (needsTaxpayer) EXPECT_TRUE(focusInCode) << option;
+        EXPECT_TRUE(log.isEmpty()) << option << ": " << log.join(" | ").toStdString();
+        EXPECT_EQ(queryValue(written), "1") << option;  // the form used before
+    }
+}
+
+// A municipality whose forms are all used or cancelled: the reservation says so, the panel closes,
+// and no invoice window opens on control number 0; nothing is written.
+TEST_F(CompetencePanel, OptionThreeWithoutAFreeFormOpensNoInvoiceAndWritesNothing) {
+    scriptTargets();
+    exec("UPDATE frmtrn01 SET cfc_utiliz = 'SIM' WHERE cfc_num = 302");
+    exec("UPDATE frmtrn01 SET cfc_canc = 'SIM' WHERE cfc_num = 303");
+    bool closedAfter = false;
     withPanel(3, [&] {
+        typeCode(kCnpj);
         kztest::focus(monthList());
         kztest::pressKey(monthList(), Qt::Key_Down);
-        kztest::retype(codeBox(), "   ");
         confirm();
-        openAfter = panel() != nullptr;
-        focusInCode = codeBox() && codeBox()->hasFocus();
+        closedAfter = panel() == nullptr;
     });
-    EXPECT_EQ(boxes().texts(), QStringList{"Contribuinte não informado!"});
-    EXPECT_TRUE(openAfter);
-    EXPECT_TRUE(focusInCode);
+    EXPECT_EQ(boxes().texts(), QStringList{"Não há formulário disponível para emissão!"});
+    EXPECT_TRUE(closedAfter);
     EXPECT_TRUE(log.isEmpty()) << log.join(" | ").toStdString();
-    EXPECT_EQ(queryCount("SELECT count(*) FROM frmtrn01 WHERE cfc_utiliz = 'SIM'"), 1);
     EXPECT_EQ(queryCount("SELECT count(*) FROM frmtrn02") + queryCount("SELECT count(*) FROM dectrn07"), 0);
+    EXPECT_EQ(queryValue("SELECT string_agg(cfc_num || cfc_utiliz || cfc_canc, ' ' ORDER BY cfc_num) FROM frmtrn01"),
+              "301SIMNAO 302SIMNAO 303NAOSIM");
 }
 
 TEST_F(CompetencePanel, OptionThreeInAnotherMonthSaysSoAndClosesWithoutReserving) {
@@ -342,6 +391,22 @@ TEST_F(CompetencePanel, EachOptionHasItsCaptionLocksSearchAndWindow) {
         EXPECT_TRUE(openAfter) << c.option;                              // every option but 3 stays open
         EXPECT_TRUE(boxes().boxes().empty()) << c.option << boxes().texts().join(" | ").toStdString();
     }
+}
+
+// "Confirmar" pressed with the mouse straight out of an unregistered code: the check's message
+// (whose box takes the mouse's release), then the option's window, as with Enter.
+TEST_F(CompetencePanel, AMousePressOnConfirmarOutOfAnUnregisteredCodeGoesOnAfterTheMessage) {
+    scriptTargets();
+    QStringList messages;
+    withPanel(0, [&] {
+        kztest::retype(codeBox(), "99888777000166");
+        QWidget* enter = control("Btn_enter");
+        QTest::mousePress(enter, Qt::LeftButton, Qt::NoModifier, enter->rect().center());
+        kztest::settle(2);
+        messages = boxes().texts();
+    });
+    EXPECT_EQ(messages, QStringList{"Contribuinte não cadastrado!"});
+    EXPECT_EQ(log, QStringList{"TDECTRN02 " + kPrf + " 99.888.777/0001-66 2026/2 USR"});
 }
 
 TEST_F(CompetencePanel, ASearchClosedWithoutAChoiceEmptiesTheCode) {

@@ -4,6 +4,7 @@
 #include "declarations/contracted_services.h"
 #include "declarations/declaration_checks.h"
 #include "runtime/frames/kz_recordmachine.h"
+#include "tests/harness/layout.h"
 #include "tests/registers/registers_fixture.h"
 
 using kz::Money;
@@ -340,6 +341,13 @@ TEST_P(Declarations, DeletingTheMonthsLastDocumentKeepsTheContractorAndTheMonths
     EXPECT_EQ(queryValue(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(w().table))), "0");
     EXPECT_EQ(c<QLineEdit>("edtKZA190")->text(), "");  // no document follows: the blank record
     EXPECT_EQ(shown(), contractor);
+}
+
+// Every caption reads whole at the window's font, clear of the others and of the boxes.
+TEST_P(Declarations, EveryCaptionCanBeRead) {
+    competence("NAO");
+    ASSERT_TRUE(open());
+    EXPECT_EQ(kztest::captionCollisions(window(w().object)), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, Declarations, ::testing::ValuesIn(kWindows),

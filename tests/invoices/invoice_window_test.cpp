@@ -4,18 +4,26 @@
 #include "invoices/tdectrn07.h"
 #include "menu/menu_targets.h"
 #include "searches/search_targets.h"
+#include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/db/kz_stmt.h"
 #include "runtime/frames/kz_recordwindow.h"
+#include "runtime/ui/kz_mcal_mod.h"
 #include "tests/harness/kztest.h"
+#include "tests/harness/layout.h"
 #include "tests/harness/panels.h"
+#include "tests/harness/preview.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QCalendarWidget>
+#include <QTableView>
+#include <QTemporaryDir>
 
 using kztest::exec;
 using kztest::queryValue;
@@ -321,6 +329,137 @@ TEST_F(InvoiceWindow, TheTakerSearchFillsTheTakerAndReportHandsOffAndCloses) {
     kztest::click(control<QPushButton>("Btn_report1"));
     EXPECT_TRUE(texts().value(0).startsWith("***ATENÇÃO***"));
     EXPECT_EQ(kz::RecordWindow::loadedWindow("TDECTRN07"), nullptr);  // closed, whatever was answered
+}
+
+// Every caption of the window reads whole at the window's font, clear of the others and of the
+// boxes (the labels keep their places wherever the text fits there).
+TEST_F(InvoiceWindow, EveryCaptionCanBeRead) {
+    ASSERT_TRUE(open());
+    EXPECT_EQ(kztest::captionCollisions(kz::RecordWindow::loadedWindow("TDECTRN07")), QStringList{});
+}
+
+// The bills' due dates take a day from the month calendar on a right click.
+TEST_F(InvoiceWindow, TheDueDatesOpenTheMonthCalendarOnARightClick) {
+    ASSERT_TRUE(open());
+    typeAndTab("edtKZA451", "10");
+    typeAndTab("edtKZA452", kTaker);
+    for (const char* due : {"edtKZA468", "edtKZA471"}) {
+        SCOPED_TRACE(due);
+        kztest::typeInto(field(due), "20/05/2026");
+        bool opened = false;
+        kztest::whenIdle([&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* cal = qobject_cast<FKZCalendar*>(w);
+                if (!cal || !cal->isVisible()) continue;
+                opened = true;
+                QWidget* view = cal->monthView()->findChild<QTableView*>();
+                QTest::keyClick(view, Qt::Key_Right);
+                QTest::keyClick(view, Qt::Key_Return);
+            }
+        });
+        QTest::mouseClick(field(due), Qt::RightButton, Qt::NoModifier, field(due)->rect().center());
+        kztest::settle(2);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(field(due)->text(), "21/05/2026");
+    }
+}
+
+// An invoice is only ever written on a reserved form: opened on control number 0 (no form was
+// free, or a list closed without a choice) the window refuses the key, and its write refuses the
+// row whatever way it is reached; also a row of control number 0 found in the table already.
+TEST_F(InvoiceWindow, NoInvoiceIsWrittenOnControlNumberZero) {
+    struct Case {
+        const char* what;
+        bool rowThere;
+        QString refusal;  // when the key is read
+        QString mode;     // of the write reached past the checks
+    };
+    const Case cases[] = {
+        {"no row: the form's blank type is refused first", false, "Não existe Cadastros/Tipos de Doc.Fiscal", "INS"},
+        {"a row of control number 0", true, "N/Controle obrigatório!", "UPD"},
+    };
+    const QString rows = "SELECT count(*) || '|' || coalesce(string_agg(nf_ctr || '-' || nf_dia || '-' || nf_cnpj, ',' "
+                         "ORDER BY nf_ctr), '') FROM dectrn07";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM dectrn07 WHERE nf_ctr = 0");
+        if (c.rowThere) addInvoice(kIssuer, 2026, 4, 0, 9005);
+        const QString before = queryValue(rows);
+        kztest::boxes().clear();
+        noPrinterReady();
+        ASSERT_TRUE(open(kIssuer, 0));
+        EXPECT_EQ(texts(), QStringList{c.refusal});
+        typeAndTab("edtKZA451", "10");
+        kz::RecordMachine& m = kz::RecordWindow::loadedWindow("TDECTRN07")->machine();
+        m.Kz_Enter_exec();
+        EXPECT_EQ(queryValue(rows), before);
+
+        // The write itself, with the row's values made whole, as any later way to it would have them.
+        m.setValue("nf_dia", int16_t(10));
+        m.setValue("nf_cnpj", kTaker);
+        m.setValue("nf_item1", QString());
+        kztest::boxes().clear();
+        noPrinterReady();
+        m.confirmProcess(c.mode);
+        EXPECT_EQ(texts(), QStringList{"N/Controle obrigatório!"});
+        EXPECT_EQ(queryValue(rows), before);
+        kz::RecordWindow::loadedWindow("TDECTRN07")->unload();
+        kztest::settle(3);
+    }
+}
+
+// The print program marks the invoice printed on its own connection; once it has returned the
+// window knows it, and "Relatório" asks before printing again (No: no second print, no second set
+// of payment documents). While the program prints and the preview shows the payment documents
+// another window is the active one, so no focus event of the invoice window reads its row again
+// meanwhile.
+TEST_F(InvoiceWindow, AfterThePrintProgramTheWindowKnowsTheInvoiceIsPrinted) {
+    // The hand-off's value store: a working folder and the keys.
+    QTemporaryDir work;
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    KZCryptS::SetKeys("00112233445566778899aabbccddeeff", "FFEEDDCCBBAA99887766554433221100");
+    struct Restore {
+        QString folder;
+        ~Restore() {
+            KZCryptS::ClearKeys();
+            QDir::setCurrent(folder);
+        }
+    } restore{saved};
+    exec("UPDATE admtrn01 SET prf_convenio = '0123', prf_idbarra = 45, prf_ddv = 20, prf_guia = 122, prf_txe = 0");
+    QWidget elsewhere;
+    elsewhere.setObjectName("ELSEWHERE");
+    kztest::programs().onStart = [&](const kztest::StartedProgram&) {
+        exec("UPDATE dectrn07 SET nf_imp = 'SIM' WHERE nf_ctr = 501");
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+    };
+    int reprintAsked = 0;
+    kztest::boxes().answerWith([&](const kz::MessageBoxRequest& r) {
+        if (r.text.startsWith("Esta NF já foi impressa")) {
+            ++reprintAsked;
+            return kz::mb::No;
+        }
+        return r.text.startsWith("A Impressora") ? kz::mb::Yes : kz::mb::Ok;
+    });
+    ASSERT_TRUE(open());
+    typeAndTab("edtKZA451", "30");
+    typeAndTab("edtKZA452", kTaker);
+    typeAndTab("edtKZA485", "3");
+    typeAndTab("edtKZA488", "10");
+    kztest::focus(field("edtKZA497"));
+    typeAndTab("edtKZA497", "3550");
+    confirm();
+    kztest::closePreviews();
+    ASSERT_EQ(kztest::programs().started.size(), 1u) << texts().join("|").toStdString();
+    EXPECT_EQ(reprintAsked, 0);
+    EXPECT_EQ(control<QComboBox>("cmbKZA513")->currentText(), "Sim");
+
+    kztest::click(control<QPushButton>("Btn_report1"));
+    EXPECT_EQ(reprintAsked, 1);
+    EXPECT_EQ(kztest::programs().started.size(), 1u);
+    EXPECT_EQ(kztest::queryCount("SELECT count(*) FROM rectrn01"), 1);
+    EXPECT_EQ(kz::RecordWindow::loadedWindow("TDECTRN07"), nullptr);
 }
 
 TEST(InvoiceItemTax, ValueTimesRateOverAHundredToTheTenThousandth) {

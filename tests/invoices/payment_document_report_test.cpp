@@ -5,12 +5,15 @@
 #include "invoices/payment_document_report.h"
 #include "platform/report/report_document.h"
 #include "platform/report/report_output.h"
+#include "platform/report/report_painter.h"
 #include "runtime/reports/kz_rpreview.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "tests/invoices/invoice_fixture.h"
 #include "tests/harness/qt_print.h"
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -238,6 +241,78 @@ TEST_F(PaymentDocumentReport, TypeableLineAndEmptyDates) {
     const QStringList second = doc->texts(1);
     for (const char* block : {"81730000001-2", "25-1", "-0"}) EXPECT_GE(second.count(QString::fromLatin1(block)), 2) << block;
     EXPECT_EQ(second.count(QStringLiteral("-0")), 4);
+}
+
+// Every caption and every amount and date of a document can be read whole at the font the page
+// is drawn with: the ink of a text its box cuts lies inside the box; a caption that may leave its
+// box runs into no other text and over no frame's edge. The texts of the taxpayer's own data,
+// which may be as long as their columns, are not measured here; the amounts are as large as a
+// municipality's documents carry.
+TEST_F(PaymentDocumentReport, CaptionsAmountsAndDatesCanBeReadWhole) {
+    Municipality m;
+    m.fee = QStringLiteral("2.50");
+    addMunicipality(m);
+    addTaxpayer(kTaxpayer, QStringLiteral("Oficina Ltda"));
+    addDocument("8000000100", kTaxpayer,
+                "rec_vlr = 1234567.89, rec_cm = 88888.88, rec_multa = 77777.77, rec_juros = 66666.66, rec_desc = 5555.55, "
+                "rec_fat = 98765432.10, rec_dtvo = '2014-12-28', rec_dtv = '2014-12-28'");
+    const auto doc = report(kTaxpayer, kTaxpayer, "", "9");
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->pages.size(), 1u);
+    // The page's units are pixels at 96 dots an inch.
+    QImage device(8, 8, QImage::Format_RGB32);
+    device.setDotsPerMeterX(3780);
+    device.setDotsPerMeterY(3780);
+    const QStringList data = {"OFICINA LTDA", kTaxpayer, QStringLiteral("PREFEITURA MUNICIPAL DE VALE VERDE"), kPrf};
+    struct Drawn {
+        QString text;
+        QRectF box, ink;
+        bool clipped;
+    };
+    std::vector<Drawn> texts;
+    std::vector<QRect> frames;
+    for (const kzreport::Op& op : doc->pages[0].ops) {
+        if (const auto* r = std::get_if<kzreport::RectOp>(&op)) frames.push_back(r->rect);
+        const auto* t = std::get_if<kzreport::TextOp>(&op);
+        if (!t) continue;
+        const kzreport::TextStyle& style = doc->styles[size_t(t->style)];
+        if (kzreport::isBarCodeFont(style.family) || data.contains(t->text) || t->text.startsWith("- - ") ||
+            t->text.startsWith("8173") || t->text.trimmed().isEmpty())
+            continue;
+        QFont f(style.family);
+        f.setPointSizeF(style.size);
+        f.setBold(style.bold);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        f.setKerning(false);
+        const QFontMetricsF fm(f, &device);
+        const QRectF box(t->box);
+        // The line the text is laid out on, then the ink of its glyphs on that line.
+        const QRectF line = fm.boundingRect(box, kzreport::qtTextFlags(t->flags), t->text);
+        const QRectF ink = fm.tightBoundingRect(t->text).translated(line.left(), line.top() + fm.ascent());
+        texts.push_back({QStringLiteral("%1 (%2pt)").arg(t->text).arg(style.size), box, ink,
+                         !(t->flags & kzreport::align::NoClip)});
+    }
+    EXPECT_GT(texts.size(), 60u);
+    QStringList unreadable;
+    const auto show = [](const QRectF& r) {
+        return QStringLiteral("(%1,%2 %3x%4)").arg(r.x(), 0, 'f', 1).arg(r.y(), 0, 'f', 1).arg(r.width(), 0, 'f', 1).arg(r.height(), 0, 'f', 1);
+    };
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const Drawn& d = texts[i];
+        if (d.clipped) {
+            // A unit of slack: the glyphs' outlines are measured to whole units.
+            if (!d.box.adjusted(-1, -1, 1, 1).contains(d.ink)) unreadable << d.text + " cut: its ink " + show(d.ink) + " in " + show(d.box);
+            continue;
+        }
+        for (size_t j = 0; j < texts.size(); ++j)
+            if (j != i && d.ink.intersects(texts[j].ink))
+                unreadable << d.text + show(d.ink) + " over " + texts[j].text + show(texts[j].ink);
+        for (const QRect& f : frames)
+            for (const int edge : {f.left(), f.right() + 1})
+                if (d.ink.top() < f.bottom() && d.ink.bottom() > f.top() && d.ink.left() < edge && d.ink.right() > edge)
+                    unreadable << d.text + show(d.ink) + " over the frame edge at " + QString::number(edge);
+    }
+    EXPECT_EQ(unreadable, QStringList{});
 }
 
 }  // namespace

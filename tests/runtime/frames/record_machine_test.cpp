@@ -9,6 +9,7 @@
 #include "platform/ini/ini_file.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "tests/harness/kztest.h"
+#include "tests/harness/panels.h"
 
 #include <QFile>
 
@@ -624,6 +625,67 @@ TEST_F(TwoStations, ARowAnotherStationHoldsIsShownInUseAndItsWorkStays) {
     EXPECT_TRUE(machine->readForUpdate());
     EXPECT_EQ(view->texts[Name], "DO OUTRO");
     EXPECT_TRUE(view->deleteEnabled);
+}
+
+// A window that closes lets the rows its key reads locked go at once, so another station can take
+// them; the open work of the program's other windows is neither lost nor, when the locks can go
+// alone, committed before its time.
+TEST_F(TwoStations, AClosedWindowReleasesTheRowsItsKeyReadLockedAndKeepsOtherWork) {
+    struct Case {
+        const char* what;
+        std::function<void(TwoStations&, Stmt&)> act;  // the statement writes row 1 as another window would
+        bool otherWorkCommitted;                       // at the close (otherwise still pending after it)
+    };
+    const Case cases[] = {
+        {"another window's write before the key read stays pending",
+         [](TwoStations& t, Stmt& pending) {
+             pending.execute();
+             t.key(12);
+         },
+         false},
+        {"two rows read one after the other",
+         [](TwoStations& t, Stmt& pending) {
+             pending.execute();
+             t.key(12);
+             t.view->enter(Code);
+             t.key(13);
+         },
+         false},
+        {"another window wrote after the key read: the close commits",
+         [](TwoStations& t, Stmt& pending) {
+             t.key(12);
+             pending.execute();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kztest::truncateAll();
+        exec(QStringLiteral("INSERT INTO admtrn01 (prf_cod, prf_nom) VALUES ('%1', 'PREFEITURA DE TESTE')").arg(kPrf));
+        addCode(kPrf, 1, "PENDENTE");
+        addCode(kPrf, 12, "DOZE");
+        addCode(kPrf, 13, "TREZE");
+        open(QStringLiteral("ADM"));
+        Stmt pending("TEST", "T_PENDING");
+        pending.declare(true, "UPDATE cadtrn06 SET cnae_nom = 'ALTERADO' WHERE cnae_cod = 1");
+        c.act(*this, pending);
+        kztest::OtherStation other;
+        ASSERT_EQ(other.run("SET lock_timeout = '100ms'"), "");
+        ASSERT_EQ(other.run("SELECT 1 FROM cadtrn06 WHERE cnae_cod = 12 FOR UPDATE NOWAIT"), "55P03")
+            << "the shown row is locked while the window is open";
+
+        ASSERT_TRUE(machine->queryUnload());
+        machine->unloading();
+        for (int code : {12, 13})
+            EXPECT_EQ(other.run(QStringLiteral("SELECT 1 FROM cadtrn06 WHERE cnae_cod = %1 FOR UPDATE NOWAIT").arg(code)), "")
+                << code;
+        EXPECT_EQ(rowName(1), c.otherWorkCommitted ? "ALTERADO" : "PENDENTE");
+        // Whatever was still pending is the program's to commit later.
+        kz::CommitWork();
+        EXPECT_EQ(rowName(1), "ALTERADO");
+        kzdatadc_mod::EndDatabaseLibrary();
+        boxes().clear();
+    }
 }
 
 // A delete that meets the row held by another station deletes nothing, says so, and leaves the

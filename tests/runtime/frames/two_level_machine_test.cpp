@@ -396,6 +396,24 @@ TEST_F(TwoLevel, ClosingAtTheLinesCommitsWhatWasWritten) {
     EXPECT_EQ(other.value("SELECT leg_cod FROM cadtrn041"), "0701");
 }
 
+// The header row its key read locked is free for another station as soon as the window closes at
+// the header, though nothing was written.
+TEST_F(TwoLevel, ClosingAtTheHeaderLetsTheHeaderRowGo) {
+    exec(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', 'A', 'PRIMEIRA')").arg(kPrf));
+    exec(QStringLiteral("INSERT INTO cadtrn041 VALUES ('%1', 'A', '0101')").arg(kPrf));
+    kztest::OtherStation other;
+    open();
+    header("A", QString());
+    ASSERT_EQ(machine->mode(), "UPD");
+    const QString lockA = QStringLiteral("SELECT 1 FROM cadtrn04 WHERE usr_cnpj = 'A' FOR UPDATE NOWAIT");
+    ASSERT_EQ(other.run(lockA), "55P03");
+    EXPECT_TRUE(machine->queryUnload());
+    machine->unloading();
+    EXPECT_EQ(other.run(lockA), "");
+    EXPECT_EQ(other.value("SELECT usr_rsocial FROM cadtrn04"), "PRIMEIRA");
+    machine.reset();
+}
+
 TEST_F(TwoLevel, AnExistingHeaderShowsItsLinesAndKeepsShowingItAfterTheLines) {
     exec(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', 'A', 'PRIMEIRA')").arg(kPrf));
     for (const char* code : {"0101", "0102", "0701"})
@@ -752,6 +770,7 @@ TEST_F(TwoStations, AHeaderDeleteThatFailsDeletesNothing) {
         SCOPED_TRACE(c.what);
         kztest::truncateAll();
         SetUp();
+        db.log.clear();  // the close of the case before commits the lock its window took again
         open();
         header("A", QString());
         // A commit elsewhere in the program lets the window's lock on the taxpayer go.

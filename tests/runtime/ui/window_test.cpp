@@ -5,6 +5,7 @@
 #include "tests/harness/panels.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -89,6 +90,71 @@ TEST(ModalDisplay, LastWindowClosingEndsTheProgram) {
     EXPECT_PROGRAM_ENDS(w->unload());
     EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 0);
     kztest::settle();
+}
+
+// A modal window (a panel) that opens a window beside the others and closes: the window it
+// opened is the one the clerk sees and types into, not the caller the panel gives back.
+TEST(ModalDisplay, AWindowOpenedByAModalWindowIsTheActiveOneAfterItCloses) {
+    KZ_DISP_MOD::OpenObjectCount = 1;
+    kztest::CallerWindow caller;
+    Probe panel;
+    panel.setObjectName("PANEL");
+    auto* opened = new Probe;
+    opened->setObjectName("OPENED");
+    QPointer<Probe> openedAlive(opened);
+    kztest::whenIdle([&] {
+        QApplication::setActiveWindow(&panel);
+        opened->displayModeless();
+        panel.close();
+    });
+    panel.displayModal();
+    kztest::settle(5);
+    EXPECT_TRUE(caller.isEnabled());
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), opened);
+
+    // Once the window it opened has gone too, a modal window's unload gives its caller the focus.
+    opened->unload();
+    kztest::settle(3);
+    kztest::focus(caller.field);
+    Probe second;
+    kztest::whenIdle([&] { second.close(); });
+    second.displayModal();
+    kztest::settle(3);
+    EXPECT_EQ(QApplication::activeWindow(), &caller.window);
+    EXPECT_FALSE(openedAlive);  // a modeless window deletes itself when it unloads
+    KZ_DISP_MOD::OpenObjectCount = 0;
+}
+
+// A display entry of a window already shown brings it up and activates it (it is not opened a
+// second time).
+TEST(ModalDisplay, ADisplayOfAWindowAlreadyShownRaisesAndActivatesIt) {
+    KZ_DISP_MOD::OpenObjectCount = 1;
+    auto* shown = new Probe;
+    shown->setObjectName("SHOWN");
+    shown->displayModeless();
+    kztest::settle(3);
+    kztest::CallerWindow other;  // takes the activation
+    kztest::settle(3);
+    ASSERT_EQ(QApplication::activeWindow(), &other.window);
+    shown->showMinimized();
+    kztest::settle(3);
+    shown->displayModeless();
+    kztest::settle(3);
+    EXPECT_EQ(QApplication::activeWindow(), shown);
+    EXPECT_FALSE(shown->isMinimized());
+    EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 2);  // loaded once
+    // By name, as the display entries of the frames ask for it.
+    QApplication::setActiveWindow(&other.window);
+    kztest::settle(3);
+    EXPECT_TRUE(kz::KzWindow::RaiseShown("SHOWN"));
+    kztest::settle(3);
+    EXPECT_EQ(QApplication::activeWindow(), shown);
+    EXPECT_FALSE(kz::KzWindow::RaiseShown("NOTSHOWN"));
+    shown->unload();
+    kztest::settle(3);
+    EXPECT_FALSE(kz::KzWindow::RaiseShown("SHOWN"));
+    KZ_DISP_MOD::OpenObjectCount = 0;
 }
 
 TEST(ErrorTrap, AFailingCloseKeepsTheWindowAndAFailingUnloadStillUnloadsIt) {

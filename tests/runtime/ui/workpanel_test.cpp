@@ -245,6 +245,55 @@ TEST_F(WorkPanelFrame, MenuCommandsThatReachNoWindowShowTheNotAvailableNotice) {
     EXPECT_TRUE(p.log.contains("menu:Id_known"));
 }
 
+// A field whose check speaks when it is left, and puts the focus back into it (as the taxpayer
+// code box does). A mouse press on a button moves the focus first: the field's message comes up
+// in between, and the message box, modal, takes the button's release. The button's action still
+// runs, once, after the message, as it does with Enter; a click that does not move the focus
+// out of a speaking field is a plain click.
+TEST_F(WorkPanelFrame, AButtonPressedOutOfAFieldThatSpeaksRunsAfterTheMessage) {
+    struct Case {
+        const char* what;
+        bool releaseLost;  // the release went to the message box
+        bool fieldSpeaks;
+        bool onConfirm;    // else on "Fechar"
+    };
+    const Case cases[] = {
+        {"confirm, release lost", true, true, true},
+        {"confirm, release delivered", false, true, true},
+        {"close, release lost", true, true, false},
+        {"confirm, a field that does not speak", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes().clear();
+        Probe p;
+        p.closeOnEnter = false;
+        int enters = 0;
+        p.onEnter = [&] { ++enters; };
+        auto* second = new QLineEdit(p.Content());
+        second->setGeometry(140, 10, 120, 22);
+        p.AddField({2, second, [] {}, [] {}, {}, [&p, second, c] {
+                        if (!c.fieldSpeaks) return;
+                        kz::seams::messageBox("Contribuinte não cadastrado!");
+                        second->setFocus(Qt::OtherFocusReason);  // back into the field
+                    }});
+        bool closed = false;
+        kztest::whenShown("WPROBE", [&] {
+            kztest::typeInto(second, "X");
+            QPushButton* button = c.onConfirm ? p.confirm : p.closeButton;
+            QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+            if (!c.releaseLost) QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+            kztest::settle(2);
+            closed = !p.isShown();
+            if (!closed) p.RequestClose();
+        });
+        p.Display();
+        EXPECT_EQ(boxes().texts(), c.fieldSpeaks ? QStringList{"Contribuinte não cadastrado!"} : QStringList{});
+        EXPECT_EQ(enters, c.onConfirm ? 1 : 0);
+        if (!c.onConfirm) EXPECT_TRUE(closed);
+    }
+}
+
 TEST_F(WorkPanelFrame, TheCallerIsDisabledWhileThePanelIsShownAndGetsItsFocusBack) {
     kztest::CallerWindow caller;
     Probe p;
