@@ -100,7 +100,7 @@ void plainReload(PGconn* c, plain::ListWindow& w) {
     PGresult* r = plain::query(c, d1Sql(), d1Params);
     w.model()->setRows(plain::rowsOf(r, {5, 4, 3}));
     PQclear(r);
-    w.table()->viewport()->repaint();
+    bench::untilPainted(w.table());
 }
 
 // ---- the postal codes: statement columns cep_uf, cep_ddd, cep_cep, cep_bai, cid_cod, cep_cod
@@ -137,7 +137,7 @@ void plainPage(PGconn* c, plain::ListWindow& w, const std::string& sql, Page pag
     else w.model()->setRows(b0Rows(r));
     PQclear(r);
     if (page == Page::Opening) w.showPainted();
-    else w.table()->viewport()->repaint();
+    else bench::untilPainted(w.table());
 }
 
 // ---- a first opening in a fresh process ------------------------------------------------------------
@@ -154,7 +154,7 @@ int coldChild(const bench::ColdChild& cold) {
         if (cold.what == QLatin1String("d1")) {
             whenShown("WKZ00D1", [&](kz::ListWindow& w) {
                 w.findChild<QPushButton*>(QStringLiteral("Btn_refresh"))->click();
-                w.grid()->viewport()->repaint();
+                bench::untilPainted(w.grid());
                 bench::printCold(bench::msSince(t));
                 w.RequestClose();
             });
@@ -162,7 +162,7 @@ int coldChild(const bench::ColdChild& cold) {
             WKZ00D1::KZObjDsp(QString::fromLatin1(kPrf), usr);
         } else {
             whenShown("WKZ00B0", [&](kz::ListWindow& w) {
-                w.grid()->viewport()->repaint();
+                bench::untilPainted(w.grid());
                 bench::printCold(bench::msSince(t));
                 w.RequestClose();
             });
@@ -279,7 +279,7 @@ int main(int argc, char** argv) {
             QPushButton* refresh = w.findChild<QPushButton*>(QStringLiteral("Btn_refresh"));
             if (!plainD1) {
                 refresh->click();
-                w.grid()->viewport()->repaint();
+                bench::untilPainted(w.grid());
                 d1Shape = plain::Shape::of(&w, w.grid());
                 plainD1 = std::make_unique<plain::ListWindow>(QStringLiteral("Contribuintes"), d1Shape.window, d1Captions, 2);
                 d1Shape.applyTo(*plainD1);
@@ -296,7 +296,7 @@ int main(int argc, char** argv) {
                     bench::Series s;
                     bench::timed(counted ? ourLoad : s, [&] {
                         refresh->click();
-                        w.grid()->viewport()->repaint();
+                        bench::untilPainted(w.grid());
                     });
                 }};
             for (int k = 0; k < 3; ++k) sides[(k + round) % 3]();
@@ -318,11 +318,11 @@ int main(int argc, char** argv) {
             });
             bench::timed(counted ? plainSort : unused, [&] {
                 plain::sortByHeading(plainD1->table(), 2);
-                plainD1->table()->viewport()->repaint();
+                bench::untilPainted(plainD1->table());
             });
             bench::timed(counted ? firstSort : unused, [&] {
                 plain::clickHeading(w.grid(), 2);
-                w.grid()->viewport()->repaint();
+                bench::untilPainted(w.grid());
             });
             // Both sorted by the name, whichever way.
             const QString ourFirst = w.grid()->gridModel()->text(0, 2), ourLast = w.grid()->gridModel()->text(taxpayers - 1, 2);
@@ -335,7 +335,7 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();  // idle: the column's index is built
             bench::timed(counted ? nextSort : unused, [&] {
                 plain::clickHeading(w.grid(), 2);
-                w.grid()->viewport()->repaint();
+                bench::untilPainted(w.grid());
             });
             w.RequestClose();
         });
@@ -372,7 +372,7 @@ int main(int argc, char** argv) {
         // The hand-written opening before ours in odd rounds, after it in even ones.
         if (round > 0 && round % 2) plainOpening();
         whenShown("WKZ00B0", [&](kz::ListWindow& w) {
-            w.grid()->viewport()->repaint();
+            bench::untilPainted(w.grid());
             (counted ? ourOpen : unused).add(bench::msSince(open));
             firstRows = w.grid()->Rows();
             if (round == 0) {
@@ -391,7 +391,7 @@ int main(int argc, char** argv) {
                 [&] {
                     bench::timed(counted ? ourFirst : unused, [&] {
                         Q_EMIT w.findChild<QPushButton*>(QStringLiteral("Btn_refresh"))->clicked();
-                        w.grid()->viewport()->repaint();
+                        bench::untilPainted(w.grid());
                     });
                 }};
             for (int k = 0; k < 3; ++k) first[(k + round) % 3]();
@@ -407,7 +407,7 @@ int main(int argc, char** argv) {
                 [&] {
                     bench::timed(counted ? ourNext : unused, [&] {
                         w.grid()->gridModel()->loadMore(2, visible);
-                        w.grid()->viewport()->repaint();
+                        bench::untilPainted(w.grid());
                     });
                 }};
             for (int k = 0; k < 3; ++k) more[(k + round) % 3]();

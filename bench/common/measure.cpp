@@ -1,6 +1,8 @@
 #include "bench/common/measure.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
 #include <QFile>
 #include <QProcess>
 
@@ -21,6 +23,23 @@ double Series::median() const {
 
 double Series::min() const { return m_samples.empty() ? 0 : *std::min_element(m_samples.begin(), m_samples.end()); }
 double Series::max() const { return m_samples.empty() ? 0 : *std::max_element(m_samples.begin(), m_samples.end()); }
+
+int untilPainted(QWidget* window) {
+    struct PaintCount : QObject {
+        int painted = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++painted;
+            return false;
+        }
+    } count;
+    qApp->installEventFilter(&count);
+    QWidget* top = window->window();
+    while (top->isVisible() && !(top->windowHandle() && top->windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    qApp->removeEventFilter(&count);
+    return count.painted;
+}
 
 double loadAverage() {
     QFile f(QStringLiteral("/proc/loadavg"));

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 #include <map>
 #include <string>
 #include <vector>
@@ -37,6 +39,11 @@ double timed(Series& series, F&& body) {
     series.add(ms);
     return ms;
 }
+
+// What a clerk sees after an action: the window exposed (the platform's first expose paints it
+// whole; offscreen it comes from the event loop) and every update it has asked for painted. An
+// action that changed nothing paints nothing. Returns how many widgets were painted.
+int untilPainted(QWidget* window);
 
 // The machine's load average over the last minute, as uptime shows it.
 double loadAverage();

@@ -1,5 +1,7 @@
 #include "bench/common/plain_windows.h"
 
+#include "bench/common/measure.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,7 +142,7 @@ QTableView* FormWindow::addTable(const QRect& place, const QStringList& captions
 
 void FormWindow::showPainted() {
     if (!isVisible()) show();
-    repaint();
+    bench::untilPainted(this);
 }
 
 Shape Shape::of(const QWidget* window, const QTableView* table) {
@@ -148,7 +150,8 @@ Shape Shape::of(const QWidget* window, const QTableView* table) {
     s.window = window->size();
     if (table) {
         s.rowHeight = table->verticalHeader()->defaultSectionSize();
-        for (int c = 0; c < table->model()->columnCount(); ++c) s.widths << table->columnWidth(c);
+        for (int c = 0; c < table->model()->columnCount(); ++c)
+            if (!table->isColumnHidden(c)) s.widths << table->columnWidth(c);
     }
     return s;
 }

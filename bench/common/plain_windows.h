@@ -86,7 +86,7 @@ public:
     QLineEdit* field(const QString& name) const { return m_fields.value(name); }
     QTableView* table() const { return m_table; }
     RowsModel* model() const { return m_model; }
-    // Shows the window when it is hidden and paints it at once.
+    // Shows the window when it is hidden, and waits until it is painted with what it holds.
     void showPainted();
 
 private:
