@@ -152,12 +152,17 @@ int main(int argc, char** argv) {
     long long sink = 0;
     const int middle = rows / 2 * 10;
     bench::Series rawNext, ourNext, rawLast, ourLast, plainNext, windowNext, plainLast, windowLast;
-    // Times steps moves of body as one sample per step.
-    const auto perStep = [&](bench::Series& series, const std::function<void()>& body) {
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < steps; ++i) body();
-        series.add(bench::msSince(t) / steps);
+    // Times steps moves of body as one sample per step, each after an untimed prepare.
+    const auto perStep = [&](bench::Series& series, const std::function<void()>& body, const std::function<void()>& prepare = {}) {
+        qint64 ns = 0;
+        for (int i = 0; i < steps; ++i) {
+            if (prepare) prepare();
+            QElapsedTimer t;
+            t.start();
+            body();
+            ns += t.nsecsElapsed();
+        }
+        series.add(ns / 1e6 / steps);
     };
     const auto rawMove = [&](const char* name, const std::string& key) {
         const char* values[1] = {key.c_str()};
@@ -202,13 +207,26 @@ int main(int argc, char** argv) {
                              machine.longValue(QStringLiteral("cep_cod")), wm.longValue(QStringLiteral("cep_cod")));
                 std::exit(1);
             }
+            // Each "last" from the middle again, so that the window shows another row.
             const std::function<void()> lasts[4] = {
                 [&] { perStep(rawLast, [&] { key = rawMove("last", std::string()); }); },
-                [&] { perStep(ourLast, [&] { machine.navigate(4); }); },
-                [&] { perStep(plainLast, [&] { handKey = plainMove(hand, *hw, kLast, {}); }); },
+                [&] {
+                    perStep(ourLast, [&] { machine.navigate(4); }, [&] {
+                        machine.setValue(QStringLiteral("cep_cod"), int32_t(middle));
+                        machine.navigate(5);
+                    });
+                },
+                [&] {
+                    perStep(plainLast, [&] { handKey = plainMove(hand, *hw, kLast, {}); },
+                            [&] { plainMove(hand, *hw, kNext, {std::to_string(middle)}); });
+                },
                 [&] {
                     perStep(windowLast, [&] {
                         last->click();
+                        bench::untilPainted(&w);
+                    }, [&] {
+                        wm.setValue(QStringLiteral("cep_cod"), int32_t(middle));
+                        wm.navigate(5);
                         bench::untilPainted(&w);
                     });
                 }};
@@ -233,7 +251,7 @@ int main(int argc, char** argv) {
     report.baseline("hand", "hand-written window: query, city, shown, painted", plainNext);
     report.figure("the window's machine (no widgets)", ourNext, {{"raw", 3}});
     report.figure("TCADTRN01, \">\" clicked, painted", windowNext, {{"raw"}, {"hand", 1.5}});
-    report.section("\"last\", per step");
+    report.section("\"last\" from the middle, per step");
     report.baseline("raw", "raw libpq single-row query", rawLast);
     report.baseline("hand", "hand-written window: query, city, shown, painted", plainLast);
     report.figure("the window's machine (no widgets)", ourLast, {{"raw", 3}});

@@ -38,6 +38,7 @@ int untilPainted(QWidget* window) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     qApp->removeEventFilter(&count);
+    if (qEnvironmentVariableIsSet("KZDEBUGPAINT")) std::fprintf(stderr, "painted %s: %d\n", qPrintable(top->objectName() + "/" + top->windowTitle()), count.painted);
     return count.painted;
 }
 
