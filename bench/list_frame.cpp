@@ -14,6 +14,7 @@
 // Makes its own database with the schema (PG* environment; the server's "postgres" database for
 // administration). Usage: list_frame [--smoke] [taxpayers] [postal codes]
 #include "bench/common/measure.h"
+#include "bench/common/no_boxes.h"
 #include "bench/common/plain_windows.h"
 #include "platform/qt/app_setup.h"
 #include "runtime/app/kz_disp_mod.h"
@@ -212,6 +213,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kzplat::setupApplication(app, QStringLiteral("list_frame"));
+    bench::refuseMessageBoxes();
     if (cold.active) return coldChild(cold);
     QTemporaryDir temp;
     qputenv("TEMP", temp.path().toUtf8());

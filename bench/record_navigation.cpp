@@ -10,6 +10,7 @@
 //   record_navigation [--smoke]
 #include "bench/bench_db.h"
 #include "bench/common/measure.h"
+#include "bench/common/no_boxes.h"
 #include "bench/common/plain_record.h"
 #include "platform/qt/app_setup.h"
 #include "registers/tcadtrn01.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kzplat::setupApplication(app, QStringLiteral("record_navigation"));
+    bench::refuseMessageBoxes();
     if (cold.active) return coldChild(cold);
     const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
     const int rows = smoke ? 2000 : 1000000;

@@ -14,8 +14,13 @@ inline QRect pixels(const QRect& twips) { return QRect(twips.x() / 15, twips.y()
 
 inline std::unique_ptr<FormWindow> formLike(const kz::RecordDesc& desc, const Shape& shape) {
     auto w = std::make_unique<FormWindow>(desc.caption, shape.window);
+    if (!desc.form.pages.isEmpty()) {
+        QStringList captions;
+        for (const kz::PageDesc& p : desc.form.pages) captions << p.caption;
+        w->addPages(pixels(desc.form.tabArea), captions);
+    }
     for (const auto* controls : {&desc.fields, &desc.shown})
-        for (const kz::ControlDesc& c : *controls) w->addField(c.value, pixels(c.place), c.label, pixels(c.labelPlace));
+        for (const kz::ControlDesc& c : *controls) w->addField(c.value, pixels(c.place), c.label, pixels(c.labelPlace), c.page);
     const int y = shape.window.height() - 34;
     int x = 6;
     for (const char* caption : {"Selecionar", "|<", "<", ">", ">|", "Confirmar", "Fechar", "Relatório", "Eliminar"}) {
@@ -27,7 +32,7 @@ inline std::unique_ptr<FormWindow> formLike(const kz::RecordDesc& desc, const Sh
         QStringList captions;
         for (const kz::LineColumn& c : desc.lines.columns)
             if (!c.hidden) captions << c.caption;
-        w->addTable(pixels(desc.lines.place), captions);
+        w->addTable(pixels(desc.lines.place), captions, desc.lines.page);
     }
     shape.applyTo(*w);
     return w;

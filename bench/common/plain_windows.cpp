@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -114,11 +116,30 @@ FormWindow::FormWindow(const QString& title, QSize size) {
     setFixedSize(size);
 }
 
-QLineEdit* FormWindow::addField(const QString& name, const QRect& place, const QString& label, const QRect& labelPlace) {
-    if (!label.isEmpty()) (new QLabel(label, this))->setGeometry(labelPlace);
-    auto* e = new QLineEdit(this);
+QWidget* FormWindow::parentOf(int page, QRect& place) const {
+    if (page < 0 || page >= m_pages.size()) return const_cast<FormWindow*>(this);
+    place.translate(-m_pageOrigin);
+    return m_pages.at(page);
+}
+
+void FormWindow::addPages(const QRect& area, const QStringList& captions) {
+    auto* tabs = new QTabWidget(this);
+    tabs->setGeometry(area);
+    for (const QString& c : captions) {
+        m_pages << new QWidget;
+        tabs->addTab(m_pages.last(), c);
+    }
+    m_pageOrigin = area.topLeft() + QPoint(1, tabs->tabBar()->sizeHint().height());
+}
+
+QLineEdit* FormWindow::addField(const QString& name, const QRect& place, const QString& label, const QRect& labelPlace, int page) {
+    QRect at = place, labelAt = labelPlace;
+    QWidget* parent = parentOf(page, at);
+    parentOf(page, labelAt);
+    if (!label.isEmpty()) (new QLabel(label, parent))->setGeometry(labelAt);
+    auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setGeometry(place);
+    e->setGeometry(at);
     m_fields.insert(name, e);
     return e;
 }
@@ -129,11 +150,12 @@ QPushButton* FormWindow::addButton(const QString& caption, const QRect& place) {
     return b;
 }
 
-QTableView* FormWindow::addTable(const QRect& place, const QStringList& captions) {
-    m_table = new QTableView(this);
+QTableView* FormWindow::addTable(const QRect& place, const QStringList& captions, int page) {
+    QRect at = place;
+    m_table = new QTableView(parentOf(page, at));
     m_model = new RowsModel(captions, m_table);
     m_table->setModel(m_model);
-    m_table->setGeometry(place);
+    m_table->setGeometry(at);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(-1, Qt::AscendingOrder);  // unsorted until a heading is clicked
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -79,10 +79,14 @@ struct Shape {
 class FormWindow : public QWidget {
 public:
     FormWindow(const QString& title, QSize size);
-    QLineEdit* addField(const QString& name, const QRect& place, const QString& label = {}, const QRect& labelPlace = {});
+    // Places are in the window; a control on a page of the tab widget is moved onto its page.
+    QLineEdit* addField(const QString& name, const QRect& place, const QString& label = {}, const QRect& labelPlace = {},
+                        int page = -1);
     QPushButton* addButton(const QString& caption, const QRect& place);
     // A table of rows under a view that sorts on a heading click.
-    QTableView* addTable(const QRect& place, const QStringList& captions);
+    QTableView* addTable(const QRect& place, const QStringList& captions, int page = -1);
+    // A tab widget over the area, a page per caption.
+    void addPages(const QRect& area, const QStringList& captions);
     QLineEdit* field(const QString& name) const { return m_fields.value(name); }
     QTableView* table() const { return m_table; }
     RowsModel* model() const { return m_model; }
@@ -93,6 +97,9 @@ private:
     QHash<QString, QLineEdit*> m_fields;
     QTableView* m_table = nullptr;
     RowsModel* m_model = nullptr;
+    QList<QWidget*> m_pages;
+    QPoint m_pageOrigin;
+    QWidget* parentOf(int page, QRect& place) const;
 };
 
 // A search window as a hand-written client lays it out: filter boxes over a table of the rows,
