@@ -66,7 +66,7 @@ void Report::section(const std::string& text) {
 void Report::line(const std::string& label, const Series& series, const std::string& tail) {
     const double m = series.median();
     const int decimals = m < 10 ? 3 : (m < 100 ? 2 : 1);
-    std::printf("    %-52s %10.*f ms  [%.*f..%.*f, n=%d]%s\n", label.c_str(), decimals, m, decimals, series.min(), decimals,
+    std::printf("    %-64s %10.*f ms  [%.*f..%.*f, n=%d]%s\n", label.c_str(), decimals, m, decimals, series.min(), decimals,
                 series.max(), series.count(), tail.c_str());
     std::fflush(stdout);
 }

@@ -89,6 +89,13 @@ void RowsModel::appendRows(std::vector<Row> rows) {
     endInsertRows();
 }
 
+void RowsModel::truncate(int count) {
+    if (count >= static_cast<int>(m_rows.size())) return;
+    beginRemoveRows({}, count, static_cast<int>(m_rows.size()) - 1);
+    m_rows.resize(static_cast<size_t>(count));
+    endRemoveRows();
+}
+
 int RowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(m_rows.size()); }
 int RowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(m_captions.size()); }
 

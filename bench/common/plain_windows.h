@@ -47,6 +47,8 @@ public:
     explicit RowsModel(QStringList captions, QObject* parent = nullptr);
     void setRows(std::vector<Row> rows);
     void appendRows(std::vector<Row> rows);
+    // Drops the rows from count on.
+    void truncate(int count);
     const Row& row(int r) const { return m_rows[static_cast<size_t>(r)]; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
