@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     bench::Report report("grid_sort: " + std::to_string(rows) + " rows of 4 columns in a scratch table, a " +
                          std::to_string(kWindow.width()) + "x" + std::to_string(kWindow.height()) + " grid; medians of " +
                          std::to_string(rounds) + " interleaved rounds, cold of " + std::to_string(coldRuns) + " process runs");
-    bench::Series rawSort, plainOpening, ourOpening, plainSort, firstSort, nextSort;
+    bench::Series rawSort, plainOpening, ourOpening{"open"}, plainSort, firstSort{"first-click"}, nextSort{"next-click"};
     for (int round = 0; round < rounds; ++round) {
         const QString table = filledTable(rows);
         std::unique_ptr<kz::KzDataGrid> grid;

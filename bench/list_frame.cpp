@@ -38,6 +38,7 @@
 #include <functional>
 #include <libpq-fe.h>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <unistd.h>
@@ -250,7 +251,7 @@ int main(int argc, char** argv) {
         for (const kz::ListColumn& c : d1.columns) kz_stdfu_mod::AddField(def, c.field, c.type, static_cast<int16_t>(c.size), 0);
         rawTable = kz_stdfu_mod::CreateGridTable(def.Fields);
     }
-    bench::Series rawLoad, plainLoad, ourLoad, rawSort, plainSort, firstSort, nextSort;
+    bench::Series rawLoad, plainLoad, ourLoad{"load-all"}, rawSort, plainSort, firstSort{"first-click"}, nextSort{"next-click"};
     const auto rawLoadOnce = [&] {
         sqlite3* lite = kz_stdfu_mod::ScratchDatabase.sqlite().handle();
         const QByteArray insert = QStringLiteral("INSERT INTO \"%1\" VALUES (?, ?, ?, ?)").arg(rawTable).toUtf8();
@@ -356,7 +357,7 @@ int main(int argc, char** argv) {
             for (int c = 0; c < 6; ++c) sink += textLength(r, i, c);
         });
     };
-    bench::Series rawFirst, plainOpen, ourOpen, plainFirst, ourFirst, rawNext, plainNext, ourNext;
+    bench::Series rawFirst, plainOpen, ourOpen{"paged-open"}, plainFirst, ourFirst{"first-page"}, rawNext, plainNext, ourNext{"next-page"};
     plain::Shape b0Shape;
     int firstRows = 0, nextRows = 0;
     for (int round = 0; round <= rounds; ++round) {
@@ -373,9 +374,11 @@ int main(int argc, char** argv) {
         };
         // The hand-written opening before ours in odd rounds, after it in even ones.
         if (round > 0 && round % 2) plainOpening();
+        std::optional<bench::ProfileScope> openProfile;
         whenShown("WKZ00B0", [&](kz::ListWindow& w) {
             bench::untilPainted(w.grid());
             (counted ? ourOpen : unused).add(bench::msSince(open));
+            openProfile.reset();
             firstRows = w.grid()->Rows();
             if (round == 0) {
                 b0Shape = plain::Shape::of(&w, w.grid());
@@ -421,6 +424,7 @@ int main(int argc, char** argv) {
             w.RequestClose();
         });
         int32_t cep = 0;
+        if (counted) openProfile.emplace(ourOpen.tag());
         open.start();
         WKZ00B0::KZObjDsp(cep);
     }

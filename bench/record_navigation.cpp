@@ -153,12 +153,14 @@ int main(int argc, char** argv) {
 
     long long sink = 0;
     const int middle = rows / 2 * 10;
-    bench::Series rawNext, ourNext, rawLast, ourLast, plainNext, windowNext, plainLast, windowLast;
+    bench::Series rawNext, ourNext{"machine-next"}, rawLast, ourLast{"machine-last"}, plainNext, windowNext{"window-next"}, plainLast,
+        windowLast{"window-last"};
     // Times steps moves of body as one sample per step, each after an untimed prepare.
     const auto perStep = [&](bench::Series& series, const std::function<void()>& body, const std::function<void()>& prepare = {}) {
         qint64 ns = 0;
         for (int i = 0; i < steps; ++i) {
             if (prepare) prepare();
+            bench::ProfileScope profile(series.tag());
             QElapsedTimer t;
             t.start();
             body();

@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
 
     long long sink = 0;
     int trips = 0;
-    bench::Series rawOpen, plainOpening, ourOpen;
+    bench::Series rawOpen, plainOpening, ourOpen{"open"};
     std::string usr, name;
     const auto rawOpening = [&] {
         const char* key[2] = {prf.c_str(), usr.c_str()};

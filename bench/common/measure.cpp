@@ -10,8 +10,40 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace bench {
+
+namespace {
+// The profiler's control: "enable" or "disable" written, its "ack" awaited.
+void tellProfiler(const char* command) {
+    static int ctl = -1, ack = -1;
+    if (ctl < 0) {
+        ctl = ::open(qgetenv("KZBENCH_PERF_CTL").constData(), O_WRONLY);
+        ack = ::open(qgetenv("KZBENCH_PERF_ACK").constData(), O_RDONLY);
+        if (ctl < 0 || ack < 0) {
+            std::fprintf(stderr, "no profiler control fifos\n");
+            std::exit(9);
+        }
+    }
+    const std::string line = std::string(command) + "\n";
+    if (::write(ctl, line.data(), line.size()) < 0) std::exit(9);
+    char buf[16];
+    if (::read(ack, buf, sizeof buf) <= 0) std::exit(9);
+}
+}  // namespace
+
+ProfileScope::ProfileScope(const std::string& tag) {
+    if (tag.empty() || qEnvironmentVariableIsEmpty("KZBENCH_PROFILE")) return;
+    for (const QString& t : qEnvironmentVariable("KZBENCH_PROFILE").split(QLatin1Char(',')))
+        if (t.toStdString() == tag) m_on = true;
+    if (m_on) tellProfiler("enable");
+}
+
+ProfileScope::~ProfileScope() {
+    if (m_on) tellProfiler("disable");
+}
 
 double Series::median() const {
     if (m_samples.empty()) return 0;

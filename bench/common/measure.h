@@ -16,9 +16,13 @@ namespace bench {
 
 inline double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
-// The samples of one figure, one per round; the median is the figure.
+// The samples of one figure, one per round; the median is the figure. A series may carry a tag
+// by which a profile of its rounds is asked for (ProfileScope).
 class Series {
 public:
+    Series() = default;
+    explicit Series(std::string tag) : m_tag(std::move(tag)) {}
+    const std::string& tag() const { return m_tag; }
     void add(double ms) { m_samples.push_back(ms); }
     double median() const;
     double min() const;
@@ -26,12 +30,28 @@ public:
     int count() const { return static_cast<int>(m_samples.size()); }
 
 private:
+    std::string m_tag;
     std::vector<double> m_samples;
+};
+
+// A profiler's events enabled while the scope lasts, when KZBENCH_PROFILE names the tag (a
+// comma-separated list) and the profiler listens on the fifos KZBENCH_PERF_CTL and
+// KZBENCH_PERF_ACK, as "perf record -D -1 --control fifo:CTL,ACK" does. Otherwise nothing.
+class ProfileScope {
+public:
+    explicit ProfileScope(const std::string& tag);
+    ~ProfileScope();
+    ProfileScope(const ProfileScope&) = delete;
+    ProfileScope& operator=(const ProfileScope&) = delete;
+
+private:
+    bool m_on = false;
 };
 
 // Times body once into series (milliseconds) and returns the time.
 template <typename F>
 double timed(Series& series, F&& body) {
+    ProfileScope profile(series.tag());
     QElapsedTimer t;
     t.start();
     body();
