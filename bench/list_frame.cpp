@@ -210,6 +210,8 @@ int main(int argc, char** argv) {
         postalCodes = 5000;
     }
     const int rounds = smoke ? 1 : 7;
+    // A page costs a millisecond or so: more rounds, for a steady median.
+    const int pagedRounds = smoke ? 1 : 31;
     const int coldRuns = smoke ? 1 : 7;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -358,9 +360,11 @@ int main(int argc, char** argv) {
         });
     };
     bench::Series rawFirst, plainOpen, ourOpen{"paged-open"}, plainFirst, ourFirst{"first-page"}, rawNext, plainNext, ourNext{"next-page"};
+    // Our pages also without their paint: the raw query draws nothing.
+    bench::Series ourFirstWork{"first-page-work"}, ourNextWork{"next-page-work"};
     plain::Shape b0Shape;
     int firstRows = 0, nextRows = 0;
-    for (int round = 0; round <= rounds; ++round) {
+    for (int round = 0; round <= pagedRounds; ++round) {
         const bool counted = round > 0;
         bench::Series unused;
         QElapsedTimer open;
@@ -395,7 +399,8 @@ int main(int argc, char** argv) {
                 [&] { bench::timed(counted ? plainFirst : unused, [&] { plainPage(hand, *hw, firstPage, Page::First); }); },
                 [&] {
                     bench::timed(counted ? ourFirst : unused, [&] {
-                        Q_EMIT w.findChild<QPushButton*>(QStringLiteral("Btn_refresh"))->clicked();
+                        bench::timed(counted ? ourFirstWork : unused,
+                                     [&] { Q_EMIT w.findChild<QPushButton*>(QStringLiteral("Btn_refresh"))->clicked(); });
                         bench::untilPainted(w.grid());
                     });
                 }};
@@ -411,7 +416,7 @@ int main(int argc, char** argv) {
                 [&] { bench::timed(counted ? plainNext : unused, [&] { plainPage(hand, *hw, next, Page::Next); }); },
                 [&] {
                     bench::timed(counted ? ourNext : unused, [&] {
-                        w.grid()->gridModel()->loadMore(2, visible);
+                        bench::timed(counted ? ourNextWork : unused, [&] { w.grid()->gridModel()->loadMore(2, visible); });
                         bench::untilPainted(w.grid());
                     });
                 }};
@@ -444,15 +449,18 @@ int main(int argc, char** argv) {
     report.baseline("raw", "raw libpq fetch + SQLite prepared inserts", rawLoad);
     report.baseline("hand", "hand-written window: libpq into its model, painted", plainLoad);
     report.figure("WKZ00D1", ourLoad, {{"raw"}, {"hand", 1.5}});
-    report.section("(2) paged: " + std::to_string(firstRows) + " lines, then " + std::to_string(nextRows) + " more");
+    report.section("(2) paged: " + std::to_string(firstRows) + " lines, then " + std::to_string(nextRows) + " more (" +
+                   std::to_string(pagedRounds) + " rounds)");
     report.baseline("raw", "raw libpq LIMIT 101", rawFirst);
     report.baseline("hand-open", "hand-written window opened to its first page", plainOpen);
     report.baseline("hand", "hand-written window's first page again", plainFirst);
     report.figure("WKZ00B0 opened to its first page shown", ourOpen, {{"raw", 3}, {"hand-open", 1.5}});
-    report.figure("WKZ00B0 first page again (\"Renovar\")", ourFirst, {{"raw", 3}, {"hand", 1.5}});
+    report.figure("WKZ00B0 first page again (\"Renovar\"), painted", ourFirst, {{"raw"}, {"hand", 1.5}});
+    report.figure("WKZ00B0 first page again, its work without the paint", ourFirstWork, {{"raw", 3}});
     report.baseline("raw", "raw libpq LIMIT of the next page's rows", rawNext);
     report.baseline("hand", "hand-written window's next page", plainNext);
-    report.figure("WKZ00B0 next page, as the grid scrolls", ourNext, {{"raw", 3}, {"hand", 1.5}});
+    report.figure("WKZ00B0 next page, as the grid scrolls, painted", ourNext, {{"raw"}, {"hand", 1.5}});
+    report.figure("WKZ00B0 next page, its work without the paint", ourNextWork, {{"raw", 3}});
     report.section("(3) heading click on the name over the loaded taxpayers");
     report.baseline("raw", "raw SQLite ORDER BY the name, every row read", rawSort);
     report.baseline("hand", "hand-written window's sort in memory, painted", plainSort);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <valgrind/callgrind.h>
 #include <unistd.h>
 
 namespace bench {
@@ -38,11 +39,15 @@ ProfileScope::ProfileScope(const std::string& tag) {
     if (tag.empty() || qEnvironmentVariableIsEmpty("KZBENCH_PROFILE")) return;
     for (const QString& t : qEnvironmentVariable("KZBENCH_PROFILE").split(QLatin1Char(',')))
         if (t.toStdString() == tag) m_on = true;
-    if (m_on) tellProfiler("enable");
+    if (!m_on) return;
+    if (RUNNING_ON_VALGRIND) CALLGRIND_START_INSTRUMENTATION;
+    else tellProfiler("enable");
 }
 
 ProfileScope::~ProfileScope() {
-    if (m_on) tellProfiler("disable");
+    if (!m_on) return;
+    if (RUNNING_ON_VALGRIND) CALLGRIND_STOP_INSTRUMENTATION;
+    else tellProfiler("disable");
 }
 
 double Series::median() const {

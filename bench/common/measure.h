@@ -35,8 +35,9 @@ private:
 };
 
 // A profiler's events enabled while the scope lasts, when KZBENCH_PROFILE names the tag (a
-// comma-separated list) and the profiler listens on the fifos KZBENCH_PERF_CTL and
-// KZBENCH_PERF_ACK, as "perf record -D -1 --control fifo:CTL,ACK" does. Otherwise nothing.
+// comma-separated list): under callgrind (--instr-atstart=no) its instrumentation, else perf's
+// events through the fifos KZBENCH_PERF_CTL and KZBENCH_PERF_ACK, as "perf record -D -1
+// --control fifo:CTL,ACK" listens on them. Otherwise nothing.
 class ProfileScope {
 public:
     explicit ProfileScope(const std::string& tag);
