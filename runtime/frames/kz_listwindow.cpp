@@ -534,6 +534,7 @@ void ListWindow::PanelUnload() {
     for (auto& list : m_columnLists)
         if (list) list->Clear();
     m_sorter.reset();
+    m_batch.reset();
     m_grid->gridModel()->setTable(nullptr, {});
     kz_stdfu_mod::DropGridTable(m_table);
     m_table.clear();
@@ -837,8 +838,21 @@ void ListWindow::loadPage(int mode, qint64 upTo) {
     qint64 added = 0;
     {
         ScratchDb::Transaction unit(db);
-        // The lines go in many to a statement; nothing reads the table before the load ends.
-        ScratchBatchInsert batch(db, m_table);
+        // The lines go in many to a statement; nothing reads the table before the load ends. A
+        // load that stops before its end (closing, an error) drops the lines it has not written.
+        if (!m_batch) m_batch = std::make_unique<ScratchBatchInsert>(db, m_table);
+        ScratchBatchInsert& batch = *m_batch;
+        struct DropUnwritten {
+            std::unique_ptr<ScratchBatchInsert>& batch;
+            bool done = false;
+            ~DropUnwritten() {
+                if (!done) batch.reset();
+            }
+        } unwritten{m_batch};
+        // The grid takes the lines' order from the load when every line went through the batch.
+        const QVector<Bookmark> shown = mode == 1 ? QVector<Bookmark>() : m_grid->gridModel()->order();
+        batch.takeRowIds();
+        bool ordered = true;
         while (m_status != kzdatadc_mod::ST_NOT_FOUND) {
             if (paged && m_lastLine >= upTo + PageSize && (firstPass || added > PageSize)) {
                 pageFull = true;
@@ -855,6 +869,7 @@ void ListWindow::loadPage(int mode, qint64 upTo) {
                     batch.append();
                 } else {
                     batch.flush();
+                    ordered = false;
                     ScratchInsert insert(db, m_table);
                     insert.set(0, m_lastLine);
                     for (int c = 0; c < m_lineSource.size(); ++c) insert.set(c + 1, m_row[m_lineSource[c]]);
@@ -870,10 +885,13 @@ void ListWindow::loadPage(int mode, qint64 upTo) {
         }
         batch.flush();
         unit.commit();
+        unwritten.done = true;
+        if (ordered) m_grid->gridModel()->adoptOrder(shown + batch.takeRowIds());
     }
     if (m_status == kzdatadc_mod::ST_NOT_FOUND) m_allLoaded = true;
     if (added == 0 && !pageFull) m_allLoaded = true;
-    if (db.rowCount(m_table) == 0) m_empty = true;
+    // Only a load adds lines, and the first load of a reload starts from an empty table.
+    if (m_lastLine < 0) m_empty = true;
 }
 
 QString ListWindow::cellText(int column, const QVariant& stored) const {
