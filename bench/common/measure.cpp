@@ -75,7 +75,9 @@ int untilPainted(QWidget* window) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     qApp->removeEventFilter(&count);
-    if (qEnvironmentVariableIsSet("KZDEBUGPAINT")) std::fprintf(stderr, "painted %s: %d\n", qPrintable(top->objectName() + "/" + top->windowTitle()), count.painted);
+    // KZBENCH_PAINTS=1 tells how many widgets each side painted, to see that both show what they read.
+    if (qEnvironmentVariableIsSet("KZBENCH_PAINTS"))
+        std::fprintf(stderr, "painted %s: %d\n", qPrintable(top->objectName() + QLatin1Char('/') + top->windowTitle()), count.painted);
     return count.painted;
 }
 
