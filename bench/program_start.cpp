@@ -7,6 +7,8 @@
 // not counted). Each program runs with a probe preloaded (bench/start/probe.cpp) that notes those
 // moments and types the login. The main program runs from a copy beside its own INI, in a working
 // folder of its own, on a throwaway database with a municipality, its user and its months.
+// KZBENCH_WRAP_OURS, a command and its arguments separated by blanks, runs the main program under
+// it (a profiler).
 //   program_start [--smoke] [runs]
 #include "bench/bench_db.h"
 #include "bench/common/measure.h"
@@ -47,7 +49,11 @@ std::map<std::string, long long> probed(const QString& program, const QStringLis
     std::vector<char*> envp;
     for (std::string& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> argStrings{program.toStdString()};
+    std::vector<std::string> argStrings;
+    if (program.endsWith(QLatin1String("UQUORVIAWEB")))
+        for (const QString& w : qEnvironmentVariable("KZBENCH_WRAP_OURS").split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            argStrings.push_back(w.toStdString());
+    argStrings.push_back(program.toStdString());
     for (const QString& a : args) argStrings.push_back(a.toStdString());
     std::vector<char*> argv;
     for (std::string& a : argStrings) argv.push_back(a.data());
@@ -57,7 +63,7 @@ std::map<std::string, long long> probed(const QString& program, const QStringLis
     QDir::setCurrent(folder);
     pid_t pid = 0;
     const long long exec = now();
-    const int rc = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data());
+    const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data());
     QDir::setCurrent(saved);
     if (rc != 0) {
         std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(rc));

@@ -8,6 +8,9 @@
 //   KZPROBE_OK      the object name of the button that confirms the login
 //   KZPROBE_MENU    the main window's object name
 //   KZPROBE_READY   a line edit of the main window that shows a value once the login is taken
+//   KZPROBE_PROFILE "login" or "menu": under callgrind, the instrumentation covers only the start
+//                   to the login shown (run with --instr-atstart=yes) or "Confirmar" to the menu
+//                   shown (--instr-atstart=no)
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -19,6 +22,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <valgrind/callgrind.h>
 #include <cstdlib>
 #include <ctime>
 
@@ -62,6 +66,7 @@ void poll(Step step) {
         if (!login) return QTimer::singleShot(0, qApp, [] { poll(Step::Login); });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         note("login", now());
+        if (env("KZPROBE_PROFILE") == QLatin1String("login")) CALLGRIND_STOP_INSTRUMENTATION;
         for (const QString& pair : env("KZPROBE_FIELDS").split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             auto* edit = login->findChild<QLineEdit*>(pair.section(QLatin1Char('='), 0, 0));
             if (!edit) std::_Exit(4);
@@ -77,6 +82,7 @@ void poll(Step step) {
         if (!ok) std::_Exit(5);
         QTimer::singleShot(0, qApp, [] { poll(Step::Menu); });
         note("ok", now());
+        if (env("KZPROBE_PROFILE") == QLatin1String("menu")) CALLGRIND_START_INSTRUMENTATION;
         QTest::mouseClick(ok, Qt::LeftButton);
         return;
     }
@@ -86,6 +92,8 @@ void poll(Step step) {
         return QTimer::singleShot(0, qApp, [] { poll(Step::Menu); });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     note("menu", now());
+    if (env("KZPROBE_PROFILE") == QLatin1String("menu")) CALLGRIND_STOP_INSTRUMENTATION;
+    CALLGRIND_DUMP_STATS;
     std::_Exit(0);
 }
 
