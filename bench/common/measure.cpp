@@ -163,7 +163,11 @@ std::map<QString, Series> coldRuns(const QStringList& sides, const QString& what
             const QString& side = sides.at((k + run) % sides.size());
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--cold"), side, what} + extra);
+            // KZBENCH_WRAP_COLD_OURS runs our side's children under a command (a profiler).
+            QStringList command{QCoreApplication::applicationFilePath(), QStringLiteral("--cold"), side, what};
+            if (side == QLatin1String("ours"))
+                command = qEnvironmentVariable("KZBENCH_WRAP_COLD_OURS").split(QLatin1Char(' '), Qt::SkipEmptyParts) + command;
+            child.start(command.first(), command.mid(1) + extra);
             if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
                 std::fprintf(stderr, "cold run %s %s failed (exit %d)\n", qPrintable(side), qPrintable(what), child.exitCode());
                 std::exit(9);
