@@ -11,6 +11,7 @@
 // raw libpq and the SQLite scratch database alone; medians of interleaved rounds.
 //   item_declaration [--smoke]
 #include "bench/bench_db.h"
+#include "bench/common/cold_opening.h"
 #include "bench/common/measure.h"
 #include "bench/common/plain_record.h"
 #include "platform/qt/app_setup.h"
@@ -154,25 +155,16 @@ kz::RecordWindow* ourOpening() {
 }
 
 int coldChild(const bench::ColdChild& cold) {
-    KZ_DISP_MOD::OpenObjectCount = 1;
     kz_stdfu_mod::OpenScratchDatabase(1);
-    QElapsedTimer t;
-    if (cold.side == QLatin1String("ours")) {
-        kzcsgral_MOD::EnsureConnected(0);
-        t.start();
-        kz::RecordWindow* window = ourOpening();
-        bench::printCold(bench::msSince(t));
-        if (window->lineGrid()->Rows() == 0) return 1;
-        kzdatadc_mod::EndDatabaseLibrary();
-        return 0;
-    }
-    PGconn* c = bench::connect("");
-    t.start();
-    PlainDeclaration hand;
-    hand.open(c, plain::Shape::fromArgs(cold.extra));
-    bench::printCold(bench::msSince(t));
-    PQfinish(c);
-    return 0;
+    return bench::timeColdOpening(
+        cold,
+        [](const std::function<void()>& shown) {
+            if (ourOpening()->lineGrid()->Rows() > 0) shown();
+        },
+        [&](PGconn* c) {
+            PlainDeclaration hand;
+            hand.open(c, plain::Shape::fromArgs(cold.extra));
+        });
 }
 
 }  // namespace

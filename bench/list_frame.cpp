@@ -13,6 +13,7 @@
 //      WKZ00B0 to its first page), against the hand-written window's in its own fresh process.
 // Makes its own database with the schema (PG* environment; the server's "postgres" database for
 // administration). Usage: list_frame [--smoke] [taxpayers] [postal codes]
+#include "bench/common/cold_opening.h"
 #include "bench/common/measure.h"
 #include "bench/common/no_boxes.h"
 #include "bench/common/plain_windows.h"
@@ -147,49 +148,42 @@ void plainPage(PGconn* c, plain::ListWindow& w, const std::string& sql, Page pag
 int coldChild(const bench::ColdChild& cold) {
     QTemporaryDir temp;
     qputenv("TEMP", temp.path().toUtf8());
-    KZ_DISP_MOD::OpenObjectCount = 1;
     const plain::Shape shape = plain::Shape::fromArgs(cold.extra);
-    QElapsedTimer t;
-    if (cold.side == QLatin1String("ours")) {
-        kzcsgral_MOD::EnsureConnected(0);
-        t.start();
-        if (cold.what == QLatin1String("d1")) {
-            whenShown("WKZ00D1", [&](kz::ListWindow& w) {
-                w.findChild<QPushButton*>(QStringLiteral("Btn_refresh"))->click();
-                bench::untilPainted(w.grid());
-                bench::printCold(bench::msSince(t));
-                w.RequestClose();
-            });
-            QString usr;
-            WKZ00D1::KZObjDsp(QString::fromLatin1(kPrf), usr);
-        } else {
-            whenShown("WKZ00B0", [&](kz::ListWindow& w) {
-                bench::untilPainted(w.grid());
-                bench::printCold(bench::msSince(t));
-                w.RequestClose();
-            });
-            int32_t cep = 0;
-            WKZ00B0::KZObjDsp(cep);
-        }
-        kzdatadc_mod::EndDatabaseLibrary();
-        return 0;
-    }
-    PGconn* c = connect(std::string());
-    t.start();
-    if (cold.what == QLatin1String("d1")) {
-        plain::ListWindow w(QStringLiteral("Contribuintes"), shape.window, d1Captions, 2);
-        shape.applyTo(w);
-        w.showPainted();
-        plainReload(c, w);
-        bench::printCold(bench::msSince(t));
-    } else {
-        plain::ListWindow w(QStringLiteral("CEP"), shape.window, b0Captions, 6);
-        shape.applyTo(w);
-        plainPage(c, w, b0Page("ORDER BY cep_cod LIMIT 101"), Page::Opening);
-        bench::printCold(bench::msSince(t));
-    }
-    PQfinish(c);
-    return 0;
+    const bool d1 = cold.what == QLatin1String("d1");
+    return bench::timeColdOpening(
+        cold,
+        [d1](const std::function<void()>& shown) {
+            if (d1) {
+                whenShown("WKZ00D1", [&](kz::ListWindow& w) {
+                    w.findChild<QPushButton*>(QStringLiteral("Btn_refresh"))->click();
+                    bench::untilPainted(w.grid());
+                    shown();
+                    w.RequestClose();
+                });
+                QString usr;
+                WKZ00D1::KZObjDsp(QString::fromLatin1(kPrf), usr);
+            } else {
+                whenShown("WKZ00B0", [&](kz::ListWindow& w) {
+                    bench::untilPainted(w.grid());
+                    shown();
+                    w.RequestClose();
+                });
+                int32_t cep = 0;
+                WKZ00B0::KZObjDsp(cep);
+            }
+        },
+        [&](PGconn* c) {
+            if (d1) {
+                plain::ListWindow w(QStringLiteral("Contribuintes"), shape.window, d1Captions, 2);
+                shape.applyTo(w);
+                w.showPainted();
+                plainReload(c, w);
+            } else {
+                plain::ListWindow w(QStringLiteral("CEP"), shape.window, b0Captions, 6);
+                shape.applyTo(w);
+                plainPage(c, w, b0Page("ORDER BY cep_cod LIMIT 101"), Page::Opening);
+            }
+        });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 //  - the first opening in a fresh process, to its last row shown, of each window.
 //   record_navigation [--smoke]
 #include "bench/bench_db.h"
+#include "bench/common/cold_opening.h"
 #include "bench/common/measure.h"
 #include "bench/common/no_boxes.h"
 #include "bench/common/plain_record.h"
@@ -91,29 +92,22 @@ int plainMove(PGconn* c, plain::FormWindow& w, const std::string& sql, const std
 }
 
 int coldChild(const bench::ColdChild& cold) {
-    KZ_DISP_MOD::OpenObjectCount = 1;
-    QElapsedTimer t;
-    if (cold.side == QLatin1String("ours")) {
-        kzcsgral_MOD::EnsureConnected(0);
-        t.start();
-        whenShown(QStringLiteral("TCADTRN01"), [&](kz::RecordWindow& w) {
-            static_cast<QPushButton*>(w.widget(QStringLiteral("Btn_last1")))->click();
-            bench::untilPainted(&w);
-            bench::printCold(bench::msSince(t));
-            static_cast<QPushButton*>(w.widget(QStringLiteral("Btn_cancel1")))->click();
+    return bench::timeColdOpening(
+        cold,
+        [](const std::function<void()>& shown) {
+            whenShown(QStringLiteral("TCADTRN01"), [&](kz::RecordWindow& w) {
+                static_cast<QPushButton*>(w.widget(QStringLiteral("Btn_last1")))->click();
+                bench::untilPainted(&w);
+                shown();
+                static_cast<QPushButton*>(w.widget(QStringLiteral("Btn_cancel1")))->click();
+            });
+            TCADTRN01::KZObjDsp(QStringLiteral("ADM"));
+        },
+        [&](PGconn* c) {
+            auto w = plain::formLike(TCADTRN01::Desc(), plain::Shape::fromArgs(cold.extra));
+            w->show();
+            plainMove(c, *w, kLast, {});
         });
-        TCADTRN01::KZObjDsp(QStringLiteral("ADM"));
-        kzdatadc_mod::EndDatabaseLibrary();
-        return 0;
-    }
-    PGconn* c = bench::connect("");
-    t.start();
-    auto w = plain::formLike(TCADTRN01::Desc(), plain::Shape::fromArgs(cold.extra));
-    w->show();
-    plainMove(c, *w, kLast, {});
-    bench::printCold(bench::msSince(t));
-    PQfinish(c);
-    return 0;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // process of each window, to the taxpayer shown.
 //   taxpayer_open [--smoke]
 #include "bench/bench_db.h"
+#include "bench/common/cold_opening.h"
 #include "bench/common/measure.h"
 #include "bench/common/no_boxes.h"
 #include "bench/common/plain_record.h"
@@ -74,28 +75,20 @@ void plainOpen(PGconn* c, plain::FormWindow& w, const std::string& usr) {
 }
 
 int coldChild(const bench::ColdChild& cold) {
-    KZ_DISP_MOD::OpenObjectCount = 1;
-    QElapsedTimer t;
-    if (cold.side == QLatin1String("ours")) {
-        kzcsgral_MOD::EnsureConnected(0);
-        t.start();
-        TCADTRN04::KZObjDsp(QString::fromStdString(prf), QStringLiteral("ADM"));
-        kz::RecordWindow* window = kz::RecordWindow::loadedWindow(QStringLiteral("TCADTRN04"));
-        window->twoLevel()->setValue(QStringLiteral("usr_cnpj"), QString::fromStdString(taxpayers[0]));
-        window->twoLevel()->validateField(1);
-        bench::untilPainted(window);
-        bench::printCold(bench::msSince(t));
-        if (window->lineGrid()->Rows() == 0) return 1;
-        kzdatadc_mod::EndDatabaseLibrary();
-        return 0;
-    }
-    PGconn* c = bench::connect("");
-    t.start();
-    auto w = plain::formLike(TCADTRN04::Desc(), plain::Shape::fromArgs(cold.extra));
-    plainOpen(c, *w, taxpayers[0]);
-    bench::printCold(bench::msSince(t));
-    PQfinish(c);
-    return 0;
+    return bench::timeColdOpening(
+        cold,
+        [](const std::function<void()>& shown) {
+            TCADTRN04::KZObjDsp(QString::fromStdString(prf), QStringLiteral("ADM"));
+            kz::RecordWindow* window = kz::RecordWindow::loadedWindow(QStringLiteral("TCADTRN04"));
+            window->twoLevel()->setValue(QStringLiteral("usr_cnpj"), QString::fromStdString(taxpayers[0]));
+            window->twoLevel()->validateField(1);
+            bench::untilPainted(window);
+            if (window->lineGrid()->Rows() > 0) shown();
+        },
+        [&](PGconn* c) {
+            auto w = plain::formLike(TCADTRN04::Desc(), plain::Shape::fromArgs(cold.extra));
+            plainOpen(c, *w, taxpayers[0]);
+        });
 }
 
 }  // namespace
