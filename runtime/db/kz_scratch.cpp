@@ -119,7 +119,12 @@ ScratchStatement& ScratchStatement::bindNull(int index) {
     return *this;
 }
 
+void ScratchStatement::waitForDeferred() {
+    if (m_waits && m_db && m_db->hasDeferred()) m_db->runDeferred();
+}
+
 bool ScratchStatement::next() {
+    waitForDeferred();
     const int rc = m_stmt.step();
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -129,6 +134,7 @@ bool ScratchStatement::next() {
 }
 
 void ScratchStatement::execute() {
+    waitForDeferred();
     int rc;
     while ((rc = m_stmt.step()) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) {
@@ -186,6 +192,7 @@ void ScratchDb::open(const QString& path) {
 }
 
 void ScratchDb::close() {
+    m_deferred.clear();
     m_db.close();
     m_defs.clear();
 }
@@ -194,10 +201,39 @@ ScratchStatement ScratchDb::prepare(const QString& sql) {
     kzplat::SqliteStatement stmt;
     const int rc = stmt.prepare(m_db, sql);
     if (rc != SQLITE_OK) raise(m_db.isOpen() ? m_db.errorCode() : rc);
-    return ScratchStatement(this, std::move(stmt));
+    return ScratchStatement(this, std::move(stmt), true);
+}
+
+ScratchStatement ScratchDb::prepareNoWait(const QString& sql) {
+    ScratchStatement st = prepare(sql);
+    st.m_waits = false;
+    return st;
+}
+
+void ScratchDb::defer(const QString& table, std::function<void()> work) {
+    if (work) m_deferred.insert(table.toLower(), std::move(work));
+}
+
+std::function<void()> ScratchDb::takeDeferred(const QString& table) { return m_deferred.take(table.toLower()); }
+
+void ScratchDb::runDeferred(bool keepFailed) {
+    // Each piece leaves the list before it runs: its own statements do not wait for it.
+    while (!m_deferred.isEmpty()) {
+        auto it = m_deferred.begin();
+        const QString table = it.key();
+        std::function<void()> work = std::move(it.value());
+        m_deferred.erase(it);
+        try {
+            work();
+        } catch (...) {
+            if (keepFailed && !m_deferred.contains(table)) m_deferred.insert(table, std::move(work));
+            throw;
+        }
+    }
 }
 
 void ScratchDb::execute(const QString& sql) {
+    if (hasDeferred()) runDeferred();
     const int rc = m_db.exec(sql);
     if (rc != SQLITE_OK) raise(m_db.isOpen() ? m_db.errorCode() : rc);
 }
@@ -252,6 +288,7 @@ void ScratchDb::appendTable(const TableDef& def) {
 }
 
 void ScratchDb::dropTable(const QString& name) {
+    takeDeferred(name);
     // A statement still walking the table would keep it from going.
     m_db.resetAllStatements();
     execute(QStringLiteral("DROP TABLE ") + quote(name));
@@ -259,6 +296,7 @@ void ScratchDb::dropTable(const QString& name) {
 }
 
 void ScratchDb::clearTable(const QString& name) {
+    takeDeferred(name);
     m_db.resetAllStatements();
     execute(QStringLiteral("DELETE FROM ") + quote(name));
 }
@@ -668,6 +706,8 @@ QString TakeGridTable(const QList<kz::FieldDef>& columns) {
 
 void ReturnGridTable(const QString& name) {
     if (!ScratchDatabase.isOpen() || name.isEmpty()) return;
+    // Its rows go either way: work left on them is moot.
+    ScratchDatabase.takeDeferred(name);
     const kz::TableDef* def = ScratchDatabase.tableDef(name);
     try {
         if (def && asMade(name)) {

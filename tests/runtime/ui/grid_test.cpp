@@ -225,11 +225,52 @@ TEST(Grid, PagedListSortedAfterTheFirstPageAppendsLaterPagesAfterIt) {
     sub.Reorder(0, 1);
     grid.ReBind();
     EXPECT_EQ(grid.gridModel()->text(0, 0), "K000100");
+    // The last row is read while the sort's line numbers still wait: the next page goes on from
+    // its number as the table has it by then.
+    EXPECT_EQ(grid.gridModel()->text(100, 0), "K000000");
     grid.MoveLast();
     EXPECT_EQ(grid.Rows(), 250);
     EXPECT_EQ(grid.gridModel()->text(100, 0), "K000000");
     EXPECT_EQ(grid.gridModel()->text(101, 0), "K000101");
     EXPECT_EQ(grid.gridModel()->text(249, 0), "K000249");
+}
+
+TEST(Subor, TheSortedRowsAreShownBeforeTheirLineNumbersAreWritten) {
+    GridTable t(codeAndName());
+    t.exec("INSERT INTO {t} VALUES (0, 'B', 'beta'), (1, 'C', 'gamma'), (2, 'A', 'alpha')");
+    kz::KzDataGrid grid;
+    grid.gridModel()->setTable(t.db(), t.name());
+    grid.resize(400, 300);
+    grid.show();
+    kztest::settle();
+    KZSUBOR sub;
+    bindReorder(sub, t, grid);
+    grid.events.headClick = [&](int c) {
+        sub.Reorder(c);
+        grid.ReBind();
+    };
+    struct Paints : QObject {
+        GridTable& t;
+        kz::KzDataGrid& grid;
+        QStringList seen;  // the first row and whether the numbers were still to be written
+        Paints(GridTable& table, kz::KzDataGrid& g) : t(table), grid(g) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                seen << grid.gridModel()->text(0, 0) + (t.db()->hasDeferred(t.name()) ? " waiting" : " written");
+            return false;
+        }
+    } paints(t, grid);
+    grid.viewport()->installEventFilter(&paints);
+    QHeaderView* h = grid.horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 5, 5));
+    kztest::settle();
+    ASSERT_FALSE(paints.seen.isEmpty());
+    EXPECT_EQ(paints.seen.first(), "A waiting");
+    EXPECT_FALSE(t.db()->hasDeferred());
+    EXPECT_TRUE(sub.indexed(0));
+    EXPECT_EQ(t.column("code"), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(t.column("\"KZ SF LINE\""), (QStringList{"0", "1", "2"}));
+    grid.viewport()->removeEventFilter(&paints);
 }
 
 TEST(Grid, RowsAddedAfterTheShownOnesComeFromAnAdoptedOrderOnlyWhileTheTableIsUnchanged) {
