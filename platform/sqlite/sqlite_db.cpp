@@ -142,6 +142,11 @@ QString SqliteStatement::columnName(int column) const { return QString::fromUtf8
 int SqliteStatement::columnType(int column) const { return sqlite3_column_type(m_stmt, column); }
 int64_t SqliteStatement::columnInt64(int column) const { return sqlite3_column_int64(m_stmt, column); }
 double SqliteStatement::columnDouble(int column) const { return sqlite3_column_double(m_stmt, column); }
+QByteArrayView SqliteStatement::columnBytes(int column) const {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));
+    return QByteArrayView(data, data ? sqlite3_column_bytes(m_stmt, column) : 0);
+}
+
 QString SqliteStatement::columnText(int column) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     const int n = sqlite3_column_bytes(m_stmt, column);

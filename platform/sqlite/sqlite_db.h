@@ -3,6 +3,7 @@
 // QString (UTF-8 in the database). It reports SQLite's own result codes; what they mean to the
 // program is decided above it.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -82,6 +83,8 @@ public:
     int64_t columnInt64(int column) const;
     double columnDouble(int column) const;
     QString columnText(int column) const;
+    // A text's or blob's bytes as stored (UTF-8 for a text), valid until the statement steps again.
+    QByteArrayView columnBytes(int column) const;
 
     sqlite3_stmt* handle() const { return m_stmt; }
 

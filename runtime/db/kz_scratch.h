@@ -103,6 +103,10 @@ public:
     int64_t int64(int column) const { return m_stmt.columnInt64(column); }
     double real(int column) const { return m_stmt.columnDouble(column); }
     QString text(int column) const { return m_stmt.columnText(column); }
+    // How the column's value is stored: kzplat::SqliteStatement's codes (1 integer, 2 real,
+    // 3 text, 4 blob, 5 NULL); a text's or blob's bytes, valid until the statement steps again.
+    int storage(int column) const { return m_stmt.columnType(column); }
+    QByteArrayView bytes(int column) const { return m_stmt.columnBytes(column); }
     Money money(int column) const { return Money::fromRaw(m_stmt.columnInt64(column)); }
     // A column that holds no date text gives the empty date.
     Date date(int column) const;

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QLineEdit>
+#include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 #include <vector>
 
@@ -64,6 +66,94 @@ void writeLineNumbers(kz::ScratchDb& db, const QString& table, const QString& li
     }
     if (lineIndex) kz_stdfu_mod::AddIndex(db, table, QStringLiteral("KZ KEY"), lineField, 0, 0);
     unit.commit();
+}
+
+// A record's place in "ORDER BY field, rowid": NULL first, then numbers by value, then texts,
+// then blobs, texts and blobs byte by byte (a shorter one before a longer one it begins), ties
+// by rowid.
+struct SortKey {
+    // A number's value (integer or real, as isInteger says); a text's or blob's first eight
+    // bytes, big-endian, zeros after its end.
+    union {
+        int64_t integer;
+        double real;
+        uint64_t prefix = 0;
+    };
+    int64_t rowid = 0;
+    uint32_t offset = 0, length = 0;  // a text's or blob's bytes
+    uint8_t kind = 0;                 // 0 NULL, 1 number, 2 text, 3 blob
+    bool isInteger = false;
+};
+
+// An integer against a real number, exactly (a conversion either way may round).
+int compareIntegerWithReal(int64_t i, double r) {
+    if (r < -9223372036854775808.0) return 1;
+    if (r >= 9223372036854775808.0) return -1;
+    const auto whole = static_cast<int64_t>(r);
+    if (i != whole) return i < whole ? -1 : 1;
+    const auto asReal = static_cast<double>(i);
+    return asReal < r ? -1 : asReal > r ? 1 : 0;
+}
+
+int compareNumbers(const SortKey& a, const SortKey& b) {
+    if (a.isInteger && b.isInteger) return a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
+    if (!a.isInteger && !b.isInteger) return a.real < b.real ? -1 : a.real > b.real ? 1 : 0;
+    return a.isInteger ? compareIntegerWithReal(a.integer, b.real) : -compareIntegerWithReal(b.integer, a.real);
+}
+
+// The table's rowids in the order of the field, from one pass over the table sorted in memory:
+// SQLite's own sort of a large table costs several times more.
+QVector<kz::Bookmark> rowidsInOrder(kz::ScratchDb& db, const QString& table, const QString& field) {
+    std::vector<SortKey> keys;
+    QByteArray bytes;
+    {
+        kz::ScratchStatement scan = db.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(field, table));
+        while (scan.next()) {
+            SortKey k;
+            k.rowid = scan.int64(0);
+            switch (scan.storage(1)) {
+            case SQLITE_INTEGER:
+                k.kind = 1;
+                k.isInteger = true;
+                k.integer = scan.int64(1);
+                break;
+            case SQLITE_FLOAT:
+                k.kind = 1;
+                k.real = scan.real(1);
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                k.kind = scan.storage(1) == SQLITE_TEXT ? 2 : 3;
+                const QByteArrayView v = scan.bytes(1);
+                for (qsizetype i = 0; i < 8; ++i)
+                    k.prefix = (k.prefix << 8) | (i < v.size() ? static_cast<uint8_t>(v[i]) : 0u);
+                k.offset = static_cast<uint32_t>(bytes.size());
+                k.length = static_cast<uint32_t>(v.size());
+                bytes.append(v);
+                break;
+            }
+            default:
+                break;
+            }
+            keys.push_back(k);
+        }
+    }
+    const char* data = bytes.constData();
+    std::sort(keys.begin(), keys.end(), [data](const SortKey& a, const SortKey& b) {
+        if (a.kind != b.kind) return a.kind < b.kind;
+        if (a.kind == 1) {
+            if (const int c = compareNumbers(a, b)) return c < 0;
+        } else if (a.kind > 1) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            if (const int c = std::memcmp(data + a.offset, data + b.offset, std::min(a.length, b.length))) return c < 0;
+            if (a.length != b.length) return a.length < b.length;
+        }
+        return a.rowid < b.rowid;
+    });
+    QVector<kz::Bookmark> out;
+    out.reserve(static_cast<qsizetype>(keys.size()));
+    for (const SortKey& k : keys) out.append(k.rowid);
+    return out;
 }
 
 bool editable(kz::KzDataGrid& g, int c) {
@@ -158,12 +248,15 @@ int16_t KZSUBOR::Reorder(int column, std::optional<int> order) {
     m_descending[column] = !descending;
 
     // The records in the column's order, ties in the order they were added; descending walks
-    // the same order from the last record to the first. Each gets its place as line number.
+    // the same order from the last record to the first. Each gets its place as line number. The
+    // column's index gives the order as it is read; without it the records are sorted here.
     QVector<kz::Bookmark> rowids;
-    {
+    if (m_state->indexed[column]) {
         kz::ScratchStatement walk = m_db->prepare(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2, rowid")
                                                       .arg(table, kz::ScratchDb::quote(fieldName)));
         while (walk.next()) rowids.append(walk.int64(0));
+    } else {
+        rowids = rowidsInOrder(*m_db, table, kz::ScratchDb::quote(fieldName));
     }
     earlier.work = nullptr;
     // The grid shows the rows in this order at once; the line numbers are written once it has
