@@ -13,7 +13,7 @@
 //   item_declaration [--smoke]
 #include "bench/bench_db.h"
 #include "declarations/item_formulas.h"
-#include "declarations/tdectrn02a.h"
+#include "declarations/item_declaration_windows.h"
 #include "platform/kzdata/kzdata.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/core/kz_seams.h"

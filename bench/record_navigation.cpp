@@ -4,7 +4,7 @@
 // prepared single-row query on the key's index doing the same move, in the same run.
 //   record_navigation [--smoke]
 #include "bench/bench_db.h"
-#include "registers/tcadtrn01.h"
+#include "registers/postal_code_register.h"
 #include "runtime/frames/kz_recordmachine.h"
 #include "runtime/db/kz_db.h"
 

@@ -4,7 +4,7 @@
 // through raw libpq plus the SQLite inserts of the items, in the same run.
 //   taxpayer_open [--smoke]
 #include "bench/bench_db.h"
-#include "registers/tcadtrn04.h"
+#include "registers/taxpayer_register.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "platform/kzdata/kzdata.h"
 #include "runtime/db/kz_db.h"

@@ -1,6 +1,6 @@
 #include "printprograms/form/form_print.h"
 
-#include "forms/pfrmprc03.h"
+#include "forms/form_printed_flag.h"
 #include "printprograms/common/print_main.h"
 #include "printprograms/common/print_text.h"
 #include "printprograms/common/text_print_job.h"
