@@ -1,3 +1,4 @@
+// Holds PADMPRC08 and PADMPRC08A.
 #include "declarations/cnpj_cpf_entry.h"
 
 #include "registers/register_lookups.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds PADMPRC08 and PADMPRC08A.
 // The CNPJ/CPF entry of a taxpayer field and of a service-taker field: the number is checked,
 // laid out with its mask and looked up; an invalid number, or a taxpayer not found, lets the
 // user choose another one in a search; a service taker not found is registered after the user

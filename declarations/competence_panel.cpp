@@ -1,3 +1,4 @@
+// Holds WDECWKP02.
 #include "declarations/competence_panel.h"
 
 #include "declarations/panel_targets.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds WDECWKP02.
 // The competence-month panel, the one door to the declaration, stand-alone invoice and receipt
 // windows: its caller names an option (0 to 14); the panel takes a taxpayer's CNPJ or CPF and a
 // competence year and month, starting at the municipality's oldest open competence, and on

@@ -1,3 +1,4 @@
+// Holds TDECTRN03 and TDECTRN14.
 #include "declarations/contracted_services.h"
 #include "declarations/typed_search_targets.h"
 

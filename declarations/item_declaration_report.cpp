@@ -1,3 +1,4 @@
+// Holds RDECRPT09 and RDECRPT18.
 #include "declarations/item_declaration_report.h"
 
 #include "declarations/item_formulas.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds RDECRPT09 and RDECRPT18.
 // The printout of one item-based declaration: a header with the municipality, the competence
 // month and the taxpayer, one line per item with quantity, unit value, total, rate and tax, and
 // a closing line with the sums of the totals and taxes, recomputed from the items as stored.

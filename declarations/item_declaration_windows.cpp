@@ -1,3 +1,4 @@
+// Holds TDECTRN02A and TDECTRN02B.
 #include "declarations/item_declaration_windows.h"
 
 #include "declarations/item_formulas.h"

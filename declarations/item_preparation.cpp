@@ -1,3 +1,4 @@
+// Holds PDECPRC17 and PDECPRC17A.
 #include "declarations/item_preparation.h"
 
 #include "declarations/panel_targets.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds PDECPRC17 and PDECPRC17A.
 // The preparation of an item-based declaration's items, run by the competence-month panel before
 // it opens the declaration window, so that the clerk finds the lines already there. Neither
 // creates the declaration's header (the window inserts it), and neither writes anything in a

@@ -1,3 +1,4 @@
+// Holds WKZ00U4.
 #include "declarations/rendered_declaration_search.h"
 
 #include "runtime/core/kz_fixedlists.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds WKZ00U4.
 // "Declaração/Pesquisa de Prestação de Serviços": the declarations of services rendered of one
 // taxpayer and competence month, one line per control number, all loaded at once; the taxpayer
 // and month are shown locked. The declaration window opens it to choose the declaration to load.

@@ -1,3 +1,4 @@
+// Holds TDECTRN02 and TDECTRN09.
 #include "declarations/rendered_declaration_window.h"
 #include "declarations/typed_search_targets.h"
 

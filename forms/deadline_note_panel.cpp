@@ -1,3 +1,4 @@
+// Holds WFRMWKP11A.
 #include "forms/deadline_note_panel.h"
 
 #include "menu/menu_proc.h"

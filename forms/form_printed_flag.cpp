@@ -1,3 +1,4 @@
+// Holds PFRMPRC03.
 #include "forms/form_printed_flag.h"
 
 PFRMPRC03::PFRMPRC03(const QString& prf_cod, const QString& usr_cnpj, int32_t firstControl, int32_t lastControl,

@@ -1,3 +1,4 @@
+// Holds WFRMWKP04.
 #include "forms/form_printing_window.h"
 
 #include "forms/form_lists.h"

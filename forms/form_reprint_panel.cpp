@@ -1,3 +1,4 @@
+// Holds WFRMWKP11.
 #include "forms/form_reprint_panel.h"
 
 #include "forms/form_printed_flag.h"

@@ -1,3 +1,4 @@
+// Holds TDECTRN07.
 #include "invoices/invoice_window.h"
 
 #include "declarations/rule_procedures.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds TDECTRN07.
 // "Declaração/Emissão de NF Avulsa": the stand-alone invoice of one taxpayer, competence month
 // and reserved form. The row exists before the window opens (the form reservation made it); the
 // window fills in the taker, the day, the bills, up to three service items with their rates and

@@ -1,3 +1,4 @@
+// Holds U23122.
 #include "invoices/print_handoff.h"
 
 #include "invoices/payment_document.h"

@@ -1,3 +1,4 @@
+// Holds WWKP00WEB.
 #include "menu/login_window.h"
 
 #include "menu/login_procs.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds WWKP00WEB.
 // The login window: a user code and a password, looked up among the users of the central
 // database; the master access code opens the activation of a municipality instead. One try.
 #include "runtime/ui/kz_workpanel.h"

@@ -1,3 +1,4 @@
+// Holds BMBR01WEB_MOD.
 #include "menu/main_menu_bar.h"
 
 #include "runtime/ui/bkzm_mod.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds BMBR01WEB_MOD.
 // The menu of the main program's main menu window: one popup, "Opções de Acesso", with its five
 // entries; the window's key hook; the fallback for ids the window does not handle; and its
 // toolbar builder, which adds no button.

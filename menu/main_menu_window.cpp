@@ -1,3 +1,4 @@
+// Holds UQUORVIAWEB.
 #include "menu/main_menu_window.h"
 
 #include "menu/municipality_lookups.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds UQUORVIAWEB.
 // The main menu window: it checks that the program is not older than the version the central
 // database requires, records the program's identity in the value store, runs the login, shows
 // the municipality and its oldest open competence, and then runs the commands of its menu and

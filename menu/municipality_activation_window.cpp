@@ -1,3 +1,4 @@
+// Holds WWKPPRF2.
 #include "menu/municipality_activation_window.h"
 
 #include "menu/municipality_lookups.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds WWKPPRF2.
 // The activation of a municipality: the user picks one of the municipalities of the central
 // database and types its password (or the master access code); an accepted password runs the
 // start-up data fix-up for it. One try.

@@ -1,3 +1,4 @@
+// Holds PADMPRC03, PADMPRC11 and PDECPRC22.
 #include "menu/municipality_lookups.h"
 
 

@@ -1,4 +1,5 @@
 #pragma once
+// Holds PADMPRC03, PADMPRC11 and PDECPRC22.
 // Read-only lookups on the municipality's records: name and activation password, print model,
 // and the oldest open competence month. Each is a procedure object: creating it is the call.
 #include "runtime/core/kz_procedure.h"

@@ -1,3 +1,4 @@
+// Holds PP_INICIALIZA.
 #include "menu/startup_fixup.h"
 
 #include "menu/menu_proc.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds PP_INICIALIZA.
 // The start-up data fix-up run when a municipality is activated: blank yes/no flags of the
 // payment documents (all municipalities) become "NAO", and a municipality listed in the table of
 // connection settings gets that row's values in its record's connection columns. One commit at

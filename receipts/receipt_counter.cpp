@@ -1,3 +1,4 @@
+// Holds PDECPRC21.
 #include "receipts/receipt_counter.h"
 
 #include "runtime/core/kz_error.h"

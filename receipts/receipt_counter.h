@@ -1,4 +1,5 @@
 #pragma once
+// Holds PDECPRC21.
 // The receipt number counter: one per municipality (ADMTRN01.prf_cpent), shared by the five
 // kinds of delivery receipt, so a number drawn by one receipt window is never drawn again by
 // another. The counter is read under a row lock, increased, written and committed at once: two

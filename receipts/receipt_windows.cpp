@@ -1,3 +1,4 @@
+// Holds TDECTRN08, TDECTRN10, TDECTRN11, TDECTRN12 and TDECTRN13.
 #include "receipts/receipt_windows.h"
 
 #include "declarations/cnpj_cpf_entry.h"

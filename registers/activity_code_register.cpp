@@ -1,3 +1,4 @@
+// Holds TCADTRN06.
 #include "registers/activity_code_register.h"
 
 #include "registers/register_list_reports.h"

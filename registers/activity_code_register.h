@@ -1,4 +1,5 @@
 #pragma once
+// Holds TCADTRN06.
 // The activity-code register "Cadastros/CNAE": a municipality's activity codes (CNAE) with their
 // names and the simplified-regime flag. The smallest record window: the frame with nothing of its
 // own but its data.

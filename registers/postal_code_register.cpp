@@ -1,3 +1,4 @@
+// Holds TCADTRN01.
 #include "registers/postal_code_register.h"
 
 #include "registers/register_lookups.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds TCADTRN01.
 // The postal-code register "Cadastros/CEP": one list of postal codes for all municipalities, each
 // with its city, district, street and telephone area code. It opens modally.
 #include "runtime/frames/kz_recorddesc.h"

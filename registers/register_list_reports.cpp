@@ -1,3 +1,4 @@
+// Holds RCADRPT01, RCADRPT02, RCADRPT04 and RCADRPT05.
 #include "registers/register_list_reports.h"
 
 #include "runtime/app/kz_disp_mod.h"

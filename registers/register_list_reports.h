@@ -1,4 +1,5 @@
 #pragma once
+// Holds RCADRPT01, RCADRPT02, RCADRPT04 and RCADRPT05.
 // The list reports of the registers of taxpayers, service takers, activity codes and postal
 // codes. Each is called by creating it: RCADRPT04{prf_cod}; the report opens in the preview.
 #include <QString>

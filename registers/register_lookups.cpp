@@ -1,3 +1,4 @@
+// Holds PCADPRC15, PCADPRC16, PCADPRC31 and PCADPRC30.
 #include "registers/register_lookups.h"
 
 #include "runtime/app/kz_disp_mod.h"

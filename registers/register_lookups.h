@@ -1,4 +1,5 @@
 #pragma once
+// Holds PCADPRC15, PCADPRC16, PCADPRC31 and PCADPRC30.
 // Lookups of the registers that other windows call, each created for one call:
 //   PCADPRC16(cep_cod, found);
 #include "runtime/core/kz_procedure.h"

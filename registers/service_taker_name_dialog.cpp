@@ -1,3 +1,4 @@
+// Holds WCADWKP10.
 #include "registers/service_taker_name_dialog.h"
 
 #include "registers/register_lookups.h"

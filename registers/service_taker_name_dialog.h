@@ -1,4 +1,5 @@
 #pragma once
+// Holds WCADWKP10.
 // The service-taker name dialog "Cadastros/Razão Social Tomador": asks the name and the postal
 // code of a service taker that is not registered yet, and can open the postal-code register to
 // add a missing postal code.

@@ -1,3 +1,4 @@
+// Holds TCADTRN05.
 #include "registers/service_taker_register.h"
 
 #include "registers/taxpayer_taker_sync.h"

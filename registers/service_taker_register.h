@@ -1,4 +1,5 @@
 #pragma once
+// Holds TCADTRN05.
 // The service-taker register "Cadastros/Tomadores": the firms and persons of a municipality who
 // contract services, by their masked CNPJ or CPF. Every save is mirrored into the taxpayers.
 #include "runtime/frames/kz_recorddesc.h"

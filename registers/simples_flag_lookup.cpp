@@ -1,3 +1,4 @@
+// Holds PCADPRC34.
 #include "registers/simples_flag_lookup.h"
 
 PCADPRC34::PCADPRC34(const QString& municipality, const QString& taxpayer, QString& simplesFlag)

@@ -1,3 +1,4 @@
+// Holds PCADPRC02.
 #include "registers/support_entity_name.h"
 
 PCADPRC02::PCADPRC02(const QString& prf_cod, const QString& usrkz_cnpj, QString& name, int16_t& found)

@@ -1,4 +1,5 @@
 #pragma once
+// Holds PCADPRC02.
 // The company name of a municipality's active support entity (one whose "Ativo?" is "SIM").
 #include "runtime/core/kz_procedure.h"
 #include "runtime/db/kz_stmt.h"

@@ -1,3 +1,4 @@
+// Holds TCADTRN04KZ.
 #include "registers/support_entity_register.h"
 
 #include "menu/menu_targets.h"

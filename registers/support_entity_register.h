@@ -1,4 +1,5 @@
 #pragma once
+// Holds TCADTRN04KZ.
 // The support-entity register "Cadastro de Entidades (Apoio)": the entities of a municipality that
 // other windows look up by their CNPJ or CPF (any text of up to 20 characters), each with the items
 // of the municipality's service list that it renders (the lines). The entity is asked about

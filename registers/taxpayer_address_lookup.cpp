@@ -1,3 +1,4 @@
+// Holds PCADPRC06.
 #include "registers/taxpayer_address_lookup.h"
 
 PCADPRC06::PCADPRC06(const QString& prf_cod, const QString& usr_cnpj, QString& usr_rsocial, QString& usr_inscr,

@@ -1,3 +1,4 @@
+// Holds RCADRPT09.
 #include "registers/taxpayer_record_sheet.h"
 
 #include "registers/register_targets.h"

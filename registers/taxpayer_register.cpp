@@ -1,3 +1,4 @@
+// Holds TCADTRN04.
 #include "registers/taxpayer_register.h"
 
 #include "registers/taxpayer_taker_sync.h"

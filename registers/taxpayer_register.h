@@ -1,4 +1,5 @@
 #pragma once
+// Holds TCADTRN04.
 // The taxpayer register "Cadastros/Contribuintes": the taxpayers of a municipality by their masked
 // CNPJ or CPF (the header, on the tabs "Cadastro" and "Cobrança"), each with its items of the
 // municipality's service list (the lines, in the grid "Lista de Serviços"). A header is written

@@ -1,3 +1,4 @@
+// Holds PCADPRC01, PCADPRC04, PCADPRC20 and PCADPRC33.
 #include "registers/taxpayer_register_rules.h"
 
 #include "runtime/db/kz_stmt.h"

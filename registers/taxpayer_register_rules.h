@@ -1,4 +1,5 @@
 #pragma once
+// Holds PCADPRC01, PCADPRC04, PCADPRC20 and PCADPRC33.
 // Small lookups and rules of the taxpayer register that other windows call too, each created for
 // one call; results come back through the reference parameters, which keep the caller's value
 // where nothing was found:

@@ -1,3 +1,4 @@
+// Holds WCADWKP09.
 #include "registers/taxpayer_report_panel.h"
 
 #include "registers/register_list_reports.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds WCADWKP09.
 // The taxpayer report panel "Cadastros/Rel.Contribuintes": the clerk chooses a fiscal group and
 // prints the list of the municipality's active taxpayers of that group, as often as asked, until
 // the panel is closed.

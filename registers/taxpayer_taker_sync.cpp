@@ -1,3 +1,4 @@
+// Holds PCADPRC05 and PCADPRC05A.
 #include "registers/taxpayer_taker_sync.h"
 
 #include "declarations/panel_targets.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds PCADPRC05 and PCADPRC05A.
 // The two procedures that keep a municipality's taxpayers and service takers in step for one
 // code (a masked CNPJ or CPF). Each ends by committing the connection, and with it every pending
 // write of the program. Called by creating them: PCADPRC05(prf_cod, usr_cnpj, found);

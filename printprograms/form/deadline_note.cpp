@@ -1,3 +1,4 @@
+// Holds the print class of OFRMIMP09.
 #include "printprograms/form/deadline_note.h"
 
 #include "printprograms/common/print_main.h"

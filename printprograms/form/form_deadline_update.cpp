@@ -1,3 +1,4 @@
+// Holds PFRMPRC03C.
 #include "printprograms/form/form_deadline_update.h"
 
 PFRMPRC03C::PFRMPRC03C(const QString& prf_cod, const QString& usr_cnpj, int32_t cfc_ctr, const kz::Date& cfc_dtl,

@@ -1,3 +1,4 @@
+// Holds the print class of OFRMIMP01, OFRMIMP02 and OFRMIMP03.
 #include "printprograms/form/form_print.h"
 
 #include "forms/form_printed_flag.h"

@@ -1,3 +1,4 @@
+// Holds the print class of OAVLIMP01, OAVLIMP02 and OAVLIMP03.
 #include "printprograms/invoice/invoice_print.h"
 
 #include "printprograms/common/print_main.h"

@@ -1,3 +1,4 @@
+// Holds PFRMPRC03B.
 #include "printprograms/invoice/invoice_printed_flag.h"
 
 #include <QCoreApplication>
