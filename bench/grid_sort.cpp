@@ -1,22 +1,29 @@
-// Opening a grid on a scratch table and sorting it by a text column, against a raw SQLite
-// ORDER BY of the same table in the same run.
+// Opening a grid on a scratch table and sorting it by a text column, against a hand-written
+// QTableView window that reads the same table into its own model and sorts it in memory, and a
+// raw SQLite ORDER BY of the table; medians of interleaved rounds, each on a table filled afresh
+// (so that the first sort finds no index), and the first opening in a fresh process of each.
 // Usage: grid_sort [--smoke] [rows]
-#include "runtime/ui/kz_grid.h"
+#include "bench/common/measure.h"
+#include "bench/common/plain_windows.h"
+#include "platform/qt/app_setup.h"
 #include "runtime/db/kz_scratch.h"
+#include "runtime/ui/kz_grid.h"
 #include "runtime/ui/kz_grids.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTableView>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
+
+const QSize kWindow(900, 600);
 
 QList<kz::FieldDef> columns() {
     kz::TableDef d;
@@ -33,7 +40,10 @@ QString word(QRandomGenerator& r, int letters) {
     return s;
 }
 
-void fill(const QString& table, int rows) {
+// A new table of the grid's columns with rows of random texts.
+QString filledTable(int rows) {
+    const QString table = kz_stdfu_mod::CreateGridTable(columns());
+    if (table.isEmpty()) std::exit(1);
     QRandomGenerator r(20240611);
     kz::ScratchDb::Transaction unit(kz_stdfu_mod::ScratchDatabase);
     kz::ScratchInsert ins(kz_stdfu_mod::ScratchDatabase, table);
@@ -46,25 +56,55 @@ void fill(const QString& table, int rows) {
         ins.append();
     }
     unit.commit();
+    return table;
 }
 
+sqlite3* lite() { return kz_stdfu_mod::ScratchDatabase.sqlite().handle(); }
+
 // The raw engine: every row of the table in the order of the text column, read to the end.
-double rawOrderBy(const QString& table) {
-    sqlite3* db = kz_stdfu_mod::ScratchDatabase.sqlite().handle();
-    QElapsedTimer t;
-    t.start();
+void rawOrderBy(const QString& table) {
     sqlite3_stmt* st = nullptr;
     const QByteArray sql = QStringLiteral("SELECT rowid, \"KZ SF LINE\", usr_cnpj, usr_rsocial, usr_end, dec_valor FROM \"%1\" "
                                           "ORDER BY usr_rsocial")
                                .arg(table)
                                .toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) std::abort();
+    if (sqlite3_prepare_v2(lite(), sql.constData(), -1, &st, nullptr) != SQLITE_OK) std::abort();
     int64_t sum = 0;
     while (sqlite3_step(st) == SQLITE_ROW) sum += sqlite3_column_int64(st, 0) + sqlite3_column_bytes(st, 3);
     sqlite3_finalize(st);
-    const double ms = t.nsecsElapsed() / 1e6;
     if (sum == 0) std::abort();
-    return ms;
+}
+
+// The hand-written window: the table's rows read into its model in line order (the amount shown
+// with two decimals), shown and painted.
+std::unique_ptr<plain::FormWindow> plainOpen(const QString& table) {
+    auto w = std::make_unique<plain::FormWindow>(QStringLiteral("grade"), kWindow);
+    w->addTable(QRect(QPoint(0, 0), kWindow), {QStringLiteral("usr_cnpj"), QStringLiteral("usr_rsocial"), QStringLiteral("usr_end"),
+                                                QStringLiteral("dec_valor")});
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql =
+        QStringLiteral("SELECT usr_cnpj, usr_rsocial, usr_end, dec_valor FROM \"%1\" ORDER BY \"KZ SF LINE\"").arg(table).toUtf8();
+    sqlite3_prepare_v2(lite(), sql.constData(), -1, &st, nullptr);
+    std::vector<plain::Row> rows;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        plain::Row row = plain::rowOf(st, 3);
+        row << QString::number(sqlite3_column_int64(st, 3) / 1e4, 'f', 2);
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(st);
+    w->model()->setRows(std::move(rows));
+    w->showPainted();
+    return w;
+}
+
+// Our grid on the table, shown and painted.
+std::unique_ptr<kz::KzDataGrid> ourOpen(const QString& table) {
+    auto grid = std::make_unique<kz::KzDataGrid>();
+    grid->resize(kWindow);
+    grid->gridModel()->setTable(&kz_stdfu_mod::ScratchDatabase, table);
+    grid->show();
+    bench::untilPainted(grid.get());
+    return grid;
 }
 
 }  // namespace
@@ -72,67 +112,100 @@ double rawOrderBy(const QString& table) {
 int main(int argc, char** argv) {
     bool smoke = false;
     int rows = 100000;
-    for (int i = 1; i < argc; ++i) {
+    const bench::ColdChild cold = bench::coldChild(argc, argv);
+    for (int i = 1; i < argc && !cold.active; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0) smoke = true;
         else rows = std::atoi(argv[i]);
     }
     if (smoke) rows = 2000;
+    if (cold.active) rows = cold.extra.value(0).toInt();
+    const int rounds = smoke ? 1 : 7;
+    const int coldRuns = smoke ? 1 : 7;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    kzplat::setupApplication(app, QStringLiteral("grid_sort"));
     QTemporaryDir dir;
     qputenv("TEMP", dir.path().toUtf8());
 
-    const QString table = kz_stdfu_mod::CreateGridTable(columns());
-    if (table.isEmpty()) return 1;
-    fill(table, rows);
-
-    // The raw ORDER BY first, while no index on the column exists yet: best of three.
-    double raw = 1e18;
-    for (int i = 0; i < 3; ++i) raw = std::min(raw, rawOrderBy(table));
-
-    double open = 0, firstSort = 0, nextSort = 0;
-    {
+    if (cold.active) {
+        const QString table = filledTable(rows);
         QElapsedTimer t;
         t.start();
-        kz::KzDataGrid grid;
-        grid.resize(900, 600);
-        grid.gridModel()->setTable(&kz_stdfu_mod::ScratchDatabase, table);
-        grid.show();
-        grid.viewport()->repaint();
-        open = t.nsecsElapsed() / 1e6;
-        if (grid.Rows() != rows) return 2;
+        if (cold.side == QLatin1String("ours")) {
+            auto grid = ourOpen(table);
+            bench::printCold(bench::msSince(t));
+            grid->gridModel()->setTable(nullptr, QString());
+        } else {
+            auto w = plainOpen(table);
+            bench::printCold(bench::msSince(t));
+        }
+        kz_stdfu_mod::DropGridTable(table);
+        kz_stdfu_mod::OpenScratchDatabase(0);
+        return 0;
+    }
+
+    bench::Report report("grid_sort: " + std::to_string(rows) + " rows of 4 columns in a scratch table, a " +
+                         std::to_string(kWindow.width()) + "x" + std::to_string(kWindow.height()) + " grid; medians of " +
+                         std::to_string(rounds) + " interleaved rounds, cold of " + std::to_string(coldRuns) + " process runs");
+    bench::Series rawSort, plainOpening, ourOpening{"open"}, plainSort, firstSort{"first-click"}, nextSort{"next-click"};
+    for (int round = 0; round < rounds; ++round) {
+        const QString table = filledTable(rows);
+        std::unique_ptr<kz::KzDataGrid> grid;
+        std::unique_ptr<plain::FormWindow> hand;
+        // The openings in turns; the raw ORDER BY while no index on the column exists yet.
+        if (round % 2) {
+            bench::timed(plainOpening, [&] { hand = plainOpen(table); });
+            bench::timed(ourOpening, [&] { grid = ourOpen(table); });
+        } else {
+            bench::timed(ourOpening, [&] { grid = ourOpen(table); });
+            bench::timed(plainOpening, [&] { hand = plainOpen(table); });
+        }
+        if (grid->Rows() != rows || hand->model()->rowCount() != rows) return 2;
+        bench::timed(rawSort, [&] { rawOrderBy(table); });
 
         KZSUBOR sub;
         sub.SubBase(&kz_stdfu_mod::ScratchDatabase);
-        sub.SubControl(&grid);
+        sub.SubControl(grid.get());
         sub.SubTName(table);
         // A heading click: renumber by the column, the grid reads its rows again and paints.
-        auto click = [&] {
-            QElapsedTimer c;
-            c.start();
+        const auto click = [&] {
             sub.Reorder(1);
-            grid.ReBind();
-            grid.viewport()->repaint();
-            return c.nsecsElapsed() / 1e6;
+            grid->ReBind();
+            bench::untilPainted(grid.get());
         };
-        firstSort = click();
-        // Between clicks the program is idle: the column's index is built then, and the next
-        // clicks read in its order. Best of three (descending, ascending, descending).
-        nextSort = 1e18;
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            nextSort = std::min(nextSort, click());
+        bench::timed(plainSort, [&] {
+            plain::sortByHeading(hand->table(), 1);
+            bench::untilPainted(hand->table());
+        });
+        bench::timed(firstSort, click);
+        if (grid->gridModel()->text(0, 1) != hand->model()->row(0).at(1)) {
+            std::fprintf(stderr, "not sorted alike: %s, %s\n", qPrintable(grid->gridModel()->text(0, 1)),
+                         qPrintable(hand->model()->row(0).at(1)));
+            return 4;
         }
+        // Between clicks the program is idle: the column's index is built then, and the next
+        // click reads in its order.
+        QCoreApplication::processEvents();
+        bench::timed(nextSort, click);
         if (!sub.indexed(1)) return 3;
-        grid.gridModel()->setTable(nullptr, QString());
+        grid->gridModel()->setTable(nullptr, QString());
+        grid.reset();
+        kz_stdfu_mod::DropGridTable(table);
     }
-    kz_stdfu_mod::DropGridTable(table);
+    auto coldOpen = bench::coldRuns({QStringLiteral("ours"), QStringLiteral("plain")}, QStringLiteral("open"),
+                                    {QString::number(rows)}, coldRuns);
     kz_stdfu_mod::OpenScratchDatabase(0);
 
-    std::printf("grid_sort: %d rows of 4 columns in a scratch table\n", rows);
-    std::printf("  raw SQLite ORDER BY the text column, every row read:   %8.1f ms\n", raw);
-    std::printf("  grid opened on the table, to its first paint:          %8.1f ms\n", open);
-    std::printf("  sort by the text column, first click:                  %8.1f ms  (%.2fx raw)\n", firstSort, firstSort / raw);
-    std::printf("  sort by the text column, next clicks (index; best of 3):%7.1f ms  (%.2fx raw)\n", nextSort, nextSort / raw);
+    report.section("opening, to the grid painted");
+    report.baseline("hand", "hand-written window: the rows read into its model", plainOpening);
+    report.figure("our grid on the table", ourOpening, {{"hand", 1.5}});
+    report.section("sort by the text column");
+    report.baseline("raw", "raw SQLite ORDER BY the column, every row read", rawSort);
+    report.baseline("hand", "hand-written window's sort in memory, painted", plainSort);
+    report.figure("first click", firstSort, {{"raw", 2}, {"hand", 1.5}});
+    report.figure("next click (the column's index)", nextSort, {{"raw", 2}, {"hand", 1.5}});
+    report.section("first opening in a fresh process");
+    report.baseline("hand", "hand-written window", coldOpen[QStringLiteral("plain")]);
+    report.figure("our grid", coldOpen[QStringLiteral("ours")], {{"hand", 1.5}});
     return 0;
 }

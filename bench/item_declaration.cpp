@@ -2,16 +2,20 @@
 //   (a) opening it until the grid shows its lines (the window built, the taxpayer's name and the
 //       month's state read, the items summed for the header totals, the items read into the
 //       grid's scratch table, and read into it again by the key check that locks the header, the
-//       grid painted);
+//       window painted);
 //   (b) adding one item on the grid's new line: the clerk types the quantity, Tab and the unit
 //       value, then the Enter that ends the line is timed until the line is written, its scratch
-//       row added and the header totals moved in their boxes;
-// each against the same statements through raw libpq and the SQLite scratch database alone, in
-// the same run, best of N rounds. The raw side draws nothing: (a) includes the painting because
-// the grid shown is what an opening is for; for (b) the typing before the Enter (each key with its
-// paint pass) and the paint pass after it are printed apart.
+//       row added and the header totals moved in their boxes, and apart the paint after it;
+//   (c) the first opening in a fresh process;
+// each against a hand-written window of line edits and a table that runs the same statements
+// through libpq and shows what they read, and (a) and (b) against the same statements through
+// raw libpq and the SQLite scratch database alone; medians of interleaved rounds.
 //   item_declaration [--smoke]
 #include "bench/bench_db.h"
+#include "bench/common/cold_opening.h"
+#include "bench/common/measure.h"
+#include "bench/common/plain_record.h"
+#include "platform/qt/app_setup.h"
 #include "declarations/item_formulas.h"
 #include "declarations/item_declaration_windows.h"
 #include "platform/kzdata/kzdata.h"
@@ -28,6 +32,9 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTableView>
+
+#include <functional>
 
 namespace {
 
@@ -60,14 +67,130 @@ PGresult* run(PGconn* c, const char* name, std::initializer_list<const char*> pa
 
 kz::Money money(const QString& text) { return kz::Money::fromText(text).value_or(kz::Money()); }
 
+const QString kSum = QStringLiteral(
+    "SELECT prf_cod, usr_cnpj, cpt_ano, cpt_mes, spf_num, spf_item, spf_itema, spf_itemq, spf_itemv FROM DECTRN02A1 "
+    "WHERE prf_cod = ? AND usr_cnpj = ? AND cpt_ano = ? AND cpt_mes = ? AND spf_num = ? ORDER BY prf_cod, usr_cnpj, "
+    "cpt_ano, cpt_mes, spf_num");
+
+std::string placeholders(const QString& sql) { return kzdata::rewritePlaceholders(sql).toStdString(); }
+
+QString amount(double v) { return QString::number(v, 'f', 2); }
+
+// The hand-written declaration window: its totals kept as it shows them.
+struct PlainDeclaration {
+    std::unique_ptr<plain::FormWindow> window;
+    double total = 0, tax = 0;
+
+    void showTotals() {
+        window->field(QStringLiteral("spf_val"))->setText(amount(total));
+        window->field(QStringLiteral("spf_valtrib"))->setText(amount(total));
+        window->field(QStringLiteral("spf_iss"))->setText(amount(tax));
+    }
+    // The name, the month's state and the items summed, as the window's header start reads them.
+    void headerStart(PGconn* c) {
+        const kz::RecordDesc& desc = TDECTRN02A::Desc();
+        PGresult* r = plain::query(c, placeholders(desc.constants[0].sql), {prf, usr});
+        window->field(QStringLiteral("usr_rsocial"))->setText(plain::rowOf(r, 0, {0}).at(0));
+        PQclear(r);
+        PQclear(plain::query(c, placeholders(desc.constants[1].sql), {prf, "2026", "3"}));
+        r = plain::query(c, placeholders(kSum), {prf, usr, "2026", "3", "1"});
+        total = tax = 0;
+        for (int i = 0; i < PQntuples(r); ++i) {
+            const double t = std::atof(PQgetvalue(r, i, 8)) * std::atoi(PQgetvalue(r, i, 7));
+            total += t;
+            tax += t * std::atof(PQgetvalue(r, i, 6)) / 100;
+        }
+        PQclear(r);
+        showTotals();
+    }
+    // The window's statements in its order: the header's start, the items into the table, the
+    // header's start again, the header read for update and the items again (the key check shows
+    // the lines as they are stored then); then the window shown and painted.
+    void open(PGconn* c, const plain::Shape& shape) {
+        const kz::RecordDesc& desc = TDECTRN02A::Desc();
+        window = plain::formLike(desc, shape);
+        window->field(QStringLiteral("usr_cnpj"))->setText(QString::fromStdString(usr));
+        headerStart(c);
+        loadItems(c);
+        headerStart(c);
+        PGresult* r = plain::query(c, placeholders(desc.keyRead.sql), {prf, usr, "2026", "3", "1"});
+        window->field(QStringLiteral("spf_num"))->setText(QString::fromLatin1(PQgetvalue(r, 0, 4)));
+        window->field(QStringLiteral("spf_dia"))->setText(QString::fromLatin1(PQgetvalue(r, 0, 10)));
+        window->field(QStringLiteral("spf_benef"))->setText(amount(std::atof(PQgetvalue(r, 0, 11))));
+        PQclear(r);
+        loadItems(c);
+        QApplication::processEvents();
+        window->showPainted();
+    }
+    // The items into the table.
+    void loadItems(PGconn* c) {
+        const kz::RecordDesc& desc = TDECTRN02A::Desc();
+        PGresult* r = plain::query(c, placeholders(desc.lines.navigation.sql), {prf, usr, "2026", "3", "1", "0"});
+        std::vector<plain::Row> rows;
+        rows.reserve(static_cast<size_t>(PQntuples(r)));
+        for (int i = 0; i < PQntuples(r); ++i) {
+            const double unit = std::atof(PQgetvalue(r, i, 7)), rate = std::atof(PQgetvalue(r, i, 9));
+            const int quantity = std::atoi(PQgetvalue(r, i, 8));
+            const double t = unit * quantity;
+            rows.push_back({QString::fromLatin1(PQgetvalue(r, i, 5)), QString::number(quantity), amount(unit), amount(t),
+                            QString::number(rate, 'f', 1), amount(t * rate / 100), plain::rowOf(r, i, {6}).at(0)});
+        }
+        PQclear(r);
+        window->model()->setRows(std::move(rows));
+    }
+    // The Enter that ends a new item: the line read for update and written, its row added, the
+    // totals moved, painted.
+    void add(PGconn* c, const char* item) {
+        const kz::RecordDesc& desc = TDECTRN02A::Desc();
+        PQclear(plain::query(c, placeholders(desc.lines.lockRead.sql), {prf, usr, "2026", "3", "1", item}));
+        PQclear(plain::query(c, placeholders(desc.lines.insert.sql), {prf, usr, "2026", "3", "1", item, "", "10.00", "3", "0"}));
+        window->model()->appendRows({{QString::fromLatin1(item), QStringLiteral("3"), amount(10), amount(30), QStringLiteral("0.0"),
+                                      amount(0), QString()}});
+        total += 30;
+        showTotals();
+        bench::untilPainted(window.get());
+    }
+};
+
+// Our window opened, until it has run what its opening asked for and is painted.
+kz::RecordWindow* ourOpening() {
+    TDECTRN02A::KZObjDsp(QString::fromStdString(prf), QString::fromStdString(usr), 2026, 3, 1, QStringLiteral("ADM"));
+    kz::RecordWindow* window = kz::RecordWindow::loadedWindow(QStringLiteral("TDECTRN02A"));
+    if (!window) std::exit(2);
+    QApplication::processEvents();
+    bench::untilPainted(window);
+    return window;
+}
+
+int coldChild(const bench::ColdChild& cold) {
+    kz_stdfu_mod::OpenScratchDatabase(1);
+    return bench::timeColdOpening(
+        cold,
+        [](const std::function<void()>& shown) {
+            if (ourOpening()->lineGrid()->Rows() > 0) shown();
+        },
+        [&](PGconn* c) {
+            PlainDeclaration hand;
+            hand.open(c, plain::Shape::fromArgs(cold.extra));
+        });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bench::ColdChild cold = bench::coldChild(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    kzplat::setupApplication(app, QStringLiteral("item_declaration"));
+    // The print question after a commit: no; the deletion of a line: yes.
+    kz::seams::setMessageBox([](const kz::MessageBoxRequest& r) {
+        return r.text.startsWith(QStringLiteral("Imprimir")) ? kz::mb::No : kz::mb::Yes;
+    });
+    if (cold.active) return coldChild(cold);
     const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
     const int items = smoke ? 50 : 2000;
     const int rounds = smoke ? 2 : 15;
+    const int coldRuns = smoke ? 1 : 7;
     bench::SchemaDatabase db;
     PGconn* raw = db.conn();
     bench::exec(raw, "INSERT INTO admtrn01 (prf_cod, prf_nom) VALUES ('" + prf + "', 'PREFEITURA')");
@@ -79,18 +202,12 @@ int main(int argc, char** argv) {
                      "spf_itemq, spf_itema) SELECT '" + prf + "', '" + usr + "', 2026, 3, 1, g, 'SERVICO BANCARIO ' || g, "
                      "1 + g / 100.0, 1 + g % 7, 2.5 FROM generate_series(1, " + std::to_string(items) + ") g");
     bench::exec(raw, "ANALYZE");
-
-    // The print question after a commit: no; the deletion of a line: yes.
-    kz::seams::setMessageBox([](const kz::MessageBoxRequest& r) {
-        return r.text.startsWith(QStringLiteral("Imprimir")) ? kz::mb::No : kz::mb::Yes;
-    });
+    bench::Report report("item_declaration: a declaration of " + std::to_string(items) + " items; medians of " +
+                         std::to_string(rounds) + " interleaved rounds, cold of " + std::to_string(coldRuns) + " process runs");
 
     const kz::RecordDesc& desc = TDECTRN02A::Desc();
     const auto prepare = [&](const char* name, const QString& sql) {
-        std::string out;
-        int n = 0;
-        for (char c : sql.toStdString()) out += c == '?' ? "$" + std::to_string(++n) : std::string(1, c);
-        PGresult* r = PQprepare(raw, name, out.c_str(), 0, nullptr);
+        PGresult* r = PQprepare(raw, name, placeholders(sql).c_str(), 0, nullptr);
         if (PQresultStatus(r) != PGRES_COMMAND_OK) {
             std::fprintf(stderr, "%s: %s\n", name, PQresultErrorMessage(r));
             std::exit(2);
@@ -99,18 +216,15 @@ int main(int argc, char** argv) {
     };
     prepare("name", desc.constants[0].sql);
     prepare("month", desc.constants[1].sql);
-    prepare("sum", QStringLiteral(
-        "SELECT prf_cod, usr_cnpj, cpt_ano, cpt_mes, spf_num, spf_item, spf_itema, spf_itemq, spf_itemv FROM DECTRN02A1 "
-        "WHERE prf_cod = ? AND usr_cnpj = ? AND cpt_ano = ? AND cpt_mes = ? AND spf_num = ? ORDER BY prf_cod, usr_cnpj, "
-        "cpt_ano, cpt_mes, spf_num"));
+    prepare("sum", kSum);
     prepare("items", desc.lines.navigation.sql);
     prepare("key", desc.keyRead.sql);
     prepare("line", desc.lines.lockRead.sql);
     prepare("insert", desc.lines.insert.sql);
+    PGconn* handConn = bench::connect("");
 
     // The program's own count, so that the window's unload does not end the program.
     KZ_DISP_MOD::OpenObjectCount = 1;
-    const QString qprf = QString::fromStdString(prf), qusr = QString::fromStdString(usr);
     kz::ScratchDb& scratch = kz_stdfu_mod::ScratchDatabase;
     const QString table = QStringLiteral("_kzbench");
     kz_stdfu_mod::OpenScratchDatabase(1);
@@ -135,9 +249,9 @@ int main(int argc, char** argv) {
 
     long long sink = 0;
     int openTrips = 0, addTrips = 0;
-    qint64 rawOpen = -1, ourOpen = -1, rawAdd = -1, ourAdd = -1, ourTyping = -1, ourPaint = -1;
-    const auto best = [](qint64& b, qint64 v) { if (b < 0 || v < b) b = v; };
+    bench::Series rawOpen, plainOpen, ourOpen{"open"}, rawAdd, plainAdd, ourAdd{"add"}, ourPaint{"add-paint"}, ourAddPainted, ourTyping;
     kz::RecordWindow* window = nullptr;
+    plain::Shape shape;
 
     // The raw opening, the window's statements in its order: the name and the month's state and
     // the items summed (when the header level starts), the items read into a scratch table of the
@@ -193,43 +307,51 @@ int main(int argc, char** argv) {
     };
 
     for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer t;
-        t.start();
-        rawOpening();
-        best(rawOpen, t.nsecsElapsed());
-
-        const int before = kzdata::counters().roundTrips;
-        t.start();
-        TDECTRN02A::KZObjDsp(qprf, qusr, 2026, 3, 1, QStringLiteral("ADM"));
-        window = kz::RecordWindow::loadedWindow(QStringLiteral("TDECTRN02A"));
-        if (!window) return 2;
-        window->lineGrid()->repaint();
-        QApplication::processEvents();
-        best(ourOpen, t.nsecsElapsed());
-        openTrips = kzdata::counters().roundTrips - before;
-        if (window->lineGrid()->Rows() != items) {
-            std::fprintf(stderr, "the declaration was not shown: %d lines\n", window->lineGrid()->Rows());
-            return 1;
+        PlainDeclaration hand;
+        const std::function<void()> sides[3] = {
+            [&] { bench::timed(rawOpen, rawOpening); },
+            [&] {
+                if (shape.window.isEmpty()) return;  // the first round gives it our window's shape
+                bench::timed(plainOpen, [&] { hand.open(handConn, shape); });
+            },
+            [&] {
+                const int before = kzdata::counters().roundTrips;
+                bench::timed(ourOpen, [&] { window = ourOpening(); });
+                openTrips = kzdata::counters().roundTrips - before;
+                if (window->lineGrid()->Rows() != items) {
+                    std::fprintf(stderr, "the declaration was not shown: %d lines\n", window->lineGrid()->Rows());
+                    std::exit(1);
+                }
+                // The key check's row lock lasts until the session's next commit; the clerk's next
+                // commit comes before anyone else's opening, so the others' locking reads are not
+                // kept waiting.
+                kz::CommitWork();
+                if (shape.window.isEmpty()) {
+                    shape = plain::Shape::of(window, window->lineGrid());
+                    hand.open(handConn, shape);
+                }
+            }};
+        for (int k = 0; k < 3; ++k) sides[(k + round) % 3]();
+        if (hand.window->model()->rowCount() != items) {
+            std::fprintf(stderr, "the hand-written window shows %d lines\n", hand.window->model()->rowCount());
+            std::exit(1);
         }
         if (round + 1 < rounds) {
             window->unload();
             QApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            // A closed window's row lock lasts until the session's next commit; the clerk's next
-            // commit comes before the next opening, so the raw side's locking read is not kept waiting.
-            kz::CommitWork();
         }
     }
-    std::printf("a declaration of %d items, best of %d rounds\n", items, rounds);
-    std::printf("(a) opening it to the grid shown: round trips of the window %d (raw: 9)\n", openTrips);
-    std::printf("  window %8.2f ms   raw selects + scratch inserts %8.2f ms   ratio %5.2fx\n", ourOpen / 1e6, rawOpen / 1e6,
-                double(ourOpen) / double(rawOpen));
-    std::fflush(stdout);
 
     // (b) The items entered (the header written), then one item added per round on the new line.
+    PlainDeclaration hand;
+    hand.open(handConn, shape);
     kz::TwoLevelMachine& machine = *window->twoLevel();
     kz::KzDataGrid* grid = window->lineGrid();
+    // Ours the active window again, over the hand-written one.
+    window->raise();
     window->activateWindow();
+    for (int i = 0; i < 1000 && QApplication::activeWindow() != window; ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
     grid->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
     if (machine.level() != 2) {
@@ -239,72 +361,100 @@ int main(int argc, char** argv) {
     auto* totalBox = window->findChild<QLineEdit*>(QStringLiteral("edtKZA395"));
     bench::exec(raw, "BEGIN");
     bench::exec(raw, "SAVEPOINT s");
+    PQclear(plain::query(handConn, "BEGIN"));
+    PQclear(plain::query(handConn, "SAVEPOINT s"));
     for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer t;
-        t.start();
-        {
-            // Another new item number than the window's: its deleted item 0 stays locked by its
-            // transaction until the items are left.
-            PGresult* r = run(raw, "line", {prf.c_str(), usr.c_str(), "2026", "3", "1", "30000"});
-            sink += PQntuples(r);
-            PQclear(r);
-            r = run(raw, "insert", {prf.c_str(), usr.c_str(), "2026", "3", "1", "30000", "", "10.00", "3", "0"});
-            PQclear(r);
-            kz::ScratchStatement ins =
-                scratch.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(kz::ScratchDb::quote(table)));
-            ins.bind(1, int64_t(items)).bind(2, int64_t(30000)).bind(3, int64_t(3)).bind(4, *kz::Money::fromText(QStringLiteral("10.00")));
-            ins.bind(5, *kz::Money::fromText(QStringLiteral("30.00"))).bind(6, kz::Money()).bind(7, kz::Money()).bind(8, QString());
-            ins.execute();
-        }
-        best(rawAdd, t.nsecsElapsed());
-        bench::exec(raw, "ROLLBACK TO SAVEPOINT s");
-        scratch.prepare(QStringLiteral("DELETE FROM %1 WHERE spf_item = 30000").arg(kz::ScratchDb::quote(table))).execute();
-
-        const QString totalBefore = totalBox->text();
-        const int before = kzdata::counters().roundTrips;
-        t.start();
-        grid->SetCurrentCell(grid->Rows(), 1);
-        typeText(QStringLiteral("3"));
-        type(Qt::Key_Tab);
-        typeText(QStringLiteral("10.00"));
-        best(ourTyping, t.nsecsElapsed());
-        t.start();
-        {
-            QWidget* editor = QApplication::focusWidget();
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(editor, &press);
-            if (QApplication::focusWidget()) QApplication::sendEvent(QApplication::focusWidget(), &release);
-        }
-        best(ourAdd, t.nsecsElapsed());
-        t.start();
-        QApplication::processEvents();
-        best(ourPaint, t.nsecsElapsed());
-        addTrips = kzdata::counters().roundTrips - before;
-        if (grid->Rows() != items + 1 || totalBox->text() == totalBefore) {
-            std::fprintf(stderr, "the item was not added: %d lines, total %s -> %s\n", grid->Rows(), qPrintable(totalBefore),
-                         qPrintable(totalBox->text()));
-            return 1;
-        }
-        // The new item deleted again through the grid, outside the timing.
-        grid->SetCurrentCell(items, 1);
-        machine.deleteClicked();
-        QApplication::processEvents();
-        if (grid->Rows() != items || totalBox->text() != totalBefore) {
-            std::fprintf(stderr, "the item was not deleted: %d lines, total %s\n", grid->Rows(), qPrintable(totalBox->text()));
-            return 1;
-        }
+        // Other new item numbers than the window's: its deleted item stays locked by its
+        // transaction until the items are left.
+        const auto rawAdding = [&] {
+            bench::timed(rawAdd, [&] {
+                PGresult* r = run(raw, "line", {prf.c_str(), usr.c_str(), "2026", "3", "1", "30000"});
+                sink += PQntuples(r);
+                PQclear(r);
+                r = run(raw, "insert", {prf.c_str(), usr.c_str(), "2026", "3", "1", "30000", "", "10.00", "3", "0"});
+                PQclear(r);
+                kz::ScratchStatement ins =
+                    scratch.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?, ?)").arg(kz::ScratchDb::quote(table)));
+                ins.bind(1, int64_t(items)).bind(2, int64_t(30000)).bind(3, int64_t(3)).bind(4, *kz::Money::fromText(QStringLiteral("10.00")));
+                ins.bind(5, *kz::Money::fromText(QStringLiteral("30.00"))).bind(6, kz::Money()).bind(7, kz::Money()).bind(8, QString());
+                ins.execute();
+            });
+            bench::exec(raw, "ROLLBACK TO SAVEPOINT s");
+            scratch.prepare(QStringLiteral("DELETE FROM %1 WHERE spf_item = 30000").arg(kz::ScratchDb::quote(table))).execute();
+        };
+        const auto handAdding = [&] {
+            const QString before = hand.window->field(QStringLiteral("spf_val"))->text();
+            bench::timed(plainAdd, [&] { hand.add(handConn, "30001"); });
+            if (hand.window->model()->rowCount() != items + 1 || hand.window->field(QStringLiteral("spf_val"))->text() == before)
+                std::exit(1);
+            PQclear(plain::query(handConn, "ROLLBACK TO SAVEPOINT s"));
+            hand.window->model()->truncate(items);
+            hand.total -= 30;
+            hand.showTotals();
+            bench::untilPainted(hand.window.get());
+        };
+        const auto ourAdding = [&] {
+            const QString totalBefore = totalBox->text();
+            const int before = kzdata::counters().roundTrips;
+            bench::timed(ourTyping, [&] {
+                grid->SetCurrentCell(grid->Rows(), 1);
+                typeText(QStringLiteral("3"));
+                type(Qt::Key_Tab);
+                typeText(QStringLiteral("10.00"));
+            });
+            QElapsedTimer t;
+            t.start();
+            bench::timed(ourAdd, [&] {
+                QWidget* editor = QApplication::focusWidget();
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(editor, &press);
+                if (QApplication::focusWidget()) QApplication::sendEvent(QApplication::focusWidget(), &release);
+            });
+            bench::timed(ourPaint, [&] { bench::untilPainted(window); });
+            ourAddPainted.add(bench::msSince(t));
+            addTrips = kzdata::counters().roundTrips - before;
+            if (grid->Rows() != items + 1 || totalBox->text() == totalBefore) {
+                std::fprintf(stderr, "the item was not added: %d lines, total %s -> %s\n", grid->Rows(), qPrintable(totalBefore),
+                             qPrintable(totalBox->text()));
+                std::exit(1);
+            }
+            // The new item deleted again through the grid, outside the timing.
+            grid->SetCurrentCell(items, 1);
+            machine.deleteClicked();
+            QApplication::processEvents();
+            if (grid->Rows() != items || totalBox->text() != totalBefore) {
+                std::fprintf(stderr, "the item was not deleted: %d lines, total %s\n", grid->Rows(), qPrintable(totalBox->text()));
+                std::exit(1);
+            }
+        };
+        const std::function<void()> sides[3] = {rawAdding, handAdding, ourAdding};
+        for (int k = 0; k < 3; ++k) sides[(k + round) % 3]();
     }
     bench::exec(raw, "ROLLBACK");
+    PQclear(plain::query(handConn, "ROLLBACK"));
     scratch.dropTable(table);
     window->unload();
     QApplication::processEvents();
     kzdatadc_mod::EndDatabaseLibrary();
-    std::printf("(b) adding one item on the new line, from its Enter to the line written and the totals moved: round trips "
-                "of the window %d (raw: 2)\n", addTrips);
-    std::printf("  window %8.2f ms   raw select + insert + scratch insert %8.2f ms   ratio %5.2fx\n", ourAdd / 1e6,
-                rawAdd / 1e6, double(ourAdd) / double(rawAdd));
-    std::printf("  apart: the paint pass after the Enter %.2f ms; the typing before it (8 keys, each painted) %.2f ms\n",
-                ourPaint / 1e6, ourTyping / 1e6);
+    PQfinish(handConn);
+    auto coldOpen = bench::coldRuns({QStringLiteral("ours"), QStringLiteral("plain")}, QStringLiteral("open"), shape.args(), coldRuns);
+
+    report.section("(a) opening it to the grid shown");
+    report.note("round trips of the window: " + std::to_string(openTrips) + " (raw and hand-written: 9)");
+    report.baseline("raw", "raw selects + scratch inserts", rawOpen);
+    report.baseline("hand", "hand-written window: the statements shown, painted", plainOpen);
+    report.figure("TDECTRN02A", ourOpen, {{"raw", 2}, {"hand", 1.5}});
+    report.section("(b) adding one item on the new line, from its Enter");
+    report.note("round trips of the window: " + std::to_string(addTrips) + " (raw and hand-written: 2)");
+    report.baseline("raw", "raw select + insert + scratch insert", rawAdd);
+    report.baseline("hand", "hand-written window: select + insert, row and totals shown, painted", plainAdd);
+    report.figure("TDECTRN02A, to the line written and the totals moved", ourAdd, {{"raw", 2}});
+    report.figure("TDECTRN02A, the paint after it", ourPaint, {});
+    report.figure("TDECTRN02A, from the Enter to the window painted", ourAddPainted, {{"raw"}, {"hand", 1.5}});
+    report.figure("the typing before the Enter (8 keys, each painted)", ourTyping, {});
+    report.section("(c) first opening in a fresh process");
+    report.baseline("hand", "hand-written window", coldOpen[QStringLiteral("plain")]);
+    report.figure("TDECTRN02A", coldOpen[QStringLiteral("ours")], {{"hand", 1.5}});
     return sink >= 0 ? 0 : 1;
 }

@@ -102,12 +102,14 @@ std::optional<QString> unseal(const QString& name, const QString& text) {
 }
 
 // The whole content of a regular file; nothing for anything else. The file is opened without
-// waiting, so a FIFO or a device put in a value file's place cannot hold the program.
-std::optional<QByteArray> readRegularFile(const QString& file) {
+// waiting, so a FIFO or a device put in a value file's place cannot hold the program. With
+// privateOnly, only a file of this user that nobody else may read or write counts.
+std::optional<QByteArray> readRegularFile(const QString& file, bool privateOnly = false) {
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        (privateOnly && (info.st_uid != ::geteuid() || (info.st_mode & 0777) != 0600))) {
         ::close(fd);
         return std::nullopt;
     }
@@ -127,6 +129,9 @@ std::optional<QByteArray> readRegularFile(const QString& file) {
     return content;
 }
 
+// The value of a file, as read() gives it; with privateOnly, of a private file of this user only.
+std::optional<QString> readValue(const QString& name, bool privateOnly);
+
 }  // namespace
 
 QString fileName(const QString& name) {
@@ -140,6 +145,11 @@ QString childElement(const QString& name) { return xmlName(rtrimBlanks(name).toU
 void write(const QString& name, const QString& value) {
     const QString enciphered = seal(name, value);
     if (enciphered.isEmpty()) kz::raiseError(5, QStringLiteral("The value could not be enciphered: ") + name);
+    // A private file that reads as this value already is left as it is: replacing a file by
+    // renaming over it makes the file system write the new one out at once, which under a busy
+    // disk costs milliseconds a value, and a program start writes a dozen values that seldom
+    // change from one start to the next.
+    if (const auto current = readValue(name, true); current && current == unseal(name, enciphered)) return;
 
     QByteArray xml;
     QXmlStreamWriter w(&xml);
@@ -167,8 +177,12 @@ void write(const QString& name, const QString& value) {
     }
 }
 
-std::optional<QString> read(const QString& name) {
-    const auto content = readRegularFile(fileName(name));
+std::optional<QString> read(const QString& name) { return readValue(name, false); }
+
+namespace {
+
+std::optional<QString> readValue(const QString& name, bool privateOnly) {
+    const auto content = readRegularFile(fileName(name), privateOnly);
     if (!content) return std::nullopt;
     QXmlStreamReader r(*content);
     const QString root = rootElement(name);
@@ -188,7 +202,11 @@ std::optional<QString> read(const QString& name) {
         }
     }
     if (r.hasError() || children.empty() || children.front().trimmed().isEmpty()) return std::nullopt;
+    // A file left as it is must be one that a write would have made: one child.
+    if (privateOnly && children.size() != 1) return std::nullopt;
     return unseal(name, children.back());
 }
+
+}  // namespace
 
 }  // namespace kz::valuestore

@@ -31,6 +31,31 @@ namespace kz {
 
 namespace {
 
+// A line's value into the load's batch, as a scratch statement would bind it. False for a value
+// the batch does not keep (a floating-point number a hook set), whose line is then written alone.
+bool putValue(ScratchBatchInsert& batch, int column, const QVariant& value) {
+    if (!value.isValid() || value.isNull()) {
+        batch.setNull(column);
+        return true;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::Bool: batch.set(column, static_cast<int64_t>(value.toLongLong())); return true;
+    case QMetaType::Double:
+    case QMetaType::Float: return false;
+    case QMetaType::QString: batch.set(column, value.toString()); return true;
+    default:
+        if (value.metaType() == QMetaType::fromType<Money>()) batch.set(column, value.value<Money>());
+        else if (value.metaType() == QMetaType::fromType<Date>()) batch.set(column, value.value<Date>());
+        else batch.set(column, value.toString());
+        return true;
+    }
+}
+
 QHash<QString, QPointer<ListWindow>>& windows() {
     static QHash<QString, QPointer<ListWindow>> all;
     return all;
@@ -509,6 +534,7 @@ void ListWindow::PanelUnload() {
     for (auto& list : m_columnLists)
         if (list) list->Clear();
     m_sorter.reset();
+    m_batch.reset();
     m_grid->gridModel()->setTable(nullptr, {});
     kz_stdfu_mod::DropGridTable(m_table);
     m_table.clear();
@@ -813,7 +839,21 @@ void ListWindow::loadPage(int mode, qint64 upTo) {
     qint64 added = 0;
     {
         ScratchDb::Transaction unit(db);
-        ScratchInsert insert(db, m_table);
+        // The lines go in many to a statement; nothing reads the table before the load ends. A
+        // load that stops before its end (closing, an error) drops the lines it has not written.
+        if (!m_batch) m_batch = std::make_unique<ScratchBatchInsert>(db, m_table);
+        ScratchBatchInsert& batch = *m_batch;
+        struct DropUnwritten {
+            std::unique_ptr<ScratchBatchInsert>& batch;
+            bool done = false;
+            ~DropUnwritten() {
+                if (!done) batch.reset();
+            }
+        } unwritten{m_batch};
+        // The grid takes the lines' order from the load when every line went through the batch.
+        const QVector<Bookmark> shown = mode == 1 ? QVector<Bookmark>() : m_grid->gridModel()->order();
+        batch.takeRowIds();
+        bool ordered = true;
         while (m_status != kzdatadc_mod::ST_NOT_FOUND) {
             if (paged && m_lastLine >= upTo + PageSize && (firstPass || added > PageSize)) {
                 pageFull = true;
@@ -823,9 +863,19 @@ void ListWindow::loadPage(int mode, qint64 upTo) {
             const bool accepted = !m_desc.acceptRow || m_desc.acceptRow(*this);
             if (accepted) {
                 ++m_lastLine;
-                insert.set(0, m_lastLine);
-                for (int c = 0; c < m_lineSource.size(); ++c) insert.set(c + 1, m_row[m_lineSource[c]]);
-                insert.append();
+                batch.set(0, m_lastLine);
+                bool kept = true;
+                for (int c = 0; c < m_lineSource.size() && kept; ++c) kept = putValue(batch, c + 1, m_row[m_lineSource[c]]);
+                if (kept) {
+                    batch.append();
+                } else {
+                    batch.flush();
+                    ordered = false;
+                    ScratchInsert insert(db, m_table);
+                    insert.set(0, m_lastLine);
+                    for (int c = 0; c < m_lineSource.size(); ++c) insert.set(c + 1, m_row[m_lineSource[c]]);
+                    insert.append();
+                }
                 if (m_desc.rowAdded) m_desc.rowAdded(*this);
                 if (isClosing()) return;
             }
@@ -834,11 +884,15 @@ void ListWindow::loadPage(int mode, qint64 upTo) {
             firstPass = false;
             if (accepted) ++added;
         }
+        batch.flush();
         unit.commit();
+        unwritten.done = true;
+        if (ordered) m_grid->gridModel()->adoptOrder(shown + batch.takeRowIds());
     }
     if (m_status == kzdatadc_mod::ST_NOT_FOUND) m_allLoaded = true;
     if (added == 0 && !pageFull) m_allLoaded = true;
-    if (db.rowCount(m_table) == 0) m_empty = true;
+    // Only a load adds lines, and the first load of a reload starts from an empty table.
+    if (m_lastLine < 0) m_empty = true;
 }
 
 QString ListWindow::cellText(int column, const QVariant& stored) const {

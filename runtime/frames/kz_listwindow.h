@@ -36,6 +36,7 @@ class QPushButton;
 namespace kz {
 
 class KzDataGrid;
+class ScratchBatchInsert;
 
 class ListWindow : public WorkPanel {
     Q_OBJECT
@@ -178,6 +179,9 @@ private:
     QHash<QString, QPointer<QLabel>> m_labels;
     std::unique_ptr<KZSUBOR> m_sorter;
     std::unique_ptr<Stmt> m_stmt;
+    // The loads' writer into the scratch table, kept for the showing so that each page does not
+    // prepare its statements again; dropped with the table and whenever a load stops halfway.
+    std::unique_ptr<ScratchBatchInsert> m_batch;
     QString m_table;
 
     qint64 m_lastLine = -1;

@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTextLayout>
+#include <algorithm>
 #include <optional>
 #include <sqlite3.h>
 
@@ -109,8 +110,6 @@ QVector<Bookmark> KzGridModel::readOrder(qint64 afterLine, Bookmark afterRowid, 
         if (tail) {
             if (m_orderKind == RowOrder::LineNumber) st.bind(1, static_cast<int64_t>(afterLine));
             st.bind(2, static_cast<int64_t>(afterRowid));
-        } else {
-            out.reserve(static_cast<qsizetype>(m_db->rowCount(m_table)));
         }
         while (st.next()) out.append(st.int64(0));
     } catch (const KzError&) {
@@ -144,6 +143,20 @@ void KzGridModel::reread() {
 
 void KzGridModel::appendNewRows() {
     if (!hasTable()) return;
+    // An adopted order that goes on from the rows shown names the new ones.
+    if (m_adoptedAt >= 0 && sqlite3_total_changes64(m_db->sqlite().handle()) == m_adoptedAt && m_adopted.size() > m_order.size() &&
+        std::equal(m_order.cbegin(), m_order.cend(), m_adopted.cbegin())) {
+        const int first = dataRowCount();
+        beginInsertRows({}, first, static_cast<int>(m_adopted.size()) - 1);
+        for (qsizetype i = m_order.size(); i < m_adopted.size(); ++i) {
+            if (m_rowOfValid) m_rowOf.insert(m_adopted[i], static_cast<int>(m_order.size()));
+            m_order.append(m_adopted[i]);
+        }
+        m_adopted.clear();
+        m_adoptedAt = -1;
+        endInsertRows();
+        return;
+    }
     if (m_order.isEmpty()) {
         const QVector<Bookmark> all = readOrder(0, 0, false);
         if (all.isEmpty()) return;

@@ -70,11 +70,12 @@ public:
 
     // Re-reads the table: the rows' order and count; cached rows are dropped.
     void reread();
-    // The rows' order as whoever just wrote the line numbers knows it: the next reread takes it
-    // instead of reading the table, unless the database changed meanwhile.
+    // The rows' order as whoever just wrote the line numbers or added the rows knows it: the next
+    // reread takes it instead of reading the table, unless the database changed meanwhile.
     void adoptOrder(QVector<Bookmark> order);
     // Shows rows that were added to the table after the rows already shown, without a reset (a
-    // page loaded as the grid scrolls). With line-number order, new lines sort after the old.
+    // page loaded as the grid scrolls). With line-number order, new lines sort after the old. An
+    // adopted order that begins with the rows shown gives the new rows without reading the table.
     void appendNewRows();
     // Drops the cached copy of a row changed in the table.
     void invalidate(Bookmark bm);

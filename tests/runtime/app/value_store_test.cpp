@@ -254,6 +254,46 @@ TEST_F(ValueStore, WrittenFileIsPrivateEncipheredXmlOfOneChild) {
     EXPECT_EQ(QDir().entryList(QDir::Files), QStringList{file});
 }
 
+TEST_F(ValueStore, AValueWrittenAgainIsLeftInItsFileOnlyWhenTheFileIsAsAWriteWouldMakeIt) {
+    // Writing what a private file of one value holds already leaves the file alone; anything else
+    // (another value, a file others may read, a file of two values) is replaced as ever.
+    struct Case {
+        const char* name;
+        const char* again;
+        std::function<void(const QString& file)> meddle;
+        bool left;
+    };
+    const QString one = storedText("7");
+    const Case cases[] = {
+        {"same", " 7 ", {}, true},
+        {"other", "8", {}, false},
+        {"readable", "7", [](const QString& f) { ::chmod(f.toLocal8Bit().constData(), 0644); }, false},
+        {"twoValues", "7",
+         [&one](const QString& f) {
+             const QByteArray root = kz::valuestore::rootElement("kztwoValues").toLatin1();
+             const QByteArray child = "<" + kz::valuestore::childElement("kztwoValues").toLatin1() + ">" + one.toLatin1() + "</" +
+                                      kz::valuestore::childElement("kztwoValues").toLatin1() + ">";
+             writeFile(f, "<" + root + ">" + child + child + "</" + root + ">");
+             ::chmod(f.toLocal8Bit().constData(), 0600);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("kz%1").arg(c.name);
+        const QString file = kz::valuestore::fileName(name);
+        PP_VARPUT(name, "7");
+        if (c.meddle) c.meddle(file);
+        struct stat before {};
+        ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &before), 0);
+        PP_VARPUT(name, c.again);
+        struct stat after {};
+        ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.left) << c.name;
+        EXPECT_EQ(after.st_mode & 0777, 0600u) << c.name;
+        EXPECT_EQ(get(name), QString::fromLatin1(c.again).trimmed()) << c.name;
+    }
+}
+
 TEST_F(ValueStore, PutAndGetAsTheProgramsUseThem) {
     PP_VARPUT("sysImpTipo", " 0 ");
     EXPECT_EQ(get("sysImpTipo"), "0");

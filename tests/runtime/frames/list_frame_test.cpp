@@ -220,6 +220,29 @@ TEST_F(ListFrame, HeadingClicksSortUpThenDownAndTheLinesAreRenumberedFromZero) {
     });
 }
 
+TEST_F(ListFrame, ValuesAHookSetsAreLoadedWhateverTheirKindAmongTheFetchedLines) {
+    // Lines go into the table many at a time; a line whose hook set a value of another kind (a
+    // floating-point code, an empty name) takes its place among them all the same.
+    addUsers(120);
+    ListDesc desc = users("WTSTKINDS", kz::ListKind::LoadAll, true);
+    desc.acceptRow = [](ListWindow& w) {
+        const int code = w.row("usrw_cod").toInt();
+        if (code % 7 == 0) w.setRow("usrw_cod", double(code) + 1000);
+        if (code % 11 == 0) w.setRow("usrw_nom", QVariant());
+        return true;
+    };
+    show(desc, [](ListWindow& w) {
+        const QStringList codes = column(w, 0), names = column(w, 1);
+        ASSERT_EQ(codes.size(), 120);
+        for (int code = 1; code <= 120; ++code) {
+            const int shown = code % 7 == 0 ? code + 1000 : code;
+            EXPECT_EQ(codes[code - 1], QStringLiteral("%1").arg(shown, 6, 10, QLatin1Char('0'))) << code;
+            EXPECT_EQ(names[code - 1].isEmpty(), code % 11 == 0) << code;
+        }
+        w.RequestClose();
+    });
+}
+
 TEST_F(ListFrame, ACloseAskedForWhileTheListLoadsIsRefused) {
     addUsers(20);
     ListDesc desc = users("WTSTBUSY");

@@ -232,6 +232,32 @@ TEST(Grid, PagedListSortedAfterTheFirstPageAppendsLaterPagesAfterIt) {
     EXPECT_EQ(grid.gridModel()->text(249, 0), "K000249");
 }
 
+TEST(Grid, RowsAddedAfterTheShownOnesComeFromAnAdoptedOrderOnlyWhileTheTableIsUnchanged) {
+    // The loader that added rows may hand their order over; the grid takes it only when it goes
+    // on from the rows shown and nothing changed the database since, else it reads the table.
+    enum class Meanwhile { Nothing, RowInserted, OtherStart };
+    for (const Meanwhile meanwhile : {Meanwhile::Nothing, Meanwhile::RowInserted, Meanwhile::OtherStart}) {
+        GridTable t(codeAndName());
+        t.fill(0, 3);
+        kz::KzDataGrid grid;
+        grid.gridModel()->setTable(t.db(), t.name());
+        const QVector<kz::Bookmark> shown = grid.gridModel()->order();
+        t.fill(3, 5);
+        QVector<kz::Bookmark> adopted = shown;
+        adopted << shown.last() + 2 << shown.last() + 1;  // the two new rows, the later one first
+        if (meanwhile == Meanwhile::OtherStart) std::swap(adopted[0], adopted[1]);
+        grid.gridModel()->adoptOrder(adopted);
+        if (meanwhile == Meanwhile::RowInserted) t.fill(5, 6);
+        grid.gridModel()->appendNewRows();
+        const QStringList expected = meanwhile == Meanwhile::Nothing
+                                         ? QStringList{"K000000", "K000001", "K000002", "K000004", "K000003"}
+                                     : meanwhile == Meanwhile::RowInserted
+                                         ? QStringList{"K000000", "K000001", "K000002", "K000003", "K000004", "K000005"}
+                                         : QStringList{"K000000", "K000001", "K000002", "K000003", "K000004"};
+        EXPECT_EQ(gridColumn(grid, 0), expected) << static_cast<int>(meanwhile);
+    }
+}
+
 // An editable line grid as the record windows run it: the window answers the add, write and
 // delete requests from its scratch table and refuses through the cancel points.
 struct LineGrid {
