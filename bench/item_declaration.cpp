@@ -17,7 +17,7 @@
 #include "bench/common/plain_record.h"
 #include "platform/qt/app_setup.h"
 #include "declarations/item_formulas.h"
-#include "declarations/tdectrn02a.h"
+#include "declarations/item_declaration_windows.h"
 #include "platform/kzdata/kzdata.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/core/kz_seams.h"

@@ -5,7 +5,7 @@
 //   postal_report [--smoke] [--keep FOLDER]
 #include "bench/bench_db.h"
 #include "platform/qt/app_setup.h"
-#include "registers/rcadrpt.h"
+#include "registers/register_list_reports.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/reports/kz_rpreview.h"
 

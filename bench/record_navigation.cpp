@@ -14,7 +14,7 @@
 #include "bench/common/no_boxes.h"
 #include "bench/common/plain_record.h"
 #include "platform/qt/app_setup.h"
-#include "registers/tcadtrn01.h"
+#include "registers/postal_code_register.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/frames/kz_recordmachine.h"

@@ -13,7 +13,7 @@
 #include "bench/common/plain_record.h"
 #include "platform/kzdata/kzdata.h"
 #include "platform/qt/app_setup.h"
-#include "registers/tcadtrn04.h"
+#include "registers/taxpayer_register.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/db/kz_scratch.h"

@@ -1,3 +1,4 @@
+// Holds RDECRPT35 and RDECRPT36.
 #include "declarations/consistency_reports.h"
 
 #include "runtime/reports/kz_reportframe.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds RDECRPT35 and RDECRPT36.
 // The consistency reports of a month's typed documents: every document typed into one
 // taxpayer's month declaration, one line each, with the month's total, under a header naming the
 // taxpayer and the competence. Each is called by creating it; the report opens in the preview.

@@ -1,12 +1,13 @@
+// Holds TDECTRN03 and TDECTRN14.
 #include "declarations/contracted_services.h"
 #include "declarations/typed_search_targets.h"
 
 #include "declarations/declaration_checks.h"
 #include "declarations/declared_document_lists.h"
-#include "declarations/padmprc08.h"
+#include "declarations/cnpj_cpf_entry.h"
 #include "declarations/panel_targets.h"
 #include "declarations/rule_procedures.h"
-#include "registers/pcadprc.h"
+#include "registers/register_lookups.h"
 #include "searches/search_targets.h"
 #include "runtime/core/kz_seams.h"
 #include "runtime/frames/kz_recordmachine.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds TDECTRN03 and TDECTRN14.
 // The declarations of contracted services: a contractor declares, for one competence month, each
 // fiscal document of the services it took, one row per provider, document type and number, with
 // up to three service items (value, rate, place of service) and the tax withheld. Tax substitutes

@@ -1,3 +1,4 @@
+// Holds PDECPRC07 and PDECPRC11.
 #include "declarations/declaration_checks.h"
 
 #include "runtime/db/kz_stmt.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds PDECPRC07 and PDECPRC11.
 // The two questions the declarations of contracted services ask while a document is typed:
 // whether the provider's month is closed already, and whether the same fiscal document was
 // declared elsewhere. Both only read, and neither shows a message: the window turns the answer

@@ -1,3 +1,4 @@
+// Holds WKZ00X4 and WKZ0184.
 #include "declarations/declared_document_lists.h"
 
 #include "runtime/frames/kz_listwindow.h"

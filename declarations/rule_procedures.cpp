@@ -1,3 +1,4 @@
+// Holds PDECPRC02, PDECPRC03, PDECPRC04, PDECPRC04C, PDECPRC06, PDECPRC09 and PDECPRC28A.
 #include "declarations/rule_procedures.h"
 
 #include "runtime/text/kz_strf_mod.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds PDECPRC02, PDECPRC03, PDECPRC04, PDECPRC04C, PDECPRC06, PDECPRC09 and PDECPRC28A.
 // The small procedures that the declaration and invoice windows call while a row is entered, and
 // the one that records in which competence a form was declared. None shows a message: each caller
 // turns the answer into its own. Found results are 1 for yes, 0 for no.

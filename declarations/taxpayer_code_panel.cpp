@@ -1,7 +1,7 @@
 #include "declarations/taxpayer_code_panel.h"
 
 #include "menu/menu_proc.h"
-#include "registers/pcadprc02.h"
+#include "registers/support_entity_name.h"
 #include "runtime/core/kz_seams.h"
 #include "runtime/procs/pp_cnpjcpf.h"
 #include "runtime/ui/kz_axfun.h"

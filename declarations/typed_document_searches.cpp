@@ -1,3 +1,4 @@
+// Holds WDECWKP09, WDECWKP11, WDECWKP09A and WDECWKP09B.
 #include "declarations/typed_document_searches.h"
 
 #include "declarations/consistency_reports.h"

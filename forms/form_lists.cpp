@@ -1,3 +1,4 @@
+// Holds WKZ01E2 and WKZ01G2.
 #include "forms/form_lists.h"
 
 #include "runtime/frames/kz_listwindow.h"

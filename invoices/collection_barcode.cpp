@@ -1,3 +1,4 @@
+// Holds PRECPRC04, PDIGITO1043, PDIGITO10 and PGERACODIGOBARRA.
 #include "invoices/collection_barcode.h"
 
 #include "platform/report/i2of5.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds PRECPRC04, PDIGITO1043, PDIGITO10 and PGERACODIGOBARRA.
 // The collection bar code of a payment document: 44 digits in the banks' layout for collections
 // of public bodies, printed as a typeable line of four blocks and as bars.
 //

@@ -1,3 +1,4 @@
+// Holds PDECPRC25.
 #include "invoices/form_reservation.h"
 
 #include "runtime/core/kz_date.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds PDECPRC25.
 // The reservation of a pre-printed invoice form: the municipality's lowest form that is neither
 // used nor cancelled is marked used, released to the issuing taxpayer under the taxpayer's next
 // invoice number, and given the empty invoice row that the invoice window then fills. The three

@@ -1,3 +1,4 @@
+// Holds WDECWKP17 and WKZ0134.
 #include "invoices/invoice_lists.h"
 
 #include "declarations/panel_targets.h"

@@ -1,3 +1,4 @@
+// Holds PDECPRC31 and PDECPRC29.
 #include "invoices/invoice_lookups.h"
 
 #include "menu/menu_targets.h"

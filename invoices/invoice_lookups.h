@@ -1,4 +1,5 @@
 #pragma once
+// Holds PDECPRC31 and PDECPRC29.
 // Two read-only lookups of the stand-alone invoices: the invoice still waiting to be printed
 // (the main menu's invoice entry opens it before it lets a new one be started), and the service
 // taker's withholding flag that an invoice takes over.

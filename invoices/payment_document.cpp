@@ -1,3 +1,4 @@
+// Holds PDECPRC01.
 #include "invoices/payment_document.h"
 
 #include "invoices/collection_barcode.h"

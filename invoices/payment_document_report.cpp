@@ -1,3 +1,4 @@
+// Holds RDECRPT13.
 #include "invoices/payment_document_report.h"
 
 #include "invoices/collection_barcode.h"

@@ -1,9 +1,10 @@
+// Holds U23122.
 #include "invoices/print_handoff.h"
 
 #include "invoices/payment_document.h"
 #include "invoices/payment_document_report.h"
-#include "menu/adm_lookups.h"
-#include "registers/pcadprc34.h"
+#include "menu/municipality_lookups.h"
+#include "registers/simples_flag_lookup.h"
 #include "runtime/text/kz_strf_mod.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/app/kz_pp_var.h"

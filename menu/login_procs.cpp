@@ -1,3 +1,4 @@
+// Holds PP_CODIFICASENHA, PADMPRC00CW and PADMPRC00B.
 #include "menu/login_procs.h"
 
 #include "menu/menu_proc.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds PP_CODIFICASENHA, PADMPRC00CW and PADMPRC00B.
 // The procedures behind the login: the password encoding of the users' stored passwords, the
 // user lookup and the master access code. Each is a procedure object: creating it is the call
 // (write the one-argument calls with braces: PP_CODIFICASENHA{password};).

@@ -1,5 +1,5 @@
 // The main program: the application object, then the runtime's entry with the main menu window.
-#include "menu/uquorviaweb_entry.h"
+#include "menu/main_menu_entry.h"
 #include "platform/qt/app_setup.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/core/kz_error.h"

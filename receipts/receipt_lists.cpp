@@ -1,3 +1,4 @@
+// Holds WKZ0122, WKZ0142, WKZ0152, WKZ0162 and WKZ0172.
 #include "receipts/receipt_lists.h"
 
 #include "runtime/db/kz_stmt.h"

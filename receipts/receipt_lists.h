@@ -1,4 +1,5 @@
 #pragma once
+// Holds WKZ0122, WKZ0142, WKZ0152, WKZ0162 and WKZ0172.
 // The selection lists of the receipt windows, one per receipt table: a taxpayer's receipts of
 // one municipality, narrowed by "from" filters (every filter is a lower bound), sortable by any
 // column. Each hands back the chosen receipt's number, or 0 when it is closed without a choice;

@@ -1,3 +1,4 @@
+// Holds RDECRPT10, RDECRPT14, RDECRPT16, RDECRPT21 and RDECRPT22.
 #include "receipts/receipt_report.h"
 
 #include "runtime/db/kz_stmt.h"

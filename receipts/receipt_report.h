@@ -1,4 +1,5 @@
 #pragma once
+// Holds RDECRPT10, RDECRPT14, RDECRPT16, RDECRPT21 and RDECRPT22.
 // The one-page receipt of a delivery: one report in five configurations, one per receipt table.
 // A receipt shows the municipality, the title of its kind, the taxpayer's register data, the
 // receipt's own data where its kind has any (the invoice range, the reference month or the

@@ -1,8 +1,9 @@
+// Holds TDECTRN08, TDECTRN10, TDECTRN11, TDECTRN12 and TDECTRN13.
 #include "receipts/receipt_windows.h"
 
-#include "declarations/padmprc08.h"
+#include "declarations/cnpj_cpf_entry.h"
 #include "declarations/panel_targets.h"
-#include "receipts/pdecprc21.h"
+#include "receipts/receipt_counter.h"
 #include "receipts/receipt_lists.h"
 #include "receipts/receipt_report.h"
 #include "runtime/core/kz_seams.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds TDECTRN08, TDECTRN10, TDECTRN11, TDECTRN12 and TDECTRN13.
 // The receipt windows: one record window in five configurations, each issuing the numbered
 // receipts of one kind of delivery to a taxpayer and keeping them in its own table. Each window
 // is opened beside the others for one municipality and one taxpayer (TDECTRN12 also for one

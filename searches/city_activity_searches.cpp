@@ -1,3 +1,4 @@
+// Holds WKZ00J0 and WKZ00G1.
 #include "searches/city_activity_searches.h"
 
 #include "runtime/frames/kz_listwindow.h"

@@ -1,3 +1,4 @@
+// Holds WKZ00B0, WKZ0091, WKZ00M1 and WKZ01N1.
 #include "searches/register_lists.h"
 
 #include "runtime/frames/kz_listwindow.h"

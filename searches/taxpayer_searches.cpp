@@ -1,3 +1,4 @@
+// Holds WKZ00D1, WCADWKP11, WKZ00F1, WCADWKP12, WCADWKP01, WCADWKP08, WCADWKP13, WCADWKP15, WCADWKP16 and WCADWKP16A.
 #include "searches/taxpayer_searches.h"
 
 #include "runtime/frames/kz_listwindow.h"

@@ -1,3 +1,4 @@
+// Holds PP_RETIRAACENTOS, PP_FILTRAALFANUMBERPLUS, PP_PADC_120, PP_PADC_100, PP_PADC_80 and PP_PADC_60.
 #include "printprograms/common/print_text.h"
 
 #include "runtime/text/kz_strf_mod.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds PP_RETIRAACENTOS, PP_FILTRAALFANUMBERPLUS, PP_PADC_120, PP_PADC_100, PP_PADC_80 and PP_PADC_60.
 // The texts the print programs send to a printer in its text mode: accents replaced, characters
 // the printer's character set lacks dropped, lines centred in a fixed number of columns.
 // Procedures of the usual shape: creating the object is the call (write the one-argument calls

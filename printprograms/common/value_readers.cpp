@@ -1,3 +1,4 @@
+// Holds PP_VARGETN3 and PP_VARGETN6.
 #include "printprograms/common/value_readers.h"
 
 #include "runtime/app/kz_pp_var.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Holds PP_VARGETN3 and PP_VARGETN6.
 // The numeric readers of the value store that the print programs use: the value stored under a
 // name, read as a number. Procedures of the usual shape: creating the object is the call.
 #include "runtime/core/kz_procedure.h"

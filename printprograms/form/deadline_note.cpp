@@ -1,10 +1,11 @@
+// Holds the print class of OFRMIMP09.
 #include "printprograms/form/deadline_note.h"
 
 #include "printprograms/common/print_main.h"
 #include "printprograms/common/text_print_job.h"
 #include "printprograms/common/value_readers.h"
 #include "printprograms/form/form_row_lock.h"
-#include "printprograms/form/pfrmprc03c.h"
+#include "printprograms/form/form_deadline_update.h"
 #include "runtime/core/kz_error.h"
 #include "runtime/core/kz_axfun_screen.h"
 #include "runtime/db/kz_stmt.h"

@@ -1,6 +1,7 @@
+// Holds the print class of OFRMIMP01, OFRMIMP02 and OFRMIMP03.
 #include "printprograms/form/form_print.h"
 
-#include "forms/pfrmprc03.h"
+#include "forms/form_printed_flag.h"
 #include "printprograms/common/print_main.h"
 #include "printprograms/common/print_text.h"
 #include "printprograms/common/text_print_job.h"

@@ -1,10 +1,11 @@
+// Holds the print class of OAVLIMP01, OAVLIMP02 and OAVLIMP03.
 #include "printprograms/invoice/invoice_print.h"
 
 #include "printprograms/common/print_main.h"
 #include "printprograms/common/print_text.h"
 #include "printprograms/common/text_print_job.h"
 #include "printprograms/common/value_readers.h"
-#include "printprograms/invoice/pfrmprc03b.h"
+#include "printprograms/invoice/invoice_printed_flag.h"
 #include "runtime/text/kz_strf_mod.h"
 #include "runtime/core/kz_axfun_screen.h"
 #include "runtime/text/kz_stdfu_format.h"

@@ -1,10 +1,10 @@
 // The competence-month panel: the open competence, the taxpayer code box and its check, the
 // search and the window of each option, and option 3, which reserves a form for an invoice.
 #include "declarations/panel_targets.h"
-#include "declarations/pdecprc17.h"
-#include "declarations/wdecwkp02.h"
+#include "declarations/item_preparation.h"
+#include "declarations/competence_panel.h"
 #include "menu/menu_targets.h"
-#include "registers/pcadprc05.h"
+#include "registers/taxpayer_taker_sync.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/ui/kz_lockedcombo.h"
 #include "tests/menu/menu_fixture.h"

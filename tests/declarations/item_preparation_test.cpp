@@ -2,7 +2,7 @@
 // banking services of a financial institution, one item per activity of a taxpayer who issues
 // no invoices.
 #include "declarations/panel_targets.h"
-#include "declarations/pdecprc17.h"
+#include "declarations/item_preparation.h"
 #include "runtime/db/kz_stmt.h"
 #include "tests/declarations/item_fixture.h"
 

@@ -1,7 +1,7 @@
 // The printout of an item-based declaration, rendered to PDF from its preview and read back as
 // text: the header's names and month, the items with their recomputed totals and taxes, the
 // totals line and where the page breaks put it.
-#include "declarations/rdecrpt09.h"
+#include "declarations/item_declaration_report.h"
 #include "runtime/app/kz_pp_var.h"
 #include "tests/declarations/item_fixture.h"
 #include "tests/harness/preview_pages.h"

@@ -2,7 +2,7 @@
 // the header, the items with their running totals, dropped changes, the commit with the print
 // question when the items are left, a closed month, and the deletion of a whole declaration.
 #include "declarations/panel_targets.h"
-#include "declarations/tdectrn02a.h"
+#include "declarations/item_declaration_windows.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/core/kz_seams.h"
 #include "runtime/db/kz_stmt.h"

@@ -2,7 +2,7 @@
 // their real widgets on the real database: the tax to the cent, the refusals, a closed month,
 // the conjugated form's own rows and a taker registered on the way.
 #include "declarations/panel_targets.h"
-#include "declarations/tdectrn02.h"
+#include "declarations/rendered_declaration_window.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/db/kz_stmt.h"

@@ -1,9 +1,9 @@
 // The form printing windows over the real schema: the list of forms to print and its print run,
 // the release of printed forms for reprinting, and the deadline note's range; each driven through
 // its real widgets, with the started programs and the message boxes scripted.
-#include "forms/wfrmwkp04.h"
-#include "forms/wfrmwkp11.h"
-#include "forms/wfrmwkp11a.h"
+#include "forms/form_printing_window.h"
+#include "forms/form_reprint_panel.h"
+#include "forms/deadline_note_panel.h"
 #include "menu/menu_targets.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/app/kz_pp_var.h"

@@ -1,7 +1,7 @@
 // The stand-alone invoice window offscreen on a reserved form: a whole invoice filled in and
 // confirmed (read back from another station), the rules that refuse it, the closed-month delete,
 // the locks of a clerk, the navigation of a window given its whole key, and the item tax.
-#include "invoices/tdectrn07.h"
+#include "invoices/invoice_window.h"
 #include "menu/menu_targets.h"
 #include "searches/search_targets.h"
 #include "runtime/app/kz_crypt.h"

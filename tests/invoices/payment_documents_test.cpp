@@ -2,7 +2,7 @@
 // row lock, due dates, the amount in the bar code, the monthly closings, the counter's limit.
 #include "invoices/collection_barcode.h"
 #include "invoices/payment_document.h"
-#include "registers/pcadprc34.h"
+#include "registers/simples_flag_lookup.h"
 #include "tests/invoices/invoice_fixture.h"
 #include "tests/harness/qt_print.h"
 

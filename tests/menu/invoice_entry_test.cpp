@@ -1,10 +1,10 @@
 // The main menu's "Emissão de NF Avulsa" with its real pending-invoice check and competence
 // panel: a first use reaches the panel and reserves a form; the next use finds that invoice
 // still unprinted and opens it instead.
-#include "declarations/wdecwkp02.h"
+#include "declarations/competence_panel.h"
 #include "invoices/invoice_lookups.h"
 #include "menu/menu_targets.h"
-#include "menu/uquorviaweb.h"
+#include "menu/main_menu_window.h"
 #include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "tests/menu/menu_fixture.h"

@@ -3,11 +3,11 @@
 // code, the form's reservation, the invoice window, "Confirmar", the real print program printing
 // to a PDF and marking the invoice printed, the payment document in the preview; then the
 // printed invoice's "Relatório" and the row free for another station once the window is closed.
-#include "declarations/wdecwkp02.h"
+#include "declarations/competence_panel.h"
 #include "invoices/invoice_lookups.h"
-#include "invoices/tdectrn07.h"
+#include "invoices/invoice_window.h"
 #include "menu/menu_targets.h"
-#include "menu/uquorviaweb.h"
+#include "menu/main_menu_window.h"
 #include "platform/ini/ini_file.h"
 #include "platform/report/report_document.h"
 #include "runtime/app/kz_crypt.h"

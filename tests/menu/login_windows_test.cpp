@@ -1,6 +1,6 @@
 // The login window and the activation of a municipality, driven offscreen against a real database.
-#include "menu/wwkp00web.h"
-#include "menu/wwkpprf2.h"
+#include "menu/login_window.h"
+#include "menu/municipality_activation_window.h"
 #include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/app/kz_pp_var.h"

@@ -1,7 +1,7 @@
 // The main menu window: version check, login, value store, competence, commands, links, exit.
 #include "menu/menu_targets.h"
-#include "menu/uquorviaweb.h"
-#include "menu/uquorviaweb_entry.h"
+#include "menu/main_menu_window.h"
+#include "menu/main_menu_entry.h"
 #include "platform/ini/ini_file.h"
 #include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_disp_mod.h"

@@ -1,5 +1,5 @@
 // The main program's own menu: its one popup and where its entries and keys lead.
-#include "menu/bmbr01web_mod.h"
+#include "menu/main_menu_bar.h"
 #include "runtime/ui/bkzm_mod.h"
 #include "runtime/ui/kz_menubar.h"
 #include "runtime/ui/kz_window.h"

@@ -1,4 +1,4 @@
-#include "menu/adm_lookups.h"
+#include "menu/municipality_lookups.h"
 #include "menu/login_procs.h"
 #include "tests/menu/menu_fixture.h"
 

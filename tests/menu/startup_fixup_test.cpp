@@ -1,4 +1,4 @@
-#include "menu/pp_inicializa.h"
+#include "menu/startup_fixup.h"
 #include "runtime/db/kz_stmt.h"
 #include "tests/menu/menu_fixture.h"
 

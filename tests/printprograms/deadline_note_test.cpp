@@ -2,7 +2,7 @@
 // range, one a page, with the deadline 90 days on, and exactly those forms' deadlines moved; the
 // moving procedure on its own; what a run does when there is nothing to print.
 #include "printprograms/form/deadline_note.h"
-#include "printprograms/form/pfrmprc03c.h"
+#include "printprograms/form/form_deadline_update.h"
 #include "runtime/app/kz_crypt.h"
 #include "runtime/db/kz_stmt.h"
 #include "tests/printprograms/form_print_fixture.h"

@@ -4,7 +4,7 @@
 #include "platform/report/report_document.h"
 #include "printprograms/common/print_main.h"
 #include "printprograms/invoice/invoice_print.h"
-#include "printprograms/invoice/pfrmprc03b.h"
+#include "printprograms/invoice/invoice_printed_flag.h"
 #include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_pp_var.h"
 #include "tests/printprograms/invoice_print_fixture.h"

@@ -4,7 +4,7 @@
 // windows against the real schema.
 #include "receipts/receipt_windows.h"
 #include "runtime/db/kz_db.h"
-#include "declarations/wdecwkp02.h"
+#include "declarations/competence_panel.h"
 #include "searches/search_targets.h"
 #include "tests/receipts/receipt_fixture.h"
 

@@ -1,7 +1,7 @@
 // The lookup procedures of the registers and the two mirror procedures between taxpayers and
 // service takers, on a real database.
-#include "registers/pcadprc.h"
-#include "registers/pcadprc05.h"
+#include "registers/register_lookups.h"
+#include "registers/taxpayer_taker_sync.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "tests/registers/registers_fixture.h"
 

@@ -1,9 +1,9 @@
 // The registers of activity codes, service takers and postal codes, and the service-taker name
 // dialog, driven through their real widgets offscreen.
-#include "registers/tcadtrn01.h"
-#include "registers/tcadtrn05.h"
-#include "registers/tcadtrn06.h"
-#include "registers/wcadwkp10.h"
+#include "registers/postal_code_register.h"
+#include "registers/service_taker_register.h"
+#include "registers/activity_code_register.h"
+#include "registers/service_taker_name_dialog.h"
 #include "searches/city_activity_searches.h"
 #include "searches/search_targets.h"
 #include "searches/taxpayer_searches.h"

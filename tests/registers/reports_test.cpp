@@ -1,6 +1,6 @@
 // The list reports of service takers, activity codes and postal codes, rendered to PDF from their
 // preview and read back as text.
-#include "registers/rcadrpt.h"
+#include "registers/register_list_reports.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/reports/kz_rpreview.h"
 #include "runtime/reports/kz_rview.h"

@@ -3,7 +3,7 @@
 // field checks that refuse a code the municipality does not have; and a delete that a referring
 // form blocks and that otherwise takes the entity's lines with it.
 #include "menu/menu_targets.h"
-#include "registers/tcadtrn04kz.h"
+#include "registers/support_entity_register.h"
 #include "tests/registers/registers_fixture.h"
 
 

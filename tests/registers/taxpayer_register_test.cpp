@@ -1,8 +1,8 @@
 // The taxpayer register: its statements against the schema, its header rules, and the window
 // driven through its real widgets offscreen: a new taxpayer with two service-list items saved,
 // mirrored into the service takers and read back, and a delete refused by a referring table.
-#include "registers/pcadprc_taxpayer.h"
-#include "registers/tcadtrn04.h"
+#include "registers/taxpayer_register_rules.h"
+#include "registers/taxpayer_register.h"
 #include "runtime/frames/kz_twolevelmachine.h"
 #include "runtime/ui/kz_grid.h"
 #include "searches/search_targets.h"

@@ -1,10 +1,10 @@
 // The taxpayer reports: the list of a fiscal group's active taxpayers, the record sheet of one
 // taxpayer, both rendered to PDF from their preview and read back as text; the panel that prints
 // the list, through its widgets; and the taxpayer register's two buttons that reach them.
-#include "registers/rcadrpt.h"
-#include "registers/rcadrpt09.h"
-#include "registers/tcadtrn04.h"
-#include "registers/wcadwkp09.h"
+#include "registers/register_list_reports.h"
+#include "registers/taxpayer_record_sheet.h"
+#include "registers/taxpayer_register.h"
+#include "registers/taxpayer_report_panel.h"
 #include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_pp_var.h"
 #include "tests/harness/preview_pages.h"

@@ -1,6 +1,6 @@
 // The searches by name and address over the real schema: which rows each lists, its window, its
 // result; the filters with hostile text; "Cadastrar" beside the list.
-#include "declarations/wdecwkp02.h"
+#include "declarations/competence_panel.h"
 #include "searches/search_targets.h"
 #include "searches/taxpayer_searches.h"
 #include "tests/searches/search_fixture.h"

@@ -1,7 +1,7 @@
 // The record-window machine on the activity-code register's description, against the view stand-in and
 // a real database: modes, the validation chain, navigation, the Confirm order, writing and
 // committing, a row in use and a duplicate key.
-#include "registers/tcadtrn06.h"
+#include "registers/activity_code_register.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/core/kz_seams.h"

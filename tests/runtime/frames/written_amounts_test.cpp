@@ -3,15 +3,15 @@
 // lines' INSERT and UPDATE) must carry exactly the precision of its column in the schema, or the
 // frame would refuse amounts the column takes, or let through one that ends the program.
 #include "declarations/contracted_services.h"
-#include "declarations/tdectrn02.h"
-#include "declarations/tdectrn02a.h"
-#include "invoices/tdectrn07.h"
+#include "declarations/rendered_declaration_window.h"
+#include "declarations/item_declaration_windows.h"
+#include "invoices/invoice_window.h"
 #include "receipts/receipt_windows.h"
-#include "registers/tcadtrn01.h"
-#include "registers/tcadtrn04.h"
-#include "registers/tcadtrn04kz.h"
-#include "registers/tcadtrn05.h"
-#include "registers/tcadtrn06.h"
+#include "registers/postal_code_register.h"
+#include "registers/taxpayer_register.h"
+#include "registers/support_entity_register.h"
+#include "registers/service_taker_register.h"
+#include "registers/activity_code_register.h"
 #include "runtime/frames/kz_recorddesc.h"
 #include "tests/harness/kztest.h"
 

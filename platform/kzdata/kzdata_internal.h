@@ -1,0 +1,257 @@
+#pragma once
+// What the parts of the database layer share and nothing outside it uses: the connection's state
+// with its statements, transactions and marks, the errors kept for the caller, the round trip of
+// several commands, and the opening and settling of a round trip in the transaction. Only
+// platform/kzdata's .cpp files include it.
+#include "platform/kzdata/kzdata.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <libpq-fe.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kzdata::internal {
+
+// A read runs first as itself, capped at PlainLimit + 1 rows: a result that fits is complete in
+// one round trip on a cached plan. A larger one is read through a cursor: FirstFetch rows with
+// the DECLARE (about a page of a list), then batches BatchGrowth times larger each, up to about
+// BatchBytes of row data and never more than MaxBatch rows, so a long walk costs few round trips
+// and the client holds little. (Batches that stay well under the allocator's trim threshold are
+// also the fastest to walk: their memory is reused instead of handed back and faulted in again.)
+// A read that its caller walks to the end anyway (marked with KZ_DB_SetReadToEnd) is capped at
+// MaxBatch rows instead: up to that many it comes whole in one round trip, where a cursor would
+// cost a DECLARE, its plan and a fetch per batch; past it, it goes through the cursor as any other.
+constexpr int PlainLimit = 100;
+constexpr int FirstFetch = 32;
+constexpr int BatchGrowth = 4;
+constexpr int MaxBatch = 4096;
+constexpr int BatchBytes = 96 * 1024;
+
+struct ConnError {
+    bool present = false;
+    QString message;
+    QString state;
+    int32_t native = 0;
+};
+
+// A plain SELECT reads in batches; anything that writes or locks runs whole.
+enum class Kind { Read, Whole };
+
+struct Statement {
+    QString owner;
+    QString cursorId;
+    bool write = false;
+    bool hasText = false;
+    QString sql;                 // as handed over, with "?"
+    QString misuse;              // why the statement cannot run (reported at its first use)
+    Kind kind = Kind::Whole;
+    bool insert = false;
+    bool large = false;          // once gave more than a batch: reads through a cursor from then on
+    bool toEnd = false;          // its caller reads every row: capped at MaxBatch, not PlainLimit
+    QByteArray text;             // the SQL with $1..$n
+    std::string plainName;       // prepared on the server: the text (capped for a read), "" before
+    std::string declareName;     // prepared DECLARE of the statement's cursor, "" before
+    std::string cursorName;
+    int paramCount = 0;
+    std::vector<std::string> values;
+    std::vector<char> given;     // set since the last run
+    std::vector<char> nulls;
+    std::vector<int32_t> colLength;  // bound text length per column (0: none)
+    bool bound = false;
+    PGresult* result = nullptr;  // the batch the client holds
+    int row = -1;
+    int ntuples = 0;  // of result, kept to spare a library call per cell
+    int nfields = 0;
+    int32_t rowCount = 0;
+    bool cursorOpen = false;     // the cursor exists on the server
+    bool cursorDone = true;      // it has no more rows to give
+    uint64_t cursorTxn = 0;      // the transaction that declared it
+    uint64_t cursorTaken = 0;    // the connection's taken count when it was declared
+    int nextBatch = FirstFetch;
+
+    ~Statement() { dropResult(); }
+    void dropResult() {
+        if (result) PQclear(result);
+        result = nullptr;
+        row = -1;
+        ntuples = nfields = 0;
+    }
+    void takeResult(PGresult* r);
+};
+
+struct PendingClose {
+    std::string cursor;
+    uint64_t txn = 0;
+};
+
+// A mark of the caller's: a savepoint, sent with the next statement's round trip.
+struct MarkEntry {
+    MarkId id = 0;
+    bool sent = false;
+    bool writesBefore = false;  // the transaction held writes or locks before it
+    uint64_t takenBefore = 0;
+};
+
+struct State {
+    bool initialised = false;
+    bool declared = false;
+    QString conninfo;
+    QString user;
+    QString password;
+    int32_t lockTimeoutMs = 5000;
+    int32_t statementTimeoutMs = 120000;  // the longest wait for the server's answer
+    PGconn* conn = nullptr;
+    bool broken = false;  // the connection failed in the middle of an exchange
+    ConnError error;
+    std::vector<std::unique_ptr<Statement>> statements;  // handle = index + 1
+    QHash<QString, int16_t> byCursor;
+    int nextServerName = 0;
+    bool inTxn = false;
+    uint64_t txnSerial = 0;  // counts the transactions begun
+    bool txnWrites = false;  // the open transaction wrote or locked rows
+    // What the connection's statements took (writes, row locks, cursors declared), counted over
+    // the run: two readings tell whether anything was taken in between.
+    uint64_t taken = 0;
+    std::vector<MarkEntry> marks;  // the marks standing, oldest first
+    MarkId nextMark = 0;
+    std::vector<MarkId> pendingReleases;  // marks to release with the next round trip
+    std::vector<PendingClose> pendingCloses;  // cursors to close with the next round trip
+    bool idleArmed = false;
+    // The savepoint's two commands are prepared on the server once per connection: they go with
+    // every statement of a transaction that holds something.
+    bool savepointSetPrepared = false;
+    bool savepointReleasePrepared = false;
+    // A savepoint set before a plain read stays set over the plain reads that follow it, so that
+    // a run of look-ups costs one savepoint, not one each: undoing back to it undoes nothing but
+    // reads. Anything else (a write, a locking read, a cursor, a cursor's close) ends it first.
+    bool readSpan = false;
+};
+
+inline State& st() {
+    static State s;
+    return s;
+}
+
+extern Counters g_counters;
+
+inline Statement* stmt(int16_t h) {
+    auto& s = st();
+    if (h < 1 || h > int(s.statements.size())) return nullptr;
+    return s.statements[h - 1].get();
+}
+
+inline void clearError() {
+    auto& e = st().error;
+    if (e.present) e = ConnError{};
+}
+
+// ---- errors (kzdata.cpp) ----------------------------------------------------------------------
+
+// Keeps an error for the caller; RC_ERROR.
+int16_t fail(const QString& message, const QString& state, int32_t native = NATIVE_FAILURE);
+// Keeps the error of a failed command. A lock wait that ran out and an INSERT that met an
+// existing key get native codes of their own; the caller's status check maps them.
+int16_t failFromResult(const PGresult* r, bool insert = false);
+bool connectionUsable();
+int16_t notConnected();
+
+// ---- round trips (kzdata_roundtrip.cpp) -------------------------------------------------------
+
+// Runs a text of commands without parameters (several may go at once) and gives its last result;
+// null when the server did not answer in time or the connection failed (the error is kept).
+PGresult* execText(const char* sql);
+// Runs a command without parameters outside an exchange; false (and the error kept) when it failed.
+bool simple(const char* sql);
+
+class RoundTrip {
+public:
+    RoundTrip() = default;
+    RoundTrip(const RoundTrip&) = delete;
+    RoundTrip& operator=(const RoundTrip&) = delete;
+    ~RoundTrip() {
+        for (PGresult* r : m_results)
+            if (r) PQclear(r);
+    }
+
+    int text(std::string sql) { return add({Command::Text, std::move(sql), {}, nullptr}); }
+    int prepare(std::string name, const QByteArray& sql) {
+        return add({Command::Prepare, sql.toStdString(), std::move(name), nullptr});
+    }
+    int prepared(std::string name, const Statement* params) {
+        return add({Command::Prepared, {}, std::move(name), params});
+    }
+
+    // Sends the commands and a sync, and collects one result per command. False when the
+    // connection failed on the way (the error is kept; no result is usable then).
+    bool run();
+
+    bool ok(int i) const {
+        if (i < 0 || i >= int(m_results.size()) || !m_results[i]) return false;
+        const auto status = PQresultStatus(m_results[i]);
+        return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    }
+    // The first command that failed (the later ones were skipped), -1 when none did.
+    int failed() const {
+        for (int i = 0; i < int(m_results.size()); ++i)
+            if (!ok(i)) return i;
+        return -1;
+    }
+    const PGresult* result(int i) const { return m_results[i]; }
+    PGresult* take(int i) {
+        PGresult* r = m_results[i];
+        m_results[i] = nullptr;
+        return r;
+    }
+
+private:
+    struct Command {
+        enum Type { Text, Prepare, Prepared } type;
+        std::string sql;
+        std::string name;
+        const Statement* params;
+    };
+    int add(Command c) {
+        m_commands.push_back(std::move(c));
+        m_results.push_back(nullptr);
+        return int(m_commands.size()) - 1;
+    }
+    bool lost();
+    std::vector<Command> m_commands;
+    std::vector<PGresult*> m_results;
+};
+
+// ---- transactions (kzdata_transactions.cpp) ---------------------------------------------------
+
+// What a round trip starts with: BEGIN when a statement opens the transaction, the closes of
+// finished cursors, and a savepoint when the statement must be undoable alone.
+struct Opening {
+    int begin = -1;
+    int spanEnd = -1;  // the release of the reads' savepoint, when this round trip ends it
+    std::vector<std::pair<int, PendingClose>> closes;
+    int savepoint = -1;
+    bool opensSpan = false;  // the savepoint set here stays set for the reads that follow
+    bool inSpan = false;     // a plain read under the reads' savepoint already set
+    int setPrepare = -1;     // the savepoint's commands prepared in this round trip
+    int releasePrepare = -1;
+    std::vector<std::pair<int, MarkId>> marks;  // the marks' savepoints set in this round trip
+};
+
+// `plainRead`: the statement is a plain read run whole, which may share the reads' savepoint.
+Opening open(RoundTrip& rt, bool statement, bool plainRead = false);
+void closeSavepoint(RoundTrip& rt, const Opening& o);
+// Takes in what the opening commands did.
+void settle(const RoundTrip& rt, const Opening& o);
+// After a statement failed: undoes it alone when it ran in a savepoint, else rolls back the
+// transaction, which then held nothing.
+void recover(const RoundTrip& rt, const Opening& o);
+// A finished statement's cursor, closed with the next round trip.
+void queueClose(Statement* s);
+// A transaction that holds nothing ends when the program's event loop has nothing else to do.
+void armIdleEnd();
+
+}  // namespace kzdata::internal

@@ -1,0 +1,209 @@
+// The database layer's exchanges with the server: every wait for an answer bounded by the
+// statement timeout, and the round trip that sends several commands at once and takes one result
+// each.
+#include "platform/kzdata/kzdata_internal.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <thread>
+
+namespace kzdata::internal {
+
+namespace {
+
+// Every wait for the server's answer is bounded by the statement timeout: a server that stops
+// answering (a stopped server process, a network gone quiet) must not freeze the program. The
+// connection is non-blocking; each exchange sends, then waits on the socket until its results
+// are in or the time is up. Past it the server is asked to cancel the statement and the exchange
+// fails; the caller's status check then ends the program, which commits nothing.
+class Deadline {
+public:
+    explicit Deadline(int32_t ms) : m_ms(ms) { m_clock.start(); }
+    int32_t ms() const { return m_ms; }
+    int remaining() const { return int(std::max<qint64>(0, m_ms - m_clock.elapsed())); }
+
+private:
+    int32_t m_ms;
+    QElapsedTimer m_clock;
+};
+
+enum class Wait { Ready, TimedOut, Failed };
+
+// Waits until the socket has something to read (or room to write, when asked) or time is up.
+Wait waitSocket(PGconn* c, bool forWrite, const Deadline& d) {
+    const int fd = PQsocket(c);
+    if (fd < 0) return Wait::Failed;
+    pollfd p{fd, short(POLLIN | (forWrite ? POLLOUT : 0)), 0};
+    for (;;) {
+        const int left = d.remaining();
+        if (left <= 0) return Wait::TimedOut;
+        const int n = ::poll(&p, 1, left);
+        if (n > 0) return Wait::Ready;
+        if (n < 0 && errno != EINTR) return Wait::Failed;
+    }
+}
+
+// Waits until what was sent has left and the next result can be taken without blocking.
+Wait awaitResult(PGconn* c, const Deadline& d) {
+    for (;;) {
+        const int flushed = PQflush(c);
+        if (flushed < 0) return Wait::Failed;
+        if (flushed == 0 && !PQisBusy(c)) return Wait::Ready;
+        const Wait w = waitSocket(c, flushed == 1, d);
+        if (w != Wait::Ready) return w;
+        if (!PQconsumeInput(c)) return Wait::Failed;
+    }
+}
+
+// The exchange is out of step: nothing more can run on this connection.
+bool connectionLost() {
+    auto& s = st();
+    fail(QString::fromUtf8(PQerrorMessage(s.conn)).trimmed(), QStringLiteral("08006"));
+    s.broken = true;
+    return false;
+}
+
+// The server did not answer in time: it is asked to cancel what it runs, and the connection is
+// given up. The request goes from a thread of its own, as it waits for the server too.
+bool answerTimedOut(const Deadline& d) {
+    auto& s = st();
+    if (PGcancel* cancel = PQgetCancel(s.conn)) {
+        std::thread([cancel] {
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+            PQfreeCancel(cancel);
+        }).detach();
+    }
+    fail(QStringLiteral("the database server did not answer within %1 seconds; the statement was cancelled")
+             .arg(d.ms() / 1000.0),
+         QStringLiteral("57014"));
+    s.broken = true;
+    return false;
+}
+
+// The next result of the exchange (null once a command's results are all taken). False when the
+// server did not answer in time or the connection failed (the error is kept).
+bool nextResult(PGconn* c, const Deadline& d, PGresult** out) {
+    *out = nullptr;
+    switch (awaitResult(c, d)) {
+    case Wait::Ready:
+        *out = PQgetResult(c);
+        return true;
+    case Wait::TimedOut:
+        return answerTimedOut(d);
+    case Wait::Failed:
+        break;
+    }
+    return connectionLost();
+}
+
+// Takes a command's results and keeps the last one (a failure ends them); null when the wait
+// failed.
+PGresult* lastResult(PGconn* c, const Deadline& d) {
+    PGresult* last = nullptr;
+    for (;;) {
+        PGresult* r = nullptr;
+        if (!nextResult(c, d, &r)) {
+            if (last) PQclear(last);
+            return nullptr;
+        }
+        if (!r) return last;
+        if (last) PQclear(last);
+        last = r;
+    }
+}
+
+std::vector<const char*> parameterValues(const Statement* p) {
+    if (!p) return {};
+    std::vector<const char*> values(p->paramCount);
+    for (int i = 0; i < p->paramCount; ++i) values[i] = p->nulls[i] ? nullptr : p->values[i].c_str();
+    return values;
+}
+
+}  // namespace
+
+PGresult* execText(const char* sql) {
+    PGconn* c = st().conn;
+    const Deadline d(st().statementTimeoutMs);
+    if (!PQsendQuery(c, sql)) {
+        connectionLost();
+        return nullptr;
+    }
+    return lastResult(c, d);
+}
+
+bool simple(const char* sql) {
+    PGresult* r = execText(sql);
+    ++g_counters.roundTrips;
+    if (!r) return false;
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok) failFromResult(r);
+    PQclear(r);
+    return ok;
+}
+
+bool RoundTrip::lost() { return connectionLost(); }
+
+bool RoundTrip::run() {
+    PGconn* c = st().conn;
+    ++g_counters.roundTrips;
+    const Deadline deadline(st().statementTimeoutMs);
+    if (m_commands.size() == 1 && m_commands[0].type != Command::Prepare) {
+        // The most common exchange, a statement alone, goes without the pipeline's extra steps.
+        const Command& cmd = m_commands[0];
+        int sent = 0;
+        if (cmd.type == Command::Prepared) {
+            const std::vector<const char*> values = parameterValues(cmd.params);
+            sent = PQsendQueryPrepared(c, cmd.name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0);
+        } else {
+            sent = PQsendQueryParams(c, cmd.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        }
+        if (!sent) return lost();
+        m_results[0] = lastResult(c, deadline);
+        if (st().broken) return false;
+        if (!m_results[0] || PQstatus(c) != CONNECTION_OK) return lost();
+        return true;
+    }
+    if (PQenterPipelineMode(c) != 1) return lost();
+    for (const Command& cmd : m_commands) {
+        int sent = 0;
+        switch (cmd.type) {
+        case Command::Text:
+            sent = PQsendQueryParams(c, cmd.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+            break;
+        case Command::Prepare:
+            sent = PQsendPrepare(c, cmd.name.c_str(), cmd.sql.c_str(), 0, nullptr);
+            ++g_counters.prepares;
+            break;
+        case Command::Prepared: {
+            const std::vector<const char*> values = parameterValues(cmd.params);
+            sent = PQsendQueryPrepared(c, cmd.name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0);
+            break;
+        }
+        }
+        if (!sent) return lost();
+    }
+    if (PQpipelineSync(c) != 1) return lost();
+    for (size_t i = 0; i < m_commands.size(); ++i) {
+        PGresult* r = nullptr;
+        if (!nextResult(c, deadline, &r)) return false;
+        if (!r) return lost();
+        m_results[i] = r;
+        // A command's results end with a null.
+        for (PGresult* extra = nullptr;;) {
+            if (!nextResult(c, deadline, &extra)) return false;
+            if (!extra) break;
+            PQclear(extra);
+        }
+    }
+    PGresult* sync = nullptr;
+    if (!nextResult(c, deadline, &sync)) return false;
+    const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    if (sync) PQclear(sync);
+    if (!synced || PQexitPipelineMode(c) != 1) return lost();
+    return true;
+}
+
+}  // namespace kzdata::internal
