@@ -25,7 +25,8 @@ public:
     SqliteDb& operator=(const SqliteDb&) = delete;
 
     // Opens an existing database file for reading and writing; never creates one and never
-    // follows a symbolic link. Returns an SQLite result code (0 on success).
+    // follows a symbolic link. Returns an SQLite result code (0 on success). The connection is
+    // for one thread at a time (SQLite does not lock it for each call).
     int open(const QString& path);
     // Closes the connection (statements still open keep it alive until they are finalised).
     void close();
