@@ -19,6 +19,7 @@
 #include <cstring>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <type_traits>
 #include <vector>
 
 namespace kz {
@@ -95,8 +96,13 @@ ScratchStatement& ScratchStatement::bind(int index, const Date& value) {
     check(m_stmt.bindText(index, buf, len));
     return *this;
 }
-ScratchStatement& ScratchStatement::bind(int index, const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return bindNull(index);
+namespace {
+
+// A variant's value as the scratch database keeps it, handed to put: nullptr for an invalid or
+// null variant, else a whole number, a real number, Money, a Date, or the variant's text.
+template <typename Put>
+decltype(auto) byType(const QVariant& value, Put&& put) {
+    if (!value.isValid() || value.isNull()) return put(nullptr);
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -104,15 +110,24 @@ ScratchStatement& ScratchStatement::bind(int index, const QVariant& value) {
     case QMetaType::Short:
     case QMetaType::Long:
     case QMetaType::Bool:
-        return bind(index, static_cast<int64_t>(value.toLongLong()));
+        return put(static_cast<int64_t>(value.toLongLong()));
     case QMetaType::Double:
     case QMetaType::Float:
-        return bind(index, value.toDouble());
+        return put(value.toDouble());
     default:
-        if (value.metaType() == QMetaType::fromType<Money>()) return bind(index, value.value<Money>());
-        if (value.metaType() == QMetaType::fromType<Date>()) return bind(index, value.value<Date>());
-        return bind(index, value.toString());
+        if (value.metaType() == QMetaType::fromType<Money>()) return put(value.value<Money>());
+        if (value.metaType() == QMetaType::fromType<Date>()) return put(value.value<Date>());
+        return put(value.toString());
     }
+}
+
+}  // namespace
+
+ScratchStatement& ScratchStatement::bind(int index, const QVariant& value) {
+    return byType(value, [&](const auto& v) -> ScratchStatement& {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::nullptr_t>) return bindNull(index);
+        else return bind(index, v);
+    });
 }
 ScratchStatement& ScratchStatement::bindNull(int index) {
     check(m_stmt.bindNull(index));
@@ -402,6 +417,7 @@ void ScratchBatchInsert::write(ScratchStatement& st, int rows) {
         Cell& cell = m_cells[i];
         if (const auto* n = std::get_if<int64_t>(&cell)) st.bind(i + 1, *n);
         else if (const auto* s = std::get_if<QString>(&cell)) st.bind(i + 1, *s);
+        else if (const auto* r = std::get_if<double>(&cell)) st.bind(i + 1, *r);
         else if (const auto* d = std::get_if<Date>(&cell)) st.bind(i + 1, *d);
         else st.bindNull(i + 1);
         // The next rows start with every column unset.
@@ -414,6 +430,13 @@ void ScratchBatchInsert::write(ScratchStatement& st, int rows) {
     // consecutive rowids ending with the last one inserted.
     const int64_t last = m_db.lastInsertRowId();
     for (qint64 id = last - rows + 1; id <= last; ++id) m_rowIds.append(id);
+}
+
+ScratchBatchInsert& ScratchBatchInsert::set(int column, const QVariant& value) {
+    return byType(value, [&](const auto& v) -> ScratchBatchInsert& {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::nullptr_t>) return setNull(column);
+        else return set(column, v);
+    });
 }
 
 void ScratchBatchInsert::append() {

@@ -241,9 +241,12 @@ public:
     ScratchBatchInsert& set(int column, int64_t value) { return put(column, Cell(value)); }
     template <std::integral T>
     ScratchBatchInsert& set(int column, T value) { return set(column, static_cast<int64_t>(value)); }
+    ScratchBatchInsert& set(int column, double value) { return put(column, Cell(value)); }
     ScratchBatchInsert& set(int column, const QString& value) { return put(column, Cell(value)); }
     ScratchBatchInsert& set(int column, Money value) { return set(column, value.raw()); }
     ScratchBatchInsert& set(int column, const Date& value) { return put(column, Cell(value)); }
+    // By the variant's type, as ScratchStatement::bind takes it.
+    ScratchBatchInsert& set(int column, const QVariant& value);
     ScratchBatchInsert& setNull(int column) { return put(column, Cell()); }
     // The row is complete.
     void append();
@@ -257,7 +260,7 @@ public:
     QVector<qint64> takeRowIds() { return std::exchange(m_rowIds, {}); }
 
 private:
-    using Cell = std::variant<std::monostate, int64_t, QString, Date>;
+    using Cell = std::variant<std::monostate, int64_t, double, QString, Date>;
     ScratchBatchInsert& put(int column, Cell cell) {
         m_cells[static_cast<qsizetype>(m_pending) * m_columns + column] = std::move(cell);
         return *this;

@@ -244,6 +244,18 @@ TEST_F(Scratch, ABatchOfRowsIsWrittenAsOneInsertPerRowWouldWriteIt) {
         ins.set(1, QStringLiteral("%1ç").arg(row)).set(2, kz::Money::fromRaw(row * 125 - 999));
         if (row % 2 == 0) ins.set(3, QString());  // the empty text, not NULL
         ins.set(4, QString(row % 7, QLatin1Char('x'))).set(5, *kz::Date::fromYmd(2015, 1 + row % 12, 1 + row % 28));
+        // A value a window holds as a variant goes in by the variant's type.
+        const QVariant held[] = {QVariant(),
+                                 QVariant(QMetaType::fromType<QString>()),
+                                 QVariant(row * 7),
+                                 QVariant(row % 2 == 0),
+                                 QVariant(row + 0.25),
+                                 QVariant(QStringLiteral("%1é").arg(row)),
+                                 QVariant::fromValue(kz::Money::fromRaw(row * 10001)),
+                                 QVariant::fromValue(*kz::Date::fromYmd(2016, 2, 1 + row % 28)),
+                                 QVariant(QByteArray("bytes")),
+                                 QVariant::fromValue<short>(short(-row))};
+        if (row % 4 == 1) ins.set(4, held[row % std::size(held)]).set(3, held[(row + 5) % std::size(held)]);
     };
     const int rows = 4 * 3 + 2;  // three full statements of four rows and two rows left
     {
@@ -413,7 +425,9 @@ TEST_F(Scratch, DeferredWorkIsDoneBeforeTheNextStatementOrGoesWithItsRows) {
         EXPECT_TRUE(ScratchDatabase.hasDeferred(table.toUpper()));
         const QString read = c.run(table);
         EXPECT_EQ(runs, c.outcome == Done ? 1 : 0);
-        if (!read.isEmpty()) EXPECT_EQ(read, c.outcome == Done ? "7" : "0");
+        if (!read.isEmpty()) {
+            EXPECT_EQ(read, c.outcome == Done ? "7" : "0");
+        }
         EXPECT_EQ(ScratchDatabase.hasDeferred(), c.outcome == Waiting);
         ScratchDatabase.runDeferred();
         EXPECT_EQ(runs, c.outcome == Dropped ? 0 : 1);
