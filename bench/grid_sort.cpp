@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
     bench::Report report("grid_sort: " + std::to_string(rows) + " rows of 4 columns in a scratch table, a " +
                          std::to_string(kWindow.width()) + "x" + std::to_string(kWindow.height()) + " grid; medians of " +
                          std::to_string(rounds) + " interleaved rounds, cold of " + std::to_string(coldRuns) + " process runs");
-    bench::Series rawSort, plainOpening, ourOpening{"open"}, plainSort, firstSort{"first-click"}, nextSort{"next-click"};
+    bench::Series rawSort, plainOpening, ourOpening{"open"}, plainSort, firstSort{"first-click"}, nextSort{"next-click"},
+        idleAfter{"idle-after-click"};
     for (int round = 0; round < rounds; ++round) {
         const QString table = filledTable(rows);
         std::unique_ptr<kz::KzDataGrid> grid;
@@ -183,9 +184,10 @@ int main(int argc, char** argv) {
                          qPrintable(hand->model()->row(0).at(1)));
             return 4;
         }
-        // Between clicks the program is idle: the column's index is built then, and the next
-        // click reads in its order.
-        QCoreApplication::processEvents();
+        // Between clicks the program is idle: the line numbers are written and the column's index
+        // is built then, and the next click reads in its order.
+        bench::timed(idleAfter, [] { QCoreApplication::processEvents(); });
+        if (kz_stdfu_mod::ScratchDatabase.hasDeferred()) return 5;
         bench::timed(nextSort, click);
         if (!sub.indexed(1)) return 3;
         grid->gridModel()->setTable(nullptr, QString());
@@ -204,6 +206,7 @@ int main(int argc, char** argv) {
     report.baseline("hand", "hand-written window's sort in memory, painted", plainSort);
     report.figure("first click", firstSort, {{"raw", 2}, {"hand", 1.5}});
     report.figure("next click (the column's index)", nextSort, {{"raw", 2}, {"hand", 1.5}});
+    report.figure("idle after the first click: line numbers written, the column's index built", idleAfter, {{"hand", 0}});
     report.section("first opening in a fresh process");
     report.baseline("hand", "hand-written window", coldOpen[QStringLiteral("plain")]);
     report.figure("our grid", coldOpen[QStringLiteral("ours")], {{"hand", 1.5}});

@@ -247,7 +247,8 @@ int main(int argc, char** argv) {
         for (const kz::ListColumn& c : d1.columns) kz_stdfu_mod::AddField(def, c.field, c.type, static_cast<int16_t>(c.size), 0);
         rawTable = kz_stdfu_mod::CreateGridTable(def.Fields);
     }
-    bench::Series rawLoad, plainLoad, ourLoad{"load-all"}, rawSort, plainSort, firstSort{"first-click"}, nextSort{"next-click"};
+    bench::Series rawLoad, plainLoad, ourLoad{"load-all"}, rawSort, plainSort, firstSort{"first-click"}, nextSort{"next-click"},
+        idleAfter{"idle-after-click"};
     const auto rawLoadOnce = [&] {
         sqlite3* lite = kz_stdfu_mod::ScratchDatabase.sqlite().handle();
         const QByteArray insert = QStringLiteral("INSERT INTO \"%1\" VALUES (?, ?, ?, ?)").arg(rawTable).toUtf8();
@@ -331,7 +332,9 @@ int main(int argc, char** argv) {
                              qPrintable(handFirst), qPrintable(handLast));
                 std::exit(6);
             }
-            QCoreApplication::processEvents();  // idle: the column's index is built
+            // Idle: the line numbers are written and the column's index is built.
+            bench::timed(counted ? idleAfter : unused, [] { QCoreApplication::processEvents(); });
+            if (kz_stdfu_mod::ScratchDatabase.hasDeferred()) std::exit(7);
             bench::timed(counted ? nextSort : unused, [&] {
                 plain::clickHeading(w.grid(), 2);
                 bench::untilPainted(w.grid());
@@ -460,6 +463,7 @@ int main(int argc, char** argv) {
     report.baseline("hand", "hand-written window's sort in memory, painted", plainSort);
     report.figure("first click (a fresh list)", firstSort, {{"raw", 2}, {"hand", 1.5}});
     report.figure("next click (the column's index)", nextSort, {{"raw", 2}, {"hand", 1.5}});
+    report.figure("idle after the first click: line numbers written, the column's index built", idleAfter, {{"hand", 0}});
     report.section("(4) first opening in a fresh process");
     report.baseline("hand", "hand-written search, shown, first \"Renovar\"", coldD1[QStringLiteral("plain")]);
     report.figure("WKZ00D1, shown, first \"Renovar\"", coldD1[QStringLiteral("ours")], {{"hand", 1.5}});

@@ -9,7 +9,10 @@ SqliteDb::~SqliteDb() { close(); }
 int SqliteDb::open(const QString& path) {
     close();
     const QByteArray p = path.toUtf8();
-    const int rc = sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    // A connection is only ever used from the program's main thread: SQLite need not lock it
+    // around every call.
+    const int rc = sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -142,6 +145,11 @@ QString SqliteStatement::columnName(int column) const { return QString::fromUtf8
 int SqliteStatement::columnType(int column) const { return sqlite3_column_type(m_stmt, column); }
 int64_t SqliteStatement::columnInt64(int column) const { return sqlite3_column_int64(m_stmt, column); }
 double SqliteStatement::columnDouble(int column) const { return sqlite3_column_double(m_stmt, column); }
+QByteArrayView SqliteStatement::columnBytes(int column) const {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));
+    return QByteArrayView(data, data ? sqlite3_column_bytes(m_stmt, column) : 0);
+}
+
 QString SqliteStatement::columnText(int column) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     const int n = sqlite3_column_bytes(m_stmt, column);

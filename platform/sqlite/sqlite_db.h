@@ -3,6 +3,7 @@
 // QString (UTF-8 in the database). It reports SQLite's own result codes; what they mean to the
 // program is decided above it.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -24,7 +25,8 @@ public:
     SqliteDb& operator=(const SqliteDb&) = delete;
 
     // Opens an existing database file for reading and writing; never creates one and never
-    // follows a symbolic link. Returns an SQLite result code (0 on success).
+    // follows a symbolic link. Returns an SQLite result code (0 on success). The connection is
+    // for one thread at a time (SQLite does not lock it for each call).
     int open(const QString& path);
     // Closes the connection (statements still open keep it alive until they are finalised).
     void close();
@@ -82,6 +84,8 @@ public:
     int64_t columnInt64(int column) const;
     double columnDouble(int column) const;
     QString columnText(int column) const;
+    // A text's or blob's bytes as stored (UTF-8 for a text), valid until the statement steps again.
+    QByteArrayView columnBytes(int column) const;
 
     sqlite3_stmt* handle() const { return m_stmt; }
 

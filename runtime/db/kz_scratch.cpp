@@ -19,6 +19,7 @@
 #include <cstring>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <type_traits>
 #include <vector>
 
 namespace kz {
@@ -95,8 +96,13 @@ ScratchStatement& ScratchStatement::bind(int index, const Date& value) {
     check(m_stmt.bindText(index, buf, len));
     return *this;
 }
-ScratchStatement& ScratchStatement::bind(int index, const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return bindNull(index);
+namespace {
+
+// A variant's value as the scratch database keeps it, handed to put: nullptr for an invalid or
+// null variant, else a whole number, a real number, Money, a Date, or the variant's text.
+template <typename Put>
+decltype(auto) byType(const QVariant& value, Put&& put) {
+    if (!value.isValid() || value.isNull()) return put(nullptr);
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -104,22 +110,36 @@ ScratchStatement& ScratchStatement::bind(int index, const QVariant& value) {
     case QMetaType::Short:
     case QMetaType::Long:
     case QMetaType::Bool:
-        return bind(index, static_cast<int64_t>(value.toLongLong()));
+        return put(static_cast<int64_t>(value.toLongLong()));
     case QMetaType::Double:
     case QMetaType::Float:
-        return bind(index, value.toDouble());
+        return put(value.toDouble());
     default:
-        if (value.metaType() == QMetaType::fromType<Money>()) return bind(index, value.value<Money>());
-        if (value.metaType() == QMetaType::fromType<Date>()) return bind(index, value.value<Date>());
-        return bind(index, value.toString());
+        if (value.metaType() == QMetaType::fromType<Money>()) return put(value.value<Money>());
+        if (value.metaType() == QMetaType::fromType<Date>()) return put(value.value<Date>());
+        return put(value.toString());
     }
+}
+
+}  // namespace
+
+ScratchStatement& ScratchStatement::bind(int index, const QVariant& value) {
+    return byType(value, [&](const auto& v) -> ScratchStatement& {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::nullptr_t>) return bindNull(index);
+        else return bind(index, v);
+    });
 }
 ScratchStatement& ScratchStatement::bindNull(int index) {
     check(m_stmt.bindNull(index));
     return *this;
 }
 
+void ScratchStatement::waitForDeferred() {
+    if (m_waits && m_db && m_db->hasDeferred()) m_db->runDeferred();
+}
+
 bool ScratchStatement::next() {
+    waitForDeferred();
     const int rc = m_stmt.step();
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -129,6 +149,7 @@ bool ScratchStatement::next() {
 }
 
 void ScratchStatement::execute() {
+    waitForDeferred();
     int rc;
     while ((rc = m_stmt.step()) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) {
@@ -186,6 +207,7 @@ void ScratchDb::open(const QString& path) {
 }
 
 void ScratchDb::close() {
+    m_deferred.clear();
     m_db.close();
     m_defs.clear();
 }
@@ -194,10 +216,39 @@ ScratchStatement ScratchDb::prepare(const QString& sql) {
     kzplat::SqliteStatement stmt;
     const int rc = stmt.prepare(m_db, sql);
     if (rc != SQLITE_OK) raise(m_db.isOpen() ? m_db.errorCode() : rc);
-    return ScratchStatement(this, std::move(stmt));
+    return ScratchStatement(this, std::move(stmt), true);
+}
+
+ScratchStatement ScratchDb::prepareNoWait(const QString& sql) {
+    ScratchStatement st = prepare(sql);
+    st.m_waits = false;
+    return st;
+}
+
+void ScratchDb::defer(const QString& table, std::function<void()> work) {
+    if (work) m_deferred.insert(table.toLower(), std::move(work));
+}
+
+std::function<void()> ScratchDb::takeDeferred(const QString& table) { return m_deferred.take(table.toLower()); }
+
+void ScratchDb::runDeferred(bool keepFailed) {
+    // Each piece leaves the list before it runs: its own statements do not wait for it.
+    while (!m_deferred.isEmpty()) {
+        auto it = m_deferred.begin();
+        const QString table = it.key();
+        std::function<void()> work = std::move(it.value());
+        m_deferred.erase(it);
+        try {
+            work();
+        } catch (...) {
+            if (keepFailed && !m_deferred.contains(table)) m_deferred.insert(table, std::move(work));
+            throw;
+        }
+    }
 }
 
 void ScratchDb::execute(const QString& sql) {
+    if (hasDeferred()) runDeferred();
     const int rc = m_db.exec(sql);
     if (rc != SQLITE_OK) raise(m_db.isOpen() ? m_db.errorCode() : rc);
 }
@@ -252,6 +303,7 @@ void ScratchDb::appendTable(const TableDef& def) {
 }
 
 void ScratchDb::dropTable(const QString& name) {
+    takeDeferred(name);
     // A statement still walking the table would keep it from going.
     m_db.resetAllStatements();
     execute(QStringLiteral("DROP TABLE ") + quote(name));
@@ -259,6 +311,7 @@ void ScratchDb::dropTable(const QString& name) {
 }
 
 void ScratchDb::clearTable(const QString& name) {
+    takeDeferred(name);
     m_db.resetAllStatements();
     execute(QStringLiteral("DELETE FROM ") + quote(name));
 }
@@ -364,6 +417,7 @@ void ScratchBatchInsert::write(ScratchStatement& st, int rows) {
         Cell& cell = m_cells[i];
         if (const auto* n = std::get_if<int64_t>(&cell)) st.bind(i + 1, *n);
         else if (const auto* s = std::get_if<QString>(&cell)) st.bind(i + 1, *s);
+        else if (const auto* r = std::get_if<double>(&cell)) st.bind(i + 1, *r);
         else if (const auto* d = std::get_if<Date>(&cell)) st.bind(i + 1, *d);
         else st.bindNull(i + 1);
         // The next rows start with every column unset.
@@ -376,6 +430,13 @@ void ScratchBatchInsert::write(ScratchStatement& st, int rows) {
     // consecutive rowids ending with the last one inserted.
     const int64_t last = m_db.lastInsertRowId();
     for (qint64 id = last - rows + 1; id <= last; ++id) m_rowIds.append(id);
+}
+
+ScratchBatchInsert& ScratchBatchInsert::set(int column, const QVariant& value) {
+    return byType(value, [&](const auto& v) -> ScratchBatchInsert& {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::nullptr_t>) return setNull(column);
+        else return set(column, v);
+    });
 }
 
 void ScratchBatchInsert::append() {
@@ -668,6 +729,8 @@ QString TakeGridTable(const QList<kz::FieldDef>& columns) {
 
 void ReturnGridTable(const QString& name) {
     if (!ScratchDatabase.isOpen() || name.isEmpty()) return;
+    // Its rows go either way: work left on them is moot.
+    ScratchDatabase.takeDeferred(name);
     const kz::TableDef* def = ScratchDatabase.tableDef(name);
     try {
         if (def && asMade(name)) {

@@ -103,6 +103,10 @@ public:
     int64_t int64(int column) const { return m_stmt.columnInt64(column); }
     double real(int column) const { return m_stmt.columnDouble(column); }
     QString text(int column) const { return m_stmt.columnText(column); }
+    // How the column's value is stored: kzplat::SqliteStatement's codes (1 integer, 2 real,
+    // 3 text, 4 blob, 5 NULL); a text's or blob's bytes, valid until the statement steps again.
+    int storage(int column) const { return m_stmt.columnType(column); }
+    QByteArrayView bytes(int column) const { return m_stmt.columnBytes(column); }
     Money money(int column) const { return Money::fromRaw(m_stmt.columnInt64(column)); }
     // A column that holds no date text gives the empty date.
     Date date(int column) const;
@@ -111,10 +115,13 @@ public:
 
 private:
     friend class ScratchDb;
-    ScratchStatement(ScratchDb* db, kzplat::SqliteStatement stmt) : m_db(db), m_stmt(std::move(stmt)) {}
+    ScratchStatement(ScratchDb* db, kzplat::SqliteStatement stmt, bool waits)
+        : m_db(db), m_stmt(std::move(stmt)), m_waits(waits) {}
     void check(int rc) const;
+    void waitForDeferred();
     ScratchDb* m_db = nullptr;
     kzplat::SqliteStatement m_stmt;
+    bool m_waits = true;  // deferred work is done before the statement steps
 };
 
 class ScratchDb {
@@ -149,6 +156,23 @@ public:
     // SQL text written by the program (never with typed values in it: those are parameters).
     ScratchStatement prepare(const QString& sql);
     void execute(const QString& sql);
+    // A statement that does not wait for deferred work: only for reads of rows by their rowid
+    // that take none of the values deferred work writes (a grid's rows as it paints them).
+    ScratchStatement prepareNoWait(const QString& sql);
+
+    // Work on a table that may wait (the line numbers a sort writes, once the grid shows the
+    // sorted rows): it is done before any statement of the database steps next (but those of
+    // prepareNoWait), or at runDeferred(); emptying, dropping or closing drops it undone. A table
+    // has one piece of work at most: defer replaces what the table had.
+    void defer(const QString& table, std::function<void()> work);
+    // The table's work taken out undone (a sort that writes new line numbers makes the old ones
+    // moot; it gives them back when it ends without its own).
+    std::function<void()> takeDeferred(const QString& table);
+    bool hasDeferred(const QString& table) const { return m_deferred.contains(table.toLower()); }
+    bool hasDeferred() const { return !m_deferred.isEmpty(); }
+    // Does every table's deferred work now. A piece that fails raises its error; it is dropped,
+    // or with keepFailed kept for the next statement to do (and report) again.
+    void runDeferred(bool keepFailed = false);
     int64_t lastInsertRowId() const { return m_db.lastInsertRowId(); }
 
     // A unit of writes: many rows are written much faster inside one. Nested units join the
@@ -176,6 +200,7 @@ private:
     static QString indexName(const QString& table, const QString& index);
     kzplat::SqliteDb m_db;
     QHash<QString, TableDef> m_defs;  // by lower-case table name
+    QHash<QString, std::function<void()>> m_deferred;  // by lower-case table name
 };
 
 // Appends rows to one table through one prepared statement: set the values of a row, then
@@ -216,9 +241,12 @@ public:
     ScratchBatchInsert& set(int column, int64_t value) { return put(column, Cell(value)); }
     template <std::integral T>
     ScratchBatchInsert& set(int column, T value) { return set(column, static_cast<int64_t>(value)); }
+    ScratchBatchInsert& set(int column, double value) { return put(column, Cell(value)); }
     ScratchBatchInsert& set(int column, const QString& value) { return put(column, Cell(value)); }
     ScratchBatchInsert& set(int column, Money value) { return set(column, value.raw()); }
     ScratchBatchInsert& set(int column, const Date& value) { return put(column, Cell(value)); }
+    // By the variant's type, as ScratchStatement::bind takes it.
+    ScratchBatchInsert& set(int column, const QVariant& value);
     ScratchBatchInsert& setNull(int column) { return put(column, Cell()); }
     // The row is complete.
     void append();
@@ -232,7 +260,7 @@ public:
     QVector<qint64> takeRowIds() { return std::exchange(m_rowIds, {}); }
 
 private:
-    using Cell = std::variant<std::monostate, int64_t, QString, Date>;
+    using Cell = std::variant<std::monostate, int64_t, double, QString, Date>;
     ScratchBatchInsert& put(int column, Cell cell) {
         m_cells[static_cast<qsizetype>(m_pending) * m_columns + column] = std::move(cell);
         return *this;

@@ -33,29 +33,6 @@ namespace {
 
 // A line's value into the load's batch, as a scratch statement would bind it. False for a value
 // the batch does not keep (a floating-point number a hook set), whose line is then written alone.
-bool putValue(ScratchBatchInsert& batch, int column, const QVariant& value) {
-    if (!value.isValid() || value.isNull()) {
-        batch.setNull(column);
-        return true;
-    }
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::Bool: batch.set(column, static_cast<int64_t>(value.toLongLong())); return true;
-    case QMetaType::Double:
-    case QMetaType::Float: return false;
-    case QMetaType::QString: batch.set(column, value.toString()); return true;
-    default:
-        if (value.metaType() == QMetaType::fromType<Money>()) batch.set(column, value.value<Money>());
-        else if (value.metaType() == QMetaType::fromType<Date>()) batch.set(column, value.value<Date>());
-        else batch.set(column, value.toString());
-        return true;
-    }
-}
-
 QHash<QString, QPointer<ListWindow>>& windows() {
     static QHash<QString, QPointer<ListWindow>> all;
     return all;
@@ -850,10 +827,9 @@ void ListWindow::loadPage(int mode, qint64 upTo) {
                 if (!done) batch.reset();
             }
         } unwritten{m_batch};
-        // The grid takes the lines' order from the load when every line went through the batch.
+        // The grid takes the lines' order from the load.
         const QVector<Bookmark> shown = mode == 1 ? QVector<Bookmark>() : m_grid->gridModel()->order();
         batch.takeRowIds();
-        bool ordered = true;
         while (m_status != kzdatadc_mod::ST_NOT_FOUND) {
             if (paged && m_lastLine >= upTo + PageSize && (firstPass || added > PageSize)) {
                 pageFull = true;
@@ -864,18 +840,8 @@ void ListWindow::loadPage(int mode, qint64 upTo) {
             if (accepted) {
                 ++m_lastLine;
                 batch.set(0, m_lastLine);
-                bool kept = true;
-                for (int c = 0; c < m_lineSource.size() && kept; ++c) kept = putValue(batch, c + 1, m_row[m_lineSource[c]]);
-                if (kept) {
-                    batch.append();
-                } else {
-                    batch.flush();
-                    ordered = false;
-                    ScratchInsert insert(db, m_table);
-                    insert.set(0, m_lastLine);
-                    for (int c = 0; c < m_lineSource.size(); ++c) insert.set(c + 1, m_row[m_lineSource[c]]);
-                    insert.append();
-                }
+                for (int c = 0; c < m_lineSource.size(); ++c) batch.set(c + 1, m_row[m_lineSource[c]]);
+                batch.append();
                 if (m_desc.rowAdded) m_desc.rowAdded(*this);
                 if (isClosing()) return;
             }
@@ -887,7 +853,7 @@ void ListWindow::loadPage(int mode, qint64 upTo) {
         batch.flush();
         unit.commit();
         unwritten.done = true;
-        if (ordered) m_grid->gridModel()->adoptOrder(shown + batch.takeRowIds());
+        m_grid->gridModel()->adoptOrder(shown + batch.takeRowIds());
     }
     if (m_status == kzdatadc_mod::ST_NOT_FOUND) m_allLoaded = true;
     if (added == 0 && !pageFull) m_allLoaded = true;

@@ -167,8 +167,16 @@ void KzGridModel::appendNewRows() {
         return;
     }
     const Bookmark last = m_order.last();
-    const QVector<QVariant>* lastRow = fetch(last);
-    const qint64 lastLine = lastRow && !lastRow->isEmpty() ? lastRow->at(0).toLongLong() : 0;
+    // The last row's line number as the table has it now (a sort may have written it since the
+    // row was read).
+    qint64 lastLine = 0;
+    try {
+        ScratchStatement st = m_db->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(quoted(m_fields[0]), quoted(m_table)));
+        st.bind(1, static_cast<int64_t>(last));
+        if (st.next()) lastLine = st.int64(0);
+    } catch (const KzError&) {
+        return;
+    }
     const QVector<Bookmark> more = readOrder(lastLine, last, true);
     if (more.isEmpty()) return;
     const int first = dataRowCount();
@@ -228,9 +236,11 @@ const QVector<QVariant>* KzGridModel::fetch(Bookmark bm) const {
     QVector<QVariant> row(m_fields.size());
     try {
         if (!m_rowStmt) {
-            QStringList cols;
-            for (const QString& f : m_fields) cols << quoted(f);
-            m_rowStmt = std::make_unique<ScratchStatement>(m_db->prepare(
+            // The row's fields as they are now, without its line number: the grid shows the
+            // columns, and a sort may write the line numbers after the rows are shown.
+            QStringList cols{QStringLiteral("NULL")};
+            for (qsizetype f = 1; f < m_fields.size(); ++f) cols << quoted(m_fields[f]);
+            m_rowStmt = std::make_unique<ScratchStatement>(m_db->prepareNoWait(
                 QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QLatin1String(", ")), quoted(m_table))));
         }
         m_rowStmt->reset();

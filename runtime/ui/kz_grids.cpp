@@ -1,12 +1,14 @@
 #include "runtime/ui/kz_grids.h"
 
 #include "runtime/core/kz_error.h"
+#include "runtime/core/kz_idle.h"
 #include "runtime/db/kz_scratch.h"
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QTimer>
 #include <QLineEdit>
+#include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 #include <vector>
 
@@ -27,6 +29,131 @@ void lineNumberOf(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const int64_t n = numbers->of(sqlite3_value_int64(argv[0]));
     if (n < 0) sqlite3_result_null(ctx);
     else sqlite3_result_int64(ctx, n);
+}
+
+// Numbers the records 0, 1, 2, ... in the order of rowids (from the last with descending): one pass
+// over the table in its own order writes the numbers, and the line index is rebuilt afterwards,
+// which costs less than keeping it up to date row by row.
+void writeLineNumbers(kz::ScratchDb& db, const QString& table, const QString& lineField, const QVector<kz::Bookmark>& rowids,
+                      bool descending) {
+    const int64_t count = rowids.size();
+    kz::Bookmark maxRowid = 0;
+    for (kz::Bookmark id : rowids) maxRowid = std::max(maxRowid, id);
+    LineNumbers numbers;
+    const bool dense = maxRowid <= 4 * count + 1024;
+    if (dense) numbers.dense.assign(static_cast<size_t>(maxRowid + 1), -1);
+    for (int64_t i = 0; i < count; ++i) {
+        const int64_t line = descending ? count - 1 - i : i;
+        if (dense) numbers.dense[static_cast<size_t>(rowids[i])] = line;
+        else numbers.sparse.insert(rowids[i], line);
+    }
+    sqlite3* handle = db.sqlite().handle();
+    struct Function {
+        sqlite3* handle;
+        Function(sqlite3* h, LineNumbers* numbers) : handle(h) {
+            sqlite3_create_function(handle, "kz_line_number", 1, SQLITE_UTF8, numbers, &lineNumberOf, nullptr, nullptr);
+        }
+        ~Function() { sqlite3_create_function(handle, "kz_line_number", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr); }
+    } function(handle, &numbers);
+    kz::ScratchDb::Transaction unit(db);
+    const bool lineIndex = db.indexExists(table, QStringLiteral("KZ KEY"));
+    try {
+        if (lineIndex) db.dropIndex(table, QStringLiteral("KZ KEY"));
+        db.execute(QStringLiteral("UPDATE %1 SET %2 = kz_line_number(rowid)").arg(kz::ScratchDb::quote(table), kz::ScratchDb::quote(lineField)));
+    } catch (...) {
+        if (lineIndex) kz_stdfu_mod::AddIndex(db, table, QStringLiteral("KZ KEY"), lineField, 0, 0);
+        throw;
+    }
+    if (lineIndex) kz_stdfu_mod::AddIndex(db, table, QStringLiteral("KZ KEY"), lineField, 0, 0);
+    unit.commit();
+}
+
+// A record's place in "ORDER BY field, rowid": NULL first, then numbers by value, then texts,
+// then blobs, texts and blobs byte by byte (a shorter one before a longer one it begins), ties
+// by rowid.
+struct SortKey {
+    // A number's value (integer or real, as isInteger says); a text's or blob's first eight
+    // bytes, big-endian, zeros after its end.
+    union {
+        int64_t integer;
+        double real;
+        uint64_t prefix = 0;
+    };
+    int64_t rowid = 0;
+    uint32_t offset = 0, length = 0;  // a text's or blob's bytes
+    uint8_t kind = 0;                 // 0 NULL, 1 number, 2 text, 3 blob
+    bool isInteger = false;
+};
+
+// An integer against a real number, exactly (a conversion either way may round).
+int compareIntegerWithReal(int64_t i, double r) {
+    if (r < -9223372036854775808.0) return 1;
+    if (r >= 9223372036854775808.0) return -1;
+    const auto whole = static_cast<int64_t>(r);
+    if (i != whole) return i < whole ? -1 : 1;
+    const auto asReal = static_cast<double>(i);
+    return asReal < r ? -1 : asReal > r ? 1 : 0;
+}
+
+int compareNumbers(const SortKey& a, const SortKey& b) {
+    if (a.isInteger && b.isInteger) return a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
+    if (!a.isInteger && !b.isInteger) return a.real < b.real ? -1 : a.real > b.real ? 1 : 0;
+    return a.isInteger ? compareIntegerWithReal(a.integer, b.real) : -compareIntegerWithReal(b.integer, a.real);
+}
+
+// The table's rowids in the order of the field, from one pass over the table sorted in memory:
+// SQLite's own sort of a large table costs several times more.
+QVector<kz::Bookmark> rowidsInOrder(kz::ScratchDb& db, const QString& table, const QString& field) {
+    std::vector<SortKey> keys;
+    QByteArray bytes;
+    {
+        kz::ScratchStatement scan = db.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(field, table));
+        while (scan.next()) {
+            SortKey k;
+            k.rowid = scan.int64(0);
+            switch (scan.storage(1)) {
+            case SQLITE_INTEGER:
+                k.kind = 1;
+                k.isInteger = true;
+                k.integer = scan.int64(1);
+                break;
+            case SQLITE_FLOAT:
+                k.kind = 1;
+                k.real = scan.real(1);
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                k.kind = scan.storage(1) == SQLITE_TEXT ? 2 : 3;
+                const QByteArrayView v = scan.bytes(1);
+                for (qsizetype i = 0; i < 8; ++i)
+                    k.prefix = (k.prefix << 8) | (i < v.size() ? static_cast<uint8_t>(v[i]) : 0u);
+                k.offset = static_cast<uint32_t>(bytes.size());
+                k.length = static_cast<uint32_t>(v.size());
+                bytes.append(v);
+                break;
+            }
+            default:
+                break;
+            }
+            keys.push_back(k);
+        }
+    }
+    const char* data = bytes.constData();
+    std::sort(keys.begin(), keys.end(), [data](const SortKey& a, const SortKey& b) {
+        if (a.kind != b.kind) return a.kind < b.kind;
+        if (a.kind == 1) {
+            if (const int c = compareNumbers(a, b)) return c < 0;
+        } else if (a.kind > 1) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            if (const int c = std::memcmp(data + a.offset, data + b.offset, std::min(a.length, b.length))) return c < 0;
+            if (a.length != b.length) return a.length < b.length;
+        }
+        return a.rowid < b.rowid;
+    });
+    QVector<kz::Bookmark> out;
+    out.reserve(static_cast<qsizetype>(keys.size()));
+    for (const SortKey& k : keys) out.append(k.rowid);
+    return out;
 }
 
 bool editable(kz::KzDataGrid& g, int c) {
@@ -68,6 +195,16 @@ int16_t KZSUBOR::Reorder(int column, std::optional<int> order) {
         else kz::raiseError(5, QStringLiteral("Invalid procedure call or argument"));
     }
     if (!m_db || !m_db->isOpen() || m_table.isEmpty()) return 0;
+    // Line numbers an earlier sort has not written yet are moot once this one writes its own;
+    // they are given back when this sort ends without any.
+    struct EarlierNumbers {
+        kz::ScratchDb* db;
+        QString table;
+        std::function<void()> work;
+        ~EarlierNumbers() {
+            if (work && db->isOpen()) db->defer(table, std::move(work));
+        }
+    } earlier{m_db, m_table, m_db->takeDeferred(m_table)};
     const QString table = kz::ScratchDb::quote(m_table);
     {
         kz::ScratchStatement any = m_db->prepare(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table));
@@ -86,13 +223,16 @@ int16_t KZSUBOR::Reorder(int column, std::optional<int> order) {
     if (fieldDef && fieldDef->Type == kz::fld::Memo) return 0;
 
     NoRedraw noRedraw(m_grid);
+    // What waits for the program to have shown the sorted rows goes through the grid, so that it
+    // is dropped with it.
+    QObject* context = m_grid ? static_cast<QObject*>(m_grid.data()) : QCoreApplication::instance();
     if (!m_state->indexed[column]) {
-        // An index named after the field, on that field alone, built once the program is idle:
-        // this sort reads the column in order as fast without it.
+        // An index named after the field, on that field alone, built once the grid shows the
+        // sorted rows: this sort reads the column in order as fast without it.
         std::weak_ptr<State> state = m_state;
         kz::ScratchDb* db = m_db;
         const QString table = m_table;
-        QTimer::singleShot(0, QCoreApplication::instance(), [state, db, table, fieldName, column] {
+        kz::runAfterPaints(context, [state, db, table, fieldName, column] {
             const auto s = state.lock();
             if (!s || column >= s->indexed.size() || s->indexed[column] || !db->isOpen()) return;
             try {
@@ -108,44 +248,29 @@ int16_t KZSUBOR::Reorder(int column, std::optional<int> order) {
     m_descending[column] = !descending;
 
     // The records in the column's order, ties in the order they were added; descending walks
-    // the same order from the last record to the first. Each gets its place as line number.
+    // the same order from the last record to the first. Each gets its place as line number. The
+    // column's index gives the order as it is read; without it the records are sorted here.
     QVector<kz::Bookmark> rowids;
-    kz::Bookmark maxRowid = 0;
-    {
+    if (m_state->indexed[column]) {
         kz::ScratchStatement walk = m_db->prepare(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2, rowid")
                                                       .arg(table, kz::ScratchDb::quote(fieldName)));
-        while (walk.next()) {
-            rowids.append(walk.int64(0));
-            maxRowid = std::max(maxRowid, rowids.last());
+        while (walk.next()) rowids.append(walk.int64(0));
+    } else {
+        rowids = rowidsInOrder(*m_db, table, kz::ScratchDb::quote(fieldName));
+    }
+    earlier.work = nullptr;
+    // The grid shows the rows in this order at once; the line numbers are written once it has
+    // (or before anything else reads or writes the database).
+    m_db->defer(m_table, [db = m_db, tableName = m_table, lineField = names[0], rowids, descending] {
+        writeLineNumbers(*db, tableName, lineField, rowids, descending);
+    });
+    kz::runAfterPaints(context, [db = m_db] {
+        try {
+            if (db->isOpen()) db->runDeferred(true);
+        } catch (const kz::KzError&) {
+            // kept: the next statement on the database does it again and reports the error
         }
-    }
-    const int64_t count = rowids.size();
-    LineNumbers numbers;
-    const bool dense = maxRowid <= 4 * count + 1024;
-    if (dense) numbers.dense.assign(static_cast<size_t>(maxRowid + 1), -1);
-    for (int64_t i = 0; i < count; ++i) {
-        const int64_t line = descending ? count - 1 - i : i;
-        if (dense) numbers.dense[static_cast<size_t>(rowids[i])] = line;
-        else numbers.sparse.insert(rowids[i], line);
-    }
-
-    // One pass over the table in its own order writes the numbers; the line index is rebuilt
-    // afterwards, which costs less than keeping it up to date row by row.
-    sqlite3* handle = m_db->sqlite().handle();
-    sqlite3_create_function(handle, "kz_line_number", 1, SQLITE_UTF8, &numbers, &lineNumberOf, nullptr, nullptr);
-    kz::ScratchDb::Transaction unit(*m_db);
-    const bool lineIndex = m_db->indexExists(m_table, QStringLiteral("KZ KEY"));
-    try {
-        if (lineIndex) m_db->dropIndex(m_table, QStringLiteral("KZ KEY"));
-        m_db->execute(QStringLiteral("UPDATE %1 SET %2 = kz_line_number(rowid)").arg(table, kz::ScratchDb::quote(names[0])));
-    } catch (...) {
-        sqlite3_create_function(handle, "kz_line_number", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
-        if (lineIndex) kz_stdfu_mod::AddIndex(*m_db, m_table, QStringLiteral("KZ KEY"), names[0], 0, 0);
-        throw;
-    }
-    sqlite3_create_function(handle, "kz_line_number", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
-    if (lineIndex) kz_stdfu_mod::AddIndex(*m_db, m_table, QStringLiteral("KZ KEY"), names[0], 0, 0);
-    unit.commit();
+    });
     // The grid's next reading of the rows finds them in this order.
     if (m_grid && m_grid->gridModel()->database() == m_db && m_grid->gridModel()->table() == m_table) {
         if (descending) std::reverse(rowids.begin(), rowids.end());

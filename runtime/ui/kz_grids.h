@@ -19,9 +19,11 @@ class ScratchDb;
 // Sorts the lines of a grid's scratch table by the column whose heading was clicked: the first
 // click on a column ascending, the next descending, and so on, each column with its own state;
 // the lines are renumbered 0, 1, 2, ... in the new order. Line counts are full-width integers, so
-// a table of any size can be sorted. Each sorted column gets an index on the table, built as
-// soon as the program is idle after its first sort, so that the next sorts of it read in order
-// instead of sorting again.
+// a table of any size can be sorted. The grid is handed the new order at once; the numbers (and
+// the line index, rebuilt after them) are written once the grid has shown the sorted rows, or
+// before anything else reads or writes the scratch database, whichever comes first. Each sorted
+// column gets an index on the table, built then too after its first sort, so that the next sorts
+// of it read in order instead of sorting again.
 class KZSUBOR {
 public:
     // The grid whose headings are clicked; sizes the per-column flags to its columns.

@@ -244,6 +244,18 @@ TEST_F(Scratch, ABatchOfRowsIsWrittenAsOneInsertPerRowWouldWriteIt) {
         ins.set(1, QStringLiteral("%1ç").arg(row)).set(2, kz::Money::fromRaw(row * 125 - 999));
         if (row % 2 == 0) ins.set(3, QString());  // the empty text, not NULL
         ins.set(4, QString(row % 7, QLatin1Char('x'))).set(5, *kz::Date::fromYmd(2015, 1 + row % 12, 1 + row % 28));
+        // A value a window holds as a variant goes in by the variant's type.
+        const QVariant held[] = {QVariant(),
+                                 QVariant(QMetaType::fromType<QString>()),
+                                 QVariant(row * 7),
+                                 QVariant(row % 2 == 0),
+                                 QVariant(row + 0.25),
+                                 QVariant(QStringLiteral("%1é").arg(row)),
+                                 QVariant::fromValue(kz::Money::fromRaw(row * 10001)),
+                                 QVariant::fromValue(*kz::Date::fromYmd(2016, 2, 1 + row % 28)),
+                                 QVariant(QByteArray("bytes")),
+                                 QVariant::fromValue<short>(short(-row))};
+        if (row % 4 == 1) ins.set(4, held[row % std::size(held)]).set(3, held[(row + 5) % std::size(held)]);
     };
     const int rows = 4 * 3 + 2;  // three full statements of four rows and two rows left
     {
@@ -370,6 +382,84 @@ TEST_F(Scratch, AGridTableGivenBackServesTheNextWindowOfItsColumns) {
     EXPECT_TRUE(ScratchDatabase.tableExists(afterReopen));
     EXPECT_EQ(ScratchDatabase.rowCount(afterReopen), 0);
     EXPECT_TRUE(boxes().boxes().empty());
+}
+
+// Work left on a table (a sort's line numbers) is done before anything else steps on the
+// database, a statement prepared earlier included, and only a read that does not wait sees the
+// table without it; work on rows that go (the table emptied, dropped, given back, the database
+// closed) is dropped undone.
+TEST_F(Scratch, DeferredWorkIsDoneBeforeTheNextStatementOrGoesWithItsRows) {
+    enum Outcome { Done, Waiting, Dropped };
+    struct Case {
+        const char* next;
+        std::function<QString(const QString& table)> run;  // what it read of the line, if anything
+        Outcome outcome;
+    };
+    const auto line = [](const QString& table) { return QStringLiteral("SELECT \"KZ SF LINE\" FROM %1").arg(kz::ScratchDb::quote(table)); };
+    kz::ScratchStatement earlier;
+    const Case cases[] = {
+        {"a read of the table", [&](const QString& t) { auto st = ScratchDatabase.prepare(line(t)); return st.next() ? st.text(0) : QString(); }, Done},
+        {"a statement prepared before the work",
+         [&](const QString&) { return earlier.next() ? earlier.text(0) : QString(); }, Done},
+        {"SQL text on another table", [](const QString&) { ScratchDatabase.execute(QStringLiteral("CREATE TABLE other (x)")); return QString(); }, Done},
+        {"a count", [](const QString& t) { ScratchDatabase.rowCount(t); return QString(); }, Done},
+        {"a read that does not wait",
+         [&](const QString& t) { auto st = ScratchDatabase.prepareNoWait(line(t) + QStringLiteral(" WHERE rowid = 1")); return st.next() ? st.text(0) : QString(); },
+         Waiting},
+        {"the table emptied", [](const QString& t) { ScratchDatabase.clearTable(t); return QString(); }, Dropped},
+        {"the table dropped", [](const QString& t) { DropGridTable(t); return QString(); }, Dropped},
+        {"the table given back", [](const QString& t) { ReturnGridTable(t); return QString(); }, Dropped},
+        {"the database closed", [](const QString&) { OpenScratchDatabase(0); return QString(); }, Dropped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        const QString table = CreateGridTable(taxpayerGridColumns());
+        ASSERT_FALSE(table.isEmpty());
+        kz::ScratchInsert(ScratchDatabase, table).set(0, 0).append();
+        earlier = ScratchDatabase.prepare(line(table));
+        int runs = 0;
+        ScratchDatabase.defer(table, [&runs, table] {
+            ++runs;
+            ScratchDatabase.execute(QStringLiteral("UPDATE %1 SET \"KZ SF LINE\" = 7").arg(kz::ScratchDb::quote(table)));
+        });
+        EXPECT_TRUE(ScratchDatabase.hasDeferred(table.toUpper()));
+        const QString read = c.run(table);
+        EXPECT_EQ(runs, c.outcome == Done ? 1 : 0);
+        if (!read.isEmpty()) {
+            EXPECT_EQ(read, c.outcome == Done ? "7" : "0");
+        }
+        EXPECT_EQ(ScratchDatabase.hasDeferred(), c.outcome == Waiting);
+        ScratchDatabase.runDeferred();
+        EXPECT_EQ(runs, c.outcome == Dropped ? 0 : 1);
+        earlier = kz::ScratchStatement();
+        OpenScratchDatabase(0);
+    }
+
+    // Later work on a table replaces the earlier; taken out, it is not done.
+    const QString table = CreateGridTable(taxpayerGridColumns());
+    QStringList ran;
+    ScratchDatabase.defer(table, [&ran] { ran << "first"; });
+    ScratchDatabase.defer(table, [&ran] { ran << "second"; });
+    ScratchDatabase.rowCount(table);
+    EXPECT_EQ(ran, QStringList{"second"});
+    ScratchDatabase.defer(table, [&ran] { ran << "third"; });
+    EXPECT_TRUE(static_cast<bool>(ScratchDatabase.takeDeferred(table)));
+    ScratchDatabase.rowCount(table);
+    EXPECT_EQ(ran, QStringList{"second"});
+
+    // Work that fails raises its error; done when the program is idle, it is kept for the next
+    // statement, which reports the error once.
+    int tries = 0;
+    ScratchDatabase.defer(table, [&tries] {
+        ++tries;
+        ScratchDatabase.execute(QStringLiteral("UPDATE no_such_table SET x = 1"));
+    });
+    EXPECT_THROW(ScratchDatabase.runDeferred(true), kz::KzError);
+    EXPECT_TRUE(ScratchDatabase.hasDeferred(table));
+    EXPECT_THROW(ScratchDatabase.rowCount(table), kz::KzError);
+    EXPECT_EQ(tries, 2);
+    EXPECT_FALSE(ScratchDatabase.hasDeferred());
+    EXPECT_EQ(ScratchDatabase.rowCount(table), 0);
 }
 
 TEST_F(Scratch, TakenTableNamesAreDrawnAgainTenTimes) {

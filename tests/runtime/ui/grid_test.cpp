@@ -135,6 +135,46 @@ TEST(Subor, SortsByAColumnAlternatingAndRenumbersFromZero) {
     EXPECT_EQ(t.value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE '%memo%'"), "0");
 }
 
+TEST(Subor, SortsInTheDatabasesOwnOrderWhateverTheStoredValues) {
+    // Whatever a column holds - NULLs, whole and fractional numbers at the ends of their range
+    // (the largest whole number and the real just above it convert to the same double), texts
+    // sharing long beginnings, accents, a NUL inside a text, blobs, repeated values - a click
+    // orders the rows as the database orders them by the column and rowid, with and without the
+    // column's index.
+    GridTable t({textField("word", 20), kztest::typedField("amount", kz::fld::Currency)});
+    t.exec("INSERT INTO {t} VALUES "
+           "(0, 'ABCDEFGH0', 7), (1, NULL, 'abc'), (2, 'a', -5), (3, 'ç', 4503599627370495.5), (4, '', 9223372036854775808.0), "
+           "(5, X'FF', 9223372036854775807), (6, 'ABCDEFGH', 1e19), (7, 'z', -9223372036854775808), (8, 'A', 2.5), "
+           "(9, CAST(X'610062' AS TEXT), 4503599627370496), (10, 'ABCDEFGHI', -1e19), (11, 'a', 7), (12, X'00', ''), "
+           "(13, 'ÿ', -0.5), (14, 'ab', X'01'), (15, NULL, 4503599627370495), (16, '😀', 0), (17, 'ABCDEFG', NULL), "
+           "(18, 'b', 'abc'), (19, X'', 2.5)");
+    kz::KzDataGrid grid;
+    grid.gridModel()->setTable(t.db(), t.name());
+    KZSUBOR sub;
+    bindReorder(sub, t, grid);
+    for (int c = 0; c < 2; ++c) {
+        const QString field = c == 0 ? "word" : "amount";
+        QStringList expected;
+        kz::ScratchStatement st = t.db()->prepare(t.sql("SELECT rowid FROM {t} ORDER BY " + field + ", rowid"));
+        while (st.next()) expected << st.text(0);
+        QStringList reversed = expected;
+        std::reverse(reversed.begin(), reversed.end());
+        for (const bool indexed : {false, true}) {
+            for (const bool descending : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1%2%3").arg(field, descending ? " descending" : "", indexed ? " by its index" : "").toStdString());
+                EXPECT_EQ(sub.indexed(c), indexed);
+                sub.Reorder(c);
+                grid.ReBind();
+                QStringList shown;
+                for (int r = 0; r < grid.Rows(); ++r) shown << QString::number(grid.gridModel()->bookmark(r));
+                EXPECT_EQ(shown, descending ? reversed : expected);
+                EXPECT_EQ(t.column("rowid"), shown);
+            }
+            kztest::settle();
+        }
+    }
+}
+
 TEST(Subor, OrderArgumentEmptyTableAndBadOrder) {
     GridTable t({textField("code", 20)});
     kz::KzDataGrid grid;
@@ -225,11 +265,52 @@ TEST(Grid, PagedListSortedAfterTheFirstPageAppendsLaterPagesAfterIt) {
     sub.Reorder(0, 1);
     grid.ReBind();
     EXPECT_EQ(grid.gridModel()->text(0, 0), "K000100");
+    // The last row is read while the sort's line numbers still wait: the next page goes on from
+    // its number as the table has it by then.
+    EXPECT_EQ(grid.gridModel()->text(100, 0), "K000000");
     grid.MoveLast();
     EXPECT_EQ(grid.Rows(), 250);
     EXPECT_EQ(grid.gridModel()->text(100, 0), "K000000");
     EXPECT_EQ(grid.gridModel()->text(101, 0), "K000101");
     EXPECT_EQ(grid.gridModel()->text(249, 0), "K000249");
+}
+
+TEST(Subor, TheSortedRowsAreShownBeforeTheirLineNumbersAreWritten) {
+    GridTable t(codeAndName());
+    t.exec("INSERT INTO {t} VALUES (0, 'B', 'beta'), (1, 'C', 'gamma'), (2, 'A', 'alpha')");
+    kz::KzDataGrid grid;
+    grid.gridModel()->setTable(t.db(), t.name());
+    grid.resize(400, 300);
+    grid.show();
+    kztest::settle();
+    KZSUBOR sub;
+    bindReorder(sub, t, grid);
+    grid.events.headClick = [&](int c) {
+        sub.Reorder(c);
+        grid.ReBind();
+    };
+    struct Paints : QObject {
+        GridTable& t;
+        kz::KzDataGrid& grid;
+        QStringList seen;  // the first row and whether the numbers were still to be written
+        Paints(GridTable& table, kz::KzDataGrid& g) : t(table), grid(g) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                seen << grid.gridModel()->text(0, 0) + (t.db()->hasDeferred(t.name()) ? " waiting" : " written");
+            return false;
+        }
+    } paints(t, grid);
+    grid.viewport()->installEventFilter(&paints);
+    QHeaderView* h = grid.horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 5, 5));
+    kztest::settle();
+    ASSERT_FALSE(paints.seen.isEmpty());
+    EXPECT_EQ(paints.seen.first(), "A waiting");
+    EXPECT_FALSE(t.db()->hasDeferred());
+    EXPECT_TRUE(sub.indexed(0));
+    EXPECT_EQ(t.column("code"), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(t.column("\"KZ SF LINE\""), (QStringList{"0", "1", "2"}));
+    grid.viewport()->removeEventFilter(&paints);
 }
 
 TEST(Grid, RowsAddedAfterTheShownOnesComeFromAnAdoptedOrderOnlyWhileTheTableIsUnchanged) {
