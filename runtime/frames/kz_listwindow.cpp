@@ -42,8 +42,7 @@ using namespace listwindow;
 
 namespace {
 
-// A line's value into the load's batch, as a scratch statement would bind it. False for a value
-// the batch does not keep (a floating-point number a hook set), whose line is then written alone.
+// Each list's one window, by the list's name: built at its first display and found again by the next.
 QHash<QString, QPointer<ListWindow>>& windows() {
     static QHash<QString, QPointer<ListWindow>> all;
     return all;
