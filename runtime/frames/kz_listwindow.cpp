@@ -1,45 +1,28 @@
+// The list window: one window on a list's description. Here the window itself, built from the
+// description with its filters and grid, its showing from the display entry to unload, and the
+// line's values and the results it hands back; its filters, and its statement and lines, live
+// beside it in kz_listwindow_*.cpp.
 #include "runtime/frames/kz_listwindow.h"
+#include "runtime/frames/kz_listwindow_internal.h"
 
 #include "runtime/ui/bkzm_mod.h"
-#include "runtime/core/kz_axfun_screen.h"
-#include "runtime/ui/kz_axfun.h"
-#include "runtime/ui/kz_calc.h"
-#include "runtime/db/kz_db.h"
-#include "runtime/core/kz_error.h"
-#include "runtime/ui/kz_grid.h"
-#include "runtime/ui/kz_mcal_mod.h"
 #include "runtime/db/kz_scratch.h"
-#include "runtime/core/kz_seams.h"
-#include "runtime/text/kz_stdfu_dates.h"
-#include "runtime/text/kz_stdfu_format.h"
-#include "runtime/text/kz_stdfu_misc.h"
-#include "runtime/core/kz_stdfu_mod.h"
-#include "runtime/text/kzdtfun_mod.h"
+#include "runtime/ui/kz_grid.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStatusBar>
 #include <QTimer>
 
 namespace kz {
 
-namespace {
-
-// A line's value into the load's batch, as a scratch statement would bind it. False for a value
-// the batch does not keep (a floating-point number a hook set), whose line is then written alone.
-QHash<QString, QPointer<ListWindow>>& windows() {
-    static QHash<QString, QPointer<ListWindow>> all;
-    return all;
-}
+namespace listwindow {
 
 const QString DatePicture = QStringLiteral("dd/mm/yyyy");
-const QString RightAligned = QStringLiteral("kzRight");
 
 QString rtrim(const QString& s) {
     int end = static_cast<int>(s.size());
@@ -50,6 +33,23 @@ QString rtrim(const QString& s) {
 bool isTextKey(const KeyCaptionList& values) { return !values.isEmpty() && values.first().key.typeId() == QMetaType::QString; }
 QVariant blankKey(const KeyCaptionList& values) { return isTextKey(values) ? QVariant(QString()) : QVariant(0); }
 
+Money moneyOf(const QVariant& v) { return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money(); }
+Date dateOf(const QVariant& v) { return v.metaType() == QMetaType::fromType<Date>() ? v.value<Date>() : Date(); }
+
+}  // namespace listwindow
+
+using namespace listwindow;
+
+namespace {
+
+// Each list's one window, by the list's name: built at its first display and found again by the next.
+QHash<QString, QPointer<ListWindow>>& windows() {
+    static QHash<QString, QPointer<ListWindow>> all;
+    return all;
+}
+
+const QString RightAligned = QStringLiteral("kzRight");
+
 // The entries of a coded filter or column in this showing: its fixed pairs, or those its filling
 // gives now (the years up to today's).
 KeyCaptionList entriesOf(const KeyCaptionList& values, const std::function<void(KZDCBase&)>& fill) {
@@ -59,20 +59,6 @@ KeyCaptionList entriesOf(const KeyCaptionList& values, const std::function<void(
     KeyCaptionList out;
     for (int i = 1; i <= list.Count(); ++i) out.push_back({list.iValue(i), list.iText(i)});
     return out;
-}
-
-Money moneyOf(const QVariant& v) { return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money(); }
-Date dateOf(const QVariant& v) { return v.metaType() == QMetaType::fromType<Date>() ? v.value<Date>() : Date(); }
-
-// Whether a filter's new value differs from the kept one: texts without their trailing blanks,
-// money, dates and numbers by value.
-bool differs(const QVariant& a, const QVariant& b) {
-    if (a.metaType() == QMetaType::fromType<Money>() || b.metaType() == QMetaType::fromType<Money>())
-        return moneyOf(a) != moneyOf(b);
-    if (a.metaType() == QMetaType::fromType<Date>() || b.metaType() == QMetaType::fromType<Date>())
-        return !(dateOf(a) == dateOf(b));
-    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) return rtrim(a.toString()) != rtrim(b.toString());
-    return a.toLongLong() != b.toLongLong();
 }
 
 QFont fontOf(const QString& family, double points, bool bold = false) {
@@ -562,400 +548,6 @@ void ListWindow::setLabelText(const QString& control, const QString& text) {
 
 void ListWindow::blankRow() {
     for (int i = 0; i < m_row.size(); ++i) m_row[i] = blankOf(m_rowTypes[i]);
-}
-
-// ---- filters --------------------------------------------------------------------------------------
-
-void ListWindow::readFilters() { ReadCurrentField(); }
-
-void ListWindow::readFilter(int f) {
-    const ListFilter& s = m_desc.filters[f];
-    FilterControl& fc = m_filters[static_cast<size_t>(f)];
-    QVariant value;
-    switch (s.kind) {
-    case ListFilter::Kind::Locked: return;
-    case ListFilter::Kind::Text:
-        value = fc.box->text();
-        break;
-    case ListFilter::Kind::Number: {
-        QString text = fc.box->text();
-        if (!s.unmaskPicture.isEmpty()) text = QString::number(KZ_AXFUN::UnmaskNumber(text, s.unmaskPicture), 'f', 0);
-        if (s.numberType == fld::Currency) value = QVariant::fromValue(KZ_AXFUN::ClampCurrency(text, s.digits, s.decimals));
-        else if (s.numberType == fld::Integer) value = static_cast<int>(KZ_AXFUN::ClampInteger(text, s.digits));
-        else value = static_cast<int>(KZ_AXFUN::ClampLong(text, s.digits));
-        break;
-    }
-    case ListFilter::Kind::Date: {
-        int16_t error = 0;
-        value = QVariant::fromValue(kz_stdfu_mod::TextToDate(fc.box->text(), DatePicture, dateOf(m_filterValues[f]), error));
-        m_dateError = error != 0;
-        break;
-    }
-    case ListFilter::Kind::ValueList:
-        value = fc.values->GetIdx(fc.list->currentIndex());
-        if (value.isNull()) value = blankKey(m_filterEntries[f]);
-        break;
-    }
-    if (differs(value, m_filterValues[f])) {
-        RequestRefresh(Request::Field);
-        m_firstLine = true;
-    }
-    m_filterValues[f] = value;
-    if (s.kind == ListFilter::Kind::Text) {
-        if (s.upperCase && fc.box->text() != fc.box->text().toUpper()) fc.box->setText(fc.box->text().toUpper());
-    } else {
-        showFilter(f);
-    }
-}
-
-void ListWindow::showFilter(int f) {
-    const ListFilter& s = m_desc.filters[f];
-    FilterControl& fc = m_filters[static_cast<size_t>(f)];
-    const QVariant& v = m_filterValues[f];
-    switch (s.kind) {
-    case ListFilter::Kind::Text: {
-        const QString t = rtrim(v.toString());
-        fc.box->setText(s.upperCase ? t.toUpper() : t);
-        break;
-    }
-    case ListFilter::Kind::Number:
-        fc.box->setText(s.numberType == fld::Currency ? kz_stdfu_mod::FormatNumber(moneyOf(v), s.picture)
-                                                      : kz_stdfu_mod::FormatNumber(static_cast<int64_t>(v.toLongLong()), s.picture));
-        break;
-    case ListFilter::Kind::Date: fc.box->setText(kzdtfun_mod::FormatDate(dateOf(v), DatePicture)); break;
-    case ListFilter::Kind::ValueList: fc.values->SetIdx(v); break;
-    case ListFilter::Kind::Locked:
-        if (fc.values) fc.values->SetIdx(input(s.input));
-        else fc.box->setText(input(s.input).toString().toUpper());
-        break;
-    }
-}
-
-void ListWindow::showFilters() {
-    for (int f = 0; f < m_desc.filters.size(); ++f) ShowControl([this, f] { showFilter(f); });
-}
-
-void ListWindow::filterLostFocus(int f) {
-    // A date that is no date: the message, and the cursor back in the box.
-    if (!m_dateError) return;
-    m_dateError = false;
-    FilterControl& fc = m_filters[static_cast<size_t>(f)];
-    seams::messageBox(QStringLiteral("Data invalida"), m_desc.dateTitle, mb::OkOnly);
-    if (fc.box && fc.box->isVisible() && fc.box->isEnabled()) fc.box->setFocus(Qt::OtherFocusReason);
-    SetCurrentField(fc.number);
-}
-
-void ListWindow::openPicker(int f) {
-    const ListFilter& s = m_desc.filters[f];
-    QPointer<QLineEdit> box = m_filters[static_cast<size_t>(f)].box;
-    // The value the calculator or calendar gives is the filter's, without asking for a reload:
-    // the list follows it at the next "Renovar" or other change.
-    SetCalculatorOpen(true);
-    Event([&] {
-        box->setEnabled(false);
-        if (s.kind == ListFilter::Kind::Date) {
-            const QString text = kz_mcal_mod::ShowCalendar(box->text(), this, s.boxRect.y(), s.boxRect.x(), s.boxRect.width(),
-                                                           DatePicture, 2 * KZ_AXFUN::CaptionHeight, box);
-            if (!box) return;
-            box->setText(text);
-            int16_t error = 0;
-            m_filterValues[f] = QVariant::fromValue(kz_stdfu_mod::TextToDate(text, DatePicture, dateOf(m_filterValues[f]), error));
-            m_dateError = error != 0;
-        } else {
-            const QVariant& kept = m_filterValues[f];
-            const double start = s.numberType == fld::Currency ? moneyOf(kept).toDouble() : static_cast<double>(kept.toLongLong());
-            const double chosen = KZCALC_MOD::ShowCalculator(start, box);
-            if (!box) return;
-            QString text = QString::number(chosen, 'f', s.numberType == fld::Currency ? s.decimals : 0);
-            if (s.numberType == fld::Currency) m_filterValues[f] = QVariant::fromValue(KZ_AXFUN::ClampCurrency(text, s.digits, s.decimals));
-            else if (s.numberType == fld::Integer) m_filterValues[f] = static_cast<int>(KZ_AXFUN::ClampInteger(text, s.digits));
-            else m_filterValues[f] = static_cast<int>(KZ_AXFUN::ClampLong(text, s.digits));
-            showFilter(f);
-        }
-        box->setEnabled(true);
-        box->setFocus(Qt::OtherFocusReason);
-    });
-    if (box) box->setEnabled(true);
-    SetCalculatorOpen(false);
-}
-
-int ListWindow::filterOf(QObject* o) const {
-    for (size_t f = 0; f < m_filters.size(); ++f)
-        if (o && (m_filters[f].box == o || m_filters[f].list == o)) return static_cast<int>(f);
-    return -1;
-}
-
-bool ListWindow::eventFilter(QObject* watched, QEvent* event) {
-    const int f = (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress ||
-                   event->type() == QEvent::ContextMenu)
-                      ? filterOf(watched)
-                      : -1;
-    if (f >= 0 && m_filters[static_cast<size_t>(f)].box) {
-        const ListFilter& s = m_desc.filters[f];
-        QLineEdit* box = m_filters[static_cast<size_t>(f)].box;
-        const bool picker = s.kind == ListFilter::Kind::Number || s.kind == ListFilter::Kind::Date;
-        if (event->type() == QEvent::KeyPress && !box->isReadOnly()) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const QString text = key->text();
-            if (!text.isEmpty() && !(key->modifiers() & Qt::ControlModifier)) {
-                const QChar ch = text.at(0);
-                // A number takes digits, its signs and control keys; other keys are dropped.
-                if (s.kind == ListFilter::Kind::Number && !kz_stdfu_mod::IsControlKey(ch.unicode()) &&
-                    !(ch.isDigit() && ch.unicode() < 128) && ch != QLatin1Char('.') && ch != QLatin1Char(',') &&
-                    ch != QLatin1Char('-'))
-                    return true;
-                // Typed letters of an upper-case box go in as capitals.
-                if (s.kind == ListFilter::Kind::Text && s.upperCase && !kz_stdfu_mod::IsControlKey(ch.unicode()) &&
-                    text != text.toUpper()) {
-                    box->insert(text.toUpper());
-                    return true;
-                }
-            }
-        } else if (event->type() == QEvent::MouseButtonPress && picker &&
-                   static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            // A box that takes no typing takes nothing from its calculator or calendar either.
-            if (!isCalculatorOpen() && !box->isReadOnly()) openPicker(f);
-            return true;
-        } else if (event->type() == QEvent::ContextMenu && picker) {
-            return true;
-        }
-    }
-    return WorkPanel::eventFilter(watched, event);
-}
-
-QVariant ListWindow::paramOfFilter(int f) const {
-    const ListFilter& s = m_desc.filters[f];
-    const QVariant& v = m_filterValues[f];
-    // A text goes as a LIKE pattern of the filter's width, or as it is where the list compares with "=".
-    const auto text = [&s](const QVariant& t) {
-        return s.likeWidth > 0 ? QVariant(kz_CSLIK_mod::PadLikePattern(t.toString(), s.likeWidth)) : QVariant(t.toString());
-    };
-    switch (s.kind) {
-    case ListFilter::Kind::Text: return text(v);
-    case ListFilter::Kind::ValueList: return isTextKey(m_filterEntries[f]) ? text(v) : v;
-    case ListFilter::Kind::Locked: return input(s.input);
-    default: return v;
-    }
-}
-
-// ---- the statement and the lines --------------------------------------------------------------------
-
-void ListWindow::ensureStatement() {
-    if (!m_stmt) m_stmt = std::make_unique<Stmt>(m_desc.name, m_desc.cursorId);
-    // The text at hand, so that a cursor id declared in the run with another text is caught.
-    m_stmt->declare(false, m_desc.sql.join(QString()));
-}
-
-void ListWindow::setParameters() {
-    for (int i = 0; i < m_desc.params.size(); ++i) {
-        const ListParam& p = m_desc.params[i];
-        const int n = i + 1;
-        QVariant v;
-        switch (p.from) {
-        case ListParam::From::Input: v = input(p.index); break;
-        case ListParam::From::Filter: v = paramOfFilter(p.index); break;
-        case ListParam::From::Member: v = member(p.member); break;
-        }
-        switch (p.type) {
-        case fld::Integer: m_stmt->setShort(n, static_cast<int16_t>(v.toInt())); break;
-        case fld::Long: m_stmt->setLong(n, static_cast<int32_t>(v.toLongLong())); break;
-        case fld::Currency: m_stmt->setCurrency(n, moneyOf(v)); break;
-        case fld::Date: m_stmt->setDate(n, dateOf(v)); break;
-        default: m_stmt->setText(n, v.toString());
-        }
-    }
-}
-
-void ListWindow::readFetch() {
-    for (int i = 0; i < m_desc.stmtColumns.size(); ++i) {
-        const ListStmtColumn& c = m_desc.stmtColumns[i];
-        const int col = i + 1;
-        switch (c.type) {
-        case fld::Integer: m_fetch[i] = static_cast<int>(m_stmt->shortValue(col)); break;
-        case fld::Long: m_fetch[i] = static_cast<int>(m_stmt->longValue(col)); break;
-        case fld::Currency: m_fetch[i] = QVariant::fromValue(m_stmt->currency(col)); break;
-        case fld::Date: m_fetch[i] = QVariant::fromValue(m_stmt->date(col)); break;
-        default: m_fetch[i] = m_stmt->trimmed(col, c.size);
-        }
-    }
-}
-
-void ListWindow::loadPage(int mode, qint64 upTo) {
-    if (m_table.isEmpty() || m_loading) return;
-    struct Loading {
-        bool& flag;
-        explicit Loading(bool& f) : flag(f) {
-            flag = true;
-            KZ_AXFUN::SetMousePointer(KZ_AXFUN::Hourglass);
-        }
-        ~Loading() {
-            flag = false;
-            KZ_AXFUN::SetMousePointer(KZ_AXFUN::DefaultPointer);
-        }
-    } loading(m_loading);
-    ScratchDb& db = kz_stdfu_mod::ScratchDatabase;
-    if (mode == 1) {
-        m_empty = m_allLoaded = false;
-        m_lastLine = -1;
-        db.clearTable(m_table);
-        m_grid->Reset();
-        if (m_desc.loadStarted) m_desc.loadStarted(*this);
-        ensureStatement();
-        setParameters();
-        m_stmtRun = true;
-        m_status = m_stmt->fetchFirst();
-        if (m_status == 0) readFetch();
-        if (m_status == kzdatadc_mod::ST_NOT_FOUND) {
-            m_allLoaded = m_empty = true;
-            return;
-        }
-    }
-    if (m_allLoaded) return;
-    const bool paged = m_desc.kind == ListKind::Paged;
-    bool firstPass = true, pageFull = false;
-    qint64 added = 0;
-    {
-        ScratchDb::Transaction unit(db);
-        // The lines go in many to a statement; nothing reads the table before the load ends. A
-        // load that stops before its end (closing, an error) drops the lines it has not written.
-        if (!m_batch) m_batch = std::make_unique<ScratchBatchInsert>(db, m_table);
-        ScratchBatchInsert& batch = *m_batch;
-        struct DropUnwritten {
-            std::unique_ptr<ScratchBatchInsert>& batch;
-            bool done = false;
-            ~DropUnwritten() {
-                if (!done) batch.reset();
-            }
-        } unwritten{m_batch};
-        // The grid takes the lines' order from the load.
-        const QVector<Bookmark> shown = mode == 1 ? QVector<Bookmark>() : m_grid->gridModel()->order();
-        batch.takeRowIds();
-        while (m_status != kzdatadc_mod::ST_NOT_FOUND) {
-            if (paged && m_lastLine >= upTo + PageSize && (firstPass || added > PageSize)) {
-                pageFull = true;
-                break;
-            }
-            for (int i = 0; i < m_fetch.size(); ++i) m_row[i] = m_fetch[i];
-            const bool accepted = !m_desc.acceptRow || m_desc.acceptRow(*this);
-            if (accepted) {
-                ++m_lastLine;
-                batch.set(0, m_lastLine);
-                for (int c = 0; c < m_lineSource.size(); ++c) batch.set(c + 1, m_row[m_lineSource[c]]);
-                batch.append();
-                if (m_desc.rowAdded) m_desc.rowAdded(*this);
-                if (isClosing()) return;
-            }
-            m_status = m_stmt->fetchNext();
-            if (m_status == 0) readFetch();
-            firstPass = false;
-            if (accepted) ++added;
-        }
-        batch.flush();
-        unit.commit();
-        unwritten.done = true;
-        m_grid->gridModel()->adoptOrder(shown + batch.takeRowIds());
-    }
-    if (m_status == kzdatadc_mod::ST_NOT_FOUND) m_allLoaded = true;
-    if (added == 0 && !pageFull) m_allLoaded = true;
-    // Only a load adds lines, and the first load of a reload starts from an empty table.
-    if (m_lastLine < 0) m_empty = true;
-}
-
-QString ListWindow::cellText(int column, const QVariant& stored) const {
-    const ListColumn& s = m_desc.columns[column];
-    if (const KZDCJET* list = m_columnLists[static_cast<size_t>(column)].get()) {
-        if (stored.isNull()) return s.picture.isEmpty() ? QString() : kz_stdfu_mod::FormatNumber(int64_t(0), s.picture);
-        const QString caption = list->GetText(stored);
-        return s.picture.isEmpty() ? caption : kz_stdfu_mod::FormatNumber(caption, s.picture);
-    }
-    switch (s.type) {
-    case fld::Integer:
-    case fld::Long: {
-        const int64_t n = stored.isNull() ? 0 : stored.toLongLong();
-        return s.picture.isEmpty() ? QString::number(n) : kz_stdfu_mod::FormatNumber(n, s.picture);
-    }
-    case fld::Currency: {
-        const Money m = stored.isNull() ? Money() : Money::fromRaw(stored.toLongLong());
-        return s.picture.isEmpty() ? m.toText() : kz_stdfu_mod::FormatNumber(m, s.picture);
-    }
-    case fld::Date:
-        return kzdtfun_mod::FormatDate(stored.isNull() ? Date() : kzdtfun_mod::DbTextToDate(stored.toString()),
-                                       s.picture.isEmpty() ? DatePicture : s.picture);
-    default:
-        if (stored.isNull()) return QString();
-        return s.upperCase ? stored.toString().toUpper() : stored.toString();
-    }
-}
-
-QVariant ListWindow::cellValue(int column, const QString& text, bool fromCurrentLine) {
-    const ListColumn& s = m_desc.columns[column];
-    if (KZDCJET* list = m_columnLists[static_cast<size_t>(column)].get()) {
-        QVariant key = fromCurrentLine ? list->Value() : list->GetValue(text);
-        // A caption that is no entry's gives the empty key of the list's kind.
-        const KeyCaptionList& entries = m_columnEntries[column];
-        if (key.isNull() || (isTextKey(entries) && key.typeId() != QMetaType::QString)) key = blankKey(entries);
-        return key;
-    }
-    QString t = text;
-    if (!s.unmaskPicture.isEmpty()) t = QString::number(KZ_AXFUN::UnmaskNumber(t, s.unmaskPicture), 'f', 0);
-    switch (s.type) {
-    case fld::Integer: return static_cast<int>(KZ_AXFUN::ClampInteger(t, s.digits > 0 ? s.digits : 4));
-    case fld::Long: return static_cast<int>(KZ_AXFUN::ClampLong(t, s.digits > 0 ? s.digits : 9));
-    case fld::Currency: return QVariant::fromValue(KZ_AXFUN::ClampCurrency(t, s.digits > 0 ? s.digits : 15, s.decimals));
-    case fld::Date: {
-        int16_t error = 0;
-        const QVariant current = m_row[m_columnRow[column]];
-        return QVariant::fromValue(kz_stdfu_mod::TextToDate(t, s.picture.isEmpty() ? DatePicture : s.picture, dateOf(current), error));
-    }
-    default: return rtrim(t);
-    }
-}
-
-void ListWindow::rowToVariables() {
-    readFilters();
-    const int r = m_grid->Row();
-    if (r < 0 || m_empty || r >= m_grid->Rows()) return;
-    KzGridModel* model = m_grid->gridModel();
-    for (int c = 0; c < m_columnRow.size(); ++c) m_row[m_columnRow[c]] = cellValue(c, model->text(r, c), true);
-}
-
-void ListWindow::variablesToRow() {
-    const int r = m_grid->Row();
-    if (r < 0 || r >= m_grid->Rows()) return;
-    for (int c = 0; c < m_columnRow.size(); ++c) {
-        const ListColumn& s = m_desc.columns[c];
-        const QVariant& v = m_row[m_columnRow[c]];
-        QVariant stored;
-        switch (s.type) {
-        case fld::Currency: stored = static_cast<qlonglong>(moneyOf(v).raw()); break;
-        case fld::Date: stored = dateOf(v).toIsoText(); break;
-        default: stored = v;
-        }
-        QString text = cellText(c, stored);
-        if (s.upperOnWrite) text = rtrim(text).toUpper();
-        m_grid->Columns(c).Value(text);
-    }
-    m_grid->Update();
-    m_grid->Refresh();
-}
-
-bool ListWindow::writeLine(const QVector<QVariant>& buffer, const QVariant& bookmark) {
-    if (m_table.isEmpty() || bookmark.isNull()) return false;
-    QStringList sets;
-    QVariantList values;
-    for (int c = 0; c < buffer.size() && c < m_desc.columns.size(); ++c) {
-        if (buffer[c].isNull()) continue;
-        sets << ScratchDb::quote(m_desc.columns[c].field) + QStringLiteral(" = ?");
-        values << cellValue(c, buffer[c].toString(), false);
-    }
-    if (sets.isEmpty()) return true;
-    ScratchStatement st = kz_stdfu_mod::ScratchDatabase.prepare(
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(ScratchDb::quote(m_table), sets.join(QStringLiteral(", "))));
-    int i = 1;
-    for (const QVariant& v : values) st.bind(i++, v);
-    st.bind(i, static_cast<int64_t>(bookmark.toLongLong()));
-    st.execute();
-    return true;
 }
 
 }  // namespace kz
