@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
 
     long long sink = 0;
     int openTrips = 0, addTrips = 0;
-    bench::Series rawOpen, plainOpen, ourOpen{"open"}, rawAdd, plainAdd, ourAdd{"add"}, ourPaint{"add-paint"}, ourAddPainted, ourTyping;
+    bench::Series rawOpen{"raw-open"}, plainOpen{"hand-open"}, ourOpen{"open"}, rawAdd, plainAdd, ourAdd{"add"}, ourPaint{"add-paint"}, ourAddPainted, ourTyping;
     kz::RecordWindow* window = nullptr;
     plain::Shape shape;
 

@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
         for (const kz::ListColumn& c : d1.columns) kz_stdfu_mod::AddField(def, c.field, c.type, static_cast<int16_t>(c.size), 0);
         rawTable = kz_stdfu_mod::CreateGridTable(def.Fields);
     }
-    bench::Series rawLoad, plainLoad, ourLoad{"load-all"}, rawSort, plainSort, firstSort{"first-click"}, nextSort{"next-click"},
+    bench::Series rawLoad{"raw-load-all"}, plainLoad{"hand-load-all"}, ourLoad{"load-all"}, rawSort, plainSort, firstSort{"first-click"}, nextSort{"next-click"},
         idleAfter{"idle-after-click"};
     const auto rawLoadOnce = [&] {
         sqlite3* lite = kz_stdfu_mod::ScratchDatabase.sqlite().handle();

@@ -239,6 +239,18 @@ const char* cell(int16_t h, int16_t column, int16_t& indicator, int16_t* rc) {
     return PQgetvalue(s->result, s->row, column - 1);
 }
 
+// The plain form the server sends for its integer columns (a sign, then up to nine digits) read
+// directly, as std::atoi and std::atol read it; false for any other text.
+bool plainWholeNumber(const char* v, int32_t& value) {
+    const char* p = v + (*v == '-');
+    int32_t n = 0;
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9' && digits < 9; ++p, ++digits) n = n * 10 + (*p - '0');
+    if (*p != '\0' || digits == 0) return false;
+    value = *v == '-' ? -n : n;
+    return true;
+}
+
 int16_t bindCol(int16_t h, int16_t column, int32_t length) {
     Statement* s = stmt(h);
     if (!s || column < 1) return RC_ERROR;
@@ -437,14 +449,16 @@ int16_t KZ_DB_GetColChars(int16_t h, int16_t column, const char*& value, int16_t
 int16_t KZ_DB_GetColInt(int16_t h, int16_t column, int16_t& value, int16_t& indicator) {
     int16_t rc = RC_OK;
     const char* v = cell(h, column, indicator, &rc);
-    value = v ? static_cast<int16_t>(std::atoi(v)) : 0;
+    int32_t n = 0;
+    value = !v ? int16_t(0) : plainWholeNumber(v, n) ? static_cast<int16_t>(n) : static_cast<int16_t>(std::atoi(v));
     return rc;
 }
 
 int16_t KZ_DB_GetColLong(int16_t h, int16_t column, int32_t& value, int16_t& indicator) {
     int16_t rc = RC_OK;
     const char* v = cell(h, column, indicator, &rc);
-    value = v ? static_cast<int32_t>(std::atol(v)) : 0;
+    int32_t n = 0;
+    value = !v ? 0 : plainWholeNumber(v, n) ? n : static_cast<int32_t>(std::atol(v));
     return rc;
 }
 

@@ -6,10 +6,22 @@
 #include <QLocale>
 #include <QTranslator>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace kzplat {
 
 void setupApplication(QApplication& app, const QString& programName) {
     QCoreApplication::setApplicationName(programName);
+#ifdef __GLIBC__
+    // Memory a window gives back as it goes (its pixels, the rows it read) stays with the program
+    // for the next one, up to some tens of megabytes: memory handed back to the system and taken
+    // again costs a page fault for every page as it is first written, a good part of a window's
+    // opening on a virtual machine.
+    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
     QFont::insertSubstitution(QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));

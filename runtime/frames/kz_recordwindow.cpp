@@ -304,11 +304,15 @@ void RecordWindow::buildChrome() {
     auto* form = new QWidget(this);
     form->setObjectName(QStringLiteral("kzContent"));
     form->setFixedSize(size());
+    // The form's font goes with the form (its controls find the same font in their new parent);
+    // the window and its bars have the application's.
+    form->setFont(formFont());
     const QObjectList built = children();
     for (QObject* child : built) {
         auto* w = qobject_cast<QWidget*>(child);
         if (w && w != form && !w->isWindow()) w->setParent(form);
     }
+    setFont(QFont());
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     auto* column = new QVBoxLayout(this);

@@ -30,8 +30,6 @@ QRect px(const QRect& twips) {
     return QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
 }
 
-QFont formFont() { return QFont(QStringLiteral("Microsoft Sans Serif"), 8); }
-
 // The width a caption's label needs (its size hint's). Measuring lays the text out, and windows are
 // opened again and again with the same captions: each is measured once for everything its measure
 // depends on (the text, the font, the style and the label's own settings).
@@ -53,6 +51,8 @@ int captionWidth(const QLabel* l) {
 
 }  // namespace
 
+QFont recordwindow::formFont() { return QFont(QStringLiteral("Microsoft Sans Serif"), 8); }
+
 int recordwindow::comboWidthForEntries(const QComboBox* combo) {
     if (combo->count() == 0) return 0;
     const QFontMetrics fm(combo->font());
@@ -64,20 +64,6 @@ int recordwindow::comboWidthForEntries(const QComboBox* combo) {
 }
 
 namespace {
-
-// Gives a combo box just made, hidden and still empty, its font. A combo box answers every change of
-// its font by building its drop-down list (a list view in a popup window of its own) to pass the font
-// on; a new box has no list yet, and the list it builds when it is first opened takes the box's font
-// then. So the font is set with that answer held back, and the list is only made for a box the clerk
-// opens. Nothing else of a new box depends on its font yet: its size hints are measured when asked.
-void setNewComboFont(QComboBox* combo, const QFont& font) {
-    struct HoldFontChange : QObject {
-        bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::FontChange; }
-    } hold;
-    combo->installEventFilter(&hold);
-    combo->setFont(font);
-    combo->removeEventFilter(&hold);
-}
 
 // A list key written as text, held as the type of the field's value.
 QVariant typedKey(const QString& key, ValueType type) {
@@ -198,7 +184,6 @@ QPushButton* RecordWindow::addButton(const QString& name, const QString& caption
     auto* b = new QPushButton(caption, this);
     b->setObjectName(name);
     b->setGeometry(px(twips));
-    b->setFont(formFont());
     b->setAutoDefault(false);
     b->installEventFilter(this);
     m_widgets.insert(name, b);
@@ -209,7 +194,6 @@ QLabel* RecordWindow::addLabel(const QString& name, const QString& caption, cons
     auto* l = new QLabel(caption, this);
     if (!name.isEmpty()) l->setObjectName(name);
     l->setGeometry(px(twips));
-    l->setFont(formFont());
     if (!name.isEmpty()) m_widgets.insert(name, l);
     return l;
 }
@@ -219,7 +203,6 @@ QWidget* RecordWindow::buildControl(const ControlDesc& c, QWidget* form) {
     QWidget* parent = c.page >= 0 ? parentFor(c.page) : form;
     if (c.kind == ControlKind::Combo) {
         auto* combo = new QComboBox(parent);
-        setNewComboFont(combo, formFont());
         std::shared_ptr<KZDCBase> holder;
         if (c.table.table.isEmpty()) {
             auto fixed = std::make_shared<KZDCJET>();
@@ -264,7 +247,6 @@ QWidget* RecordWindow::buildControl(const ControlDesc& c, QWidget* form) {
     }
     w->setObjectName(c.name);
     w->setGeometry(placeOn(c.page, c.place));
-    if (!qobject_cast<QComboBox*>(w)) w->setFont(formFont());
     // A list as narrow as the form gives it still shows its captions whole beside its arrow.
     if (auto* combo = qobject_cast<QComboBox*>(w)) combo->resize(std::max(combo->width(), comboWidthForEntries(combo)), combo->height());
     w->installEventFilter(this);
@@ -292,6 +274,11 @@ QWidget* RecordWindow::buildControl(const ControlDesc& c, QWidget* form) {
 void RecordWindow::buildForm() {
     const FormDesc& f = m_desc.form;
     setFixedSize(f.width / 15, (f.bottomBar + 450) / 15);
+    // The form's font, set here once before any control is made: each control takes it as it is
+    // made, instead of being told of a new font one by one (a line edit lays its text out again, a
+    // combo box builds its drop-down list to pass the font on). The standard bars keep the
+    // application's font (see buildChrome).
+    setFont(formFont());
     useFormPalette(this);
     setAutoFillBackground(true);
 
@@ -434,7 +421,6 @@ void RecordWindow::buildPages() {
     if (f.pages.isEmpty()) return;
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(f.tabStrip);
-    m_tabs->setFont(formFont());
     m_tabs->setDrawBase(true);
     m_tabs->setExpanding(false);
     m_tabs->setFocusPolicy(Qt::TabFocus);
@@ -506,7 +492,6 @@ void RecordWindow::buildGrid() {
     m_grid = new KzDataGrid(parent);
     m_grid->setObjectName(l.grid);
     m_grid->setGeometry(placeOn(l.page, l.place));
-    m_grid->setFont(formFont());
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
     m_widgets.insert(l.grid, m_grid);

@@ -47,12 +47,18 @@ public:
     void clear();
     // The line values of a row into a new record; returns its bookmark. number < 0: none.
     qint64 append(const RecordMachine& m, qint64 number);
-    // The same for the rows of a load, written to the table many at a time: they are there
-    // after flushLoaded() (their bookmarks follow one another in the order appended).
+    // A load of the lines: the table as it starts empty, then the rows appended with
+    // appendLoaded, written to the table many at a time (they are there after flushLoaded(); their
+    // bookmarks follow one another in the order appended). When the table still holds exactly
+    // what the last load wrote (nothing has written to the scratch database since), it is not
+    // emptied: the rows read as they are there already are left as they are, and the table is
+    // written from the first row that differs on. Either way it ends as an emptied table that
+    // took every row would.
+    void beginLoad();
     void appendLoaded(const RecordMachine& m, qint64 number);
     void flushLoaded();
-    // The bookmarks of the rows of the load since the table was last cleared, in their order
-    // (only those of a load that wrote every row; taking them starts the list again).
+    // The bookmarks of the rows of the load since it began, in their order (only those of a
+    // load that wrote every row; taking them starts the list again).
     QVector<qint64> takeLoadedBookmarks();
     void update(const RecordMachine& m, qint64 bookmark);
     // The record's fields into the line values (an empty field gives the empty value).
@@ -66,9 +72,22 @@ private:
     template <typename Insert>
     void setRow(Insert& ins, const RecordMachine& m, qint64 number);
 
+    // The rows of the last load not written yet because the table holds them already: those
+    // left over once the rows read differ from them, or the load ends, go.
+    void endMatching();
+    // Nothing known of what the table holds: the next load empties it.
+    void forgetLoaded();
+
     std::unique_ptr<ScratchInsert> m_insert;      // prepared once
     std::unique_ptr<ScratchBatchInsert> m_batch;  // a load's rows
     QVector<int> m_valueIndexes;                  // the position of each column's value
+    // What the last load wrote, row after row: the columns' values (one row after the other), the
+    // line numbers (-1 for none) and the rows' bookmarks; m_loadedAt is the scratch database's
+    // count of changed rows once the table held exactly those rows (-1: unknown).
+    QVector<Value> m_loaded;
+    QVector<qint64> m_loadedNumbers, m_loadedBookmarks;
+    qint64 m_loadedAt = -1;
+    int m_matched = -1;  // during a load: the rows found in the table as they were read (-1: writing)
 };
 
 class TwoLevelMachine : public RecordMachine {

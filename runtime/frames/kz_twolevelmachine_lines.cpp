@@ -208,8 +208,9 @@ void TwoLevelMachine::loadLines() {
     LineBuffer firstLine;
     m_linesLoaded = false;
     m_lineCounter = -1;
-    // The table emptied first: the grid then knows its rows without reading them.
-    m_table.clear();
+    // The table as emptied first (see LineTable::beginLoad): the grid then knows its rows without
+    // reading them.
+    m_table.beginLoad();
     if (m_grid) {
         m_grid->adoptOrder({});
         m_grid->reset();

@@ -6,6 +6,8 @@
 #include "runtime/db/kz_scratch.h"
 #include "runtime/text/kz_stdfu_dates.h"
 
+#include <sqlite3.h>
+
 namespace kz {
 
 namespace {
@@ -73,6 +75,7 @@ void LineTable::create() {
 }
 
 void LineTable::drop() {
+    forgetLoaded();
     m_insert.reset();
     m_batch.reset();
     if (m_name.isEmpty()) return;
@@ -83,7 +86,64 @@ void LineTable::drop() {
 void LineTable::clear() {
     flushLoaded();
     if (m_batch) m_batch->takeRowIds();
+    forgetLoaded();
     if (exists()) database()->clearTable(m_name);
+}
+
+void LineTable::forgetLoaded() {
+    m_loaded.clear();
+    m_loadedNumbers.clear();
+    m_loadedBookmarks.clear();
+    m_loadedAt = -1;
+    m_matched = -1;
+}
+
+namespace {
+
+// The same value as the table stores it: of the same type, and a null text is no empty one.
+bool sameStored(const Value& a, const Value& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* s = std::get_if<QString>(&a)) {
+        const QString& t = std::get<QString>(b);
+        return s->isNull() == t.isNull() && *s == t;
+    }
+    return a == b;
+}
+
+qint64 changedRows(ScratchDb& db) { return sqlite3_total_changes64(db.sqlite().handle()); }
+
+}  // namespace
+
+void LineTable::beginLoad() {
+    flushLoaded();
+    if (m_batch) m_batch->takeRowIds();
+    ScratchDb* db = database();
+    // Nothing has written to the scratch database since the last load ended, no work on the table
+    // waits, and the table still has that load's rows: they may stay.
+    const bool unchanged = exists() && db->isOpen() && m_loadedAt >= 0 && changedRows(*db) == m_loadedAt &&
+                           !db->hasDeferred(m_name) && db->rowCount(m_name) == m_loadedNumbers.size();
+    if (!unchanged) {
+        clear();
+        return;
+    }
+    m_loadedAt = -1;
+    m_matched = 0;
+}
+
+void LineTable::endMatching() {
+    if (m_matched < 0) return;
+    if (m_matched < m_loadedNumbers.size()) {
+        // The rows after the last one found as it was go; the table gives the next rows the
+        // bookmarks that follow (its largest rowid plus one), as an emptied table would have.
+        database()
+            ->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid >= ?").arg(ScratchDb::quote(m_name)))
+            .bind(1, int64_t(m_loadedBookmarks[m_matched]))
+            .execute();
+        m_loaded.resize(qsizetype(m_matched) * m_valueIndexes.size());
+        m_loadedNumbers.resize(m_matched);
+        m_loadedBookmarks.resize(m_matched);
+    }
+    m_matched = -1;
 }
 
 template <typename Insert>
@@ -114,18 +174,40 @@ qint64 LineTable::append(const RecordMachine& m, qint64 number) {
 
 void LineTable::appendLoaded(const RecordMachine& m, qint64 number) {
     if (!exists()) return;
+    if (m_valueIndexes.isEmpty())
+        for (const LineColumn& c : m_desc.columns) m_valueIndexes << m.valueIndex(c.value);
+    if (number < 0) number = -1;
+    if (m_matched >= 0) {
+        if (m_matched < m_loadedNumbers.size()) {
+            const Value* there = m_loaded.constData() + qsizetype(m_matched) * m_valueIndexes.size();
+            bool same = m_loadedNumbers[m_matched] == number;
+            for (int c = 0; same && c < m_valueIndexes.size(); ++c) same = sameStored(there[c], m.valueAt(m_valueIndexes[c]));
+            if (same) {
+                ++m_matched;
+                return;
+            }
+        }
+        endMatching();
+    }
     if (!m_batch) m_batch = std::make_unique<ScratchBatchInsert>(*database(), m_name);
     setRow(*m_batch, m, number);
     m_batch->append();
+    for (const int i : m_valueIndexes) m_loaded << m.valueAt(i);
+    m_loadedNumbers << number;
 }
 
 void LineTable::flushLoaded() {
+    endMatching();
     if (m_batch) m_batch->flush();
 }
 
 QVector<qint64> LineTable::takeLoadedBookmarks() {
     flushLoaded();
-    return m_batch ? m_batch->takeRowIds() : QVector<qint64>();
+    if (m_batch) m_loadedBookmarks << m_batch->takeRowIds();
+    // The load is whole: the table holds its rows (and their bookmarks) until anything writes.
+    if (m_loadedBookmarks.size() == m_loadedNumbers.size() && exists()) m_loadedAt = changedRows(*database());
+    else forgetLoaded();
+    return m_loadedBookmarks;
 }
 
 void LineTable::update(const RecordMachine& m, qint64 bookmark) {

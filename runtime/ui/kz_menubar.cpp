@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QStyle>
+#include <QDataStream>
 #include <QDateTime>
 #include <QHash>
 #include <QIcon>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QWidgetAction>
 
 namespace {
 
@@ -461,6 +463,46 @@ QIcon toolbarPicture(const QString& path) {
 }
 
 }  // namespace
+
+namespace {
+
+// An action as it shows and acts, and the actions of its menu, depth first.
+void describeActions(QDataStream& out, const QList<QAction*>& actions) {
+    out << qint32(actions.size());
+    for (const QAction* a : actions) {
+        out << quintptr(a) << a->objectName() << a->text() << a->toolTip() << a->shortcut().toString() << a->isEnabled()
+            << a->isCheckable() << a->isChecked() << a->isVisible() << a->isSeparator() << a->icon().cacheKey();
+        if (const auto* w = qobject_cast<const QWidgetAction*>(a)) {
+            const QWidget* widget = w->defaultWidget();
+            out << quintptr(widget) << (widget ? widget->minimumWidth() : -1) << (widget ? widget->maximumWidth() : -1);
+        }
+        QMenu* menu = a->menu();
+        out << quintptr(menu);
+        if (menu) describeActions(out, menu->actions());
+    }
+}
+
+}  // namespace
+
+QByteArray KZMenuBar::state() const {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << m_total << m_targeted << quintptr(m_target.data()) << quintptr(m_bar.data()) << quintptr(m_userForm.data())
+        << quintptr(m_eventsForm.data()) << qint32(m_entries.size());
+    for (const Entry& e : m_entries)
+        out << e.created << e.caption << e.id << e.enabled << e.checked << e.visible << e.separator << e.popup << e.position
+            << e.element << quintptr(e.menu.data()) << quintptr(e.action.data()) << quintptr(e.parentMenu.data());
+    if (m_bar) describeActions(out, m_bar->actions());
+    return bytes;
+}
+
+QByteArray kzToolBarState(const QToolBar* bar) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << quintptr(bar);
+    if (bar) describeActions(out, bar->actions());
+    return bytes;
+}
 
 KZToolBar::KZToolBar(QObject* parent) : QObject(parent) {}
 

@@ -96,6 +96,10 @@ public:
     const Entry& entry(int k) const { return m_entries.at(k); }
     // The action that shows the entry with that id (tests and windows that look at it).
     QAction* action(const QString& id) const;
+    // What the menu is, shows and does: its entries as numbered, bound and flagged, and the very
+    // actions of the menu bar and of each popup with their texts, flags and shortcuts. A menu
+    // whose state is unchanged since it was built is the menu that building it again would give.
+    QByteArray state() const;
 
 Q_SIGNALS:
     // A leaf entry was clicked.
@@ -163,6 +167,10 @@ private:
     KZImageList* m_images = nullptr;
     int m_count = 0;
 };
+
+// What a toolbar is and shows, as KZMenuBar::state for a menu: its very actions (buttons,
+// separators, grips) in their order, with their keys, tool tips, pictures and flags.
+QByteArray kzToolBarState(const QToolBar* bar);
 
 // The menu bar of a window: a QMainWindow's own, else a QMenuBar child (created, and put into
 // the window's layout when it has one, when there is none yet).

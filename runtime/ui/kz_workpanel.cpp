@@ -104,10 +104,16 @@ bool WorkPanel::Display(const std::function<void()>& copyIn) {
         connect(m_menuBar, &KZMenuBar::itemClicked, this,
                 [this](int element) { MenuClicked(m_menuBar->KZMnuId(element)); });
     }
-    if (!BuildMenu(*m_menuBar)) {
-        delete m_menuBar;
-        m_menuBar = nullptr;
-    } else {
+    // The standard menu of a panel shown before is kept while nothing has changed it since it was
+    // built: building it again would give the same entries.
+    if (m_builtMenu.isEmpty() || m_builtMenu != m_menuBar->state()) {
+        m_builtMenu.clear();
+        if (!BuildMenu(*m_menuBar)) {
+            delete m_menuBar;
+            m_menuBar = nullptr;
+        }
+    }
+    if (m_menuBar) {
         // Entries of the panel's own beyond the fixed ones are laid anew each time it opens.
         m_menuBar->ClearOptions();
         AddMenuEntries(*m_menuBar);
@@ -124,10 +130,14 @@ bool WorkPanel::Display(const std::function<void()>& copyIn) {
         if (!path.isEmpty() && pix.load(path)) p.image->setPixmap(pix);
     }
     if (m_toolbar) {
-        delete m_toolBarObject;
-        m_toolBarObject = new KZToolBar(this);
-        connect(m_toolBarObject, &KZToolBar::buttonClicked, this, [this](const QString& key) { MenuClicked(key); });
-        BuildToolbar(*m_toolBarObject, m_toolbar, &m_images);
+        // So is the standard toolbar, with the object its buttons report to.
+        if (!m_toolBarObject || m_builtToolbar.isEmpty() || m_builtToolbar != kzToolBarState(m_toolbar)) {
+            m_builtToolbar.clear();
+            delete m_toolBarObject;
+            m_toolBarObject = new KZToolBar(this);
+            connect(m_toolBarObject, &KZToolBar::buttonClicked, this, [this](const QString& key) { MenuClicked(key); });
+            BuildToolbar(*m_toolBarObject, m_toolbar, &m_images);
+        }
         m_toolbar->hide();
     }
     adjustSize();
@@ -221,11 +231,22 @@ void WorkPanel::RequestClose() {
 void WorkPanel::onUnload() {
     m_shown = false;
     shownPanels().remove(objectName());
-    delete m_toolBarObject;
-    m_toolBarObject = nullptr;
+    // The standard toolbar and menu stay for the next showing when they are as they were built;
+    // any other goes (a hidden window's bars answer nothing).
+    if (m_builtToolbar.isEmpty() || !m_toolbar || m_builtToolbar != kzToolBarState(m_toolbar)) {
+        m_builtToolbar.clear();
+        delete m_toolBarObject;
+        m_toolBarObject = nullptr;
+    }
     if (m_statusBar) m_statusBar->clearMessage();
     PanelUnload();
-    if (m_menuBar) m_menuBar->ClearMenu(true);
+    if (m_menuBar) {
+        m_menuBar->ClearOptions();
+        if (m_builtMenu.isEmpty() || m_builtMenu != m_menuBar->state()) {
+            m_builtMenu.clear();
+            m_menuBar->ClearMenu(true);
+        }
+    }
 }
 
 // ---- events and commands --------------------------------------------------------------------------
@@ -299,13 +320,16 @@ void WorkPanel::MenuCommand(const QString& id) {
 bool WorkPanel::BuildMenu(KZMenuBar& menuBar) {
     if (!m_standardChrome) return false;
     BKZM_MOD::BuildStandardMenu(menuBar, this, 0);
+    if (&menuBar == m_menuBar) m_builtMenu = menuBar.state();
     return true;
 }
 
 void WorkPanel::AddMenuEntries(KZMenuBar& menuBar) { Q_UNUSED(menuBar); }
 
 void WorkPanel::BuildToolbar(KZToolBar& toolbar, QToolBar* control, KZImageList* images) {
-    if (m_standardChrome) BKZM_MOD::BuildStandardToolbar(toolbar, control, images);
+    if (!m_standardChrome) return;
+    BKZM_MOD::BuildStandardToolbar(toolbar, control, images);
+    if (&toolbar == m_toolBarObject && control == m_toolbar) m_builtToolbar = kzToolBarState(control);
 }
 
 int WorkPanel::ShiftBits(Qt::KeyboardModifiers modifiers) {

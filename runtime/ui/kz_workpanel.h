@@ -217,6 +217,9 @@ private:
     KZMenuBar* m_menuBar = nullptr;
     KZToolBar* m_toolBarObject = nullptr;
     KZImageList m_images;
+    // The standard menu and toolbar as they were built (empty: not built, or a panel's own): a
+    // panel shown again keeps them while they are still so.
+    QByteArray m_builtMenu, m_builtToolbar;
     QPointer<QPushButton> m_confirm, m_refresh, m_close;
     QVector<Field> m_fields;
     QVector<QPointer<QLineEdit>> m_numberBoxes;

@@ -11,10 +11,12 @@
 #include "runtime/frames/kz_recordwindow.h"
 #include "runtime/frames/kz_twolevelmachine.h"
 #include "tests/declarations/item_fixture.h"
+#include "tests/harness/layout.h"
 #include "tests/harness/preview_pages.h"
 
 #include "runtime/ui/kz_menubar.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -243,6 +245,28 @@ QStringList barsSeen(kz::RecordWindow* w) {
         << QStringLiteral("toolbar %1").arg(hashOf(w->toolbar()->grab().toImage()))
         << QStringLiteral("window %1x%2").arg(w->width()).arg(w->height());
     return out;
+}
+
+// Everything on the form shows in the form's font, the mode in bold, the lists' drop-downs too;
+// the window's own bars keep the application's font.
+TEST_F(ItemWindows, TheFormShowsInItsFontAndTheBarsInTheApplications) {
+    ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 3));
+    w->menuBarObject()->action(QStringLiteral("Kz_toolbar"))->trigger();
+    kztest::settle(1);
+    QWidget* form = w->findChild<QWidget*>(QStringLiteral("kzContent"));
+    ASSERT_NE(form, nullptr);
+    for (QComboBox* combo : form->findChildren<QComboBox*>()) {
+        combo->showPopup();
+        kztest::settle(1);
+        combo->hidePopup();
+    }
+    EXPECT_EQ(kztest::fontsOtherThan(form, "Microsoft Sans Serif", 8), QStringList({"edtKZVMode Verdana 8"}));
+    EXPECT_TRUE(kztest::find<QLineEdit>(w, "edtKZVMode")->font().bold());
+    for (QWidget* bar : std::initializer_list<QWidget*>{w->menuBarObject()->menuBar(), w->toolbar(), w->statusBar()}) {
+        SCOPED_TRACE(bar->metaObject()->className());
+        EXPECT_EQ(bar->font().toString(), QApplication::font(bar).toString());
+        EXPECT_EQ(kztest::fontsOtherThan(bar, QApplication::font(bar).family(), QApplication::font(bar).pointSize()), QStringList());
+    }
 }
 
 // A window that has gone leaves its toolbar to the next window, which then has it exactly as it

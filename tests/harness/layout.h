@@ -77,4 +77,26 @@ inline QStringList captionCollisions(QWidget* window) {
     return out;
 }
 
+// The widgets of a form that show text (captions, boxes, lists, buttons, tab strips, grids, a
+// list's drop-down once it has been opened) in another font than the given family at the given
+// size, each as its name and the font it has.
+inline QStringList fontsOtherThan(QWidget* form, const QString& family, int pointSize) {
+    QStringList out;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        const bool showsText = qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                               qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                               qobject_cast<QAbstractItemView*>(w) || qobject_cast<QTabBar*>(w);
+        if (!showsText) continue;
+        if (w->font().family() != family || w->font().pointSize() != pointSize)
+            out << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName()) +
+                       QLatin1Char(' ') + w->font().family() + QLatin1Char(' ') + QString::number(w->font().pointSize());
+    }
+    for (QComboBox* combo : form->findChildren<QComboBox*>())
+        if (combo->view() && combo->view()->window() != form->window() &&
+            (combo->view()->font().family() != family || combo->view()->font().pointSize() != pointSize))
+            out << combo->objectName() + QStringLiteral(" drop-down ") + combo->view()->font().family();
+    out.sort();
+    return out;
+}
+
 }  // namespace kztest

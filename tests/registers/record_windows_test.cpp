@@ -7,6 +7,7 @@
 #include "searches/city_activity_searches.h"
 #include "searches/search_targets.h"
 #include "searches/taxpayer_searches.h"
+#include "tests/harness/layout.h"
 #include "tests/harness/lists.h"
 
 #include <QAbstractItemView>
@@ -62,6 +63,19 @@ TEST_F(ActivityCodes, OpensOnceWithTheFrameControlsAndANewKeyInTheKeyField) {
     EXPECT_EQ(simples()->itemText(1), "Não");
     kztest::click(button("Btn_cancel1"));
     EXPECT_EQ(window("TCADTRN06"), nullptr);
+}
+
+// A window without the standard bars: the whole window is the form, in its font, the mode in bold,
+// the list's drop-down and the many-line box too.
+TEST_F(ActivityCodes, TheFormShowsInItsFont) {
+    QWidget* w = open();
+    ASSERT_TRUE(w);
+    simples()->showPopup();
+    kztest::settle(1);
+    simples()->hidePopup();
+    EXPECT_EQ(kztest::fontsOtherThan(w, "Microsoft Sans Serif", 8), QStringList({"edtKZVMode Verdana 8"}));
+    EXPECT_EQ(name()->font().family(), "Microsoft Sans Serif");
+    kztest::click(button("Btn_cancel1"));
 }
 
 // A caption's label is as wide as its place, or as its text needs when that is more, at the first

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <sys/resource.h>
 
 using kztest::boxes;
 
@@ -147,6 +149,31 @@ TEST(CallObjectByName, KnownNamesRunUnknownNamesAreReported) {
     EXPECT_EQ(boxes().last().buttons(), kz::mb::OkOnly);
     EXPECT_EQ(KZ_AXFUN::GetMousePointer(), KZ_AXFUN::DefaultPointer);
     KZ_DISP_MOD::CallableObjects::remove("PTESTPRC");
+}
+
+}  // namespace
+
+namespace {
+
+// The program's set-up (which every test program runs too) keeps the memory a window gives back for
+// the next one: a block as large as a window's pixels, written, freed and taken again, costs no
+// new page from the system the second time.
+TEST(ProgramSetUp, MemoryGivenBackIsTakenAgainWithoutNewPages) {
+    const auto faults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    };
+    const auto writeBlock = [&](std::size_t bytes) {
+        const long before = faults();
+        auto* block = static_cast<volatile char*>(std::malloc(bytes));
+        for (std::size_t i = 0; i < bytes; i += 1024) block[i] = char(i);
+        std::free(const_cast<char*>(block));
+        return faults() - before;
+    };
+    const std::size_t bytes = 8 * 1024 * 1024;  // 2048 pages
+    writeBlock(bytes);
+    EXPECT_LT(writeBlock(bytes), 200);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <libpq-fe.h>
 
 using kztest::boxes;
@@ -145,6 +146,27 @@ TEST_F(Database, CurrencyColumnsAreExactToTheTenThousandth) {
     EXPECT_EQ(w.rowCount(), 1);
     kz::CommitWork();
     EXPECT_EQ(kztest::queryValue("SELECT val FROM kzt_item WHERE cod = 3"), "-12345.6789");
+}
+
+// A whole number is read from a column's text as the C library reads it, whatever the text: the
+// server's integers of every size and sign, and the texts of other columns read as numbers.
+TEST_F(Database, WholeNumbersAreReadFromAnyColumnAsTheCLibraryReadsThem) {
+    kz::Stmt s("TEST", cursorId("N1"));
+    s.declare(false, "SELECT ?::text");
+    for (const char* text : {"0", "7", "-7", "32767", "-32768", "65537", "123456789", "-123456789", "2147483647",
+                             "-2147483648", "9999999999", "007", "-0", "12.7", "-12.7", " 42", "+5", "-", "", "1e3", "4x"}) {
+        SCOPED_TRACE(text);
+        s.setText(1, QString::fromLatin1(text));
+        ASSERT_EQ(s.fetchFirst(), 0);
+        EXPECT_EQ(s.shortValue(1), static_cast<int16_t>(std::atoi(text)));
+        EXPECT_EQ(s.longValue(1), static_cast<int32_t>(std::atol(text)));
+    }
+    kz::Stmt n("TEST", cursorId("N2"));
+    n.declare(false, "SELECT (-32768)::int2, 2147483647::int4, (-2147483648)::int4");
+    ASSERT_EQ(n.fetchFirst(), 0);
+    EXPECT_EQ(n.shortValue(1), -32768);
+    EXPECT_EQ(n.longValue(2), 2147483647);
+    EXPECT_EQ(n.longValue(3), INT32_MIN);
 }
 
 TEST_F(Database, MissingTableIsError999AndEndsTheProgramThroughTheHandler) {

@@ -13,6 +13,7 @@
 #include "tests/harness/kztest.h"
 
 #include <QFile>
+#include <sqlite3.h>
 
 #include <memory>
 #include <optional>
@@ -1013,6 +1014,67 @@ TEST_F(OpenedOnKey, EveryKeyCheckShowsTheLinesOfItsHeader) {
         EXPECT_EQ(codes(), c.codes);
         EXPECT_EQ(machine->mode(), "UPD");
         EXPECT_EQ(machine->text("leg_cod"), c.codes.value(0));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The key check's load of the lines finds the scratch table holding what the opening's load wrote:
+// it writes only from the first line that is not as it was on (none when all are), and the table
+// ends as a load into an emptied table leaves it: every line once, in its order, numbered from 0,
+// its bookmarks from 1. A table anything else wrote to since is loaded anew.
+TEST_F(OpenedOnKey, TheKeyCheckWritesTheLinesTableOnlyWhereTheLinesChanged) {
+    struct Case {
+        const char* what;
+        QString change;  // by another station, after the opening
+        QStringList codes;
+        int written;  // scratch rows the key check writes or deletes
+        bool scratchTouched = false;  // something else writes to the lines' table meanwhile
+    };
+    const QString line = QStringLiteral("INSERT INTO cadtrn041 VALUES ('%1', 'A', '%2')").arg(kPrf);
+    const QVector<Case> cases = {
+        {"nothing changed", QString(), {"0101", "0102"}, 0},
+        {"a line added at the end", line.arg("0701"), {"0101", "0102", "0701"}, 1},
+        {"the last line deleted", "DELETE FROM cadtrn041 WHERE leg_cod = '0102'", {"0101"}, 1},
+        {"the first line deleted", "DELETE FROM cadtrn041 WHERE leg_cod = '0101'", {"0102"}, 3},
+        {"a line's joined name changed", "UPDATE cadtrn12 SET leg_nom = 'PROGRAMAS' WHERE leg_cod = '0102'", {"0101", "0102"}, 2},
+        {"every line deleted", "DELETE FROM cadtrn041 WHERE usr_cnpj = 'A'", {}, 2},
+        {"the table written by something else", QString(), {"0101", "0102"}, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM cadtrn041 WHERE usr_cnpj = 'A'");
+        exec("UPDATE cadtrn12 SET leg_nom = 'PROGRAMACAO' WHERE leg_cod = '0102'");
+        for (const char* code : {"0101", "0102"}) exec(line.arg(code));
+        openOn("A");
+        ScratchDb& scratch = *machine->lineTable().database();
+        const QString table = ScratchDb::quote(machine->lineTable().name());
+        if (!c.change.isNull()) ASSERT_EQ(kztest::OtherStation().run(c.change), "");
+        if (c.scratchTouched) scratch.execute(QStringLiteral("UPDATE %1 SET leg_nom = 'OUTRO' WHERE rowid = 2").arg(table));
+        const qint64 before = sqlite3_total_changes64(scratch.sqlite().handle());
+        view->enter(Name);
+        if (c.written >= 0) {
+            EXPECT_EQ(sqlite3_total_changes64(scratch.sqlite().handle()) - before, c.written);
+        }
+        EXPECT_EQ(codes(), c.codes);
+        QStringList stored, expected;
+        ScratchStatement rows = scratch.prepare(
+            QStringLiteral("SELECT rowid, \"KZ SF LINE\", leg_cod, leg_aliq, leg_nom FROM %1 ORDER BY rowid").arg(table));
+        while (rows.next())
+            stored << QStringLiteral("%1 %2 %3 %4 %5").arg(rows.int64(0)).arg(rows.int64(1)).arg(rows.text(2)).arg(rows.int64(3)).arg(rows.text(4));
+        const QHash<QString, QString> names = {{"0101", "ANALISE DE SISTEMAS"},
+                                               {"0102", c.change.contains("PROGRAMAS") ? "PROGRAMAS" : "PROGRAMACAO"},
+                                               {"0701", "ENGENHARIA"}};
+        for (int i = 0; i < c.codes.size(); ++i) {
+            expected << QStringLiteral("%1 %2 %3 25000 %4").arg(i + 1).arg(i).arg(c.codes[i], names[c.codes[i]]);
+            EXPECT_EQ(grid->shown.value(i).cells.value(2), names[c.codes[i]]);
+        }
+        EXPECT_EQ(stored, expected);
+        // The grid took the rows by the bookmarks the load handed over.
+        EXPECT_TRUE(grid->lastRereadAdopted);
+        for (int i = 0; i < grid->rows(); ++i) EXPECT_EQ(grid->shown[i].bookmark.toLongLong(), i + 1);
     }
 }
 

@@ -3,9 +3,14 @@
 #include "tests/harness/kztest.h"
 #include "tests/harness/panels.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QToolBar>
 
 using kztest::boxes;
 
@@ -308,3 +313,95 @@ TEST_F(WorkPanelFrame, TheCallerIsDisabledWhileThePanelIsShownAndGetsItsFocusBac
 }
 
 }  // namespace
+
+// ---- the standard bars of a panel shown again -------------------------------------------------------
+
+class ChromeProbe : public Probe {
+public:
+    ChromeProbe() { UseStandardChrome(); }
+    using Probe::Toolbar;
+};
+
+// What the clerk gets of the bars: every menu entry as it shows (and the id a click on it sends),
+// every toolbar button.
+QStringList barsOf(ChromeProbe& p) {
+    QStringList out;
+    KZMenuBar* menu = p.MenuBarObject();
+    for (int k = 1; k <= menu->ItemCount(); ++k) {
+        const KZMenuBar::Entry& e = menu->entry(k);
+        if (!e.created) continue;
+        QAction* a = e.popup ? e.menu->menuAction() : e.action.data();
+        out << QStringLiteral("%1 %2 %3|%4%5%6%7 %8 -> %9")
+                   .arg(k).arg(a->text(), a->shortcut().toString()).arg(int(a->isEnabled())).arg(int(a->isChecked()))
+                   .arg(int(a->isVisible())).arg(int(a->isSeparator())).arg(e.parentMenu ? e.parentMenu->actions().indexOf(a) : -1)
+                   .arg(e.popup ? QString() : menu->KZMnuId(e.element));
+    }
+    for (QAction* a : p.Toolbar()->actions())
+        out << QStringLiteral("button %1|%2|%3%4|%5").arg(a->objectName(), a->toolTip()).arg(int(a->isEnabled())).arg(int(a->isVisible()))
+                   .arg(a->icon().isNull() ? 0 : 1);
+    return out;
+}
+
+// A panel shown again keeps the menu and toolbar it was shown with while nothing changed them
+// (their entries and buttons still act); one that was changed meanwhile, in any way, gets them as
+// a panel shown the first time has them.
+TEST_F(WorkPanelFrame, APanelShownAgainHasItsBarsAsNewAndKeepsThemWhileUnchanged) {
+    QStringList asNew;
+    {
+        ChromeProbe first;
+        kztest::whenShown("WPROBE", [&] {
+            asNew = barsOf(first);
+            kztest::click(first.closeButton);
+        });
+        first.Display();
+    }
+    ASSERT_GT(asNew.size(), 30);
+
+    enum Bar { None, Menu, Toolbar };
+    const struct {
+        const char* what;
+        Bar changed;
+        std::function<void(ChromeProbe&)> change;
+    } changes[] = {
+        {"nothing", None, [](ChromeProbe&) {}},
+        {"an entry checked", Menu, [](ChromeProbe& p) { p.MenuBarObject()->Check("Kz_toolbar", true); }},
+        {"an entry disabled", Menu, [](ChromeProbe& p) { p.MenuBarObject()->Enable("Kz_cut", false); }},
+        {"an entry renamed", Menu, [](ChromeProbe& p) { p.MenuBarObject()->SetCaption("Kz_about", "Outro"); }},
+        {"an action added to a popup", Menu, [](ChromeProbe& p) { p.MenuBarObject()->GetHandle("Kz_view")->addAction("extra"); }},
+        {"an entry deleted", Menu, [](ChromeProbe& p) { p.MenuBarObject()->DelMnu(p.MenuBarObject()->GetLevel("Kz_search")); }},
+        {"a button disabled", Toolbar, [](ChromeProbe& p) { p.Toolbar()->actions().at(4)->setEnabled(false); }},
+        {"a button's tip changed", Toolbar, [](ChromeProbe& p) { p.Toolbar()->actions().at(3)->setToolTip("outra"); }},
+        {"a button removed", Toolbar, [](ChromeProbe& p) { p.Toolbar()->removeAction(p.Toolbar()->actions().last()); }},
+    };
+    for (const auto& [what, changed, change] : changes) {
+        SCOPED_TRACE(what);
+        ChromeProbe p;
+        const auto menuActions = [&p] {
+            QList<QAction*> all;
+            for (QAction* a : p.MenuBarObject()->menuBar()->actions()) all << a << a->menu()->actions();
+            return all;
+        };
+        kztest::whenShown("WPROBE", [&] {
+            for (QAction* a : menuActions() + p.Toolbar()->actions()) a->setProperty("kzShownBefore", true);
+            change(p);
+            kztest::click(p.closeButton);
+        });
+        p.Display();
+        kztest::whenShown("WPROBE", [&] {
+            EXPECT_EQ(barsOf(p), asNew);
+            // Kept, or built anew.
+            for (QAction* a : menuActions()) EXPECT_EQ(a->property("kzShownBefore").toBool(), changed != Menu) << a->text().toStdString();
+            for (QAction* a : p.Toolbar()->actions())
+                EXPECT_EQ(a->property("kzShownBefore").toBool(), changed != Toolbar) << a->objectName().toStdString();
+            // The entries and buttons act: refresh from the menu, then from the toolbar.
+            QApplication::setActiveWindow(&p);
+            p.log.clear();
+            p.MenuBarObject()->action("Kz_refresh")->trigger();
+            for (QAction* a : p.Toolbar()->actions())
+                if (a->objectName() == "Kz_refresh") a->trigger();
+            EXPECT_EQ(p.log.count("refresh"), 2) << p.log.join(',').toStdString();
+            kztest::click(p.closeButton);
+        });
+        p.Display();
+    }
+}
