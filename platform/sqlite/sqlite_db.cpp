@@ -142,6 +142,7 @@ int SqliteStatement::clearBindings() { return m_stmt ? sqlite3_clear_bindings(m_
 
 int SqliteStatement::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
 QString SqliteStatement::columnName(int column) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, column)); }
+bool SqliteStatement::busy() const { return m_stmt && sqlite3_stmt_busy(m_stmt); }
 int SqliteStatement::columnType(int column) const { return sqlite3_column_type(m_stmt, column); }
 int64_t SqliteStatement::columnInt64(int column) const { return sqlite3_column_int64(m_stmt, column); }
 double SqliteStatement::columnDouble(int column) const { return sqlite3_column_double(m_stmt, column); }

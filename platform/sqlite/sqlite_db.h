@@ -87,6 +87,9 @@ public:
     // A text's or blob's bytes as stored (UTF-8 for a text), valid until the statement steps again.
     QByteArrayView columnBytes(int column) const;
 
+    // Stepped and not yet run to its end or reset: a walk under way.
+    bool busy() const;
+
     sqlite3_stmt* handle() const { return m_stmt; }
 
 private:

@@ -135,7 +135,9 @@ ScratchStatement& ScratchStatement::bindNull(int index) {
 }
 
 void ScratchStatement::waitForDeferred() {
-    if (m_waits && m_db && m_db->hasDeferred()) m_db->runDeferred();
+    // A walk under way goes on as it began: the work may reset every statement (to drop an index),
+    // which would start this one again; the next statement that starts does the work.
+    if (m_waits && m_db && m_db->hasDeferred() && !m_stmt.busy()) m_db->runDeferred();
 }
 
 bool ScratchStatement::next() {

@@ -121,7 +121,7 @@ private:
     void waitForDeferred();
     ScratchDb* m_db = nullptr;
     kzplat::SqliteStatement m_stmt;
-    bool m_waits = true;  // deferred work is done before the statement steps
+    bool m_waits = true;  // deferred work is done before the statement starts a walk
 };
 
 class ScratchDb {
@@ -161,8 +161,8 @@ public:
     ScratchStatement prepareNoWait(const QString& sql);
 
     // Work on a table that may wait (the line numbers a sort writes, once the grid shows the
-    // sorted rows): it is done before any statement of the database steps next (but those of
-    // prepareNoWait), or at runDeferred(); emptying, dropping or closing drops it undone. A table
+    // sorted rows): it is done before any statement of the database starts its next walk (but
+    // those of prepareNoWait; a walk under way goes on as it began), or at runDeferred(); emptying, dropping or closing drops it undone. A table
     // has one piece of work at most: defer replaces what the table had.
     void defer(const QString& table, std::function<void()> work);
     // The table's work taken out undone (a sort that writes new line numbers makes the old ones

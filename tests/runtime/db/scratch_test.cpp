@@ -668,3 +668,28 @@ TEST_F(Scratch, EditWithLockRetry) {
 }
 
 }  // namespace
+
+// A statement already walking the table when work is left on it walks on as it began: the work
+// (which may empty every statement's place to drop an index) waits for the next statement that
+// starts, so no row is read twice and none is lost.
+TEST_F(Scratch, AWalkUnderWayIsNotStartedAgainByDeferredWork) {
+    const QString table = CreateGridTable(taxpayerGridColumns());
+    ASSERT_FALSE(table.isEmpty());
+    for (int i = 0; i < 5; ++i) kz::ScratchInsert(ScratchDatabase, table).set(0, i).append();
+    kz::ScratchStatement walk =
+        ScratchDatabase.prepare(QStringLiteral("SELECT \"KZ SF LINE\" FROM %1 ORDER BY rowid").arg(kz::ScratchDb::quote(table)));
+    QStringList read;
+    int runs = 0;
+    while (walk.next()) {
+        read << walk.text(0);
+        if (read.size() == 2)
+            ScratchDatabase.defer(table, [&runs] {
+                ++runs;
+                ScratchDatabase.sqlite().resetAllStatements();
+            });
+    }
+    EXPECT_EQ(read, (QStringList{"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(ScratchDatabase.rowCount(table), 5);
+    EXPECT_EQ(runs, 1);
+}
