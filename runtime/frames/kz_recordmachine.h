@@ -182,6 +182,9 @@ public:
     // The Confirm processing's first steps by the mode: the delete's approval, or the question and
     // the rules; false when it goes no further.
     bool confirmApproved();
+    // The Confirm processing up to the row's write: the mode taken and shown, its approval, then
+    // the write or the delete step by the mode; false when it went no further or did not go through.
+    bool confirmStep(const QString& mode);
     // Before an insert or update: the row's lock taken again and the row compared (an update),
     // then the amounts against their columns. False (said why) when nothing is to be written now.
     bool writeApproved();

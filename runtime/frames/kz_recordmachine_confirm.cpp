@@ -73,15 +73,17 @@ bool RecordMachine::rulesPass() {
     return true;
 }
 
-bool RecordMachine::confirmProcess(const QString& mode) {
+bool RecordMachine::confirmStep(const QString& mode) {
     m_mode = mode;
     showMode();
     if (!confirmApproved()) return false;
-    if (m_mode == INS || m_mode == UPD) {
-        if (!writeStep()) return false;
-    } else if (m_mode == DLT) {
-        if (!deleteAllStep()) return false;
-    }
+    if (m_mode == INS || m_mode == UPD) return writeStep();
+    if (m_mode == DLT) return deleteAllStep();
+    return true;
+}
+
+bool RecordMachine::confirmProcess(const QString& mode) {
+    if (!confirmStep(mode)) return false;
     m_mode = m_levelMode;
     commitStep();
     if (m_closeRequested) return false;

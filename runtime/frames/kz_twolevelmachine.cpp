@@ -131,15 +131,8 @@ void TwoLevelMachine::showButtons() {
 // ---- the header's Confirm processing ---------------------------------------------------------------------------
 
 bool TwoLevelMachine::confirmProcess(const QString& mode) {
-    m_mode = mode;
-    showMode();
-    if (!confirmApproved()) return false;
-    if (m_mode == INS || m_mode == UPD) {
-        // A header that was not written takes no lines.
-        if (!writeStep()) return false;
-    } else if (m_mode == DLT) {
-        if (!deleteAllStep()) return false;
-    }
+    // A header that was not written takes no lines.
+    if (!confirmStep(mode)) return false;
     {
         Hold running(m_processRunning);
         if (m_mode == INS || m_mode == UPD) {
