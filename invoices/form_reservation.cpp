@@ -4,6 +4,9 @@
 #include "runtime/core/kz_date.h"
 #include "runtime/core/kz_seams.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 const QString Owner = QStringLiteral("PDECPRC25");
 }  // namespace
@@ -91,12 +94,17 @@ int32_t PDECPRC25::NextInvoiceNumber() {
     });
     m_taxpayerForms.setText(1, m_prfCod);
     m_taxpayerForms.setText(2, m_usrCnpj);
-    // The number follows the form with the highest control number, not the highest number.
-    int32_t last = 0;
+    // The number follows the form with the highest control number, not the highest number. A
+    // form passed over while another station held it is taken later, out of order; the number
+    // after the highest control number may then stand on a form already, and the new one goes
+    // above every number the taxpayer has: a taxpayer's invoice number never repeats.
+    std::vector<int32_t> numbers;
     for (int16_t status = m_taxpayerForms.fetchFirst(); status != 101; status = m_taxpayerForms.fetchNext())
-        last = m_taxpayerForms.longValue(1);
+        numbers.push_back(m_taxpayerForms.longValue(1));
     m_taxpayerForms.release();
-    return last + 1;
+    const int32_t next = numbers.empty() ? 1 : numbers.back() + 1;
+    if (std::find(numbers.begin(), numbers.end(), next) == numbers.end()) return next;
+    return *std::max_element(numbers.begin(), numbers.end()) + 1;
 }
 
 void PDECPRC25::ReleaseForm(int32_t invoiceNumber) {

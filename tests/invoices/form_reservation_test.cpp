@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
+#include <map>
+#include <memory>
 
 using kztest::boxes;
 using kztest::exec;
@@ -93,6 +95,7 @@ TEST_F(FormReservation, TheInvoiceNumberFollowsTheFormWithTheHighestControlNumbe
         {"first form of the taxpayer", {}, 1},
         {"one form", {{50, 9}}, 10},
         {"highest control number, not highest number", {{100, 7}, {50, 9}}, 8},
+        {"the number after it stands on another form already", {{100, 7}, {50, 9}, {60, 8}}, 10},
     };
     for (const Case& c : cases) {
         kztest::truncateAll();
@@ -102,6 +105,84 @@ TEST_F(FormReservation, TheInvoiceNumberFollowsTheFormWithTheHighestControlNumbe
         ASSERT_EQ(reserve().form, 200) << c.name;
         EXPECT_EQ(queryCount(QStringLiteral("SELECT cfc_nf FROM frmtrn02 WHERE cfc_ctr = 200")), c.expected) << c.name;
         EXPECT_EQ(queryCount(QStringLiteral("SELECT nf_num FROM dectrn07 WHERE nf_ctr = 200")), c.expected) << c.name;
+    }
+}
+
+// Other stations hold free forms (a reservation of theirs under way) and let them go again in
+// every order, while the taxpayer reserves: a held form is passed over, a form let go is taken
+// later, out of order, and still no invoice number of the taxpayer stands on two forms.
+TEST_F(FormReservation, HeldFormsLetGoInAnyOrderNeverRepeatATaxpayersNumber) {
+    struct Case {
+        const char* name;
+        // "hold S N": station S holds free form N; "release S": S rolls back; "use S N": S takes
+        // form N for an invoice of its own and commits; "take N F": the taxpayer's reservation
+        // takes form N under invoice number F.
+        QStringList steps;
+    };
+    const Case cases[] = {
+        {"one form held, its holder rolls back",
+         {"hold A 100006", "take 100007 6", "release A", "take 100006 7", "take 100008 8"}},
+        {"several taken past the held form",
+         {"hold A 100006", "take 100007 6", "take 100008 7", "release A", "take 100006 8", "take 100009 9"}},
+        {"two holders let go in the reverse order",
+         {"hold A 100006", "hold B 100007", "take 100008 6", "release B", "take 100007 7", "release A",
+          "take 100006 8", "take 100009 9"}},
+        {"a holder holds again after letting go",
+         {"hold A 100006", "take 100007 6", "release A", "hold A 100008", "take 100006 7", "take 100009 8",
+          "release A", "take 100008 9", "take 100010 10"}},
+        {"the holder keeps its form", {"hold A 100006", "take 100007 6", "use A 100006", "take 100008 7", "take 100009 8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kztest::truncateAll();
+        // The taxpayer's invoices 1 to 5 on the forms before.
+        for (int n = 1; n <= 5; ++n) {
+            addForm(kPrf, 100000 + n, "SIM", "NAO");
+            addReleased(kUsr, 100000 + n, n);
+        }
+        for (int n = 100006; n <= 100020; ++n) addForm(kPrf, n, "NAO", "NAO");
+        std::map<QString, std::unique_ptr<kztest::OtherStation>> stations;
+        for (const QString& step : c.steps) {
+            SCOPED_TRACE(step.toStdString());
+            const QStringList w = step.split(QLatin1Char(' '));
+            if (w[0] == "take") {
+                const Reserved r = reserve();
+                ASSERT_EQ(r.found, 1);
+                EXPECT_EQ(r.form, w[1].toInt());
+                EXPECT_EQ(queryCount(QStringLiteral("SELECT cfc_nf FROM frmtrn02 WHERE cfc_ctr = %1").arg(r.form)), w[2].toInt());
+                continue;
+            }
+            auto& station = stations[w[1]];
+            if (!station) station = std::make_unique<kztest::OtherStation>();
+            if (w[0] == "hold") {
+                ASSERT_EQ(station->run("BEGIN"), "");
+                ASSERT_EQ(station->value(QStringLiteral("SELECT cfc_utiliz FROM frmtrn01 WHERE prf_cod = '%1' AND cfc_num = %2 "
+                                                        "FOR UPDATE").arg(kPrf, w[2])),
+                          "NAO");
+            } else if (w[0] == "use") {
+                ASSERT_EQ(station->run(QStringLiteral("UPDATE frmtrn01 SET cfc_utiliz = 'SIM' WHERE prf_cod = '%1' AND "
+                                                      "cfc_num = %2").arg(kPrf, w[2])),
+                          "");
+                ASSERT_EQ(station->run("COMMIT"), "");
+            } else {
+                ASSERT_EQ(station->run("ROLLBACK"), "");
+            }
+        }
+        stations.clear();
+        // Then the taxpayer goes on reserving, nothing held: each number one above the last.
+        for (int i = 0; i < 3; ++i) {
+            const int highest = queryCount("SELECT max(cfc_nf) FROM frmtrn02");
+            const Reserved r = reserve();
+            ASSERT_EQ(r.found, 1);
+            EXPECT_EQ(queryCount(QStringLiteral("SELECT cfc_nf FROM frmtrn02 WHERE cfc_ctr = %1").arg(r.form)), highest + 1);
+        }
+        // Every number once, none left out, and each invoice on its form's number.
+        EXPECT_EQ(queryValue("SELECT count(*) || ' ' || count(DISTINCT cfc_nf) || ' ' || min(cfc_nf) || ' ' || max(cfc_nf) "
+                             "FROM frmtrn02 WHERE usr_cnpj = '" + kUsr + "'"),
+                  QString("%1 %1 1 %1").arg(queryCount("SELECT count(*) FROM frmtrn02")));
+        EXPECT_EQ(queryCount("SELECT count(*) FROM dectrn07 d JOIN frmtrn02 f ON f.prf_cod = d.prf_cod AND f.usr_cnpj = d.usr_cnpj "
+                             "AND f.cfc_ctr = d.nf_ctr AND f.cfc_nf = d.nf_num"),
+                  queryCount("SELECT count(*) FROM dectrn07"));
     }
 }
 
