@@ -29,6 +29,11 @@ PDECPRC25::PDECPRC25(const QString& prf_cod, const QString& usr_cnpj, int16_t cp
     cfc_num = 0;
     found = 0;
 
+    // The reservation is all or nothing, and at once: a failure on the way undoes what it did
+    // there and then (the taxpayer's turn, the form's use, its rows), so the caller's next commit
+    // never makes half a reservation permanent and no other station waits on this taxpayer
+    // meanwhile. The caller's own work from before stays.
+    kz::WorkStep reserving;
     // Reservations of one taxpayer's forms follow one another, so that each numbers its form
     // after the last one committed; reservations of other taxpayers run beside them.
     TakeTaxpayersNumbering();
@@ -45,6 +50,7 @@ PDECPRC25::PDECPRC25(const QString& prf_cod, const QString& usr_cnpj, int16_t cp
         CreateInvoiceSkeleton(invoiceNumber);
     }
     kz::CommitWork();
+    reserving.keep();
     cfc_num = m_cfcNum;
     found = m_found;
     EndCall();

@@ -1,6 +1,7 @@
 // The form reservation: which form is taken, the taxpayer's next invoice number, the three rows
 // it writes, what it leaves alone, and two programs reserving at the same time.
 #include "invoices/form_reservation.h"
+#include "runtime/core/kz_error.h"
 #include "tests/menu/menu_fixture.h"
 
 #include <QCoreApplication>
@@ -184,6 +185,66 @@ TEST_F(FormReservation, HeldFormsLetGoInAnyOrderNeverRepeatATaxpayersNumber) {
                              "AND f.cfc_ctr = d.nf_ctr AND f.cfc_nf = d.nf_num"),
                   queryCount("SELECT count(*) FROM dectrn07"));
     }
+}
+
+// A reservation that fails on the way (its form's row or its invoice's row refused) leaves
+// nothing of its own: at once, before any commit, the form and the taxpayer's turn are free for
+// another station; the caller's own work from before stays, and its next commit makes no half
+// reservation permanent.
+TEST_F(FormReservation, AReservationThatFailsOnTheWayLeavesNothingOfItsOwn) {
+    struct Case {
+        const char* name;
+        const char* table;  // where the insert is refused
+        const char* state;  // with this SQL state
+        int error;          // the error the caller's trap gets
+    };
+    const Case cases[] = {
+        {"the form's row meets an existing key", "frmtrn02", "23505", kz::err::RowExists},
+        {"the form's row stays in use", "frmtrn02", "55P03", kz::err::RowInUse},
+        {"the invoice's row meets an existing key", "dectrn07", "23505", kz::err::RowExists},
+        {"the invoice's row stays in use", "dectrn07", "55P03", kz::err::RowInUse},
+    };
+    menutest::addMunicipality(kPrf, "VALE VERDE", "", 1);
+    addForm(kPrf, 1, "NAO", "NAO");
+    kz::Stmt callersWork("TEST", "T39001");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kztest::exec("UPDATE frmtrn01 SET cfc_utiliz = 'NAO'; DELETE FROM frmtrn02; DELETE FROM dectrn07");
+        kztest::exec(QStringLiteral("CREATE FUNCTION kzt_refuse() RETURNS trigger AS $$ BEGIN "
+                                    "RAISE EXCEPTION 'recusado' USING ERRCODE = '%1'; END $$ LANGUAGE plpgsql")
+                         .arg(c.state));
+        kztest::exec(QStringLiteral("CREATE TRIGGER kzt_refuse BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION kzt_refuse()")
+                         .arg(c.table));
+        callersWork.declare(true, [] { return QStringLiteral("UPDATE admtrn01 SET prf_nom = ? WHERE prf_cod = ?"); });
+        callersWork.setText(1, QString::fromLatin1(c.name).left(60)).setText(2, kPrf);
+        callersWork.execute();
+        int raised = 0;
+        try {
+            reserve();
+        } catch (const kz::KzError& e) {
+            raised = e.number();
+        }
+        EXPECT_EQ(raised, c.error);
+        {
+            kztest::OtherStation other;
+            ASSERT_EQ(other.run("BEGIN"), "");
+            EXPECT_EQ(other.value(QStringLiteral("SELECT pg_try_advisory_xact_lock(%1, hashtext('%2|%3'))")
+                                      .arg(PDECPRC25::NumberingLockClass)
+                                      .arg(kPrf, kUsr)),
+                      "t")
+                << "the taxpayer's turn is free at once";
+            EXPECT_EQ(other.run("SELECT 1 FROM frmtrn01 WHERE cfc_num = 1 FOR UPDATE NOWAIT"), "") << "the form is free at once";
+        }
+        kz::CommitWork();
+        kztest::exec("DROP TRIGGER kzt_refuse ON " + QString::fromLatin1(c.table) + "; DROP FUNCTION kzt_refuse()");
+        EXPECT_EQ(queryValue("SELECT cfc_utiliz FROM frmtrn01 WHERE cfc_num = 1"), "NAO");
+        EXPECT_EQ(queryCount("SELECT count(*) FROM frmtrn02") + queryCount("SELECT count(*) FROM dectrn07"), 0);
+        EXPECT_EQ(queryValue("SELECT prf_nom FROM admtrn01"), QString::fromLatin1(c.name).left(60));
+    }
+    // Nothing stale stays behind: the next reservation takes the form under the first number.
+    const Reserved r = reserve();
+    EXPECT_EQ(r.form, 1);
+    EXPECT_EQ(queryValue("SELECT cfc_nf FROM frmtrn02"), "1");
 }
 
 TEST_F(FormReservation, WithoutAFreeFormItSaysSoAndWritesNothing) {
