@@ -4,6 +4,9 @@
 #include "runtime/core/kz_date.h"
 #include "runtime/core/kz_seams.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 const QString Owner = QStringLiteral("PDECPRC25");
 }  // namespace
@@ -26,6 +29,11 @@ PDECPRC25::PDECPRC25(const QString& prf_cod, const QString& usr_cnpj, int16_t cp
     cfc_num = 0;
     found = 0;
 
+    // The reservation is all or nothing, and at once: a failure on the way undoes what it did
+    // there and then (the taxpayer's turn, the form's use, its rows), so the caller's next commit
+    // never makes half a reservation permanent and no other station waits on this taxpayer
+    // meanwhile. The caller's own work from before stays.
+    kz::WorkStep reserving;
     // Reservations of one taxpayer's forms follow one another, so that each numbers its form
     // after the last one committed; reservations of other taxpayers run beside them.
     TakeTaxpayersNumbering();
@@ -42,6 +50,7 @@ PDECPRC25::PDECPRC25(const QString& prf_cod, const QString& usr_cnpj, int16_t cp
         CreateInvoiceSkeleton(invoiceNumber);
     }
     kz::CommitWork();
+    reserving.keep();
     cfc_num = m_cfcNum;
     found = m_found;
     EndCall();
@@ -91,12 +100,17 @@ int32_t PDECPRC25::NextInvoiceNumber() {
     });
     m_taxpayerForms.setText(1, m_prfCod);
     m_taxpayerForms.setText(2, m_usrCnpj);
-    // The number follows the form with the highest control number, not the highest number.
-    int32_t last = 0;
+    // The number follows the form with the highest control number, not the highest number. A
+    // form passed over while another station held it is taken later, out of order; the number
+    // after the highest control number may then stand on a form already, and the new one goes
+    // above every number the taxpayer has: a taxpayer's invoice number never repeats.
+    std::vector<int32_t> numbers;
     for (int16_t status = m_taxpayerForms.fetchFirst(); status != 101; status = m_taxpayerForms.fetchNext())
-        last = m_taxpayerForms.longValue(1);
+        numbers.push_back(m_taxpayerForms.longValue(1));
     m_taxpayerForms.release();
-    return last + 1;
+    const int32_t next = numbers.empty() ? 1 : numbers.back() + 1;
+    if (std::find(numbers.begin(), numbers.end(), next) == numbers.end()) return next;
+    return *std::max_element(numbers.begin(), numbers.end()) + 1;
 }
 
 void PDECPRC25::ReleaseForm(int32_t invoiceNumber) {

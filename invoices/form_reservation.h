@@ -3,11 +3,13 @@
 // The reservation of a pre-printed invoice form: the municipality's lowest form that is neither
 // used nor cancelled is marked used, released to the issuing taxpayer under the taxpayer's next
 // invoice number, and given the empty invoice row that the invoice window then fills. The three
-// rows carry the form's number and become visible together at the commit that ends the call.
+// rows carry the form's number and become visible together at the commit that ends the call; a
+// failure on the way undoes the reservation's own work at once, the caller's earlier work kept.
 //
 // Clerks reserve at the same time: a free form held by another station (being reserved there) is
 // passed over for the next one, so two reservations never share a form and none waits on
-// another; reservations for one taxpayer take turns, so its invoice numbers never repeat.
+// another; reservations for one taxpayer take turns, and a number already on one of its forms is
+// never given again, so its invoice numbers never repeat.
 #include "runtime/core/kz_procedure.h"
 #include "runtime/db/kz_stmt.h"
 

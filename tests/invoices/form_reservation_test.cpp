@@ -1,12 +1,15 @@
 // The form reservation: which form is taken, the taxpayer's next invoice number, the three rows
 // it writes, what it leaves alone, and two programs reserving at the same time.
 #include "invoices/form_reservation.h"
+#include "runtime/core/kz_error.h"
 #include "tests/menu/menu_fixture.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
+#include <map>
+#include <memory>
 
 using kztest::boxes;
 using kztest::exec;
@@ -93,6 +96,7 @@ TEST_F(FormReservation, TheInvoiceNumberFollowsTheFormWithTheHighestControlNumbe
         {"first form of the taxpayer", {}, 1},
         {"one form", {{50, 9}}, 10},
         {"highest control number, not highest number", {{100, 7}, {50, 9}}, 8},
+        {"the number after it stands on another form already", {{100, 7}, {50, 9}, {60, 8}}, 10},
     };
     for (const Case& c : cases) {
         kztest::truncateAll();
@@ -103,6 +107,144 @@ TEST_F(FormReservation, TheInvoiceNumberFollowsTheFormWithTheHighestControlNumbe
         EXPECT_EQ(queryCount(QStringLiteral("SELECT cfc_nf FROM frmtrn02 WHERE cfc_ctr = 200")), c.expected) << c.name;
         EXPECT_EQ(queryCount(QStringLiteral("SELECT nf_num FROM dectrn07 WHERE nf_ctr = 200")), c.expected) << c.name;
     }
+}
+
+// Other stations hold free forms (a reservation of theirs under way) and let them go again in
+// every order, while the taxpayer reserves: a held form is passed over, a form let go is taken
+// later, out of order, and still no invoice number of the taxpayer stands on two forms.
+TEST_F(FormReservation, HeldFormsLetGoInAnyOrderNeverRepeatATaxpayersNumber) {
+    struct Case {
+        const char* name;
+        // "hold S N": station S holds free form N; "release S": S rolls back; "use S N": S takes
+        // form N for an invoice of its own and commits; "take N F": the taxpayer's reservation
+        // takes form N under invoice number F.
+        QStringList steps;
+    };
+    const Case cases[] = {
+        {"one form held, its holder rolls back",
+         {"hold A 100006", "take 100007 6", "release A", "take 100006 7", "take 100008 8"}},
+        {"several taken past the held form",
+         {"hold A 100006", "take 100007 6", "take 100008 7", "release A", "take 100006 8", "take 100009 9"}},
+        {"two holders let go in the reverse order",
+         {"hold A 100006", "hold B 100007", "take 100008 6", "release B", "take 100007 7", "release A",
+          "take 100006 8", "take 100009 9"}},
+        {"a holder holds again after letting go",
+         {"hold A 100006", "take 100007 6", "release A", "hold A 100008", "take 100006 7", "take 100009 8",
+          "release A", "take 100008 9", "take 100010 10"}},
+        {"the holder keeps its form", {"hold A 100006", "take 100007 6", "use A 100006", "take 100008 7", "take 100009 8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kztest::truncateAll();
+        // The taxpayer's invoices 1 to 5 on the forms before.
+        for (int n = 1; n <= 5; ++n) {
+            addForm(kPrf, 100000 + n, "SIM", "NAO");
+            addReleased(kUsr, 100000 + n, n);
+        }
+        for (int n = 100006; n <= 100020; ++n) addForm(kPrf, n, "NAO", "NAO");
+        std::map<QString, std::unique_ptr<kztest::OtherStation>> stations;
+        for (const QString& step : c.steps) {
+            SCOPED_TRACE(step.toStdString());
+            const QStringList w = step.split(QLatin1Char(' '));
+            if (w[0] == "take") {
+                const Reserved r = reserve();
+                ASSERT_EQ(r.found, 1);
+                EXPECT_EQ(r.form, w[1].toInt());
+                EXPECT_EQ(queryCount(QStringLiteral("SELECT cfc_nf FROM frmtrn02 WHERE cfc_ctr = %1").arg(r.form)), w[2].toInt());
+                continue;
+            }
+            auto& station = stations[w[1]];
+            if (!station) station = std::make_unique<kztest::OtherStation>();
+            if (w[0] == "hold") {
+                ASSERT_EQ(station->run("BEGIN"), "");
+                ASSERT_EQ(station->value(QStringLiteral("SELECT cfc_utiliz FROM frmtrn01 WHERE prf_cod = '%1' AND cfc_num = %2 "
+                                                        "FOR UPDATE").arg(kPrf, w[2])),
+                          "NAO");
+            } else if (w[0] == "use") {
+                ASSERT_EQ(station->run(QStringLiteral("UPDATE frmtrn01 SET cfc_utiliz = 'SIM' WHERE prf_cod = '%1' AND "
+                                                      "cfc_num = %2").arg(kPrf, w[2])),
+                          "");
+                ASSERT_EQ(station->run("COMMIT"), "");
+            } else {
+                ASSERT_EQ(station->run("ROLLBACK"), "");
+            }
+        }
+        stations.clear();
+        // Then the taxpayer goes on reserving, nothing held: each number one above the last.
+        for (int i = 0; i < 3; ++i) {
+            const int highest = queryCount("SELECT max(cfc_nf) FROM frmtrn02");
+            const Reserved r = reserve();
+            ASSERT_EQ(r.found, 1);
+            EXPECT_EQ(queryCount(QStringLiteral("SELECT cfc_nf FROM frmtrn02 WHERE cfc_ctr = %1").arg(r.form)), highest + 1);
+        }
+        // Every number once, none left out, and each invoice on its form's number.
+        EXPECT_EQ(queryValue("SELECT count(*) || ' ' || count(DISTINCT cfc_nf) || ' ' || min(cfc_nf) || ' ' || max(cfc_nf) "
+                             "FROM frmtrn02 WHERE usr_cnpj = '" + kUsr + "'"),
+                  QString("%1 %1 1 %1").arg(queryCount("SELECT count(*) FROM frmtrn02")));
+        EXPECT_EQ(queryCount("SELECT count(*) FROM dectrn07 d JOIN frmtrn02 f ON f.prf_cod = d.prf_cod AND f.usr_cnpj = d.usr_cnpj "
+                             "AND f.cfc_ctr = d.nf_ctr AND f.cfc_nf = d.nf_num"),
+                  queryCount("SELECT count(*) FROM dectrn07"));
+    }
+}
+
+// A reservation that fails on the way (its form's row or its invoice's row refused) leaves
+// nothing of its own: at once, before any commit, the form and the taxpayer's turn are free for
+// another station; the caller's own work from before stays, and its next commit makes no half
+// reservation permanent.
+TEST_F(FormReservation, AReservationThatFailsOnTheWayLeavesNothingOfItsOwn) {
+    struct Case {
+        const char* name;
+        const char* table;  // where the insert is refused
+        const char* state;  // with this SQL state
+        int error;          // the error the caller's trap gets
+    };
+    const Case cases[] = {
+        {"the form's row meets an existing key", "frmtrn02", "23505", kz::err::RowExists},
+        {"the form's row stays in use", "frmtrn02", "55P03", kz::err::RowInUse},
+        {"the invoice's row meets an existing key", "dectrn07", "23505", kz::err::RowExists},
+        {"the invoice's row stays in use", "dectrn07", "55P03", kz::err::RowInUse},
+    };
+    menutest::addMunicipality(kPrf, "VALE VERDE", "", 1);
+    addForm(kPrf, 1, "NAO", "NAO");
+    kz::Stmt callersWork("TEST", "T39001");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kztest::exec("UPDATE frmtrn01 SET cfc_utiliz = 'NAO'; DELETE FROM frmtrn02; DELETE FROM dectrn07");
+        kztest::exec(QStringLiteral("CREATE FUNCTION kzt_refuse() RETURNS trigger AS $$ BEGIN "
+                                    "RAISE EXCEPTION 'recusado' USING ERRCODE = '%1'; END $$ LANGUAGE plpgsql")
+                         .arg(c.state));
+        kztest::exec(QStringLiteral("CREATE TRIGGER kzt_refuse BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION kzt_refuse()")
+                         .arg(c.table));
+        callersWork.declare(true, [] { return QStringLiteral("UPDATE admtrn01 SET prf_nom = ? WHERE prf_cod = ?"); });
+        callersWork.setText(1, QString::fromLatin1(c.name).left(60)).setText(2, kPrf);
+        callersWork.execute();
+        int raised = 0;
+        try {
+            reserve();
+        } catch (const kz::KzError& e) {
+            raised = e.number();
+        }
+        EXPECT_EQ(raised, c.error);
+        {
+            kztest::OtherStation other;
+            ASSERT_EQ(other.run("BEGIN"), "");
+            EXPECT_EQ(other.value(QStringLiteral("SELECT pg_try_advisory_xact_lock(%1, hashtext('%2|%3'))")
+                                      .arg(PDECPRC25::NumberingLockClass)
+                                      .arg(kPrf, kUsr)),
+                      "t")
+                << "the taxpayer's turn is free at once";
+            EXPECT_EQ(other.run("SELECT 1 FROM frmtrn01 WHERE cfc_num = 1 FOR UPDATE NOWAIT"), "") << "the form is free at once";
+        }
+        kz::CommitWork();
+        kztest::exec("DROP TRIGGER kzt_refuse ON " + QString::fromLatin1(c.table) + "; DROP FUNCTION kzt_refuse()");
+        EXPECT_EQ(queryValue("SELECT cfc_utiliz FROM frmtrn01 WHERE cfc_num = 1"), "NAO");
+        EXPECT_EQ(queryCount("SELECT count(*) FROM frmtrn02") + queryCount("SELECT count(*) FROM dectrn07"), 0);
+        EXPECT_EQ(queryValue("SELECT prf_nom FROM admtrn01"), QString::fromLatin1(c.name).left(60));
+    }
+    // Nothing stale stays behind: the next reservation takes the form under the first number.
+    const Reserved r = reserve();
+    EXPECT_EQ(r.form, 1);
+    EXPECT_EQ(queryValue("SELECT cfc_nf FROM frmtrn02"), "1");
 }
 
 TEST_F(FormReservation, WithoutAFreeFormItSaysSoAndWritesNothing) {
