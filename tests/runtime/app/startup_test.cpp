@@ -2,14 +2,19 @@
 #include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/core/kz_stdfu_mod.h"
+#include "platform/ini/ini_file.h"
 #include "tests/harness/kztest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using kztest::boxes;
 
@@ -79,26 +84,49 @@ TEST(OpenObjectCounter, FinalWaitHidesWindowsAndWaitsWhileAPreviewIsOpen) {
 
 // A lock wait of 0 (or anything that rounds to no wait) waits for a held row without limit, so the
 // program refuses to start with it and says which setting is wrong; so does a statement wait that
-// would end the program before a lock wait could say the row is in use.
-TEST(ProgramStart, WaitSettingsBelowOneSecondAreRefusedBeforeAnythingRuns) {
+// would end the program before a lock wait could say the row is in use. A wait is a whole number
+// of seconds up to a day: anything else is refused as well, never taken for the default, and the
+// message quotes the settings as they are written.
+TEST(ProgramStart, WaitSettingsThatAreNotWholeSecondsFromOneToADayAreRefusedBeforeAnythingRuns) {
     const QString ini = kz_stdfu_mod::ProgramIniFile();
     struct Case {
         const char* lock;       // LockTimeoutSeconds, nullptr for none
         const char* statement;  // StatementTimeoutSeconds, nullptr for none
         const char* refused;    // the setting the message names, nullptr when the program starts
+        const char* quoted;     // what else the message says, nullptr for nothing in particular
     };
     const Case cases[] = {
-        {nullptr, nullptr, nullptr},
-        {"5", "120", nullptr},
-        {"1", nullptr, nullptr},
-        {"2.5", "3", nullptr},
-        {"0", nullptr, "LockTimeoutSeconds"},
-        {"0.4", nullptr, "LockTimeoutSeconds"},
-        {"0.0004", "120", "LockTimeoutSeconds"},
-        {"-3", nullptr, "LockTimeoutSeconds"},
-        {nullptr, "0", "StatementTimeoutSeconds"},
-        {"5", "5", "StatementTimeoutSeconds"},
-        {"5", "0.5", "StatementTimeoutSeconds"},
+        {nullptr, nullptr, nullptr, nullptr},
+        {"5", "120", nullptr, nullptr},
+        {"1", nullptr, nullptr, nullptr},
+        {"2", "3", nullptr, nullptr},
+        {"007", nullptr, nullptr, nullptr},
+        {"5", "86400", nullptr, nullptr},
+        {"0", nullptr, "LockTimeoutSeconds", nullptr},
+        {"0.4", nullptr, "LockTimeoutSeconds", nullptr},
+        {"0.0004", "120", "LockTimeoutSeconds", nullptr},
+        {"-3", nullptr, "LockTimeoutSeconds", nullptr},
+        {nullptr, "0", "StatementTimeoutSeconds", nullptr},
+        {"5", "5", "StatementTimeoutSeconds", nullptr},
+        {"5", "0.5", "StatementTimeoutSeconds", nullptr},
+        // Not a whole number of seconds: refused with the text as written, not read as the default.
+        {"2.5", "3", "LockTimeoutSeconds", "LockTimeoutSeconds is \"2.5\""},
+        {"cinco", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds is \"cinco\""},
+        {"", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds is \"\""},
+        {"nan", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds is \"nan\""},
+        {"inf", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds is \"inf\""},
+        {"5", "1,5", "StatementTimeoutSeconds", "StatementTimeoutSeconds is \"1,5\""},
+        {"5", "1e3", "StatementTimeoutSeconds", "StatementTimeoutSeconds is \"1e3\""},
+        {"5", "0x10", "StatementTimeoutSeconds", "StatementTimeoutSeconds is \"0x10\""},
+        // Beyond a day.
+        {"5", "86401", "StatementTimeoutSeconds", "StatementTimeoutSeconds is \"86401\""},
+        {"200", "99999999999", "StatementTimeoutSeconds", "StatementTimeoutSeconds is \"99999999999\""},
+        {"100000", "200000", "LockTimeoutSeconds", "LockTimeoutSeconds is \"100000\""},
+        // Each as written, or the default when it is not there.
+        {"200", "100", "StatementTimeoutSeconds",
+         "StatementTimeoutSeconds (100 seconds) must be longer than LockTimeoutSeconds (200 seconds)"},
+        {"200", nullptr, "StatementTimeoutSeconds",
+         "StatementTimeoutSeconds (120 seconds) must be longer than LockTimeoutSeconds (200 seconds)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lock ? c.lock : "-") + " / " + (c.statement ? c.statement : "-"));
@@ -124,6 +152,9 @@ TEST(ProgramStart, WaitSettingsBelowOneSecondAreRefusedBeforeAnythingRuns) {
             EXPECT_TRUE(boxes().last().text.startsWith("The program cannot start")) << boxes().last().text.toStdString();
             EXPECT_TRUE(boxes().last().text.contains(c.refused)) << boxes().last().text.toStdString();
             EXPECT_TRUE(boxes().last().text.contains(ini)) << boxes().last().text.toStdString();
+            if (c.quoted) {
+                EXPECT_TRUE(boxes().last().text.contains(c.quoted)) << boxes().last().text.toStdString();
+            }
         } else {
             EXPECT_TRUE(ran);
             EXPECT_EQ(exitCode, 0);
