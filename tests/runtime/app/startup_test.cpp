@@ -165,6 +165,103 @@ TEST(ProgramStart, WaitSettingsThatAreNotWholeSecondsFromOneToADayAreRefusedBefo
     KZCryptS::ClearKeys();
 }
 
+// A program's INI that is no settings file (a FIFO, a folder, a file larger than any INI) stops
+// the program at once with a message that says so: never an open that waits for a writer, never
+// gigabytes read. An INI of 1 MB is still read.
+TEST(ProgramStart, AnIniThatIsNotARegularFileOfAtMostOneMegabyteStopsTheProgramAtOnce) {
+    const QString ini = kz_stdfu_mod::ProgramIniFile();
+    const QByteArray body = "[KZCrypt]\nValueStoreKey=0f1e2d3c4b5a69788796a5b4c3d2e1f0\n"
+                            "ClassKey=A1B2C3D4E5F60718293A4B5C6D7E8F90\n";
+    constexpr qint64 OneMegabyte = 1024 * 1024;
+    const auto clear = [&] {
+        ::unlink(QFile::encodeName(ini).constData());
+        ::rmdir(QFile::encodeName(ini).constData());
+    };
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        const char* says;  // nullptr when the program starts
+    };
+    const Case cases[] = {
+        {"FIFO", [&] { return ::mkfifo(QFile::encodeName(ini).constData(), 0600) == 0; }, "is not a regular file"},
+        {"folder", [&] { return QDir().mkdir(ini); }, "is not a regular file"},
+        {"link to a device", [&] { return QFile::link("/dev/null", ini); }, "is not a regular file"},
+        {"1 MB and a byte", [&] { return kztest::makeFileOfSize(ini, body, OneMegabyte + 1); }, "is larger than 1 MB"},
+        {"1 MB", [&] { return kztest::makeFileOfSize(ini, body, OneMegabyte); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear();
+        ASSERT_TRUE(c.make());
+        boxes().clear();
+        bool ran = false;
+        int exitCode = -1;
+        QElapsedTimer clock;
+        clock.start();
+        {
+            kztest::HangGuard guard(c.what);
+            try {
+                KZ_DISP_MOD::Main([&] { ran = true; });
+            } catch (const kz::ProgramEnded& e) {
+                exitCode = e.exitCode;
+            }
+        }
+        KZ_DISP_MOD::OpenObjectCount = 0;
+        KZCryptS::ClearKeys();
+        EXPECT_LT(clock.elapsed(), 2000);
+        if (!c.says) {
+            EXPECT_TRUE(ran);
+            EXPECT_TRUE(boxes().boxes().empty());
+            continue;
+        }
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(exitCode, 1);
+        ASSERT_EQ(boxes().boxes().size(), 1u);
+        EXPECT_EQ(boxes().last().text, QStringLiteral("The program cannot start: its settings file %1 %2.").arg(ini, c.says));
+    }
+    clear();
+}
+
+// Every reader and writer of settings files takes a file that is not a regular file of at most
+// 1 MB for none: a read gives the default at once, a write writes nothing and says it failed.
+TEST(IniFiles, AFileThatIsNotARegularFileOfAtMostOneMegabyteIsNeitherReadNorWritten) {
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath("SETTINGS.INI");
+    const QByteArray body = "[Printer]\nName=pdf:/tmp/out.pdf\n";
+    constexpr qint64 OneMegabyte = 1024 * 1024;
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const Case cases[] = {
+        {"FIFO", [&] { return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; }},
+        {"folder", [&] { return QDir().mkdir(file); }},
+        {"1 MB and a byte", [&] { return kztest::makeFileOfSize(file, body, OneMegabyte + 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        const QFileInfo before(file);
+        {
+            kztest::HangGuard guard(c.what);
+            EXPECT_EQ(kzplat::readIniString(file, "Printer", "Name", "none"), "none");
+            EXPECT_FALSE(kzplat::writeIniString(file, "Printer", "Copies", "2"));
+        }
+        const QFileInfo after(file);
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.size(), before.size());
+        ::unlink(QFile::encodeName(file).constData());
+        ::rmdir(QFile::encodeName(file).constData());
+    }
+    // 1 MB is read and written; no file at all reads as the default and is written anew.
+    ASSERT_TRUE(kztest::makeFileOfSize(file, body, OneMegabyte));
+    EXPECT_EQ(kzplat::readIniString(file, "Printer", "Name", "none"), "pdf:/tmp/out.pdf");
+    QFile::remove(file);
+    EXPECT_EQ(kzplat::readIniString(file, "Printer", "Name", "none"), "none");
+    EXPECT_TRUE(kzplat::writeIniString(file, "Printer", "Copies", "2"));
+    EXPECT_EQ(kzplat::readIniString(file, "Printer", "Copies", "1"), "2");
+}
+
 TEST(CallObjectByName, KnownNamesRunUnknownNamesAreReported) {
     int runs = 0;
     KZ_DISP_MOD::CallableObjects::add("PTESTPRC", [&] { ++runs; });
