@@ -1,17 +1,20 @@
 #include "platform/ini/ini_file.h"
 
-#include <QFile>
+#include "platform/files/small_file.h"
+
 #include <QSaveFile>
 #include <QStringList>
 
 namespace kzplat {
 namespace {
 
-QStringList readLines(const QString& file, bool* ok) {
-    QFile f(file);
-    *ok = f.open(QIODevice::ReadOnly);
-    if (!*ok) return {};
-    QString text = QString::fromUtf8(f.readAll());
+// The file's lines, and how the read went: only a regular file of at most 1 MB is read, so that
+// a FIFO in an INI's place never holds the program and a huge file never fills its memory.
+QStringList readLines(const QString& file, SmallFileStatus* status) {
+    const SmallFile read = readSmallFile(file);
+    *status = read.status;
+    if (read.status != SmallFileStatus::Read) return {};
+    QString text = QString::fromUtf8(read.content);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return text.split(QLatin1Char('\n'));
 }
@@ -37,9 +40,9 @@ bool isKey(const QString& line, const QString& key, QString* value) {
 
 QString readIniString(const QString& file, const QString& section, const QString& key,
                       const QString& defaultValue, int maxChars) {
-    bool ok = false;
-    const QStringList lines = readLines(file, &ok);
-    if (!ok) return defaultValue.left(maxChars);
+    SmallFileStatus status;
+    const QStringList lines = readLines(file, &status);
+    if (status != SmallFileStatus::Read) return defaultValue.left(maxChars);
     bool inSection = false;
     for (const QString& line : lines) {
         QString name, value;
@@ -58,9 +61,10 @@ QString readIniString(const QString& file, const QString& section, const QString
 }
 
 bool writeIniString(const QString& file, const QString& section, const QString& key, const QString& value) {
-    bool ok = false;
-    QStringList lines = readLines(file, &ok);
-    if (!ok) lines.clear();
+    SmallFileStatus status;
+    QStringList lines = readLines(file, &status);
+    // What is no settings file is not written over: a folder, a FIFO, a file far too large.
+    if (status == SmallFileStatus::NotRegular || status == SmallFileStatus::TooLarge) return false;
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
     int sectionStart = -1, sectionEnd = lines.size();
     for (int i = 0; i < lines.size(); ++i) {

@@ -6,12 +6,18 @@
 
 namespace kzplat {
 
+// Only a regular file of at most 1 MB (kzplat::MaxSmallFileBytes) is an INI: anything else in
+// its place (a folder, a FIFO, a far larger file) is never waited on nor read, and is never
+// written over.
+
 // The value of key in section of file, or defaultValue when the file, the section or the key
-// is missing. A value longer than maxChars is cut there (the classic readers used a buffer).
+// is missing, or the file is no INI. A value longer than maxChars is cut there (the classic
+// readers used a buffer).
 QString readIniString(const QString& file, const QString& section, const QString& key,
                       const QString& defaultValue, int maxChars = 2047);
 
-// Writes (adds or replaces) key in section; creates the file and the section when needed.
+// Writes (adds or replaces) key in section; creates the file and the section when needed. False,
+// with nothing written, when the file is no INI or cannot be written.
 bool writeIniString(const QString& file, const QString& section, const QString& key, const QString& value);
 
 }  // namespace kzplat

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <algorithm>
+#include <optional>
 
 namespace kzdata {
 
@@ -19,6 +21,7 @@ int16_t fail(const QString& message, const QString& state, int32_t native) {
     e.message = message;
     e.state = state;
     e.native = native;
+    e.unanswered = false;
     return RC_ERROR;
 }
 
@@ -53,8 +56,18 @@ namespace {
 
 constexpr int DefaultConnectTimeoutSeconds = 10;
 
+// libpq's connect timeout as it reads it: whole seconds, 0 (or less) waiting without end. A text
+// it cannot read is left to it, to refuse.
+std::optional<int> connectTimeoutOf(const QByteArray& text) {
+    bool ok = false;
+    const int seconds = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(seconds) : std::nullopt;
+}
+
 // The conninfo with every keyword dropped whose PG* environment variable is set, so the
-// environment wins over the INI as libpq users expect, and with the connect timeout.
+// environment wins over the INI as libpq users expect, and with the connect timeout: the one
+// given, or 10 seconds, but never a longer wait than the statement timeout (whole seconds, 2 at
+// least: libpq's own shortest).
 QByteArray effectiveConninfo() {
     auto& s = st();
     char* err = nullptr;
@@ -69,7 +82,9 @@ QByteArray effectiveConninfo() {
     for (PQconninfoOption* d = defs; d && d->keyword; ++d)
         if (d->envvar) envOf.insert(QString::fromLatin1(d->keyword), QString::fromLatin1(d->envvar));
     QByteArray out;
-    bool hasUser = false, hasTimeout = false;
+    bool hasUser = false;
+    std::optional<QByteArray> givenTimeout;
+    if (const QByteArray env = qgetenv("PGCONNECT_TIMEOUT"); !env.isEmpty()) givenTimeout = env;
     const auto quote = [](const char* v) {
         QByteArray q(v);
         q.replace("\\", "\\\\").replace("'", "\\'");
@@ -81,15 +96,22 @@ QByteArray effectiveConninfo() {
         const QString env = envOf.value(key);
         if (!env.isEmpty() && !qgetenv(env.toLatin1().constData()).isEmpty()) continue;
         if (key == QLatin1String("user")) hasUser = true;
-        if (key == QLatin1String("connect_timeout")) hasTimeout = true;
+        if (key == QLatin1String("connect_timeout")) {
+            givenTimeout = QByteArray(o->val);
+            continue;
+        }
         out += QByteArray(o->keyword) + "=" + quote(o->val) + " ";
     }
     if (!hasUser && qgetenv("PGUSER").isEmpty() && !s.user.isEmpty()) out += "user=" + quote(s.user.toUtf8().constData()) + " ";
     if (!s.password.isEmpty() && qgetenv("PGPASSWORD").isEmpty())
         out += "password=" + quote(s.password.toUtf8().constData()) + " ";
-    // Without a timeout a server that accepts and never answers would hold the program forever.
-    if (!hasTimeout && qgetenv("PGCONNECT_TIMEOUT").isEmpty())
-        out += "connect_timeout=" + QByteArray::number(DefaultConnectTimeoutSeconds) + " ";
+    // Without a timeout a server that accepts and never answers would hold the program forever;
+    // with one longer than the statement timeout, longer than any statement may wait.
+    const int longest = std::max(2, int((int64_t(s.statementTimeoutMs) + 999) / 1000));
+    std::optional<int> timeout = givenTimeout ? connectTimeoutOf(*givenTimeout) : DefaultConnectTimeoutSeconds;
+    if (timeout && (*timeout <= 0 || *timeout > longest)) timeout = longest;
+    if (timeout) out += "connect_timeout=" + QByteArray::number(*timeout) + " ";
+    else out += "connect_timeout=" + quote(givenTimeout->constData()) + " ";
     PQconninfoFree(opts);
     if (defs) PQconninfoFree(defs);
     return out;

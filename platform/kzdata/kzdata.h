@@ -26,7 +26,8 @@
 // from the program's INI), with every setting that a PG* environment variable gives taken from the
 // environment instead; the password comes from libpq's password file or PGPASSWORD. A server that
 // accepts the connection and never answers fails the connect after connect_timeout: 10 seconds
-// unless the conninfo or PGCONNECT_TIMEOUT gives another.
+// unless the conninfo or PGCONNECT_TIMEOUT gives another, and never longer than the statement
+// timeout (in whole seconds, 2 at least, as libpq counts them).
 #include <QString>
 #include <cstdint>
 
@@ -58,7 +59,9 @@ int16_t KZ_DB_ConnSetPassword(const QString& name, const QString& password);
 int16_t KZ_DB_ConnSetLockTimeout(const QString& name, int32_t milliseconds);
 // How long any exchange waits for the server's answer (default 120 s; above 0). Past it the
 // server is asked to cancel the statement, the call fails (SQL state 57014) and the connection is
-// given up: a server that went silent fails the call instead of freezing the program.
+// given up: a server that went silent fails the call instead of freezing the program. A commit
+// that got no answer fails with SQL state 08007: the server may still run it, so whether the
+// work was committed is not known. The connect waits no longer either (see the top).
 int16_t KZ_DB_ConnSetStatementTimeout(const QString& name, int32_t milliseconds);
 int16_t KZ_DB_Connect(const QString& name, int16_t& connectionId);
 int16_t KZ_DB_Disconnect(int16_t connectionId);

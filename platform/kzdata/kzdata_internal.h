@@ -37,6 +37,7 @@ struct ConnError {
     QString message;
     QString state;
     int32_t native = 0;
+    bool unanswered = false;  // the server did not answer within the statement timeout
 };
 
 // A plain SELECT reads in batches; anything that writes or locks runs whole.

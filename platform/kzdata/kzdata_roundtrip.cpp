@@ -17,7 +17,9 @@ namespace {
 // answering (a stopped server process, a network gone quiet) must not freeze the program. The
 // connection is non-blocking; each exchange sends, then waits on the socket until its results
 // are in or the time is up. Past it the server is asked to cancel the statement and the exchange
-// fails; the caller's status check then ends the program, which commits nothing.
+// fails; the caller's status check then ends the program, whose open transaction the server rolls
+// back. Only a COMMIT already sent may still be run by a server that goes on: the commit says so
+// itself.
 class Deadline {
 public:
     explicit Deadline(int32_t ms) : m_ms(ms) { m_clock.start(); }
@@ -79,6 +81,7 @@ bool answerTimedOut(const Deadline& d) {
     fail(QStringLiteral("the database server did not answer within %1 seconds; the statement was cancelled")
              .arg(d.ms() / 1000.0),
          QStringLiteral("57014"));
+    s.error.unanswered = true;
     s.broken = true;
     return false;
 }

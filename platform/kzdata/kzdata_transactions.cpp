@@ -174,7 +174,16 @@ int16_t KZ_DB_ConnCommit(int16_t) {
     RoundTrip rt;
     const Opening o = open(rt, false);
     const int commit = rt.text("COMMIT");
-    if (!rt.run()) return RC_ERROR;
+    if (!rt.run()) {
+        // The COMMIT went out and its answer did not come: a server that was only slow or stopped
+        // may run it yet, so nobody can say whether the work was kept (SQL state 08007).
+        if (s.error.unanswered)
+            fail(QStringLiteral("the database server did not answer the commit within %1 seconds: the work may or may "
+                                "not have been committed; check the record before entering it again")
+                     .arg(s.statementTimeoutMs / 1000.0),
+                 QStringLiteral("08007"));
+        return RC_ERROR;
+    }
     settle(rt, o);
     bool committed = rt.ok(commit);
     if (!committed) {

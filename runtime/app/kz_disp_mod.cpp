@@ -1,5 +1,6 @@
 #include "runtime/app/kz_disp_mod.h"
 
+#include "platform/files/small_file.h"
 #include "runtime/app/kz_crypt.h"
 #include "runtime/core/kz_axfun_screen.h"
 #include "runtime/core/kz_seams.h"
@@ -61,6 +62,14 @@ void CloseOrHelp(int16_t code) {
 }
 
 void Main(const MainObjectFn& mainObject) {
+    // An INI that is no settings file (a folder, a FIFO, a file far larger than any INI) is never
+    // read: the program says so and stops before anything else reads it.
+    const QString ini = kz_stdfu_mod::ProgramIniFile();
+    if (const QString refusal = kzplat::smallFileRefusal(ini); !refusal.isEmpty()) {
+        kz::seams::messageBox(QStringLiteral("The program cannot start: its settings file %1 %2.").arg(ini, refusal),
+                              QString(), kz::mb::OkOnly | kz::mb::Critical);
+        kz::seams::endProgram(1);
+    }
     // Without its keys a program could neither hand values over nor read them: stop at once.
     KZCryptS::RequireKeys();
     // A lock wait of 0 would wait for a held row without limit: refused before anything runs.

@@ -1,6 +1,7 @@
 #include "runtime/app/kz_valuestore.h"
 
 #include "platform/crypto/aes_cipher.h"
+#include "platform/files/small_file.h"
 #include "runtime/app/kz_crypt.h"
 #include "runtime/core/kz_error.h"
 
@@ -101,32 +102,15 @@ std::optional<QString> unseal(const QString& name, const QString& text) {
     return plain;
 }
 
-// The whole content of a regular file; nothing for anything else. The file is opened without
-// waiting, so a FIFO or a device put in a value file's place cannot hold the program. With
-// privateOnly, only a file of this user that nobody else may read or write counts.
+// The whole content of a value file; nothing for anything else. Only a regular file of at most
+// 1 MB is read (a value file is a few hundred bytes), opened without waiting, so that a FIFO, a
+// device or a huge file put in a value file's place can neither hold the program nor fill its
+// memory. With privateOnly, only a file of this user that nobody else may read or write counts.
 std::optional<QByteArray> readRegularFile(const QString& file, bool privateOnly = false) {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        (privateOnly && (info.st_uid != ::geteuid() || (info.st_mode & 0777) != 0600))) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QByteArray content;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        content.append(buffer, n);
-    }
-    ::close(fd);
-    return content;
+    const kzplat::SmallFile read = kzplat::readSmallFile(file);
+    if (read.status != kzplat::SmallFileStatus::Read) return std::nullopt;
+    if (privateOnly && (read.owner != ::geteuid() || (read.mode & 0777) != 0600)) return std::nullopt;
+    return read.content;
 }
 
 // The value of a file, as read() gives it; with privateOnly, of a private file of this user only.

@@ -26,7 +26,7 @@ QString childElement(const QString& name);
 void write(const QString& name, const QString& value);
 
 // The deciphered value, or nothing when the file is missing, is not a regular file (never waited
-// on), is empty or malformed, holds an empty first value, fails its MAC (altered, or sealed under
+// on), is larger than 1 MB (never read), is empty or malformed, holds an empty first value, fails its MAC (altered, or sealed under
 // another value's name), or does not decipher under the key. With several children the last one
 // wins.
 std::optional<QString> read(const QString& name);

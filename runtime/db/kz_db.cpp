@@ -198,26 +198,48 @@ QString ConnInfoSetting() {
 }
 
 namespace {
-// A number of seconds of section [Database], when the key holds one.
-std::optional<double> secondsSetting(const QString& key) {
-    const QString text =
-        kzplat::readIniString(kz_stdfu_mod::ProgramIniFile(), QStringLiteral("Database"), key, QString()).trimmed();
-    bool ok = false;
-    const double seconds = text.toDouble(&ok);
-    if (!ok || !std::isfinite(seconds)) return std::nullopt;
-    return seconds;
-}
-
-int32_t millisecondsSetting(const QString& key, int32_t defaultMs) {
-    const auto seconds = secondsSetting(key);
-    if (!seconds || *seconds < 0 || *seconds > 86400) return defaultMs;
-    return static_cast<int32_t>(std::lround(*seconds * 1000));
-}
 
 const QString LockTimeoutKey = QStringLiteral("LockTimeoutSeconds");
 const QString StatementTimeoutKey = QStringLiteral("StatementTimeoutSeconds");
 constexpr int32_t DefaultLockTimeoutMs = 5000;
 constexpr int32_t DefaultStatementTimeoutMs = 120000;
+constexpr int64_t SecondsInADay = 86400;
+
+// A wait of section [Database] as the INI writes it (blanks around it dropped); nothing when the
+// key is not there. A line holds no line end, so a line end stands for "not there".
+std::optional<QString> waitText(const QString& key) {
+    const QString absent = QStringLiteral("\n");
+    const QString text = kzplat::readIniString(kz_stdfu_mod::ProgramIniFile(), QStringLiteral("Database"), key, absent);
+    if (text == absent) return std::nullopt;
+    return text.trimmed();
+}
+
+// The wait in milliseconds, read as a decimal number of seconds so that a caller that connects
+// without a program start (a test of a lock wait) may wait less than a second. A program refuses
+// at start any wait that is not a whole number of seconds from 1 to a day.
+int32_t millisecondsSetting(const QString& key, int32_t defaultMs) {
+    const auto text = waitText(key);
+    if (!text) return defaultMs;
+    bool ok = false;
+    const double seconds = text->toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || seconds < 0 || seconds > SecondsInADay) return defaultMs;
+    return static_cast<int32_t>(std::lround(seconds * 1000));
+}
+
+// Whole seconds as written: digits, with a sign at most. Anything else (a fraction, a decimal
+// comma, an exponent, a word, nothing) is none.
+std::optional<int64_t> wholeSeconds(const QString& text) {
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    QString digits = negative || text.startsWith(QLatin1Char('+')) ? text.mid(1) : text;
+    if (digits.isEmpty()) return std::nullopt;
+    for (const QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
+    // More digits than a count of seconds ever needs: far beyond any limit, whatever they say.
+    const int64_t n = digits.size() > 12 ? int64_t(1) << 50 : digits.toLongLong();
+    return negative ? -n : n;
+}
+
 }  // namespace
 
 int32_t LockTimeoutSetting() { return millisecondsSetting(LockTimeoutKey, DefaultLockTimeoutMs); }
@@ -225,25 +247,30 @@ int32_t LockTimeoutSetting() { return millisecondsSetting(LockTimeoutKey, Defaul
 int32_t StatementTimeoutSetting() { return millisecondsSetting(StatementTimeoutKey, DefaultStatementTimeoutMs); }
 
 void RequireDatabaseSettings() {
-    const auto given = [](const QString& key) {
-        return kzplat::readIniString(kz_stdfu_mod::ProgramIniFile(), QStringLiteral("Database"), key, QString())
-            .trimmed();
-    };
     QString problem;
-    for (const QString& key : {LockTimeoutKey, StatementTimeoutKey}) {
-        const auto seconds = secondsSetting(key);
-        if (seconds && *seconds < 1) {
+    // Each wait as written, or its default when the key is not there.
+    QString written[2];
+    int64_t seconds[2] = {DefaultLockTimeoutMs / 1000, DefaultStatementTimeoutMs / 1000};
+    const QString keys[2] = {LockTimeoutKey, StatementTimeoutKey};
+    for (int i = 0; i < 2 && problem.isEmpty(); ++i) {
+        written[i] = QString::number(seconds[i]);
+        const auto text = waitText(keys[i]);
+        if (!text) continue;
+        written[i] = *text;
+        const auto whole = wholeSeconds(*text);
+        if (!whole)
+            problem = QStringLiteral("%1 is \"%2\", which is not a whole number of seconds").arg(keys[i], *text);
+        else if (*whole < 1)
             problem = QStringLiteral("%1 is %2, and a statement must wait at least 1 second (0 would wait without limit)")
-                          .arg(key, given(key));
-            break;
-        }
+                          .arg(keys[i], *text);
+        else if (*whole > SecondsInADay)
+            problem = QStringLiteral("%1 is \"%2\", longer than a day (%3 seconds)").arg(keys[i], *text).arg(SecondsInADay);
+        else
+            seconds[i] = *whole;
     }
-    if (problem.isEmpty() && StatementTimeoutSetting() <= LockTimeoutSetting())
+    if (problem.isEmpty() && seconds[1] <= seconds[0])
         problem = QStringLiteral("%1 (%2 seconds) must be longer than %3 (%4 seconds)")
-                      .arg(StatementTimeoutKey)
-                      .arg(StatementTimeoutSetting() / 1000.0)
-                      .arg(LockTimeoutKey)
-                      .arg(LockTimeoutSetting() / 1000.0);
+                      .arg(StatementTimeoutKey, written[1], LockTimeoutKey, written[0]);
     if (problem.isEmpty()) return;
     kz::seams::messageBox(QStringLiteral("The program cannot start: in section [Database] of %1, %2.")
                               .arg(kz_stdfu_mod::ProgramIniFile(), problem),

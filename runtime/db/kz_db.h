@@ -84,15 +84,17 @@ int16_t GetCursorStatus(int16_t index);
 // Where the connection settings come from: the program's INI, section "Database", key "ConnInfo".
 QString ConnInfoSetting();
 // How long a statement waits for a lock held elsewhere, in milliseconds: section "Database", key
-// "LockTimeoutSeconds" (seconds, fractions allowed; 5 when absent or not a number).
+// "LockTimeoutSeconds" (seconds; 5 when absent).
 int32_t LockTimeoutSetting();
 // How long the program waits for the server's answer to a statement, in milliseconds: section
-// "Database", key "StatementTimeoutSeconds" (seconds, fractions allowed; 120 when absent or not a
-// number). Past it the statement is cancelled and the program ends with the database message.
+// "Database", key "StatementTimeoutSeconds" (seconds; 120 when absent). Past it the statement is
+// cancelled and the program ends with the database message.
 int32_t StatementTimeoutSetting();
-// At start: a lock wait or a statement wait below one second (0 would wait without limit), or a
-// statement wait not longer than the lock wait (a lock wait would then end the program instead
-// of saying the row is in use), tells the user which setting and where, and ends the program.
+// At start: a wait that is not a whole number of seconds from 1 to a day (0 would wait without
+// limit; a text, a fraction, "nan" are no waits at all), or a statement wait not longer than the
+// lock wait (a lock wait would then end the program instead of saying the row is in use), tells
+// the user which setting, as written, and where, and ends the program. A wait is never taken
+// for its default unless its key is absent.
 void RequireDatabaseSettings();
 
 }  // namespace kzcsgral_MOD

@@ -1,5 +1,6 @@
 #include "runtime/reports/kz_rpager.h"
 
+#include "platform/files/small_file.h"
 #include "platform/report/report_document.h"
 #include "platform/report/report_output.h"
 #include "runtime/core/kz_seams.h"
@@ -68,10 +69,21 @@ void pageFromTwips(int32_t length, int32_t width, Document& doc) {
     doc.orientation = w > h ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
+// A printer settings file that is no settings file (a folder, a FIFO, a file far larger than
+// any) is told and refused: nothing is read from it, nothing opens over it.
+bool settingsFileRefused(const QString& path) {
+    const QString refusal = kzplat::smallFileRefusal(path);
+    if (refusal.isEmpty()) return false;
+    kz::seams::messageBox(QStringLiteral("The printer settings cannot be read: %1 %2.").arg(path, refusal), QString(),
+                          kz::mb::OkOnly | kz::mb::Exclamation);
+    return true;
+}
+
 // Reads the printer settings and opens the job; for the printer, only when there is one.
 int32_t openJob(int32_t& handle, int32_t destination, const QString& settingsFile, const QString& printerName,
                 const std::function<void(Document&)>& shape) {
     handle = 0;
+    if (!settingsFile.trimmed().isEmpty() && settingsFileRefused(SettingsPath(settingsFile))) return 0;
     auto doc = std::make_shared<Document>();
     doc->printer = settingsFile.trimmed().isEmpty() ? kzreport::PrinterSettings{}
                                                     : kzreport::readPrinterSettings(SettingsPath(settingsFile));
@@ -278,6 +290,7 @@ int32_t KzRptWndOnTop() {
 }
 
 int32_t KzPrnCfg(const QString& settingsFile) {
+    if (settingsFileRefused(SettingsPath(settingsFile))) return 0;
     KzPrinterSetup dialog(SettingsPath(settingsFile), lib().language);
     return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }

@@ -3,12 +3,16 @@
 #include "runtime/db/kz_migrate.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <libpq-fe.h>
 #include <memory>
 #include <unistd.h>
@@ -287,6 +291,40 @@ void settle(int rounds) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+}
+
+namespace {
+const char* g_hangWhat = "";
+void hung(int) {
+    const char head[] = "\nHUNG: ";
+    ssize_t ignored = ::write(2, head, sizeof head - 1);
+    ignored = ::write(2, g_hangWhat, std::strlen(g_hangWhat));
+    ignored = ::write(2, "\n", 1);
+    (void)ignored;
+    ::_exit(3);
+}
+}  // namespace
+
+HangGuard::HangGuard(const char* what, unsigned seconds) {
+    g_hangWhat = what;
+    std::signal(SIGALRM, hung);
+    ::alarm(seconds);
+}
+
+HangGuard::~HangGuard() {
+    ::alarm(0);
+    std::signal(SIGALRM, SIG_DFL);
+}
+
+bool makeFileOfSize(const QString& path, const QByteArray& start, qint64 bytes, char fill) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(start) != start.size()) return false;
+    if (fill != 0) {
+        const QByteArray block(64 * 1024, fill);
+        for (qint64 left = bytes - start.size(); left > 0; left -= block.size())
+            if (f.write(block.constData(), std::min<qint64>(left, block.size())) < 0) return false;
+    }
+    return f.resize(bytes);
 }
 
 void whenIdle(std::function<void()> fn, int delayMs) {

@@ -156,4 +156,19 @@ void whenIdle(std::function<void()> fn, int delayMs = 0);
 // Resets every seam to its scripted state; the test main calls it before each test.
 void resetSeams();
 
+// ---- calls that must answer at once ------------------------------------------------------------
+// While it lives, a call that hangs (an open that waits for a FIFO's writer, a read without end)
+// ends the test program after `seconds`, saying what hung, instead of holding the run forever.
+class HangGuard {
+public:
+    HangGuard(const char* what, unsigned seconds = 10);
+    ~HangGuard();
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+};
+
+// Makes a file of exactly `bytes` bytes that begins with `start`; the rest is `fill` (written)
+// or, with fill 0, a hole the file system keeps without disk space.
+bool makeFileOfSize(const QString& path, const QByteArray& start, qint64 bytes, char fill = 0);
+
 }  // namespace kztest

@@ -13,8 +13,10 @@
 #include "tests/harness/qt_print.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 using namespace invoicetest;
 using kztest::boxes;
@@ -107,7 +109,7 @@ TEST_F(InvoicePrintTest, EmptyItemSlotsAndNoDeductions) {
 }
 
 // What a print program does when it cannot print: it says so, prints nothing, marks nothing and
-// counts as not done.
+// counts as not done; at once, whatever stands in the place of its settings or values.
 TEST_F(InvoicePrintTest, NothingPrintedNothingMarked) {
     addInvoice(42);
     struct Case { const char* what; std::function<void()> arrange; const char* message; };
@@ -117,16 +119,33 @@ TEST_F(InvoicePrintTest, NothingPrintedNothingMarked) {
         {"no such invoice", [] { PP_VARPUT("sysNfCtr", "43"); }, "não foi encontrada"},
         {"no such printer", [] { usePrinter("Impressora Inexistente"); }, "Impressora Inexistente"},
         {"a printer that refuses the pages", [] { usePrinter("pdf:/no/such/folder/nf.pdf"); }, "/no/such/folder"},
+        // Settings and values that are no such files are refused at once, never waited on or read whole.
+        {"printer settings that are a FIFO", [] {
+             QFile::remove("KZPRN.INI");
+             ASSERT_EQ(::mkfifo("KZPRN.INI", 0600), 0);
+         }, "KZPRN.INI is not a regular file"},
+        {"printer settings larger than 1 MB", [] {
+             QFile settings("KZPRN.INI");
+             ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+             ASSERT_TRUE(kztest::makeFileOfSize("KZPRN.INI", settings.readAll(), 1024 * 1024 + 1));
+         }, "KZPRN.INI is larger than 1 MB"},
+        {"a value file larger than 1 MB", [] {
+             QFile value("VRXSYSNFCTR.xml");
+             ASSERT_TRUE(value.open(QIODevice::ReadOnly));
+             ASSERT_TRUE(kztest::makeFileOfSize("VRXSYSNFCTR.xml", value.readAll(), 1024 * 1024 + 1, ' '));
+         }, "sysNfCtr"},
     };
     const QString storeKey = KZCryptS::ValueStoreKey(), classKey = KZCryptS::ClassKey();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         KZCryptS::SetKeys(storeKey, classKey);
+        QFile::remove("KZPRN.INI");
         usePrinter(QStringLiteral("pdf:") + pdf());
         handOver(42);
         boxes().clear();
         kztest::resetSeams();
         c.arrange();
+        kztest::HangGuard guard(c.what);
         EXPECT_FALSE(kzprint::InvoicePrint{kzprint::invoicePrintModel(1)}.done());
         ASSERT_EQ(boxes().boxes().size(), 1u);
         EXPECT_TRUE(boxes().last().text.contains(QString::fromUtf8(c.message))) << boxes().last().text.toStdString();

@@ -2,14 +2,19 @@
 #include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/core/kz_stdfu_mod.h"
+#include "platform/ini/ini_file.h"
 #include "tests/harness/kztest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using kztest::boxes;
 
@@ -79,26 +84,49 @@ TEST(OpenObjectCounter, FinalWaitHidesWindowsAndWaitsWhileAPreviewIsOpen) {
 
 // A lock wait of 0 (or anything that rounds to no wait) waits for a held row without limit, so the
 // program refuses to start with it and says which setting is wrong; so does a statement wait that
-// would end the program before a lock wait could say the row is in use.
-TEST(ProgramStart, WaitSettingsBelowOneSecondAreRefusedBeforeAnythingRuns) {
+// would end the program before a lock wait could say the row is in use. A wait is a whole number
+// of seconds up to a day: anything else is refused as well, never taken for the default, and the
+// message quotes the settings as they are written.
+TEST(ProgramStart, WaitSettingsThatAreNotWholeSecondsFromOneToADayAreRefusedBeforeAnythingRuns) {
     const QString ini = kz_stdfu_mod::ProgramIniFile();
     struct Case {
         const char* lock;       // LockTimeoutSeconds, nullptr for none
         const char* statement;  // StatementTimeoutSeconds, nullptr for none
         const char* refused;    // the setting the message names, nullptr when the program starts
+        const char* quoted;     // what else the message says, nullptr for nothing in particular
     };
     const Case cases[] = {
-        {nullptr, nullptr, nullptr},
-        {"5", "120", nullptr},
-        {"1", nullptr, nullptr},
-        {"2.5", "3", nullptr},
-        {"0", nullptr, "LockTimeoutSeconds"},
-        {"0.4", nullptr, "LockTimeoutSeconds"},
-        {"0.0004", "120", "LockTimeoutSeconds"},
-        {"-3", nullptr, "LockTimeoutSeconds"},
-        {nullptr, "0", "StatementTimeoutSeconds"},
-        {"5", "5", "StatementTimeoutSeconds"},
-        {"5", "0.5", "StatementTimeoutSeconds"},
+        {nullptr, nullptr, nullptr, nullptr},
+        {"5", "120", nullptr, nullptr},
+        {"1", nullptr, nullptr, nullptr},
+        {"2", "3", nullptr, nullptr},
+        {"007", nullptr, nullptr, nullptr},
+        {"5", "86400", nullptr, nullptr},
+        {"0", nullptr, "LockTimeoutSeconds", nullptr},
+        {"0.4", nullptr, "LockTimeoutSeconds", nullptr},
+        {"0.0004", "120", "LockTimeoutSeconds", nullptr},
+        {"-3", nullptr, "LockTimeoutSeconds", nullptr},
+        {nullptr, "0", "StatementTimeoutSeconds", nullptr},
+        {"5", "5", "StatementTimeoutSeconds", nullptr},
+        {"5", "0.5", "StatementTimeoutSeconds", nullptr},
+        // Not a whole number of seconds: refused with the text as written, not read as the default.
+        {"2.5", "3", "LockTimeoutSeconds", "LockTimeoutSeconds is \"2.5\""},
+        {"cinco", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds is \"cinco\""},
+        {"", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds is \"\""},
+        {"nan", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds is \"nan\""},
+        {"inf", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds is \"inf\""},
+        {"5", "1,5", "StatementTimeoutSeconds", "StatementTimeoutSeconds is \"1,5\""},
+        {"5", "1e3", "StatementTimeoutSeconds", "StatementTimeoutSeconds is \"1e3\""},
+        {"5", "0x10", "StatementTimeoutSeconds", "StatementTimeoutSeconds is \"0x10\""},
+        // Beyond a day.
+        {"5", "86401", "StatementTimeoutSeconds", "StatementTimeoutSeconds is \"86401\""},
+        {"200", "99999999999", "StatementTimeoutSeconds", "StatementTimeoutSeconds is \"99999999999\""},
+        {"100000", "200000", "LockTimeoutSeconds", "LockTimeoutSeconds is \"100000\""},
+        // Each as written, or the default when it is not there.
+        {"200", "100", "StatementTimeoutSeconds",
+         "StatementTimeoutSeconds (100 seconds) must be longer than LockTimeoutSeconds (200 seconds)"},
+        {"200", nullptr, "StatementTimeoutSeconds",
+         "StatementTimeoutSeconds (120 seconds) must be longer than LockTimeoutSeconds (200 seconds)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lock ? c.lock : "-") + " / " + (c.statement ? c.statement : "-"));
@@ -124,6 +152,9 @@ TEST(ProgramStart, WaitSettingsBelowOneSecondAreRefusedBeforeAnythingRuns) {
             EXPECT_TRUE(boxes().last().text.startsWith("The program cannot start")) << boxes().last().text.toStdString();
             EXPECT_TRUE(boxes().last().text.contains(c.refused)) << boxes().last().text.toStdString();
             EXPECT_TRUE(boxes().last().text.contains(ini)) << boxes().last().text.toStdString();
+            if (c.quoted) {
+                EXPECT_TRUE(boxes().last().text.contains(c.quoted)) << boxes().last().text.toStdString();
+            }
         } else {
             EXPECT_TRUE(ran);
             EXPECT_EQ(exitCode, 0);
@@ -132,6 +163,103 @@ TEST(ProgramStart, WaitSettingsBelowOneSecondAreRefusedBeforeAnythingRuns) {
     }
     QFile::remove(ini);
     KZCryptS::ClearKeys();
+}
+
+// A program's INI that is no settings file (a FIFO, a folder, a file larger than any INI) stops
+// the program at once with a message that says so: never an open that waits for a writer, never
+// gigabytes read. An INI of 1 MB is still read.
+TEST(ProgramStart, AnIniThatIsNotARegularFileOfAtMostOneMegabyteStopsTheProgramAtOnce) {
+    const QString ini = kz_stdfu_mod::ProgramIniFile();
+    const QByteArray body = "[KZCrypt]\nValueStoreKey=0f1e2d3c4b5a69788796a5b4c3d2e1f0\n"
+                            "ClassKey=A1B2C3D4E5F60718293A4B5C6D7E8F90\n";
+    constexpr qint64 OneMegabyte = 1024 * 1024;
+    const auto clear = [&] {
+        ::unlink(QFile::encodeName(ini).constData());
+        ::rmdir(QFile::encodeName(ini).constData());
+    };
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        const char* says;  // nullptr when the program starts
+    };
+    const Case cases[] = {
+        {"FIFO", [&] { return ::mkfifo(QFile::encodeName(ini).constData(), 0600) == 0; }, "is not a regular file"},
+        {"folder", [&] { return QDir().mkdir(ini); }, "is not a regular file"},
+        {"link to a device", [&] { return QFile::link("/dev/null", ini); }, "is not a regular file"},
+        {"1 MB and a byte", [&] { return kztest::makeFileOfSize(ini, body, OneMegabyte + 1); }, "is larger than 1 MB"},
+        {"1 MB", [&] { return kztest::makeFileOfSize(ini, body, OneMegabyte); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear();
+        ASSERT_TRUE(c.make());
+        boxes().clear();
+        bool ran = false;
+        int exitCode = -1;
+        QElapsedTimer clock;
+        clock.start();
+        {
+            kztest::HangGuard guard(c.what);
+            try {
+                KZ_DISP_MOD::Main([&] { ran = true; });
+            } catch (const kz::ProgramEnded& e) {
+                exitCode = e.exitCode;
+            }
+        }
+        KZ_DISP_MOD::OpenObjectCount = 0;
+        KZCryptS::ClearKeys();
+        EXPECT_LT(clock.elapsed(), 2000);
+        if (!c.says) {
+            EXPECT_TRUE(ran);
+            EXPECT_TRUE(boxes().boxes().empty());
+            continue;
+        }
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(exitCode, 1);
+        ASSERT_EQ(boxes().boxes().size(), 1u);
+        EXPECT_EQ(boxes().last().text, QStringLiteral("The program cannot start: its settings file %1 %2.").arg(ini, c.says));
+    }
+    clear();
+}
+
+// Every reader and writer of settings files takes a file that is not a regular file of at most
+// 1 MB for none: a read gives the default at once, a write writes nothing and says it failed.
+TEST(IniFiles, AFileThatIsNotARegularFileOfAtMostOneMegabyteIsNeitherReadNorWritten) {
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath("SETTINGS.INI");
+    const QByteArray body = "[Printer]\nName=pdf:/tmp/out.pdf\n";
+    constexpr qint64 OneMegabyte = 1024 * 1024;
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const Case cases[] = {
+        {"FIFO", [&] { return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; }},
+        {"folder", [&] { return QDir().mkdir(file); }},
+        {"1 MB and a byte", [&] { return kztest::makeFileOfSize(file, body, OneMegabyte + 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        const QFileInfo before(file);
+        {
+            kztest::HangGuard guard(c.what);
+            EXPECT_EQ(kzplat::readIniString(file, "Printer", "Name", "none"), "none");
+            EXPECT_FALSE(kzplat::writeIniString(file, "Printer", "Copies", "2"));
+        }
+        const QFileInfo after(file);
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.size(), before.size());
+        ::unlink(QFile::encodeName(file).constData());
+        ::rmdir(QFile::encodeName(file).constData());
+    }
+    // 1 MB is read and written; no file at all reads as the default and is written anew.
+    ASSERT_TRUE(kztest::makeFileOfSize(file, body, OneMegabyte));
+    EXPECT_EQ(kzplat::readIniString(file, "Printer", "Name", "none"), "pdf:/tmp/out.pdf");
+    QFile::remove(file);
+    EXPECT_EQ(kzplat::readIniString(file, "Printer", "Name", "none"), "none");
+    EXPECT_TRUE(kzplat::writeIniString(file, "Printer", "Copies", "2"));
+    EXPECT_EQ(kzplat::readIniString(file, "Printer", "Copies", "1"), "2");
 }
 
 TEST(CallObjectByName, KnownNamesRunUnknownNamesAreReported) {

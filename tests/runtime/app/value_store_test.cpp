@@ -10,6 +10,7 @@
 #include "tests/harness/kztest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -439,6 +440,42 @@ TEST_F(ValueStore, AValuePathThatIsNotARegularFileIsNoValue) {
     ASSERT_EQ(::mkfifo("VRXSYSX.xml", 0600), 0);
     PP_VARPUT("sysX", "written over");
     EXPECT_EQ(get("sysX"), "written over");
+}
+
+// A value file is a few hundred bytes: one larger than 1 MB is no value file and is never read
+// whole (a gigabyte in a value's place would otherwise take its size in memory, and more, before
+// it read as no value). Up to 1 MB a value still reads, blanks after its elements and all.
+TEST_F(ValueStore, AValueFileLargerThanOneMegabyteIsNoValueAndIsNotRead) {
+    PP_VARPUT("sysX", "000123");
+    QFile f("VRXSYSX.xml");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    f.close();
+    constexpr qint64 OneMegabyte = 1024 * 1024;
+    struct Case {
+        const char* what;
+        qint64 bytes;
+        char fill;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"1 MB", OneMegabyte, ' ', "000123"},
+        {"1 MB and a byte", OneMegabyte + 1, ' ', "kept"},
+        {"a gigabyte", 1024 * OneMegabyte, 0, "kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(kztest::makeFileOfSize("VRXSYSX.xml", written, c.bytes, c.fill));
+        kztest::HangGuard guard(c.what, 5);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(get("sysX"), c.value);
+        EXPECT_LT(clock.elapsed(), 1000);
+    }
+    // The next write replaces the file whole.
+    PP_VARPUT("sysX", "000124");
+    EXPECT_EQ(get("sysX"), "000124");
+    EXPECT_LT(QFileInfo("VRXSYSX.xml").size(), 1024);
 }
 
 TEST_F(ValueStore, AWorkingFolderThatIsGoneIsAnErrorOnWriteAndNoValueOnRead) {

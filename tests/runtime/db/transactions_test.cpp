@@ -400,30 +400,61 @@ private:
     bool m_ok = false;
 };
 
-TEST_F(Transactions, AServerThatNeverAnswersFailsTheConnectAfterItsTimeout) {
+// A server that accepts the connection and never answers fails the connect after libpq's
+// connect_timeout: the one the settings or PGCONNECT_TIMEOUT give when it is shorter than the
+// statement wait, else the statement wait (libpq waits 2 seconds at least, counted in whole
+// seconds). Without one libpq would wait 10 seconds; with 0, without end.
+TEST_F(Transactions, AServerThatNeverAnswersFailsTheConnectWithinTheStatementWait) {
+    struct Case {
+        const char* what;
+        const char* statementWait;   // StatementTimeoutSeconds, nullptr for the default (120)
+        const char* connectTimeout;  // connect_timeout of ConnInfo, nullptr for none
+        const char* environment;     // PGCONNECT_TIMEOUT, nullptr for none
+        int waitSeconds;             // the longest the connect may take
+    };
+    const Case cases[] = {
+        {"the settings' own, shorter", nullptr, "2", nullptr, 2},
+        {"none given", "2", nullptr, nullptr, 2},
+        {"the settings' own, longer", "2", "30", nullptr, 2},
+        {"the settings' own, without end", "2", "0", nullptr, 2},
+        {"the environment's, longer", "2", nullptr, "30", 2},
+        {"the environment's, shorter", "3", nullptr, "2", 2},
+    };
     SilentServer silent;
     ASSERT_TRUE(silent.ok());
-    kzdatadc_mod::EndDatabaseLibrary();
     const QByteArray host = qgetenv("PGHOST");
-    qputenv("PGHOST", QFile::encodeName(silent.folder()));
-    // 2 seconds is the least libpq waits; without one in the settings the program waits 10.
-    kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "ConnInfo", "dbname=quorvia connect_timeout=2");
-    QElapsedTimer clock;
-    clock.start();
-    boxes().clear();
-    EXPECT_PROGRAM_ENDS(kz::trap([] {
-        kz::Stmt s("TEST", cursorId("C"));
-        s.declare(false, "SELECT 1");
-    }));
-    const qint64 waited = clock.elapsed();
-    qputenv("PGHOST", host);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kzdatadc_mod::EndDatabaseLibrary();
+        writeSettings();
+        if (c.statementWait)
+            kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "StatementTimeoutSeconds", c.statementWait);
+        kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "ConnInfo",
+                               QStringLiteral("dbname=quorvia") +
+                                   (c.connectTimeout ? QStringLiteral(" connect_timeout=%1").arg(c.connectTimeout) : QString()));
+        qputenv("PGHOST", QFile::encodeName(silent.folder()));
+        if (c.environment) qputenv("PGCONNECT_TIMEOUT", c.environment);
+        QElapsedTimer clock;
+        clock.start();
+        boxes().clear();
+        {
+            kztest::HangGuard guard(c.what, 15);
+            EXPECT_PROGRAM_ENDS(kz::trap([] {
+                kz::Stmt s("TEST", cursorId("C"));
+                s.declare(false, "SELECT 1");
+            }));
+        }
+        const qint64 waited = clock.elapsed();
+        qputenv("PGHOST", host);
+        qunsetenv("PGCONNECT_TIMEOUT");
+        EXPECT_GE(waited, c.waitSeconds * 1000 - 1100);
+        EXPECT_LT(waited, c.waitSeconds * 1000 + 1500);
+        ASSERT_EQ(boxes().boxes().size(), 1u);
+        EXPECT_TRUE(boxes().last().text.startsWith("Error code: -1 in 0 Text is: '")) << boxes().last().text.toStdString();
+        EXPECT_TRUE(boxes().last().text.contains("timeout")) << boxes().last().text.toStdString();
+        EXPECT_EQ(kzdatadc_mod::Connected, 0);
+    }
     writeSettings();
-    EXPECT_GE(waited, 1500);
-    EXPECT_LT(waited, 8000);
-    ASSERT_EQ(boxes().boxes().size(), 1u);
-    EXPECT_TRUE(boxes().last().text.startsWith("Error code: -1 in 0 Text is: '")) << boxes().last().text.toStdString();
-    EXPECT_TRUE(boxes().last().text.contains("timeout")) << boxes().last().text.toStdString();
-    EXPECT_EQ(kzdatadc_mod::Connected, 0);
 }
 
 // The server process of the program's connection, stopped (SIGSTOP) as a server that goes silent
@@ -465,20 +496,36 @@ private:
 
 // A server that stops answering after the connection was made (seen under a list's page load):
 // the program waits no longer than StatementTimeoutSeconds for its answer, then shows the database
-// message and ends, and nothing of its open transaction is ever committed.
+// message and ends. A read or a write that was not answered leaves nothing of the open transaction
+// committed. A COMMIT that was not answered may still be run when the server goes on (here it is):
+// the message says that whether the work was kept is not known, and that the record is to be
+// checked.
 TEST_F(Transactions, AServerThatStopsAnsweringEndsTheProgramWithinTheStatementWait) {
     constexpr int WaitMs = 1500;
     struct Case {
         const char* what;
-        const char* sql;
-        bool write;
+        std::function<void()> step;
+        const char* says;     // what the message says
+        const char* pending;  // row 20 once the server went on
     };
     const Case cases[] = {
-        {"a read", "SELECT nom FROM kzt_row WHERE cod = 2", false},
-        {"a write", "UPDATE kzt_row SET nom = 'late' WHERE cod = 3", true},
+        {"a read", [] {
+             kz::Stmt s("TEST", cursorId("S"));
+             s.declare(false, "SELECT nom FROM kzt_row WHERE cod = 2");
+             s.fetchFirst();
+         }, "did not answer within 1.5 seconds; the statement was cancelled", ""},
+        {"a write", [] {
+             kz::Stmt s("TEST", cursorId("S"));
+             s.declare(true, "UPDATE kzt_row SET nom = 'late' WHERE cod = 3");
+             s.execute();
+         }, "did not answer within 1.5 seconds; the statement was cancelled", ""},
+        {"the commit", [] { kz::CommitWork(); },
+         "did not answer the commit within 1.5 seconds: the work may or may not have been committed; check the "
+         "record before entering it again", "pending"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        kztest::exec("DELETE FROM kzt_row WHERE cod = 20");
         kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "StatementTimeoutSeconds",
                                QString::number(WaitMs / 1000.0));
         kzdatadc_mod::EndDatabaseLibrary();
@@ -493,22 +540,17 @@ TEST_F(Transactions, AServerThatStopsAnsweringEndsTheProgramWithinTheStatementWa
         boxes().clear();
         QElapsedTimer clock;
         clock.start();
-        EXPECT_PROGRAM_ENDS(kz::trap([&] {
-            kz::Stmt s("TEST", cursorId("S"));
-            s.declare(c.write, c.sql);
-            if (c.write) s.execute();
-            else s.fetchFirst();
-        }));
+        EXPECT_PROGRAM_ENDS(kz::trap(c.step));
         const qint64 waited = clock.elapsed();
         server.resume();
         EXPECT_GE(waited, WaitMs - 50);
         EXPECT_LT(waited, WaitMs + 5000);
         ASSERT_EQ(boxes().boxes().size(), 1u);
-        EXPECT_TRUE(boxes().last().text.contains("did not answer within 1.5 seconds")) << boxes().last().text.toStdString();
+        EXPECT_TRUE(boxes().last().text.contains(c.says)) << boxes().last().text.toStdString();
         EXPECT_EQ(kzdatadc_mod::Connected, 0);
 
         ASSERT_TRUE(server.gone());
-        EXPECT_EQ(nom(20), "") << "the pending insert was never committed";
+        EXPECT_EQ(nom(20), c.pending);
         EXPECT_EQ(nom(3), "tres");
     }
     writeSettings();

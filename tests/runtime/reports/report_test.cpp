@@ -25,6 +25,9 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using kztest::boxes;
 
@@ -326,6 +329,61 @@ TEST_F(Reports, ThePrinterComesFromTheSettingsFileAndAMissingOneIsTold) {
     // The screen needs no printer.
     EXPECT_GT(openA4(1, "Na tela"), 0);
     KZRView::KZEndPrinter();
+}
+
+// A printer settings file that is no settings file (a FIFO, a folder, a file larger than any
+// settings file) is refused at once, with a message that says so: no document opens, on paper or
+// on the screen, and the set-up dialog does not open over it. The file is left as it was.
+TEST_F(Reports, APrinterSettingsFileThatIsNotARegularFileOfAtMostOneMegabyteIsRefusedAtOnce) {
+    const QString file = path("KZPRN.INI");
+    const QByteArray settings = "[Printer]\nName=pdf:" + path("fora.pdf").toUtf8() + "\n";
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"FIFO", [&] { return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; }, "is not a regular file"},
+        {"folder", [&] { return QDir().mkdir(file); }, "is not a regular file"},
+        {"1 MB and a byte", [&] { return kztest::makeFileOfSize(file, settings, 1024 * 1024 + 1); },
+         "is larger than 1 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make());
+        const QString told = QStringLiteral("The printer settings cannot be read: %1 %2.").arg(file, c.says);
+        kztest::HangGuard guard(c.what);
+        for (int destination : {0, 1}) {
+            boxes().clear();
+            EXPECT_EQ(openA4(destination, "Recusado"), -1) << destination;
+            KZRView::KZEndPrinter();
+            ASSERT_EQ(boxes().boxes().size(), 1u);
+            EXPECT_EQ(boxes().last().text, told);
+        }
+        boxes().clear();
+        int32_t x = 96, y = 96;
+        EXPECT_EQ(KZRView::KZPrintTextInit(0, x, y, "KZPRN.INI", "", "", 2, 15840, 20160, 8, 17, 51), 0);
+        KZRView::KZEndPrinter();
+        ASSERT_EQ(boxes().boxes().size(), 1u);
+        EXPECT_EQ(boxes().last().text, told);
+
+        bool dialogOpened = false;
+        kztest::whenIdle([&] {
+            if (auto* d = qobject_cast<KzPrinterSetup*>(QApplication::activeModalWidget())) {
+                dialogOpened = true;
+                d->reject();
+            }
+        });
+        boxes().clear();
+        EXPECT_EQ(KZRView::KzSetFrm1(), 0);
+        kztest::settle();
+        EXPECT_FALSE(dialogOpened);
+        ASSERT_EQ(boxes().boxes().size(), 1u);
+        EXPECT_EQ(boxes().last().text, told);
+        EXPECT_FALSE(QFileInfo::exists(path("fora.pdf")));
+        ::unlink(QFile::encodeName(file).constData());
+        ::rmdir(QFile::encodeName(file).constData());
+    }
 }
 
 TEST_F(Reports, ADocumentWithNoPageShowsAndPrintsNothing) {

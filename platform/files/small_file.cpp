@@ -1,0 +1,79 @@
+#include "platform/files/small_file.h"
+
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kzplat {
+
+namespace {
+
+SmallFileStatus statusOf(const struct stat& info) {
+    if (!S_ISREG(info.st_mode)) return SmallFileStatus::NotRegular;
+    if (info.st_size > MaxSmallFileBytes) return SmallFileStatus::TooLarge;
+    return SmallFileStatus::Read;
+}
+
+// The status of a path that could not be opened.
+SmallFileStatus notOpened(const QByteArray& native, int openError) {
+    if (openError == ENOENT || openError == ENOTDIR) return SmallFileStatus::Missing;
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0) return SmallFileStatus::Unreadable;
+    const SmallFileStatus status = statusOf(info);
+    return status == SmallFileStatus::Read ? SmallFileStatus::Unreadable : status;
+}
+
+}  // namespace
+
+SmallFile readSmallFile(const QString& path) {
+    SmallFile file;
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        file.status = notOpened(native, errno);
+        return file;
+    }
+    struct stat info {};
+    file.status = ::fstat(fd, &info) == 0 ? statusOf(info) : SmallFileStatus::Unreadable;
+    if (file.status == SmallFileStatus::Read) {
+        file.owner = info.st_uid;
+        file.mode = info.st_mode & 07777;
+        file.content.reserve(qsizetype(info.st_size));
+        char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                file.status = SmallFileStatus::Unreadable;
+                break;
+            }
+            if (n == 0) break;
+            // A file that grows while it is read is held to the same bound.
+            if (file.content.size() + n > MaxSmallFileBytes) {
+                file.status = SmallFileStatus::TooLarge;
+                break;
+            }
+            file.content.append(buffer, n);
+        }
+    }
+    ::close(fd);
+    if (file.status != SmallFileStatus::Read) file.content.clear();
+    return file;
+}
+
+QString smallFileRefusal(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {};
+    switch (statusOf(info)) {
+    case SmallFileStatus::NotRegular:
+        return QStringLiteral("is not a regular file");
+    case SmallFileStatus::TooLarge:
+        return QStringLiteral("is larger than 1 MB");
+    default:
+        return {};
+    }
+}
+
+}  // namespace kzplat
