@@ -178,10 +178,12 @@ bool dayCheck(RecordMachine& m) {
 
 // U191237: the taker is checked and masked, copied into the service takers, and read from the
 // taxpayers; a registered taker brings the issuer's service items and its own withholding flag.
-void takerStep(RecordMachine& m) {
+// An invalid code is replaced by the taxpayer chosen in the search; a search closed without a
+// choice refuses the field with the code as typed (false), so no taker goes unchecked.
+bool takerStep(RecordMachine& m) {
     if (m.text("nf_cnpj").trimmed().isEmpty()) {
         m.display();
-        return;
+        return true;
     }
     int16_t invalid = 0;
     QString kind;
@@ -192,6 +194,11 @@ void takerStep(RecordMachine& m) {
         m.callWindow([&] {
             BKZM_MOD::CallByName<searchtargets::TextSearch>(QStringLiteral("WCADWKP11"), m.text("prf_cod"), chosen);
         });
+        if (chosen.trimmed().isEmpty()) {
+            m.display();
+            m.refuse("edtKZA452");
+            return false;
+        }
         m.setValue("nf_cnpj", chosen);
     } else {
         const int length = int(m.text("nf_cnpj").trimmed().size());
@@ -243,6 +250,7 @@ void takerStep(RecordMachine& m) {
         focusOn(m, "edtKZA452");
     }
     m.display();
+    return true;
 }
 
 bool takerCheck(RecordMachine& m) {
@@ -251,8 +259,7 @@ bool takerCheck(RecordMachine& m) {
         m.refuse("edtKZA452");
         return false;
     }
-    takerStep(m);
-    return true;
+    return takerStep(m);
 }
 
 bool yesNoCheck(RecordMachine& m, const char* value, const char* control) {

@@ -154,7 +154,9 @@ public:
     virtual bool setLevel(int level);
     // Read back: the text of the field last entered into its value, limited and shown again.
     void readBack();
-    // VL: validates the fields from..upTo-1, stopping at the first invalid one.
+    // VL: validates the fields from..upTo-1, stopping at the first invalid one. The box being
+    // typed in is read back first, and the range starts at its field when that is earlier (but
+    // for the key box read back unchanged).
     bool validateRange(int from, int upTo);
     // VF: one field's check.
     bool validateField(int field);

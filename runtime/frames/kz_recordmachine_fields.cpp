@@ -11,6 +11,8 @@
 #include "runtime/text/kzdtfun_mod.h"
 #include "runtime/ui/kz_axfun.h"
 
+#include <algorithm>
+
 namespace kz {
 
 namespace {
@@ -116,7 +118,17 @@ void RecordMachine::readBack() {
 // ---- validation ----------------------------------------------------------------------------------------------
 
 bool RecordMachine::validateRange(int from, int upTo) {
+    // The box being typed in is read first, and its own check is part of the range whatever way
+    // the focus came to it: back from a later box the next field to validate was still past it,
+    // and Enter presses "Confirmar" without the box losing the focus. The key box read back as it
+    // was is not read again: that would put the row read (or a blank new record) over what was
+    // typed since, and its check has run on that key.
+    const int box = m_inputField;
+    const bool keyBox = box > 0 && box == m_desc.keyField;
+    const Value key = keyBox ? value(m_desc.fields[box - 1].value) : Value();
     readBack();
+    if (box > 0 && box <= fieldCount() && !(keyBox && sameValue(key, value(m_desc.fields[box - 1].value))))
+        from = std::min(from, box);
     m_inputField = 0;
     if (m_rangeGuard) return false;
     Hold guard(m_rangeGuard);

@@ -331,6 +331,60 @@ TEST_F(InvoiceWindow, TheTakerSearchFillsTheTakerAndReportHandsOffAndCloses) {
     EXPECT_EQ(kz::RecordWindow::loadedWindow("TDECTRN07"), nullptr);  // closed, whatever was answered
 }
 
+// A taker code that is no valid CNPJ/CPF opens the taxpayer search. Closed without a choice, the
+// box is refused with the code as typed, on every way the clerk leaves it, and nothing is stored;
+// a taxpayer chosen there is taken like a typed one.
+TEST_F(InvoiceWindow, ATakerSearchClosedWithoutAChoiceLeavesTheTakerRefused) {
+    const QString mistyped = QStringLiteral("11.222.333/0001-99");
+    // The issuer's items are served where it stands (no city asked for).
+    exec(QString("DELETE FROM cadtrn041 WHERE usr_cnpj = '%1' AND leg_cod = '07.02'").arg(kIssuer));
+    struct Case {
+        const char* what;
+        QString chosen;  // what the search gives back ("" closed without a choice)
+        bool byEnter;    // left by Enter; else by Tab, then a click on "Confirmar"
+        QString stored;  // nf_dia|nf_cnpj afterwards
+    };
+    const Case cases[] = {
+        {"closed, left by Tab", "", false, "0|"},
+        {"closed, left by Enter", "", true, "0|"},
+        {"a taxpayer chosen, left by Enter", kTaker, true, "10|" + kTaker},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int searches = 0;
+        searchtargets::TextSearch::add(QStringLiteral("WCADWKP11"), [&](const QString&, QString& code) {
+            ++searches;
+            code = c.chosen;
+            return int16_t(0);
+        });
+        ASSERT_TRUE(open());
+        kztest::boxes().clear();
+        noPrinterReady();
+        typeAndTab("edtKZA451", "10");
+        kztest::typeInto(field("edtKZA452"), mistyped);
+        if (c.byEnter) {
+            confirm();
+        } else {
+            kztest::pressKey(field("edtKZA452"), Qt::Key_Tab);
+            kztest::click(control<QPushButton>("Btn_enter1"));
+        }
+        EXPECT_EQ(texts().value(0), "CNPJ/CPF Inválido!");
+        EXPECT_GE(searches, 1);
+        EXPECT_EQ(stored("nf_dia || '|' || nf_cnpj"), c.stored) << texts().join("|").toStdString();
+        if (c.chosen.isEmpty()) {
+            // Refused: the code stays as typed, the focus in its box, and only the check spoke.
+            EXPECT_EQ(QStringList(texts()).filter("CNPJ/CPF Inválido!").size(), texts().size()) << texts().join("|").toStdString();
+            EXPECT_EQ(field("edtKZA452")->text(), mistyped);
+            EXPECT_TRUE(field("edtKZA452")->hasFocus());
+        }
+        searchtargets::TextSearch::remove(QStringLiteral("WCADWKP11"));
+        if (auto* w = kz::RecordWindow::loadedWindow("TDECTRN07")) w->unload();
+        kztest::settle(2);
+        kzdatadc_mod::EndDatabaseLibrary();
+        exec("UPDATE dectrn07 SET nf_dia = 0, nf_dat = '0001-01-01', nf_cnpj = '' WHERE nf_ctr = 501");
+    }
+}
+
 // Every caption of the window reads whole at the window's font, clear of the others and of the
 // boxes (the labels keep their places wherever the text fits there).
 TEST_F(InvoiceWindow, EveryCaptionCanBeRead) {
