@@ -110,7 +110,9 @@ const ListDesc& WFRMWKP04::Desc() {
                       .maxLength = 60},
                      {.field = "tdf_cod", .type = fld::Integer, .caption = "Tipo Doc.Fiscal", .width = hundredthsMm(2487),
                       .maxLength = 1, .picture = "0", .values = forms::DocumentTypes()}};
-        s.buttons = {{"Reimpressao", "RE-Impressão", QRect(6570, 660, 1800, 330), ReleaseForReprinting}};
+        // Above the right end of the grid, as far in from the window's edge as "Confirmar" is
+        // from the left one: against the edge its frame runs under the window's border.
+        s.buttons = {{"Reimpressao", "RE-Impressão", QRect(6480, 660, 1800, 330), ReleaseForReprinting}};
         s.acceptRow = LookUpIssuer;
         s.enterAction = Print;
         s.help = [](ListWindow& w) {

@@ -16,7 +16,6 @@
 #include "runtime/procs/pp_cnpjcpf.h"
 #include "runtime/text/kzdtfun_mod.h"
 #include "runtime/ui/bkzm_mod.h"
-#include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_dccombo.h"
 #include "runtime/ui/kz_yearlist.h"
 #include "searches/search_targets.h"
@@ -104,14 +103,13 @@ ControlDesc shownText(const char* name, const char* value, int characters, QRect
 
 // ---- formulas ---------------------------------------------------------------------------------------------
 
-// Amounts computed from typed ones keep to what their column holds, as typed ones do: beyond it
-// they are cut to the largest amount with a beep (the database would refuse the row).
+// An amount computed past what its column holds goes on as the column's largest, so that the sums
+// and taxes made of it stay within the range of money. It is past what its box shows as well: the
+// write refuses it, naming the box, and nothing of it is stored.
 Money limited(const Money& amount) {
     static const Money largest = Money::fromRaw(99999999999900LL);  // 9,999,999,999.99
-    if (amount > largest || amount < -largest) {
-        KZ_AXFUN::Beep();
-        return amount > largest ? largest : -largest;
-    }
+    if (amount > largest) return largest;
+    if (amount < -largest) return -largest;
     return amount;
 }
 

@@ -270,9 +270,12 @@ void UQUORVIAWEB::LoginStep() {
     CallWindow([this] { WWKP00WEB::KZObjDsp(m_userCode, m_userName, m_prfCod, m_prfNom, m_found); });
     if (m_found) {
         PP_STRZERO(m_userCode, 6, m_userCodeText);
+        // The access the windows opened from here are given: the one the login writes for the
+        // others to read.
+        m_access = QStringLiteral("ADM");
         const std::pair<const char*, QString> values[] = {
             {"sysPCod", m_prfCod},  {"sysPNom", m_prfNom}, {"sysFCod", m_userCodeText},
-            {"sysFNom", m_userName}, {"tipoacc", QStringLiteral("ADM")}, {"sysCli", m_prfNom},
+            {"sysFNom", m_userName}, {"tipoacc", m_access}, {"sysCli", m_prfNom},
             {"sysCNPJ", m_prfCod},
         };
         for (const auto& [name, value] : values)
@@ -361,7 +364,7 @@ void UQUORVIAWEB::KZMb_Id_tdectrn07() {
                               kz::mb::OkOnly | kz::mb::Information);
         CallWindow([this] {
             menutargets::Call<menutargets::InvoiceWindow>(QStringLiteral("TDECTRN07"), m_prfCod, m_pendUsr, m_pendAno,
-                                                          m_pendMes, m_pendCtr, QStringLiteral("ADM"));
+                                                          m_pendMes, m_pendCtr, m_access);
         });
     } else {
         CallWindow([this] {

@@ -1,6 +1,7 @@
 #pragma once
 // What the one-level and the two-level record machines share under their interfaces: the call
 // statuses they test, the mode texts and a flag held for a scope. Only their .cpp files include it.
+#include "runtime/core/kz_money.h"
 #include "runtime/db/kz_db.h"
 
 #include <QString>
@@ -23,6 +24,11 @@ inline const QString InUseMessage = QStringLiteral("O registro esta sendo utiliz
 inline const QString GoneMessage = QStringLiteral("O registro foi eliminado por outro usuário! - Nada foi gravado.");
 inline const QString ChangedMessage =
     QStringLiteral("O registro foi alterado por outro usuário! - Confira os dados e confirme novamente.");
+
+// Whether a box of money of this (length, decimals) shows an amount whole: within the bound a
+// typed amount is cut to (a negative one with one integer digit less, its sign taking a place),
+// the amount rounded to the decimals as the server rounds what it stores.
+bool fitsBox(const Money& amount, int length, int decimals);
 
 // Sets a flag for a scope; the flag is restored when the scope ends, also by an error.
 class Hold {

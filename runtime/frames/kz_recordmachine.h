@@ -209,12 +209,15 @@ public:
     void showMode();
 
     // ---- amounts ---------------------------------------------------------------------------------
-    // Whether the amounts of these values fit their columns (numeric(size, decimals) of each
-    // value's description, the amount rounded to its decimals as the server rounds it). The first
-    // that does not is refused with a message that names its field, and its field gets the focus.
+    // Whether the amounts of these values fit: one shown in a box of money (a control or a line
+    // column) what the box shows whole, the bound a typed amount is cut to (size less one
+    // integer digit of the value's numeric(size, decimals), a negative one digit less again),
+    // unless the row as read holds it already; another its column. Each amount is rounded to its
+    // decimals as the server rounds it. The first that does not fit, in the window's order of
+    // its boxes, is refused with a message that names its box, and its field gets the focus.
     bool amountsFit(const QStringList& values);
-    // What names a value to the clerk: its control's label, else its line column's caption, else
-    // its name.
+    // What names a value to the clerk: its control's label (a box without one: the label of the
+    // column of boxes it stands in), else its line column's caption, else its name.
     QString captionOf(const QString& value) const;
 
     // ---- services for hooks ---------------------------------------------------------------------
@@ -301,6 +304,9 @@ protected:
     bool writeRefused(int16_t status);
     bool runFieldCheck(int field);
     QString valueText(const ControlDesc& control) const;
+    // The place of the box of money that shows a value in the window's order of its controls
+    // (then its line columns); -1 when none does.
+    int amountBox(const QString& value) const;
     void readControl(const ControlDesc& control, const QString& text);
 
     const RecordDesc& m_desc;

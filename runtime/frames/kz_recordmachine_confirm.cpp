@@ -1,7 +1,7 @@
 // The record machine's Confirm: the approval by mode (the delete's checks and question, the
 // window's question and rules), the write or delete as one step that goes all or nothing, the
-// row locked again and compared before an update, the amounts against their columns, and what
-// the window shows after a write that failed.
+// row locked again and compared before an update, the amounts against their boxes and columns,
+// and what the window shows after a write that failed.
 #include "runtime/frames/kz_recordmachine.h"
 #include "runtime/frames/kz_recordbasics.h"
 
@@ -10,6 +10,7 @@
 #include "runtime/core/kz_seams.h"
 #include "runtime/db/kz_db.h"
 
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -364,32 +365,88 @@ QString largestAmount(int precision, int scale) {
 
 }  // namespace
 
+bool recordbasics::fitsBox(const Money& amount, int length, int decimals) {
+    if (length <= 0) return true;
+    return fitsColumn(amount, amount < Money() ? length - 2 : length - 1, decimals);
+}
+
 QString RecordMachine::captionOf(const QString& value) const {
     for (const QVector<ControlDesc>* controls : {&m_desc.fields, &m_desc.shown})
-        for (const ControlDesc& c : *controls)
-            if (c.value == value && !c.label.isEmpty()) return c.label;
+        for (const ControlDesc& c : *controls) {
+            if (c.value != value) continue;
+            if (!c.label.isEmpty()) return c.label;
+            // A box of a column of boxes under one heading (the items of a form): the heading's
+            // label, that of the nearest labelled box above it of the same place across.
+            const ControlDesc* heading = nullptr;
+            for (const QVector<ControlDesc>* others : {&m_desc.fields, &m_desc.shown})
+                for (const ControlDesc& o : *others)
+                    if (!o.label.isEmpty() && o.page == c.page && o.place.x() == c.place.x() &&
+                        o.place.width() == c.place.width() && o.place.y() < c.place.y() &&
+                        (!heading || o.place.y() > heading->place.y()))
+                        heading = &o;
+            if (heading) return heading->label;
+        }
     for (const LineColumn& c : m_desc.lines.columns)
         if (c.value == value && !c.caption.isEmpty()) return c.caption;
     return value;
 }
 
+int RecordMachine::amountBox(const QString& value) const {
+    int order = 0;
+    for (const QVector<ControlDesc>* controls : {&m_desc.fields, &m_desc.shown})
+        for (const ControlDesc& c : *controls) {
+            if (c.kind == ControlKind::Money && c.value == value) return order;
+            ++order;
+        }
+    for (const LineColumn& c : m_desc.lines.columns) {
+        if (!c.hidden && c.value == value) return order;
+        ++order;
+    }
+    return -1;
+}
+
 bool RecordMachine::amountsFit(const QStringList& names) {
+    // An amount shown in a box is held to what the box shows whole (a typed one is cut there as it
+    // is read; a computed one is refused here, never cut on its way to the row); one the row held
+    // already is written back as it is. Another is held to its column. The first refused is the
+    // first in the window's order of its boxes.
+    QString refused;
+    int refusedOrder = std::numeric_limits<int>::max();
+    int refusedLength = 0;
     for (const QString& name : names) {
         const auto it = m_index.constFind(name);
         if (it == m_index.constEnd()) continue;
         const ValueDesc& vs = m_valueDescs[*it];
-        if (vs.type != ValueType::Money || fitsColumn(moneyAt(*it), vs.size, vs.decimals)) continue;
-        message(QStringLiteral("Valor acima do limite do campo \"") + captionOf(name) + QStringLiteral("\" (máximo ") +
-                    largestAmount(vs.size, vs.decimals) + QStringLiteral(")!"),
-                mb::Exclamation);
-        for (const ControlDesc& c : m_desc.fields)
-            if (c.value == name && !c.alwaysLocked) {
-                m_view.focusControl(c.name);
-                break;
-            }
-        return false;
+        if (vs.type != ValueType::Money) continue;
+        const Money amount = moneyAt(*it);
+        const int box = amountBox(name);
+        int length = 0;
+        if (box >= 0) {
+            if (fitsBox(amount, vs.size, vs.decimals)) continue;
+            if (m_levelMode == UPD && *it < m_buffer.size() && sameValue(m_values[*it], m_buffer[*it])) continue;
+            length = amount < Money() ? vs.size - 2 : vs.size - 1;
+        } else {
+            if (fitsColumn(amount, vs.size, vs.decimals)) continue;
+            length = vs.size;
+        }
+        const int order = box >= 0 ? box : std::numeric_limits<int>::max() - 1;
+        if (refused.isEmpty() || order < refusedOrder) {
+            refused = name;
+            refusedOrder = order;
+            refusedLength = length;
+        }
     }
-    return true;
+    if (refused.isEmpty()) return true;
+    const ValueDesc& vs = valueDesc(refused);
+    message(QStringLiteral("Valor acima do limite do campo \"") + captionOf(refused) + QStringLiteral("\" (máximo ") +
+                largestAmount(refusedLength, vs.decimals) + QStringLiteral(")!"),
+            mb::Exclamation);
+    for (const ControlDesc& c : m_desc.fields)
+        if (c.value == refused && !c.alwaysLocked) {
+            m_view.focusControl(c.name);
+            break;
+        }
+    return false;
 }
 
 void RecordMachine::commitStep() {

@@ -85,6 +85,12 @@ void RecordMachine::readControl(const ControlDesc& c, const QString& typed) {
         break;
     }
     case ControlKind::Money: {
+        // A box left as the machine filled it gives back the amount behind it: one computed past
+        // what the box shows is refused at the write, not cut here to the box's bound.
+        const Money held = money(c.value);
+        if (!fitsBox(held, vs.size, vs.decimals) &&
+            typed == (c.maxLength > 0 ? valueText(c).left(c.maxLength) : valueText(c)))
+            break;
         QString t = typed;
         setValue(c.value, KZ_AXFUN::ClampCurrency(t, vs.size, vs.decimals));
         break;

@@ -5,24 +5,36 @@
 
 namespace {
 
-// The check-digit test over positions 1 to 14 of the right-aligned number: the digits from
+// The check-digit test over positions 1 to 14 of the right-aligned number: the characters from
 // start to 12 weighted from w1 down (back to 9 after 2) give the first check digit, those from
-// start to 13 weighted from w2 the second; both must match positions 13 and 14.
+// start to 13 weighted from w2 the second; both must match positions 13 and 14, which must be
+// digits. A character counts as its code less that of "0": a digit as itself, a capital letter as
+// 17 (A) to 42 (Z), the published rule of the company numbers that carry letters; a blank as 0.
 bool checkDigitsMatch(const QString& n14, int start, int w1, int w2) {
-    const auto digit = [&](int pos) {
+    const auto value = [&](int pos) {
         const QChar c = n14.at(pos - 1);
-        return c.isDigit() ? c.unicode() - '0' : 0;  // a blank counts as 0
+        return c == QLatin1Char(' ') ? 0 : c.unicode() - '0';
     };
     const auto checkDigit = [&](int last, int weight) {
         int sum = 0;
         for (int pos = start; pos <= last; ++pos) {
-            sum += digit(pos) * weight;
+            sum += value(pos) * weight;
             weight = weight == 2 ? 9 : weight - 1;
         }
         const int r = sum % 11;
         return r < 2 ? 0 : 11 - r;
     };
-    return digit(13) == checkDigit(12, w1) && digit(14) == checkDigit(13, w2);
+    const auto digitAt = [&](int pos) {
+        const QChar c = n14.at(pos - 1);
+        return c == QLatin1Char(' ') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    };
+    return digitAt(13) && digitAt(14) && value(13) == checkDigit(12, w1) && value(14) == checkDigit(13, w2);
+}
+
+bool hasLetter(const QString& reduced) {
+    for (const QChar c : reduced)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) return true;
+    return false;
 }
 
 }  // namespace
@@ -48,6 +60,15 @@ PP_CNPJCPF::PP_CNPJCPF(const QString& number, int16_t& invalid, QString& kind) {
         return;
     }
     kind = reduced.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
+
+    // A code with letters is never read as a number (it would read as 0 up to its first letter
+    // and pass): a CPF is digits only; a CNPJ with letters in its first twelve places is tested
+    // by its characters' values, with digits for its check digits.
+    if (hasLetter(reduced)) {
+        invalid = reduced.size() == 14 && checkDigitsMatch(reduced, 1, 5, 6) ? 0 : 1;
+        EndCall();
+        return;
+    }
 
     // Significant digits: every character from the first that is not the digit 0.
     QString working;

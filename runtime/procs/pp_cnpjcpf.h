@@ -9,8 +9,11 @@
 
 // invalid: 0 valid, 1 invalid. kind: "CPF" for 11 characters, "CNPJ" for 14, "" for any other
 // length. The text "0" (blanks around it allowed) is valid and leaves kind as it was. The check
-// digits are tested by the number's significant digits: up to 9 as a CPF; 10 or 11 as a CNPJ
-// and, failing that, as a CPF; 12 or more as a CNPJ only.
+// digits of a code of digits are tested by the number's significant digits: up to 9 as a CPF; 10
+// or 11 as a CNPJ and, failing that, as a CPF; 12 or more as a CNPJ only. A code with capital
+// letters is a CNPJ of 14 characters, letters in its first twelve places only, each character
+// valued at its code less that of "0", or it is invalid (a CPF has digits only); lower-case letters
+// are dropped with the punctuation.
 class PP_CNPJCPF : public kz::Procedure {
 public:
     PP_CNPJCPF(const QString& number, int16_t& invalid, QString& kind);

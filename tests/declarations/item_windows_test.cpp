@@ -355,29 +355,38 @@ TEST_F(ItemWindows, AClosedMonthRefusesItemWritesAndPassingThroughTheItemsWrites
     }
 }
 
-// An item that would take the declaration's total one cent past its column (numeric(12,2)) is
-// refused before it is written, naming the total; the program goes on, the totals stay as last
-// saved, and leaving the items writes those with the items that were written.
-TEST_F(ItemWindows, AnItemThatTakesTheTotalPastItsColumnIsRefused) {
+// An item that would take the declaration's total past what its box shows (999,999,999.99; the
+// column, numeric(12,2), would hold more) is refused before it is written, naming the total, far
+// past it as one cent past it; the program goes on, the totals stay as last saved, and leaving the
+// items writes those with the items that were written.
+TEST_F(ItemWindows, AnItemThatTakesTheTotalPastItsBoxIsRefused) {
+    const QString beyond = QStringLiteral("Valor acima do limite do campo \"Valor Doc.\" (máximo 999,999,999.99)!");
     ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 3));
     enterItems("15");
     ASSERT_EQ(m->level(), 2);
-    fillRow(0, "1000", "9999999.99");
-    EXPECT_EQ(m->money("spf_val").toText(), "9999999990");
     boxes().clear();
-    EXPECT_PROGRAM_GOES_ON(fillRow(1, "1", "10.00"));
-    EXPECT_EQ(boxes().texts().value(0), "Valor acima do limite do campo \"Valor Doc.\" (máximo 9,999,999,999.99)!");
-    EXPECT_EQ(m->money("spf_val").toText(), "9999999990");
+    EXPECT_PROGRAM_GOES_ON(fillRow(0, "1000", "9999999.99"));
+    EXPECT_EQ(boxes().texts().value(0), beyond);
+    EXPECT_EQ(m->money("spf_val").toText(), "0");
+    boxes().clear();
+    fillRow(0, "100", "9999999.99");
+    fillRow(1, "1", "0.99");
+    EXPECT_EQ(boxes().texts(), QStringList{});
+    EXPECT_EQ(m->money("spf_val").toText(), "999999999.99");
+    EXPECT_PROGRAM_GOES_ON(fillRow(2, "1", "0.01"));
+    EXPECT_EQ(boxes().texts().value(0), beyond);
+    EXPECT_EQ(m->money("spf_val").toText(), "999999999.99");
     boxes().answerWith([](const kz::MessageBoxRequest&) { return mb::No; });
     EXPECT_PROGRAM_GOES_ON(leaveItems());
     EXPECT_EQ(storedItems(kBank, 2026, 3),
-              (QStringList{"1|Abertura de Contas em Geral|9999999.99|1000|5.0|0", "2|Custódia em geral|0.00|0|2.5|0",
+              (QStringList{"1|Abertura de Contas em Geral|9999999.99|100|5.0|0", "2|Custódia em geral|0.99|1|2.5|0",
                            "3|Cobrança|0.00|0|3.3|0"}));
-    EXPECT_EQ(stored("spf_val || '|' || spf_valtrib"), "9999999990.00|9999999990.00");
+    EXPECT_EQ(stored("spf_val || '|' || spf_valtrib"), "999999999.99|999999999.99");
 }
 
 // Totals already beyond their columns (items stored elsewhere) are not written when the items are
-// left: the clerk is told, the program goes on, and the header and items written stay.
+// left: the clerk is told what the total's box shows at most, the program goes on, and the header
+// and items written stay.
 TEST_F(ItemWindows, StoredItemsBeyondTheTotalsColumnsEndNothing) {
     exec("UPDATE dectrn02a1 SET spf_itemv = 9999999.99, spf_itemq = 1000 WHERE cpt_mes = 3 AND spf_item IN (1, 2)");
     ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 3));
@@ -387,7 +396,7 @@ TEST_F(ItemWindows, StoredItemsBeyondTheTotalsColumnsEndNothing) {
     boxes().answer(mb::Ok);
     boxes().answer(mb::No);
     EXPECT_PROGRAM_GOES_ON(leaveItems());
-    EXPECT_EQ(boxes().texts().value(0), "Valor acima do limite do campo \"Valor Doc.\" (máximo 9,999,999,999.99)!");
+    EXPECT_EQ(boxes().texts().value(0), "Valor acima do limite do campo \"Valor Doc.\" (máximo 999,999,999.99)!");
     EXPECT_EQ(stored("spf_dia || '|' || spf_val"), "15|0.00");
 }
 

@@ -344,9 +344,11 @@ TEST_F(ServicesRendered, ATakerRegisteredOnTheWayAndTheRowLockTakenAgainBeforeTh
 }
 
 // Item values stored at the limit of their columns sum to a document value one cent past its own
-// (numeric(12,2)): "Confirmar" refuses it before anything is written, naming the total, and the
-// program goes on with the declaration as shown; put right, it is written.
+// (numeric(12,2)): "Confirmar" refuses it before anything is written, naming the total and what its
+// box shows at most, and the program goes on with the declaration as shown; a total its column
+// holds but its box cannot show is refused alike; put right, it is written.
 TEST_F(ServicesRendered, ATotalBeyondItsColumnIsRefusedAndTheDeclarationStaysAsShown) {
+    const QStringList beyond = {"Valor acima do limite do campo \"Valor Doc.\" (máximo 999,999,999.99)!"};
     exec(QStringLiteral("INSERT INTO dectrn02 (prf_cod, usr_cnpj, cpt_ano, cpt_mes, cfc_ctr, spu_dia, out_cnpj, spu_impret, "
                         "spu_val1, spu_val2, spu_cid1, spu_cid2) VALUES ('%1', '%2', 2026, 2, 101, 3, '%3', 'NAO', "
                         "9999999999.99, 0.01, 355030, 355030)")
@@ -356,8 +358,7 @@ TEST_F(ServicesRendered, ATotalBeyondItsColumnIsRefusedAndTheDeclarationStaysAsS
     EXPECT_EQ(text("edtKZVMode"), "UPD");
     boxes().clear();
     EXPECT_PROGRAM_GOES_ON(click("Btn_enter1"));
-    EXPECT_EQ(distinct(boxes().texts()),
-              QStringList({"Valor acima do limite do campo \"Valor Doc.\" (máximo 9,999,999,999.99)!"}));
+    EXPECT_EQ(distinct(boxes().texts()), beyond);
     EXPECT_EQ(row("spu_val, spu_val2", 101), "0.00|0.01");
     EXPECT_EQ(text("edtKZVMode"), "UPD");
     EXPECT_EQ(text("edtKZA345"), "00000101");
@@ -365,9 +366,15 @@ TEST_F(ServicesRendered, ATotalBeyondItsColumnIsRefusedAndTheDeclarationStaysAsS
 
     boxes().clear();
     type("edtKZA361", "0");
+    EXPECT_PROGRAM_GOES_ON(click("Btn_enter1"));
+    EXPECT_EQ(distinct(boxes().texts()), beyond);
+    EXPECT_EQ(row("spu_val, spu_val2", 101), "0.00|0.01");
+
+    boxes().clear();
+    type("edtKZA360", "999999999.99");
     click("Btn_enter1");
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join("; ").toStdString();
-    EXPECT_EQ(row("spu_val, spu_valtrib, spu_val2", 101), "9999999999.99|9999999999.99|0.00");
+    EXPECT_EQ(row("spu_val, spu_valtrib, spu_val1, spu_val2", 101), "999999999.99|999999999.99|999999999.99|0.00");
 }
 
 // Another station holds the declaration when it is deleted (a commit elsewhere in the program

@@ -10,6 +10,7 @@
 #include "runtime/db/kz_stmt.h"
 #include "runtime/frames/kz_listwindow.h"
 #include "runtime/ui/kz_grid.h"
+#include "tests/harness/layout.h"
 #include "tests/harness/lists.h"
 #include "tests/invoices/invoice_fixture.h"
 
@@ -118,6 +119,18 @@ TEST_F(FormPrinting, TheListShowsTheMunicipalitysUnprintedFormsWithTheirTaxpayer
     WFRMWKP04::KZObjDsp(kPrf, "Vale Verde", "000001");
     EXPECT_TRUE(boxes().boxes().empty());
     EXPECT_TRUE(programs().started.empty());
+}
+
+// Every caption of the window reads whole at the window's font: "RE-Impressão" stands inside the
+// window, clear of its right edge.
+TEST_F(FormPrinting, EveryCaptionCanBeRead) {
+    QStringList collisions = {"not shown"};
+    kztest::whenListShown("WFRMWKP04", [&](kz::ListWindow& w) {
+        collisions = kztest::captionCollisions(&w);
+        kztest::press(w, "Btn_cancel");
+    });
+    WFRMWKP04::KZObjDsp(kPrf, "Vale Verde", "000001");
+    EXPECT_EQ(collisions, QStringList{});
 }
 
 TEST_F(FormPrinting, ThePrintAsksForThePrinterAndStartsTheProgramOfThePrintModel) {

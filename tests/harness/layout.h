@@ -1,8 +1,9 @@
 #pragma once
 // Whether a window's captions can be read at the fonts it really uses: each caption's text,
 // measured with its label's font and placed by its alignment, must keep clear of the other
-// captions' texts and of the window's controls, and stay inside the window; and no control may
-// lie partly over another.
+// captions' texts and of the window's controls, and stay inside the window; a button's text must
+// fit the button, and the button keep clear of the window's edges; and no control may lie partly
+// over another.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QTabBar>
 #include <QTextEdit>
@@ -66,6 +68,20 @@ inline QStringList captionCollisions(QWidget* window) {
             if (c.rect.adjusted(-1, 0, 1, 0).intersects(captions[j].rect.adjusted(-1, 0, 1, 0))) out << c.what + show(c.rect) + " over " + captions[j].what + show(captions[j].rect);
         for (const Item& k : controls)
             if (c.rect.intersects(k.rect)) out << c.what + show(c.rect) + " over " + k.what + show(k.rect);
+    }
+    // A button's caption reads whole: its text inside the button, and the button inside the
+    // window, its frame clear of the window's edges (a frame against the edge runs under the
+    // window's border and reads as cut off).
+    for (const Item& k : controls) {
+        const auto* button = qobject_cast<const QPushButton*>(k.widget);
+        if (!button || button->text().isEmpty()) continue;
+        const QString what = QStringLiteral("button \"%1\"").arg(button->text());
+        if (!window->rect().adjusted(1, 1, -1, -1).contains(k.rect))
+            out << what + show(k.rect) + QStringLiteral(" against or past the window's edge") + show(window->rect());
+        QString text = button->text();
+        text.remove(QLatin1Char('&'));
+        const int needed = QFontMetrics(button->font()).horizontalAdvance(text) + 4;
+        if (needed > k.rect.width()) out << what + show(k.rect) + QStringLiteral(" too narrow for its text (%1)").arg(needed);
     }
     // Nor may a box lie partly over another one (a list widened over its neighbour); a button
     // placed inside a box is the window's own design.

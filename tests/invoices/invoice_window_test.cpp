@@ -516,6 +516,75 @@ TEST_F(InvoiceWindow, AfterThePrintProgramTheWindowKnowsTheInvoiceIsPrinted) {
     EXPECT_EQ(kz::RecordWindow::loadedWindow("TDECTRN07"), nullptr);
 }
 
+// What the window computes from the typed amounts (an item's quantity times its price, the
+// total, the tax) is either shown and stored alike, or refused before anything is written, naming
+// the box that cannot show it: no amount is cut on its way to the row.
+TEST_F(InvoiceWindow, AComputedAmountIsStoredAsShownOrRefusedNamingItsBox) {
+    const QString beyond = QStringLiteral("Valor acima do limite do campo \"%1\" (máximo 999,999,999.99)!");
+    struct Typed {
+        const char* box;
+        const char* text;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Typed> typed;
+        QString refusal;  // empty: written
+        const char* refusedBox;
+        QString shown;  // Vr.Serviço 1 and 2, Vr.Tot.Serviços, Vr.ISSQN after the Confirm
+        QString stored;
+    };
+    const QString nothing = "0.00|0.00|0.00|0.00|0";
+    const Case cases[] = {
+        {"an item at the bound", {{"edtKZA486", "1"}, {"edtKZA489", "999999999.99"}}, "", "",
+         "0.00|999,999,999.99|999,999,999.99|20,000,000.00", "0.00|999999999.99|999999999.99|20000000.00|30"},
+        {"an item one cent past it", {{"edtKZA486", "8"}, {"edtKZA489", "125000000"}}, beyond.arg("Vr.Serviço"), "edtKZA492",
+         "", nothing},
+        {"an item far past it", {{"edtKZA486", "9999"}, {"edtKZA489", "999999999.99"}}, beyond.arg("Vr.Serviço"),
+         "edtKZA492", "", nothing},
+        {"the first item far past it", {{"edtKZA485", "9999"}, {"edtKZA488", "999999999.99"}}, beyond.arg("Vr.Serviço"),
+         "edtKZA491", "", nothing},
+        {"the total at the bound",
+         {{"edtKZA485", "1"}, {"edtKZA488", "999999998.99"}, {"edtKZA486", "1"}, {"edtKZA489", "1"}}, "", "",
+         "999,999,998.99|1.00|999,999,999.99|49,999,999.97", "999999998.99|1.00|999999999.99|49999999.97|30"},
+        {"the total one cent past it",
+         {{"edtKZA485", "1"}, {"edtKZA488", "999999999.99"}, {"edtKZA486", "1"}, {"edtKZA489", "0.01"}},
+         beyond.arg("Vr.Tot.Serviços"), "edtKZA506", "", nothing},
+        {"the tax at the bound",
+         {{"edtKZA485", "1"}, {"edtKZA488", "0.2"}, {"edtKZA483", "200"}, {"edtKZA486", "1"}, {"edtKZA489", "499999999.99"}},
+         "", "", "0.20|499,999,999.99|500,000,000.19|999,999,999.99", "0.20|499999999.99|500000000.19|999999999.99|30"},
+        {"the tax one cent past it", {{"edtKZA483", "200"}, {"edtKZA486", "1"}, {"edtKZA489", "500000000"}},
+         beyond.arg("Vr.ISSQN"), "edtKZA508", "", nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM dectrn07");
+        addInvoice(kIssuer, 2026, 4, 501, 9001);
+        ASSERT_TRUE(open());
+        typeAndTab("edtKZA451", "30");
+        typeAndTab("edtKZA452", kTaker);
+        kztest::focus(field("edtKZA497"));
+        typeAndTab("edtKZA497", "3550");
+        for (const Typed& t : c.typed) typeAndTab(t.box, t.text);
+        kztest::boxes().clear();
+        noPrinterReady();
+        kztest::click(control<QPushButton>("Btn_enter1"));
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(texts().value(0).startsWith("***ATENÇÃO***")) << texts().join("|").toStdString();
+            QStringList shown;
+            for (const char* box : {"edtKZA491", "edtKZA492", "edtKZA506", "edtKZA508"}) shown << field(box)->text();
+            EXPECT_EQ(shown.join("|"), c.shown);
+        } else {
+            EXPECT_EQ(texts(), QStringList{c.refusal});
+            ASSERT_TRUE(QApplication::focusWidget());
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QString(c.refusedBox));
+        }
+        EXPECT_EQ(stored("nf_val1 || '|' || nf_val2 || '|' || nf_val || '|' || nf_iss || '|' || nf_dia"), c.stored);
+        kz::RecordWindow::loadedWindow("TDECTRN07")->unload();
+        kztest::settle(2);
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
+}
+
 TEST(InvoiceItemTax, ValueTimesRateOverAHundredToTheTenThousandth) {
     struct Case {
         const char *value, *rate, *tax;
@@ -534,3 +603,4 @@ TEST(InvoiceItemTax, ValueTimesRateOverAHundredToTheTenThousandth) {
 }
 
 }  // namespace
+

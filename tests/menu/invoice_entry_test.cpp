@@ -79,7 +79,8 @@ TEST_F(InvoiceEntry, TheFirstUseReservesAFormAndTheNextOpensTheInvoiceStillUnpri
     });
     UQUORVIAWEB::KZObjDsp();
     EXPECT_EQ(messages, QStringList{"HÁ UMA NOTA AVULSA PENDENTE PARA EMISSÃO***"});
-    EXPECT_EQ(log, (QStringList{"TDECTRN07 11.222.333/0001-81 2026/3 501 []",
+    // Both with the login's access: the panel's window as the pending one.
+    EXPECT_EQ(log, (QStringList{"TDECTRN07 11.222.333/0001-81 2026/3 501 [ADM]",
                                 "TDECTRN07 11.222.333/0001-81 2026/3 501 [ADM]"}));
     EXPECT_EQ(kztest::queryCount("SELECT count(*) FROM dectrn07 WHERE nf_ctr = 501 AND nf_imp = 'NAO'"), 1);
 

@@ -14,6 +14,7 @@
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/frames/kz_recordwindow.h"
+#include "searches/search_targets.h"
 #include "tests/harness/preview.h"
 #include "tests/invoices/invoice_fixture.h"
 #include "tests/menu/menu_fixture.h"
@@ -216,6 +217,70 @@ TEST_F(InvoiceRoad, FromTheMainMenuToThePrintedInvoiceAndItsPaymentDocument) {
     EXPECT_TRUE(seen.closedByReport);
     EXPECT_TRUE(seen.freeAtTheEnd) << "after the window closed, another station takes the row at once";
     EXPECT_EQ(queryValue("SELECT count(*) FROM rectrn01"), "1") << "no second print, no second document";
+}
+
+// The invoice the competence panel makes is finished in the window the panel opened, as the pending
+// one is: the issuer's items to be served elsewhere take their cities there (typed, or from the
+// city search beside them), and "Confirmar" stores the invoice with them.
+TEST_F(InvoiceRoad, TheInvoiceThePanelMadeIsFinishedInItsOwnWindow) {
+    exec(QString("INSERT INTO cadtrn12 (prf_cod, leg_cod, leg_nom, leg_aliq, leg_orig) VALUES "
+                 "('%1', '07.02', 'EXECUÇÃO DE OBRAS', 3.0, 'NAO'), ('%1', '07.05', 'REPARAÇÃO DE EDIFÍCIOS', 3.0, 'NAO')")
+             .arg(kPrf));
+    exec(QString("DELETE FROM cadtrn041 WHERE usr_cnpj = '%1'").arg(kIssuer));
+    exec(QString("INSERT INTO cadtrn041 (prf_cod, usr_cnpj, leg_cod) VALUES ('%1', '%2', '07.02'), ('%1', '%2', '07.05')")
+             .arg(kPrf, kIssuer));
+    TDECTRN07::Desc();
+    // The second item's city comes from its search, as a clerk picks it.
+    searchtargets::CodeSearch::add(QStringLiteral("WKZ00J0"), [](const QString&, int32_t& city) {
+        city = 4205;
+        return int16_t(0);
+    });
+    QStringList asked;
+    boxes().answerWith([&](const kz::MessageBoxRequest& r) {
+        asked << r.text;
+        return r.text.startsWith("A Impressora") ? kz::mb::No : kz::mb::Ok;
+    });
+    kztest::whenShown("WWKP00WEB", [] {
+        QWidget* w = kztest::topLevel("WWKP00WEB");
+        kztest::retype(kztest::find(w, "edtKZVV1"), "7");
+        kztest::retype(kztest::find(w, "edtKZVV2"), "Segredo1");
+        kztest::click(kztest::find(w, "Btn_enter"));
+    });
+    QString mode, cities;
+    kztest::whenShown("UQUORVIAWEB", [&] {
+        auto* menu = static_cast<UQUORVIAWEB*>(kztest::topLevel("UQUORVIAWEB"));
+        kztest::whenShown("WDECWKP02", [] {
+            QWidget* p = kztest::topLevel("WDECWKP02");
+            kztest::retype(kztest::find(p, "edtKZVUsr_cnpj"), "63004119000152");
+            kztest::click(kztest::find(p, "Btn_enter"));
+        });
+        menu->MenuClicked("Id_tdectrn07");
+        ASSERT_TRUE(invoiceWindowInFront());
+        mode = control<QLineEdit>("edtKZVMode")->text();
+        asked.clear();
+        typeAndTab("edtKZA451", QString::number(day));
+        typeAndTab("edtKZA452", "11222333000181");
+        typeAndTab("edtKZA485", "2");
+        typeAndTab("edtKZA488", "100");
+        kztest::focus(control("edtKZA497"));
+        typeAndTab("edtKZA497", "4205");
+        kztest::click(control("Pescidade2"));
+        cities = control<QLineEdit>("edtKZA498")->text();
+        kztest::click(control("Btn_enter1"));
+        kztest::click(control("Btn_cancel1"));
+        kztest::click(kztest::find(menu, "Pbsair"));
+    });
+    UQUORVIAWEB::KZObjDsp();
+    searchtargets::CodeSearch::remove(QStringLiteral("WKZ00J0"));
+
+    EXPECT_EQ(mode, "UPD");
+    EXPECT_EQ(cities, "004205");
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.value(0).startsWith(QString::fromUtf8("***ATENÇÃO***"))) << asked.join(" | ").toStdString();
+    EXPECT_FALSE(asked.join(" | ").contains(QString::fromUtf8("local da prestação"))) << asked.join(" | ").toStdString();
+    EXPECT_EQ(queryValue("SELECT nf_item1 || ' ' || nf_cid1 || ' ' || nf_cidn1 || '|' || nf_item2 || ' ' || nf_cid2 || ' ' || "
+                         "nf_cidn2 || '|' || nf_dia || ' ' || nf_val || ' ' || nf_iss FROM dectrn07 WHERE nf_ctr = 501"),
+              QString("07.02 4205 VALE VERDE / SC|07.05 4205 VALE VERDE / SC|%1 200.00 6.00").arg(day));
 }
 
 }  // namespace

@@ -371,6 +371,8 @@ TEST_F(MainMenu, CommandsWhoseWindowsAreNotThereSayNotAvailable) {
     });
 }
 
+// Both with the access the login wrote: the invoice the panel makes is finished in the window the
+// panel opens, as the pending one is.
 TEST_F(MainMenu, TheInvoiceCommandOpensThePendingInvoiceOrThePanelForANewOne) {
     kztest::exec("DELETE FROM admtrn00");
     QStringList log;
@@ -405,7 +407,7 @@ TEST_F(MainMenu, TheInvoiceCommandOpensThePendingInvoiceOrThePanelForANewOne) {
         w->MenuClicked("Id_tdectrn07");
     });
     EXPECT_EQ(log, (QStringList{"PDECPRC31 " + kPrf, "TDECTRN07 " + kPrf + " 111.222.333-96 2014/5 42 ADM",
-                                "PDECPRC31 " + kPrf, "WDECWKP02 " + kPrf + " Prefeitura de Vale Verde 3 []"}));
+                                "PDECPRC31 " + kPrf, "WDECWKP02 " + kPrf + " Prefeitura de Vale Verde 3 [ADM]"}));
     EXPECT_TRUE(busyMeanwhile);
 }
 

@@ -868,12 +868,15 @@ TEST_F(TwoStations, AnUpdateComparesTheRowWithWhatTheWindowShowed) {
     }
 }
 
-// An amount is refused before anything is written when its column cannot hold it (numeric(10,3)
-// here, a value rounded to three decimals first, as the server would): the clerk is told which
-// field, the program goes on, and the window stays where it was.
-TEST_F(TwoStations, AnAmountBeyondItsColumnIsRefusedBeforeAnyWrite) {
+// An amount is refused before anything is written when what shows it cannot: a box of money shows
+// whole what a typed amount is cut to (numeric(10,3) here: 999,999.999, a negative one -99,999.999),
+// a value without a box must fit its column (9,999,999.999); each rounded to three decimals first,
+// as the server would. The clerk is told which field and its largest amount, the program goes on,
+// and the window stays where it was.
+TEST_F(TwoStations, AnAmountBeyondItsBoxOrColumnIsRefusedBeforeAnyWrite) {
     desc.columns << ValueDesc{"usr_qtde", ValueType::Money, 10, 3};
-    desc.fields << ControlDesc("edtQTDE", "usr_qtde").money("#,###,##0.000;-#,###,##0.000", 14).labelled("Quantidade", {0, 400, 100, 100});
+    const ControlDesc box =
+        ControlDesc("edtQTDE", "usr_qtde").money("#,###,##0.000;-#,###,##0.000", 14).labelled("Quantidade", {0, 400, 100, 100});
     desc.insert = {"TL5Q", "INSERT INTO CADTRN04 (prf_cod, usr_cnpj, usr_rsocial, usr_qtde) VALUES (?, ?, ?, ?)",
                    {"prf_cod", "usr_cnpj", "usr_rsocial", "usr_qtde"}, {}};
     desc.update = {"TL6Q", "UPDATE CADTRN04 SET usr_rsocial = ?, usr_qtde = ? WHERE prf_cod = ? AND usr_cnpj = ?",
@@ -883,40 +886,91 @@ TEST_F(TwoStations, AnAmountBeyondItsColumnIsRefusedBeforeAnyWrite) {
     desc.keyRead.columns << "usr_qtde";
     struct Case {
         QString amount;
-        bool fits;
+        QString inBox, withoutBox;  // the largest amount told, "" when it is written
     };
-    const std::vector<Case> amounts = {{"9999999.999", true}, {"-9999999.999", true}, {"9999999.9994", true},
-                                       {"9999999.9995", false}, {"10000000.000", false}, {"-10000000", false}};
-    for (const bool twoLevel : {false, true}) {
-        for (const bool existing : {false, true}) {
-            for (const Case& c : amounts) {
-                SCOPED_TRACE(c.amount.toStdString() + (twoLevel ? ", two levels" : ", one level") + (existing ? ", update" : ", insert"));
-                boxes().clear();
-                openWith(twoLevel);
-                const QString key = existing ? QStringLiteral("A") : QStringLiteral("N");
-                header(key, QStringLiteral("NOVO NOME"));
-                shown(twoLevel).setValue("usr_qtde", *Money::fromText(c.amount));
-                EXPECT_PROGRAM_GOES_ON(confirm(twoLevel));
-                if (c.fits) {
-                    EXPECT_TRUE(boxes().texts().isEmpty());
-                    EXPECT_EQ(storedName(key), "NOVO NOME");
-                } else {
-                    EXPECT_EQ(boxes().texts(),
-                              QStringList({"Valor acima do limite do campo \"Quantidade\" (máximo 9,999,999.999)!"}));
-                    EXPECT_EQ(storedName(key), existing ? "PRIMEIRA" : "-");
-                    EXPECT_EQ(view->active, "edtQTDE");
-                    if (twoLevel) EXPECT_EQ(machine->level(), 1);
+    const std::vector<Case> amounts = {
+        {"999999.999", "", ""},
+        {"-99999.999", "", ""},
+        {"999999.9994", "", ""},
+        {"999999.9995", "999,999.999", ""},
+        {"-100000", "99,999.999", ""},
+        {"9999999.999", "999,999.999", ""},
+        {"-9999999.999", "99,999.999", ""},
+        {"9999999.9994", "999,999.999", ""},
+        {"9999999.9995", "999,999.999", "9,999,999.999"},
+        {"10000000.000", "999,999.999", "9,999,999.999"},
+        {"-10000000", "99,999.999", "9,999,999.999"},
+    };
+    const QVector<ControlDesc> fields = desc.fields;
+    for (const bool inBox : {true, false}) {
+        desc.fields = fields;
+        if (inBox) desc.fields << box;
+        for (const bool twoLevel : {false, true}) {
+            for (const bool existing : {false, true}) {
+                for (const Case& c : amounts) {
+                    SCOPED_TRACE(c.amount.toStdString() + (inBox ? ", in its box" : ", without a box") +
+                                 (twoLevel ? ", two levels" : ", one level") + (existing ? ", update" : ", insert"));
+                    boxes().clear();
+                    openWith(twoLevel);
+                    const QString key = existing ? QStringLiteral("A") : QStringLiteral("N");
+                    header(key, QStringLiteral("NOVO NOME"));
+                    shown(twoLevel).setValue("usr_qtde", *Money::fromText(c.amount));
+                    EXPECT_PROGRAM_GOES_ON(confirm(twoLevel));
+                    const QString largest = inBox ? c.inBox : c.withoutBox;
+                    if (largest.isEmpty()) {
+                        EXPECT_TRUE(boxes().texts().isEmpty());
+                        EXPECT_EQ(storedName(key), "NOVO NOME");
+                    } else {
+                        EXPECT_EQ(boxes().texts(), QStringList({QStringLiteral("Valor acima do limite do campo \"%1\" (máximo %2)!")
+                                                                    .arg(inBox ? "Quantidade" : "usr_qtde", largest)}));
+                        EXPECT_EQ(storedName(key), existing ? "PRIMEIRA" : "-");
+                        if (inBox) EXPECT_EQ(view->active, "edtQTDE");
+                        if (twoLevel) EXPECT_EQ(machine->level(), 1);
+                    }
+                    if (single) single->unloading();
+                    single.reset();
+                    if (machine) machine->unloading();
+                    machine.reset();
+                    kzdatadc_mod::EndDatabaseLibrary();
+                    exec("DELETE FROM cadtrn04 WHERE usr_cnpj = 'N'");
+                    exec("UPDATE cadtrn04 SET usr_rsocial = 'PRIMEIRA', usr_qtde = 0 WHERE usr_cnpj = 'A'");
                 }
-                if (single) single->unloading();
-                single.reset();
-                if (machine) machine->unloading();
-                machine.reset();
-                kzdatadc_mod::EndDatabaseLibrary();
-                exec("DELETE FROM cadtrn04 WHERE usr_cnpj = 'N'");
-                exec("UPDATE cadtrn04 SET usr_rsocial = 'PRIMEIRA', usr_qtde = 0 WHERE usr_cnpj = 'A'");
             }
         }
     }
+
+    // An amount the row holds already, past its box (stored elsewhere), is written back as it is;
+    // changed, it is held to the box.
+    desc.fields = fields;
+    desc.fields << box;
+    for (const bool twoLevel : {false, true}) {
+        SCOPED_TRACE(twoLevel ? "stored past its box, two levels" : "stored past its box, one level");
+        exec("UPDATE cadtrn04 SET usr_rsocial = 'PRIMEIRA', usr_qtde = 5000000 WHERE usr_cnpj = 'A'");
+        boxes().clear();
+        openWith(twoLevel);
+        header(QStringLiteral("A"), QStringLiteral("NOVO NOME"));
+        EXPECT_PROGRAM_GOES_ON(confirm(twoLevel));
+        EXPECT_TRUE(boxes().texts().isEmpty());
+        EXPECT_EQ(storedName("A"), "NOVO NOME");
+        if (single) single->unloading();
+        single.reset();
+        if (machine) machine->unloading();
+        machine.reset();
+        kzdatadc_mod::EndDatabaseLibrary();
+
+        openWith(twoLevel);
+        header(QStringLiteral("A"), QStringLiteral("OUTRO NOME"));
+        shown(twoLevel).setValue("usr_qtde", *Money::fromText("5000000.001"));
+        EXPECT_PROGRAM_GOES_ON(confirm(twoLevel));
+        EXPECT_EQ(boxes().texts(), QStringList({"Valor acima do limite do campo \"Quantidade\" (máximo 999,999.999)!"}));
+        EXPECT_EQ(storedName("A"), "NOVO NOME");
+        if (single) single->unloading();
+        single.reset();
+        if (machine) machine->unloading();
+        machine.reset();
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
+    exec("UPDATE cadtrn04 SET usr_rsocial = 'PRIMEIRA', usr_qtde = 0 WHERE usr_cnpj = 'A'");
 }
 
 // ---- a window opened on a whole header key ----------------------------------------------------------------

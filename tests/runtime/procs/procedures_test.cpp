@@ -63,6 +63,63 @@ TEST(PP_CNPJCPF, TheTextZeroIsValidAndKeepsTheKind) {
     }
 }
 
+// A code with capital letters is checked, never read as a number (up to its first letter it read
+// as 0, and passed): a company number may carry letters in its first twelve places, each valued at
+// its character code less 48, its two check digits digits under the same weights and modulo 11; a
+// personal number has digits only. Lower-case letters are dropped with the punctuation, as always.
+// Codes of digits keep their results, and every valid code keeps its mask.
+TEST(PP_CNPJCPF, ACodeWithLettersIsCheckedNeverReadAsZero) {
+    struct Case { const char* text; int invalid; const char* kind; const char* masked; };
+    const Case cases[] = {
+        // digits only, as before
+        {"11222333000181", 0, "CNPJ", "11.222.333/0001-81"},
+        {"11222333000182", 1, "CNPJ", ""},
+        {"00000000000191", 0, "CNPJ", "00.000.000/0001-91"},
+        {"12345678909", 0, "CPF", "123.456.789-09"},
+        // letters only, or read as 0 before
+        {"QWERTYUIOPASDF", 1, "CNPJ", ""},
+        {"QW.ERT.YUI/OPAS-DF", 1, "CNPJ", ""},
+        {"ABCDEFGHIJKLMN", 1, "CNPJ", ""},
+        {"00000000000ABC", 1, "CNPJ", ""},
+        {"A0000000000000", 1, "CNPJ", ""},
+        // valid company numbers with letters, bare and masked
+        {"12ABC34501DE35", 0, "CNPJ", "12.ABC.345/01DE-35"},
+        {"12.ABC.345/01DE-35", 0, "CNPJ", "12.ABC.345/01DE-35"},
+        {"ABCDEFGHIJKL80", 0, "CNPJ", "AB.CDE.FGH/IJKL-80"},
+        {"Z9Y8X7W6V5U429", 0, "CNPJ", "Z9.Y8X.7W6/V5U4-29"},
+        {"12ABC34501DE35x", 0, "CNPJ", "12.ABC.345/01DE-35"},
+        // mistyped: a check digit, a letter, two characters swapped
+        {"12ABC34501DE36", 1, "CNPJ", ""},
+        {"12ABC34501DE45", 1, "CNPJ", ""},
+        {"12ABC34501DF35", 1, "CNPJ", ""},
+        {"21ABC34501DE35", 1, "CNPJ", ""},
+        {"12ACB34501DE35", 1, "CNPJ", ""},
+        // letters where the check digits stand
+        {"12ABC34501DE3A", 1, "CNPJ", ""},
+        {"12ABC34501DEAB", 1, "CNPJ", ""},
+        {"1122233300018A", 1, "CNPJ", ""},
+        // lower case is dropped: what remains is too short
+        {"12abc34501de35", 1, "", ""},
+        // eleven characters with a letter: never a CPF
+        {"ABCDEFGHIJK", 1, "CPF", ""},
+        {"A0000000000", 1, "CPF", ""},
+        {"1234567890A", 1, "CPF", ""},
+        {"123.456.789-0X", 1, "CPF", ""},
+    };
+    for (const auto& c : cases) {
+        int16_t invalid = 7;
+        QString kind = QStringLiteral("was");
+        PP_CNPJCPF(QString::fromLatin1(c.text), invalid, kind);
+        EXPECT_EQ(invalid, c.invalid) << '"' << c.text << '"';
+        EXPECT_EQ(kind, QString::fromLatin1(c.kind)) << '"' << c.text << '"';
+        if (invalid == 0) {
+            QString masked;
+            PP_MASKCNPJCPF(QString::fromLatin1(c.text), masked);
+            EXPECT_EQ(masked, QString::fromLatin1(c.masked)) << '"' << c.text << '"';
+        }
+    }
+}
+
 TEST(PP_MASKCNPJCPF, Layouts) {
     struct Case { const char* text; const char* masked; };
     const Case cases[] = {
