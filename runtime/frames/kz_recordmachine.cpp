@@ -272,7 +272,7 @@ void RecordMachine::memberReset() {
     m_nextToValidate = 1;
     m_target = 0;
     m_inputField = 0;
-    m_rowChanged = m_readForUpdate = m_shownUnlocked = m_lastWriteWent = false;
+    m_rowChanged = m_readForUpdate = m_shownUnlocked = m_goneTold = m_lastWriteWent = false;
     m_shownRow.clear();
     m_busy = m_childOpen = m_focusSuppressed = m_dateError = m_rowInUse = false;
     m_rangeGuard = m_confirmGuard = false;

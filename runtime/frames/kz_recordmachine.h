@@ -278,6 +278,8 @@ protected:
     bool holdsKeyLock() const;
     // Whether the row just read into the fetch buffer is the one the window showed.
     bool sameAsShown() const;
+    // Whether the window shows a stored row and its key is still the one in the key fields.
+    bool showsRowOfKey() const;
     // The row the window showed is gone: the typed values stay, to be written as a new row by the
     // next "Confirmar" (where the window writes new rows at all).
     void keepTypedAsNew();
@@ -345,6 +347,9 @@ protected:
     // lock because another station held it; empty when the window shows no stored row.
     QVector<Value> m_shownRow;
     bool m_shownUnlocked = false;
+    // The clerk was told that row is gone on the way to the Confirm button: the window stays on it
+    // until the next step, which keeps the typed values for a new row without telling it again.
+    bool m_goneTold = false;
     // The rows the last execute() changed.
     int32_t m_rowsChanged = 0;
     // The step under way and what its failure will tell.

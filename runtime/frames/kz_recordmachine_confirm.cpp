@@ -210,7 +210,7 @@ bool RecordMachine::relockForUpdate() {
 
 void RecordMachine::keepTypedAsNew() {
     m_shownRow.clear();
-    m_shownUnlocked = m_rowInUse = false;
+    m_shownUnlocked = m_rowInUse = m_goneTold = false;
     m_readForUpdate = false;
     m_view.setDeleteEnabled(false);
     // The invoice window's rows come from the reservation only: it stays on the row, and every

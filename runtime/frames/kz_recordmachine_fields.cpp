@@ -69,6 +69,8 @@ void RecordMachine::display() {
 }
 
 void RecordMachine::blank() {
+    m_shownRow.clear();
+    m_goneTold = false;
     for (int i = 0; i < m_headerValues; ++i)
         if (!m_desc.fixedKey.contains(m_valueDescs[i].name) && !m_desc.keptOnBlank.contains(m_valueDescs[i].name))
             m_values[i] = emptyValue(m_valueDescs[i].type);
@@ -191,6 +193,9 @@ bool RecordMachine::keyCheck() {
     // The same key again after an "in use" answer: the clerk may have typed over the row shown
     // then, which is compared with the row as it is now instead of being read over the typing.
     const bool retaking = std::exchange(m_shownUnlocked, false) && !keyDiffersFromBuffer();
+    // The key of the row on the screen, still as it was shown: a read that finds no row then
+    // means another station deleted it, which is no new key.
+    const bool showingItsRow = showsRowOfKey();
     const QVector<Value> shownRow = m_buffer;
     if (!m_keyMark.stands() || !m_keyMark.nothingTakenSince()) {
         m_lockBeforeMark = holdsKeyLock();
@@ -217,9 +222,21 @@ bool RecordMachine::keyCheck() {
         message(InUseMessage, mb::Exclamation);
         return false;
     }
-    if (retaking && status != ST_OK) {
+    if ((retaking || showingItsRow) && status != ST_OK) {
+        // Gone: the clerk is told, nothing is written, and what was typed stays on the screen.
         m_buffer = shownRow;
-        message(GoneMessage, mb::Exclamation);
+        if (m_confirmGuard && !m_goneTold) {
+            // Found on the way to the Confirm button, whose click may follow at once: the window
+            // stays on the row, so that the click finds it gone again and writes nothing either;
+            // there is nothing left to delete.
+            m_goneTold = true;
+            m_readForUpdate = false;
+            m_view.setDeleteEnabled(false);
+            message(GoneMessage, mb::Exclamation);
+            m_nextToValidate = m_desc.keyField;
+            return false;
+        }
+        if (!std::exchange(m_goneTold, false)) message(GoneMessage, mb::Exclamation);
         keepTypedAsNew();
         m_nextToValidate = m_desc.keyField + 1;
         return false;
@@ -244,6 +261,8 @@ bool RecordMachine::keyCheck() {
         showMode();
     } else {
         m_mode = m_levelMode = INS;
+        m_shownRow.clear();
+        m_goneTold = false;
         // A new key may have lines already: they are shown with it.
         linesLoad();
         for (int i = 0; i < m_headerValues; ++i) {
@@ -273,6 +292,16 @@ bool RecordMachine::keyCheck() {
     return true;
 }
 
+bool RecordMachine::showsRowOfKey() const {
+    if (m_shownRow.size() != m_buffer.size()) return false;
+    for (const QStringList* key : {&m_desc.fixedKey, &m_desc.typedKey})
+        for (const QString& k : *key) {
+            const int i = m_index.value(k, -1);
+            if (i < 0 || i >= m_shownRow.size() || !sameValue(m_shownRow[i], m_values[i])) return false;
+        }
+    return true;
+}
+
 void RecordMachine::readRowUnlocked() {
     if (m_desc.navigation.isEmpty()) return;
     const int16_t status = fetchFirst(m_desc.navigation, true);
@@ -287,7 +316,7 @@ void RecordMachine::readRowUnlocked() {
 
 void RecordMachine::copyBufferToValues() {
     m_shownRow = m_buffer;
-    m_shownUnlocked = false;
+    m_shownUnlocked = m_goneTold = false;
     for (int i = 0; i < m_buffer.size(); ++i) {
         if (m_desc.fixedKey.contains(m_valueDescs[i].name)) continue;
         if (const auto* s = std::get_if<QString>(&m_buffer[i])) m_values[i] = rightTrimmed(*s);
