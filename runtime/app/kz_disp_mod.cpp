@@ -2,6 +2,7 @@
 
 #include "runtime/app/kz_crypt.h"
 #include "runtime/core/kz_axfun_screen.h"
+#include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_seams.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/db/kz_db.h"
@@ -23,7 +24,7 @@ void FinalWait() {
     const auto& hooks = kz::endHooks();
     do {
         kz_stdfu_mod::Pause(800);
-        QCoreApplication::processEvents();
+        kz::handlePendingEvents();
     } while (hooks.openPreviews && hooks.openPreviews() > 0);
 }
 
