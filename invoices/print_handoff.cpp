@@ -95,12 +95,11 @@ bool U23122::printAndMakeDocuments(const InvoiceToPrint& invoice, bool& reportSt
         closeRequest = true;
         return false;
     }
-    // The invoice's documents are made as one: the counter's advance and every item's document
-    // are committed together, or none is (the counter's row stays locked meanwhile, so their
-    // numbers follow one another). Undone, only their own work goes; the open work of the other
-    // windows stays.
-    kz::WorkMark making;
-    making.set();
+    // The invoice's documents are made as one step: the counter's advance and every item's
+    // document are committed together, or none is (the counter's row stays locked meanwhile, so
+    // their numbers follow one another). Undone, only their own work goes; the open work of the
+    // other windows stays.
+    kz::WorkStep making;
     try {
         for (size_t i = 0; i < 3; ++i) {
             if (invoice.itemTax[i] <= kz::Money()) continue;
@@ -112,20 +111,14 @@ bool U23122::printAndMakeDocuments(const InvoiceToPrint& invoice, bool& reportSt
             if (documents[0].isEmpty()) documents[0] = number;
             documents[1] = number;
         }
-        making.forget();
+        making.keep();
         kz::CommitWork();
     } catch (const kz::KzError& e) {
         // A database failure ends the program through the window's trap.
         if (e.number() == kz::err::Database) throw;
-        if (making.stands()) {
-            making.undo();
-            exclamation(QStringLiteral("Nenhuma guia de recolhimento foi gerada para esta NF: %1").arg(e.description()));
-            return true;
-        }
-        // Another window committed while a document waited for its row: the documents made up
-        // to then are made for good, and the report shows them.
-        exclamation(QStringLiteral("Nem todas as guias de recolhimento desta NF foram geradas: %1").arg(e.description()));
-        if (documents[0].isEmpty()) return true;
+        making.undo();
+        exclamation(QStringLiteral("Nenhuma guia de recolhimento foi gerada para esta NF: %1").arg(e.description()));
+        return true;
     }
     RDECRPT13(invoice.prf_cod, {invoice.usr_cnpj, invoice.usr_cnpj}, invoice.cpt_ano, invoice.cpt_mes, documents);
     takeFocusBack();

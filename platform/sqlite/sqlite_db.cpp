@@ -53,6 +53,13 @@ void SqliteDb::resetAllStatements() {
     for (sqlite3_stmt* s = sqlite3_next_stmt(m_db, nullptr); s; s = sqlite3_next_stmt(m_db, s)) sqlite3_reset(s);
 }
 
+bool SqliteDb::anyStatementBusy() const {
+    if (!m_db) return false;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(m_db, nullptr); s; s = sqlite3_next_stmt(m_db, s))
+        if (sqlite3_stmt_busy(s)) return true;
+    return false;
+}
+
 SqliteStatement::~SqliteStatement() { finalize(); }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& o) noexcept : m_stmt(o.m_stmt), m_buffers(std::move(o.m_buffers)) {
@@ -142,7 +149,6 @@ int SqliteStatement::clearBindings() { return m_stmt ? sqlite3_clear_bindings(m_
 
 int SqliteStatement::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
 QString SqliteStatement::columnName(int column) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, column)); }
-bool SqliteStatement::busy() const { return m_stmt && sqlite3_stmt_busy(m_stmt); }
 int SqliteStatement::columnType(int column) const { return sqlite3_column_type(m_stmt, column); }
 int64_t SqliteStatement::columnInt64(int column) const { return sqlite3_column_int64(m_stmt, column); }
 double SqliteStatement::columnDouble(int column) const { return sqlite3_column_double(m_stmt, column); }

@@ -43,6 +43,9 @@ public:
     int64_t lastInsertRowId() const;
     // Resets every statement of the connection (before a table they may read goes away).
     void resetAllStatements();
+    // Whether a statement of the connection is part-way through its rows (stepped, neither run to
+    // its end nor reset).
+    bool anyStatementBusy() const;
 
 private:
     sqlite3* m_db = nullptr;
@@ -86,9 +89,6 @@ public:
     QString columnText(int column) const;
     // A text's or blob's bytes as stored (UTF-8 for a text), valid until the statement steps again.
     QByteArrayView columnBytes(int column) const;
-
-    // Stepped and not yet run to its end or reset: a walk under way.
-    bool busy() const;
 
     sqlite3_stmt* handle() const { return m_stmt; }
 

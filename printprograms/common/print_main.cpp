@@ -5,6 +5,7 @@
 #include "runtime/core/kz_axfun_screen.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/core/kz_error.h"
+#include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_seams.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ void tell(const QString& text) { kz::seams::messageBox(text, QString(), kz::mb::
 void PacedEvents::operator()() {
     if (m_last.isValid() && m_last.elapsed() <= 10) return;
     m_last.start();
-    QCoreApplication::processEvents();
+    kz::handlePendingEvents();
 }
 
 int runPrintProgram(int argc, char** argv, const PrintProgram& program) {

@@ -11,6 +11,7 @@
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/core/kz_error.h"
+#include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_money.h"
 #include "runtime/app/kz_pp_var.h"
 #include "runtime/reports/kz_rview.h"
@@ -449,7 +450,7 @@ InvoicePrint::InvoicePrint(const InvoicePrintModel& model) {
         fail(QStringLiteral("%1 foi impressa, mas não ficou marcada como impressa (%2).").arg(text, e.description()));
         return;
     }
-    QCoreApplication::processEvents();
+    kz::handlePendingEvents();
 }
 
 }  // namespace kzprint

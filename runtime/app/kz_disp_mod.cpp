@@ -3,6 +3,7 @@
 #include "platform/files/small_file.h"
 #include "runtime/app/kz_crypt.h"
 #include "runtime/core/kz_axfun_screen.h"
+#include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_seams.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/db/kz_db.h"
@@ -24,7 +25,7 @@ void FinalWait() {
     const auto& hooks = kz::endHooks();
     do {
         kz_stdfu_mod::Pause(800);
-        QCoreApplication::processEvents();
+        kz::handlePendingEvents();
     } while (hooks.openPreviews && hooks.openPreviews() > 0);
 }
 

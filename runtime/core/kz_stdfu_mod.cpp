@@ -1,6 +1,7 @@
 #include "runtime/core/kz_stdfu_mod.h"
 
 #include "platform/ini/ini_file.h"
+#include "runtime/core/kz_inputhold.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -44,21 +45,25 @@ QString ReadIniValue(const QString& directory, const QString& key) {
 }
 
 void WaitForHandle(const std::function<bool()>& isSignalled, const std::function<void(QEventLoop&)>& connect) {
-    while (!isSignalled()) {
-        QEventLoop loop;
-        QTimer poll;
-        if (connect) {
-            connect(loop);
-        } else {
-            QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-                if (isSignalled()) loop.quit();
-            });
-            poll.start(1);
+    // The window waited for takes its input; while work holds the input, the other windows' waits.
+    {
+        kz::HeldInputWait held;
+        while (!isSignalled()) {
+            QEventLoop loop;
+            QTimer poll;
+            if (connect) {
+                connect(loop);
+            } else {
+                QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                    if (isSignalled()) loop.quit();
+                });
+                poll.start(1);
+            }
+            if (isSignalled()) break;
+            loop.exec();
         }
-        if (isSignalled()) break;
-        loop.exec();
     }
-    QCoreApplication::processEvents();
+    kz::handlePendingEvents();
 }
 
 void Pause(int ms) {
@@ -68,8 +73,10 @@ void Pause(int ms) {
     QTimer wake;
     wake.setSingleShot(true);
     wake.start(ms);
-    // One blocking round: it returns when the timer fires or any other event arrives.
-    dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+    // One blocking round: it returns when the timer fires or any other event arrives. While work
+    // holds the input, the clerk's waits for it.
+    kz::HeldInputWait held;
+    dispatcher->processEvents(QEventLoop::WaitForMoreEvents | held.flags());
 }
 
 }  // namespace kz_stdfu_mod

@@ -2,10 +2,10 @@
 
 #include "platform/ini/ini_file.h"
 #include "runtime/core/kz_error.h"
+#include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_seams.h"
 #include "runtime/core/kz_stdfu_mod.h"
 
-#include <QCoreApplication>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -323,11 +323,14 @@ void RunErrorAction(int16_t retryAllowed) {
         if (CallStatus == 1 || CallStatus == ST_NOT_FOUND) return;
         if (CallStatus == ST_IN_USE) {
             // The lock wait already took the session's lock timeout: one more try, after the
-            // windows have handled their events, then the caller gets 103 for its own branch.
+            // windows have painted and run their timers, then the caller gets 103 for its own
+            // branch. The clerk's input waits meanwhile: a command of another window run here
+            // (a Confirm that commits) would make the caller's work so far permanent, half done.
             if (retryAllowed && InUseRepeats < MaxInUseRepeats) {
                 ++InUseRepeats;
                 ErrorAction = ACT_REPEAT;
-                QCoreApplication::processEvents();
+                kz::InputHold waiting;
+                kz::handlePendingEvents();
             } else {
                 InUseRepeats = 0;
             }

@@ -135,9 +135,7 @@ ScratchStatement& ScratchStatement::bindNull(int index) {
 }
 
 void ScratchStatement::waitForDeferred() {
-    // A walk under way goes on as it began: the work may reset every statement (to drop an index),
-    // which would start this one again; the next statement that starts does the work.
-    if (m_waits && m_db && m_db->hasDeferred() && !m_stmt.busy()) m_db->runDeferred();
+    if (m_waits && m_db && m_db->hasDeferred()) m_db->runDeferredBetweenWalks();
 }
 
 bool ScratchStatement::next() {
@@ -249,8 +247,16 @@ void ScratchDb::runDeferred(bool keepFailed) {
     }
 }
 
+bool ScratchDb::walkUnderWay() const { return m_db.anyStatementBusy(); }
+
+void ScratchDb::runDeferredBetweenWalks(bool keepFailed) {
+    // The work may reset every statement (to drop an index), which would start a walk under way
+    // again: it waits until none is, and the tables are read meanwhile as the walks read them.
+    if (hasDeferred() && !walkUnderWay()) runDeferred(keepFailed);
+}
+
 void ScratchDb::execute(const QString& sql) {
-    if (hasDeferred()) runDeferred();
+    runDeferredBetweenWalks();
     const int rc = m_db.exec(sql);
     if (rc != SQLITE_OK) raise(m_db.isOpen() ? m_db.errorCode() : rc);
 }

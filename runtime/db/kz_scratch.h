@@ -121,7 +121,7 @@ private:
     void waitForDeferred();
     ScratchDb* m_db = nullptr;
     kzplat::SqliteStatement m_stmt;
-    bool m_waits = true;  // deferred work is done before the statement starts a walk
+    bool m_waits = true;  // deferred work is done before the statement starts a walk (see defer)
 };
 
 class ScratchDb {
@@ -161,9 +161,11 @@ public:
     ScratchStatement prepareNoWait(const QString& sql);
 
     // Work on a table that may wait (the line numbers a sort writes, once the grid shows the
-    // sorted rows): it is done before any statement of the database starts its next walk (but
-    // those of prepareNoWait; a walk under way goes on as it began), or at runDeferred(); emptying, dropping or closing drops it undone. A table
-    // has one piece of work at most: defer replaces what the table had.
+    // sorted rows): it is done before a statement of the database starts its walk (but those of
+    // prepareNoWait) while no other walk is under way, or at runDeferred(); emptying, dropping or
+    // closing drops it undone. A walk under way goes on as it began, whatever starts meanwhile:
+    // the work waits for it to end, and a statement that starts meanwhile reads the tables as the
+    // walk does. A table has one piece of work at most: defer replaces what the table had.
     void defer(const QString& table, std::function<void()> work);
     // The table's work taken out undone (a sort that writes new line numbers makes the old ones
     // moot; it gives them back when it ends without its own).
@@ -173,6 +175,10 @@ public:
     // Does every table's deferred work now. A piece that fails raises its error; it is dropped,
     // or with keepFailed kept for the next statement to do (and report) again.
     void runDeferred(bool keepFailed = false);
+    // The same unless a walk is under way (the work then waits).
+    void runDeferredBetweenWalks(bool keepFailed = false);
+    // Whether a statement of the database is part-way through its rows.
+    bool walkUnderWay() const;
     int64_t lastInsertRowId() const { return m_db.lastInsertRowId(); }
 
     // A unit of writes: many rows are written much faster inside one. Nested units join the

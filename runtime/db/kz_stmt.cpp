@@ -212,11 +212,13 @@ WorkStep::~WorkStep() {
 void WorkStep::keep() {
     m_done = true;
     m_mark.forget();
+    m_hold.release();
 }
 
 void WorkStep::undo() {
     m_done = true;
     m_mark.undo();
+    m_hold.release();
 }
 
 bool isWriteStatement(const QString& sql) {

@@ -7,6 +7,7 @@
 // Reads stream: a key read or the first rows of a large table cost one round trip, the client
 // holds a bounded batch, several statements may be open at once and a commit between two fetches
 // neither loses nor repeats a row. Statements that write or lock (FOR UPDATE) run whole.
+#include "runtime/core/kz_inputhold.h"
 #include "runtime/db/kz_db.h"
 
 #include <QDate>
@@ -52,7 +53,8 @@ public:
 
     // For callers with their own branches: the status as checked, 0 (a row / done), 1 (an INSERT
     // met an existing key), 101 (no row) or 103 (row in use, after one repeat with the windows'
-    // events run in between). Nothing is raised for these; the statement was undone alone.
+    // paints and timers run in between, the clerk's input held). Nothing is raised for these;
+    // the statement was undone alone.
     int16_t tryFetchFirst();
     int16_t tryExecute();
     int32_t rowCount() const;
@@ -115,7 +117,8 @@ private:
 
 // One step that writes several statements (a header and its lines, the lines of a delete): all or
 // nothing. What the step did is undone when it goes without keep(), also when a failure raised
-// an error through it; the work of earlier steps stays.
+// an error through it; the work of earlier steps stays. While the step is open the clerk's input
+// waits (no other window's command runs in its middle); it runs once the step is kept or undone.
 class WorkStep {
 public:
     WorkStep() { m_mark.set(); }
@@ -126,6 +129,7 @@ public:
     void undo();
 
 private:
+    InputHold m_hold;
     WorkMark m_mark;
     bool m_done = false;
 };

@@ -5,6 +5,7 @@
 #include "runtime/frames/kz_listwindow.h"
 #include "runtime/frames/kz_listwindow_internal.h"
 
+#include "runtime/core/kz_inputhold.h"
 #include "runtime/ui/bkzm_mod.h"
 #include "runtime/db/kz_scratch.h"
 #include "runtime/ui/kz_grid.h"
@@ -298,7 +299,7 @@ void ListWindow::buildGrid() {
         if (ch != 13) return;
         ch = 0;
         Command([this] {
-            QCoreApplication::processEvents();
+            kz::handlePendingEvents();
             Kz_Enter_exec();
         });
     };

@@ -4,6 +4,7 @@
 #include "runtime/frames/kz_recordwindow_internal.h"
 
 #include "runtime/core/kz_axfun_screen.h"
+#include "runtime/core/kz_inputhold.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_calc.h"
 #include "runtime/ui/kz_grid.h"
@@ -149,7 +150,7 @@ QString RecordWindow::calendar(const QString& control, const QString& text) {
                                      2 * KZ_AXFUN::CaptionHeight, w);
 }
 
-void RecordWindow::pumpEvents() { QCoreApplication::processEvents(); }
+void RecordWindow::pumpEvents() { kz::handlePendingEvents(); }
 
 void RecordWindow::takeFocusBack() {
     if (QApplication::activeWindow() != this && isEnabled() && isVisible()) activateWindow();

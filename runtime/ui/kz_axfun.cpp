@@ -1,6 +1,7 @@
 #include "runtime/ui/kz_axfun.h"
 
 #include "runtime/core/kz_axfun_screen.h"
+#include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/text/kz_stdfu_misc.h"
@@ -410,7 +411,7 @@ void SeekEditableColumnOrTab(kz::KzDataGrid& grid) {
         if (!editable(grid, c)) continue;
         if (grid.Col() == 0) {
             PressTab();
-            QCoreApplication::processEvents();
+            kz::handlePendingEvents();
         } else {
             grid.Col(c);
         }

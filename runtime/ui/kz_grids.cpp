@@ -235,6 +235,9 @@ int16_t KZSUBOR::Reorder(int column, std::optional<int> order) {
         kz::runAfterPaints(context, [state, db, table, fieldName, column] {
             const auto s = state.lock();
             if (!s || column >= s->indexed.size() || s->indexed[column] || !db->isOpen()) return;
+            // Making it empties every statement's place: with a walk under way it is left to the
+            // next sort, which reads the column as fast without it.
+            if (db->walkUnderWay()) return;
             try {
                 if (!db->tableExists(table)) return;
                 kz_stdfu_mod::AddIndex(*db, table, fieldName, fieldName, 0, 0);
@@ -266,7 +269,7 @@ int16_t KZSUBOR::Reorder(int column, std::optional<int> order) {
     });
     kz::runAfterPaints(context, [db = m_db] {
         try {
-            if (db->isOpen()) db->runDeferred(true);
+            if (db->isOpen()) db->runDeferredBetweenWalks(true);
         } catch (const kz::KzError&) {
             // kept: the next statement on the database does it again and reports the error
         }

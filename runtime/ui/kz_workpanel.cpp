@@ -2,6 +2,7 @@
 
 #include "runtime/core/kz_axfun_screen.h"
 #include "runtime/core/kz_error.h"
+#include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_locfu_mod.h"
 #include "runtime/core/kz_seams.h"
 #include "runtime/text/kz_stdfu_misc.h"
@@ -119,7 +120,7 @@ bool WorkPanel::Display(const std::function<void()>& copyIn) {
         AddMenuEntries(*m_menuBar);
     }
     load();
-    QCoreApplication::processEvents();
+    kz::handlePendingEvents();
     if (copyIn) copyIn();
 
     for (const Picture& p : m_pictures) {
@@ -209,7 +210,7 @@ void WorkPanel::Refresh() {
 bool WorkPanel::closeAccepted() {
     if (m_shown && !m_busy && !isUnloaded()) {
         m_closing = true;
-        QCoreApplication::processEvents();
+        kz::handlePendingEvents();
         return true;
     }
     m_closing = false;

@@ -286,6 +286,15 @@ void click(QWidget* w) {
     settle(1);
 }
 
+void queueClick(QWidget* w) {
+    const QPointF at = QRectF(w->rect()).center();
+    const QPointF global = w->mapToGlobal(at);
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                                                   Qt::NoModifier));
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                                                   Qt::NoModifier));
+}
+
 void settle(int rounds) {
     for (int i = 0; i < rounds; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -146,6 +146,9 @@ QWidget* topLevel(const QString& objectName);
 void typeInto(QWidget* w, const QString& text, bool clearFirst = true);
 void pressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 void click(QWidget* w);
+// A click of the clerk on the widget's middle, queued for the event loop as the window system
+// queues one: it runs when the events are next handled.
+void queueClick(QWidget* w);
 void focus(QWidget* w);
 // Processes pending events (posted events, deferred deletes, zero timers).
 void settle(int rounds = 3);

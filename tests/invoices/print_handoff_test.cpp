@@ -18,8 +18,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 using namespace invoicetest;
 using kztest::boxes;
@@ -361,10 +361,10 @@ TEST_F(PrintHandOff, ARefusalOnTheSecondItemMakesNoDocumentAtAll) {
     QFile::remove(ini);
 }
 
-// Another window commits while the second document waits for its row: the first document was
-// made for good with that commit, so the clerk is told that not all were made and the report
-// shows the one that was.
-TEST_F(PrintHandOff, ACommitOfAnotherWindowDuringTheWaitKeepsTheDocumentsMadeUpToThen) {
+// The clerk clicks another window's "Confirmar" (which commits the connection's work) while the
+// second document waits for its row: the click runs only once the documents' step has ended, so
+// the refusal still leaves no document at all, and the commit that follows makes none permanent.
+TEST_F(PrintHandOff, AClickOnAnotherWindowDuringTheWaitRunsAfterTheDocumentsAllOrNone) {
     const QString ini = kz_stdfu_mod::ProgramIniFile();
     ASSERT_TRUE(kzplat::writeIniString(ini, "Database", "LockTimeoutSeconds", "1"));
     kztest::exec("UPDATE admtrn01 SET prf_nfmodelo = 4");
@@ -374,17 +374,28 @@ TEST_F(PrintHandOff, ACommitOfAnotherWindowDuringTheWaitKeepsTheDocumentsMadeUpT
     ASSERT_EQ(station.run("BEGIN"), "");
     ASSERT_EQ(station.run("SELECT 1 FROM rectrn01 WHERE rec_doc = '8000012400' FOR UPDATE"), "");
     answerYes();
-    // The windows' events run while the second document waits: another window commits then.
-    QTimer::singleShot(0, [] { kz::CommitWork(); });
+    QWidget other;
+    auto* confirm = new QPushButton(QStringLiteral("Confirmar"), &other);
+    other.show();
+    kztest::settle();
+    int clicks = 0;
+    QObject::connect(confirm, &QPushButton::clicked, [&] {
+        ++clicks;
+        kz::CommitWork();
+    });
+    kztest::queueClick(confirm);
+
     handOff(invoice("5", "7.5", "0"));
-    station.run("ROLLBACK");
+    EXPECT_EQ(clicks, 0) << "the other window's Confirm ran in the middle of the documents";
     ASSERT_FALSE(boxes().boxes().empty());
-    EXPECT_TRUE(boxes().last().text.startsWith(QString::fromUtf8("Nem todas as guias de recolhimento desta NF foram "
-                                                                 "geradas")))
+    EXPECT_TRUE(boxes().last().text.startsWith(QString::fromUtf8("Nenhuma guia de recolhimento foi gerada para esta NF")))
         << boxes().last().text.toStdString();
-    EXPECT_EQ(queryValue("SELECT string_agg(rec_doc, ',' ORDER BY rec_doc) FROM rectrn01"),
-              QStringLiteral("8000012300,8000012400"));
-    EXPECT_EQ(previewPages(), 1);
+    EXPECT_EQ(previewPages(), 0);
+    kztest::settle();
+    station.run("ROLLBACK");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(queryValue("SELECT string_agg(rec_doc, ',' ORDER BY rec_doc) FROM rectrn01"), QStringLiteral("8000012400"));
+    EXPECT_EQ(queryValue("SELECT prf_guia FROM admtrn01"), QStringLiteral("122"));
     QFile::remove(ini);
 }
 

@@ -3,6 +3,7 @@
 #include "runtime/core/kz_seams.h"
 #include "runtime/db/kz_scratch.h"
 #include "runtime/text/kz_stdfu_misc.h"
+#include "runtime/ui/kz_grids.h"
 #include "tests/harness/kztest.h"
 
 #include <QDateTime>
@@ -692,4 +693,75 @@ TEST_F(Scratch, AWalkUnderWayIsNotStartedAgainByDeferredWork) {
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(ScratchDatabase.rowCount(table), 5);
     EXPECT_EQ(runs, 1);
+}
+
+// A statement walks the table in its line order; part-way a sort leaves the new line numbers to be
+// written (which drops the line index, emptying every statement's place), and meanwhile another
+// statement starts or the program goes idle. The walk goes on as it began, every row once and in
+// its order; the statement that started reads the table as the walk does; the numbers are written
+// by the next statement that starts once no walk is under way.
+TEST_F(Scratch, DeferredWorkNeverStartsAnotherStatementsWalkAgain) {
+    struct Case {
+        const char* what;
+        std::function<QString(const QString& table)> meanwhile;
+        const char* readMeanwhile;  // what it read, if anything
+    };
+    const auto quoted = [](const QString& t) { return kz::ScratchDb::quote(t); };
+    const Case cases[] = {
+        {"a read of the table",
+         [&](const QString& t) {
+             kz::ScratchStatement st =
+                 ScratchDatabase.prepare(QStringLiteral("SELECT leg_cod FROM %1 WHERE \"KZ SF LINE\" = 0").arg(quoted(t)));
+             return st.next() ? st.text(0) : QStringLiteral("none");
+         },
+         "E"},
+        {"a count", [](const QString& t) { return QString::number(ScratchDatabase.rowCount(t)); }, "5"},
+        {"SQL text",
+         [&](const QString& t) {
+             ScratchDatabase.execute(QStringLiteral("UPDATE %1 SET leg_locpag = 'x' WHERE rowid < 0").arg(quoted(t)));
+             return QString();
+         },
+         ""},
+        {"the program idle",
+         [](const QString&) {
+             kztest::settle();
+             return QString();
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString table = CreateGridTable(taxpayerGridColumns());
+        ASSERT_FALSE(table.isEmpty());
+        int line = 0;
+        for (const char* code : {"E", "D", "C", "B", "A"})
+            kz::ScratchInsert(ScratchDatabase, table).set(0, line++).set(1, QString::fromLatin1(code)).append();
+        KZSUBOR sort;
+        sort.SubBase(&ScratchDatabase);
+        sort.SubControl(nullptr);
+        sort.SubTName(table);
+
+        kz::ScratchStatement walk = ScratchDatabase.prepare(
+            QStringLiteral("SELECT \"KZ SF LINE\" || ' ' || leg_cod FROM %1 ORDER BY \"KZ SF LINE\"").arg(quoted(table)));
+        QStringList read;
+        QString other;
+        while (walk.next()) {
+            read << walk.text(0);
+            if (read.size() == 2) {
+                sort.Reorder(0);
+                other = c.meanwhile(table);
+            }
+        }
+        EXPECT_EQ(read.join(", ").toStdString(), "0 E, 1 D, 2 C, 3 B, 4 A");
+        EXPECT_EQ(other.toStdString(), c.readMeanwhile);
+        EXPECT_TRUE(ScratchDatabase.hasDeferred(table));
+
+        kz::ScratchStatement after = ScratchDatabase.prepare(
+            QStringLiteral("SELECT group_concat(leg_cod, ',') FROM (SELECT leg_cod FROM %1 ORDER BY \"KZ SF LINE\")")
+                .arg(quoted(table)));
+        ASSERT_TRUE(after.next());
+        EXPECT_EQ(after.text(0).toStdString(), "A,B,C,D,E");
+        EXPECT_FALSE(ScratchDatabase.hasDeferred());
+        DropGridTable(table);
+    }
 }

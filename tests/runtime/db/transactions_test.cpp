@@ -12,7 +12,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -119,6 +121,39 @@ TEST_F(Transactions, ARowHeldElsewhereGives103AfterTheTimeoutAndBothSidesKeepThe
         kztest::exec("INSERT INTO kzt_row VALUES (1, 'um') ON CONFLICT DO NOTHING");
         kztest::exec("UPDATE kzt_row SET nom = 'dois' WHERE cod = 2");
     }
+}
+
+// Between the wait for a held row and its one repeat the windows paint and their timers run, but
+// a click the clerk queued meanwhile (another window's "Confirmar", which commits the connection's
+// work) runs only once the statement has returned to its caller: never in the caller's middle.
+TEST_F(Transactions, AClickQueuedDuringTheWaitForAHeldRowRunsOnlyAfterTheStatement) {
+    kztest::OtherStation holder;
+    ASSERT_EQ(holder.run("BEGIN"), "");
+    ASSERT_EQ(holder.run("UPDATE kzt_row SET nom = 'held' WHERE cod = 1"), "");
+    insertPending(10, "pending");
+    QWidget window;
+    auto* confirm = new QPushButton(QStringLiteral("Confirmar"), &window);
+    window.show();
+    kztest::settle();
+    QStringList seen;
+    QObject::connect(confirm, &QPushButton::clicked, [&] {
+        seen << QStringLiteral("click");
+        kz::CommitWork();
+    });
+    QTimer::singleShot(10, [&] { seen << QStringLiteral("timer"); });
+    kztest::queueClick(confirm);
+
+    kz::Stmt s("TEST", cursorId("Q"));
+    s.declare(true, "UPDATE kzt_row SET nom = 'mine' WHERE cod = ?");
+    s.setLong(1, 1);
+    EXPECT_EQ(s.tryExecute(), 103);
+    seen << QStringLiteral("statement returned");
+    EXPECT_EQ(seen.join(", ").toStdString(), "timer, statement returned");
+    EXPECT_EQ(nom(10), "") << "nothing committed during the wait";
+    kztest::settle();
+    EXPECT_EQ(seen.join(", ").toStdString(), "timer, statement returned, click");
+    EXPECT_EQ(nom(10), "pending");
+    ASSERT_EQ(holder.run("ROLLBACK"), "");
 }
 
 // A caller with no branch of its own for 103 or 1: the runtime says why and the calling method
