@@ -101,6 +101,16 @@ protected:
         kztest::typeInto(f, text);
         kztest::pressKey(f, Qt::Key_Tab);
     }
+    // The menu's invoice entry with no invoice waiting: the panel, the issuer's code typed, the
+    // current month, "Confirmar".
+    static void newInvoiceThroughThePanel(UQUORVIAWEB* menu) {
+        kztest::whenShown("WDECWKP02", [] {
+            QWidget* p = kztest::topLevel("WDECWKP02");
+            kztest::retype(kztest::find(p, "edtKZVUsr_cnpj"), "63004119000152");
+            kztest::click(kztest::find(p, "Btn_enter"));
+        });
+        menu->MenuClicked("Id_tdectrn07");
+    }
     // Whether the invoice window is the one on the screen: shown, and the active window.
     static bool invoiceWindowInFront() {
         kztest::settle(5);
@@ -144,13 +154,7 @@ TEST_F(InvoiceRoad, FromTheMainMenuToThePrintedInvoiceAndItsPaymentDocument) {
     } seen;
     kztest::whenShown("UQUORVIAWEB", [&] {
         auto* menu = static_cast<UQUORVIAWEB*>(kztest::topLevel("UQUORVIAWEB"));
-        // No invoice waits: the panel, a typed code, the current month, "Confirmar".
-        kztest::whenShown("WDECWKP02", [] {
-            QWidget* p = kztest::topLevel("WDECWKP02");
-            kztest::retype(kztest::find(p, "edtKZVUsr_cnpj"), "63004119000152");
-            kztest::click(kztest::find(p, "Btn_enter"));
-        });
-        menu->MenuClicked("Id_tdectrn07");
+        newInvoiceThroughThePanel(menu);
         seen.inFrontAfterPanel = invoiceWindowInFront();
         seen.afterPanel = asked.join(" | ");
         asked.clear();
@@ -249,12 +253,7 @@ TEST_F(InvoiceRoad, TheInvoiceThePanelMadeIsFinishedInItsOwnWindow) {
     QString mode, cities;
     kztest::whenShown("UQUORVIAWEB", [&] {
         auto* menu = static_cast<UQUORVIAWEB*>(kztest::topLevel("UQUORVIAWEB"));
-        kztest::whenShown("WDECWKP02", [] {
-            QWidget* p = kztest::topLevel("WDECWKP02");
-            kztest::retype(kztest::find(p, "edtKZVUsr_cnpj"), "63004119000152");
-            kztest::click(kztest::find(p, "Btn_enter"));
-        });
-        menu->MenuClicked("Id_tdectrn07");
+        newInvoiceThroughThePanel(menu);
         ASSERT_TRUE(invoiceWindowInFront());
         mode = control<QLineEdit>("edtKZVMode")->text();
         asked.clear();

@@ -726,6 +726,14 @@ public:
         if (twoLevel) open();
         else openSingle();
     }
+    // The window closed and its connection ended, so that the next one starts afresh.
+    void closeWindow() {
+        if (single) single->unloading();
+        single.reset();
+        if (machine) machine->unloading();
+        machine.reset();
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
     // "Confirmar" of the header: one level writes and commits, two levels write on entering the lines.
     void confirm(bool twoLevel) {
         if (twoLevel) enterGrid();
@@ -858,11 +866,7 @@ TEST_F(TwoStations, AnUpdateComparesTheRowWithWhatTheWindowShowed) {
                     EXPECT_TRUE(boxes().texts().isEmpty());
                     EXPECT_EQ(storedName("A"), "DE NOVO");
                 }
-                if (single) single->unloading();
-                single.reset();
-                if (machine) machine->unloading();
-                machine.reset();
-                kzdatadc_mod::EndDatabaseLibrary();
+                closeWindow();
             }
         }
     }
@@ -927,11 +931,7 @@ TEST_F(TwoStations, AnAmountBeyondItsBoxOrColumnIsRefusedBeforeAnyWrite) {
                         if (inBox) EXPECT_EQ(view->active, "edtQTDE");
                         if (twoLevel) EXPECT_EQ(machine->level(), 1);
                     }
-                    if (single) single->unloading();
-                    single.reset();
-                    if (machine) machine->unloading();
-                    machine.reset();
-                    kzdatadc_mod::EndDatabaseLibrary();
+                    closeWindow();
                     exec("DELETE FROM cadtrn04 WHERE usr_cnpj = 'N'");
                     exec("UPDATE cadtrn04 SET usr_rsocial = 'PRIMEIRA', usr_qtde = 0 WHERE usr_cnpj = 'A'");
                 }
@@ -952,11 +952,7 @@ TEST_F(TwoStations, AnAmountBeyondItsBoxOrColumnIsRefusedBeforeAnyWrite) {
         EXPECT_PROGRAM_GOES_ON(confirm(twoLevel));
         EXPECT_TRUE(boxes().texts().isEmpty());
         EXPECT_EQ(storedName("A"), "NOVO NOME");
-        if (single) single->unloading();
-        single.reset();
-        if (machine) machine->unloading();
-        machine.reset();
-        kzdatadc_mod::EndDatabaseLibrary();
+        closeWindow();
 
         openWith(twoLevel);
         header(QStringLiteral("A"), QStringLiteral("OUTRO NOME"));
@@ -964,11 +960,7 @@ TEST_F(TwoStations, AnAmountBeyondItsBoxOrColumnIsRefusedBeforeAnyWrite) {
         EXPECT_PROGRAM_GOES_ON(confirm(twoLevel));
         EXPECT_EQ(boxes().texts(), QStringList({"Valor acima do limite do campo \"Quantidade\" (máximo 999,999.999)!"}));
         EXPECT_EQ(storedName("A"), "NOVO NOME");
-        if (single) single->unloading();
-        single.reset();
-        if (machine) machine->unloading();
-        machine.reset();
-        kzdatadc_mod::EndDatabaseLibrary();
+        closeWindow();
     }
     exec("UPDATE cadtrn04 SET usr_rsocial = 'PRIMEIRA', usr_qtde = 0 WHERE usr_cnpj = 'A'");
 }
