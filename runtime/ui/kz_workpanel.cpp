@@ -594,7 +594,9 @@ bool WorkPanel::eventFilter(QObject* watched, QEvent* event) {
 void WorkPanel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer);
-        if (m_closing) QMetaObject::invokeMethod(this, [this] { UnloadIfClosing(); }, Qt::QueuedConnection);
+        if (m_closing)
+            QMetaObject::invokeMethod(this, [this] { kz::runUnlessHeld(this, [this] { UnloadIfClosing(); }); },
+                                      Qt::QueuedConnection);
     }
     KzWindow::changeEvent(event);
 }
