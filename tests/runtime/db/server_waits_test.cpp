@@ -255,7 +255,7 @@ TEST_F(ServerWaits, AStatementStartedWhileAnotherWaitsIsRefusedAndDueWorkRunsAft
 
     QStringList seen;
     int16_t refused = 0;
-    QTimer::singleShot(100, [&] {
+    QTimer::singleShot(100, &window, [&] {
         refused = kz::trap([] {
             kz::Stmt s("TEST", cursorId("T"));
             s.declare(false, "SELECT 1");

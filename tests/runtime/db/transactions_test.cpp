@@ -123,9 +123,10 @@ TEST_F(Transactions, ARowHeldElsewhereGives103AfterTheTimeoutAndBothSidesKeepThe
     }
 }
 
-// Between the wait for a held row and its one repeat the windows paint and their timers run, but
-// a click the clerk queued meanwhile (another window's "Confirmar", which commits the connection's
-// work) runs only once the statement has returned to its caller: never in the caller's middle.
+// During the waits for a held row and between them the windows paint and their timers run, but a
+// click the clerk queued meanwhile (another window's "Confirmar", which commits the connection's
+// work) is held and runs only once the statement has returned to its caller: never in the
+// caller's middle.
 TEST_F(Transactions, AClickQueuedDuringTheWaitForAHeldRowRunsOnlyAfterTheStatement) {
     kztest::OtherStation holder;
     ASSERT_EQ(holder.run("BEGIN"), "");
