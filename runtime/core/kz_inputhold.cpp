@@ -157,8 +157,6 @@ public:
         watch();
     }
 
-    bool holding() const { return !m_holds.empty(); }
-
     void waitBegins() { ++m_waitDepth; }
     void waitEnds() { --m_waitDepth; }
 
@@ -299,8 +297,6 @@ void InputHold::release() {
     heldInput().end(m_id);
     m_id = 0;
 }
-
-bool inputHeld() { return heldInput().holding(); }
 
 EventWait::EventWait() { heldInput().waitBegins(); }
 

@@ -30,9 +30,6 @@ private:
     int m_id = 0;
 };
 
-// Whether input is held now.
-bool inputHeld();
-
 // Handles the events due now, holding the clerk's input to the windows that were there before a
 // hold began.
 void handlePendingEvents();

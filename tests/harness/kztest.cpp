@@ -15,6 +15,8 @@
 #include <cstring>
 #include <libpq-fe.h>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace kztest {
@@ -231,6 +233,19 @@ OtherStation::OtherStation() {
 }
 
 OtherStation::~OtherStation() { PQfinish(m_conn); }
+
+SilentServer::SilentServer() {
+    m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(m_dir.path() + "/.s.PGSQL.5432");
+    std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+    m_ok = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(m_fd, 8) == 0;
+}
+
+SilentServer::~SilentServer() {
+    if (m_fd >= 0) ::close(m_fd);
+}
 
 QString OtherStation::run(const QString& sql) {
     PGresult* r = PQexec(m_conn, sql.toUtf8().constData());

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <deque>
@@ -131,6 +132,23 @@ public:
 
 private:
     ::pg_conn* m_conn = nullptr;
+};
+
+// A folder where a "server" takes connections on its unix socket into its queue and never answers
+// them (named as PGHOST, the folder of the socket).
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    bool ok() const { return m_ok; }
+    QString folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    int m_fd = -1;
+    bool m_ok = false;
 };
 
 // ---- widgets -----------------------------------------------------------------------------------

@@ -17,13 +17,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <cstring>
 #include <functional>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using kztest::boxes;
 
@@ -65,28 +60,6 @@ QString cursorId(const char* base) {
     return QStringLiteral("%1_%2").arg(base).arg(++n);
 }
 
-// A unix socket folder where a "server" accepts connections and never answers.
-class SilentServer {
-public:
-    SilentServer() {
-        m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const QByteArray path = QFile::encodeName(m_dir.path() + "/.s.PGSQL.5432");
-        std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
-        m_ok = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(m_fd, 8) == 0;
-    }
-    ~SilentServer() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    bool ok() const { return m_ok; }
-    QString folder() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-    int m_fd = -1;
-    bool m_ok = false;
-};
 
 class PaintCounter : public QWidget {
 public:
@@ -172,7 +145,7 @@ TEST_F(ServerWaits, EveryWaitForTheServerKeepsTheWindowsAliveAndTheClerksClickFo
         int lasts;  // at least, in milliseconds
     };
     kztest::OtherStation holder;
-    SilentServer silent;
+    kztest::SilentServer silent;
     ASSERT_TRUE(silent.ok());
     const QByteArray host = qgetenv("PGHOST");
     const Case cases[] = {

@@ -122,6 +122,24 @@ protected:
     static QPushButton* button(RecordWindow* w, const char* name) {
         return qobject_cast<QPushButton*>(w->widget(QString::fromLatin1(name)));
     }
+    // The other window: a new row (8 OITO) typed, its Confirm not pressed yet.
+    static RecordWindow* openOtherWithANewRow(RecordDesc& other) {
+        other.hooks.afterWrite = [](RecordMachine&, bool written) {
+            if (written) events() << QStringLiteral("other window writes");
+        };
+        RecordWindow* b = open(other);
+        if (!b) return nullptr;
+        type(b, "edtCODE", "8");
+        type(b, "edtNAME", "OITO");
+        return b;
+    }
+    // Another station holds the municipality's row, and the window has a new row (9 NOVE) typed.
+    static void newRowWhileTheMunicipalityIsHeld(RecordWindow* a, kztest::OtherStation& station) {
+        ASSERT_EQ(station.run("BEGIN"), "");
+        ASSERT_EQ(station.run("SELECT 1 FROM admtrn01 FOR UPDATE"), "");
+        type(a, "edtCODE", "9");
+        type(a, "edtNAME", "NOVE");
+    }
     static std::string storedCodes() {
         return queryValue("SELECT coalesce(string_agg(cnae_cod || ' ' || cnae_nom, ',' ORDER BY cnae_cod), '') FROM cadtrn06")
             .toStdString();
@@ -147,15 +165,9 @@ TEST_F(StepAndOtherWindow, AStepThatFailsWritesNothingAndTheOtherWindowsConfirmR
         exec("DELETE FROM cadtrn06");
         exec(QStringLiteral("INSERT INTO cadtrn06 (prf_cod, cnae_cod, cnae_nom) VALUES ('%1', 7, 'SETE')").arg(kPrf));
 
-        // The other window: a new row typed, its Confirm not pressed yet.
         static RecordDesc other = codes(QStringLiteral("TSTEPB"));
-        other.hooks.afterWrite = [](RecordMachine&, bool written) {
-            if (written) events() << QStringLiteral("other window writes");
-        };
-        RecordWindow* b = open(other);
+        RecordWindow* b = openOtherWithANewRow(other);
         ASSERT_NE(b, nullptr);
-        type(b, "edtCODE", "8");
-        type(b, "edtNAME", "OITO");
 
         // The window whose step fails: its second write waits for the municipality's row, and the
         // clerk clicks the other window's "Confirmar" meanwhile.
@@ -238,10 +250,7 @@ TEST_F(StepAndOtherWindow, AWindowTheStepShowedTakesNoInputWhileTheStepWaitsForT
     RecordWindow* a = open(stepping);
     ASSERT_NE(a, nullptr);
     kztest::OtherStation station;
-    ASSERT_EQ(station.run("BEGIN"), "");
-    ASSERT_EQ(station.run("SELECT 1 FROM admtrn01 FOR UPDATE"), "");
-    type(a, "edtCODE", "9");
-    type(a, "edtNAME", "NOVE");
+    newRowWhileTheMunicipalityIsHeld(a, station);
     QTest::mouseClick(button(a, "Btn_enter1"), Qt::LeftButton);
     EXPECT_EQ(happened(), "step waits, step refused");
     kztest::settle(3);
@@ -257,13 +266,8 @@ TEST_F(StepAndOtherWindow, AWindowTheStepShowedTakesNoInputWhileTheStepWaitsForT
 TEST_F(StepAndOtherWindow, HeldInputWaitsForTheMessageTheFailedStepShowsAndThenRuns) {
     exec(QStringLiteral("INSERT INTO cadtrn06 (prf_cod, cnae_cod, cnae_nom) VALUES ('%1', 7, 'SETE')").arg(kPrf));
     static RecordDesc other = codes(QStringLiteral("TSTEPD"));
-    other.hooks.afterWrite = [](RecordMachine&, bool written) {
-        if (written) events() << QStringLiteral("other window writes");
-    };
-    RecordWindow* b = open(other);
+    RecordWindow* b = openOtherWithANewRow(other);
     ASSERT_NE(b, nullptr);
-    type(b, "edtCODE", "8");
-    type(b, "edtNAME", "OITO");
     static RecordDesc stepping = codes(QStringLiteral("TSTEPE"));
     stepping.hooks.afterWrite = [b](RecordMachine& m, bool written) {
         if (!written) return;
@@ -273,10 +277,7 @@ TEST_F(StepAndOtherWindow, HeldInputWaitsForTheMessageTheFailedStepShowsAndThenR
     RecordWindow* a = open(stepping);
     ASSERT_NE(a, nullptr);
     kztest::OtherStation station;
-    ASSERT_EQ(station.run("BEGIN"), "");
-    ASSERT_EQ(station.run("SELECT 1 FROM admtrn01 FOR UPDATE"), "");
-    type(a, "edtCODE", "9");
-    type(a, "edtNAME", "NOVE");
+    newRowWhileTheMunicipalityIsHeld(a, station);
 
     // The real box; the clerk reads it for a moment, then closes it.
     kz::seams::setMessageBox({});
