@@ -195,6 +195,8 @@ Counters& counters() { return g_counters; }
 
 void KZ_DB_SetWaitHooks(const WaitHooks& hooks) { g_waitHooks = hooks; }
 
+bool KZ_DB_WaitsForServer() { return st().exchanging; }
+
 int16_t KZ_DB_Init(int16_t& mode) {
     auto& s = st();
     s.initialised = true;

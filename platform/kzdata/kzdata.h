@@ -64,6 +64,8 @@ struct WaitHooks {
     void (*dueWork)(void (*work)()) = nullptr;
 };
 void KZ_DB_SetWaitHooks(const WaitHooks& hooks);
+// Whether an exchange waits for the server now, the program's events running between its slices.
+bool KZ_DB_WaitsForServer();
 
 int16_t KZ_DB_Init(int16_t& mode);
 void KZ_DB_End();

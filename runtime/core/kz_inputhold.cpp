@@ -3,13 +3,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPointer>
 #include <QThread>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <deque>
-#include <list>
 #include <list>
 #include <memory>
 #include <vector>
@@ -63,10 +62,11 @@ QWidget* windowOf(QObject* object) {
 
 int loopLevel() { return QThread::currentThread()->loopLevel(); }
 
-// Work held for a hold's end, and the event that hands on what the holds have let go.
-class WorkEvent : public QEvent {
+// The event that hands on what the holds that ended have let go, once the program is back at its
+// events.
+class HandOnEvent : public QEvent {
 public:
-    WorkEvent() : QEvent(type()) {}
+    HandOnEvent() : QEvent(type()) {}
     static QEvent::Type type() {
         static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
         return t;
@@ -206,7 +206,7 @@ protected:
     }
 
     void customEvent(QEvent* event) override {
-        if (event->type() != WorkEvent::type()) return;
+        if (event->type() != HandOnEvent::type()) return;
         m_handOnPosted = false;
         handOn();
     }
@@ -231,7 +231,7 @@ private:
     void handOnLater() {
         if (m_handOnPosted) return;
         m_handOnPosted = true;
-        QCoreApplication::postEvent(this, new WorkEvent);
+        QCoreApplication::postEvent(this, new HandOnEvent);
     }
 
     // Runs what the holds held, in its order. Input whose window a message box blocks waits for the

@@ -1,5 +1,6 @@
 #include "tests/harness/kztest.h"
 
+#include "platform/kzdata/kzdata.h"
 #include "runtime/db/kz_migrate.h"
 
 #include <QComboBox>
@@ -352,7 +353,15 @@ bool makeFileOfSize(const QString& path, const QByteArray& start, qint64 bytes, 
 }
 
 void whenIdle(std::function<void()> fn, int delayMs) {
-    QTimer::singleShot(delayMs, qApp, [fn = std::move(fn)] { fn(); });
+    QTimer::singleShot(delayMs, qApp, [fn = std::move(fn)]() mutable { asTheClerk(std::move(fn)); });
+}
+
+void asTheClerk(std::function<void()> fn) {
+    if (kzdata::KZ_DB_WaitsForServer()) {
+        QTimer::singleShot(5, qApp, [fn = std::move(fn)]() mutable { asTheClerk(std::move(fn)); });
+        return;
+    }
+    fn();
 }
 
 }  // namespace kztest

@@ -173,6 +173,9 @@ void settle(int rounds = 3);
 // Runs fn as soon as the event loop is running again (inside a modal wait), e.g. to close or
 // drive a modal window that the code under test opens.
 void whenIdle(std::function<void()> fn, int delayMs = 0);
+// Runs fn as the clerk's own action: now, or, while a statement waits for the server (the events
+// run meanwhile, the clerk's input held), once it has its answer.
+void asTheClerk(std::function<void()> fn);
 
 // Resets every seam to its scripted state; the test main calls it before each test.
 void resetSeams();
