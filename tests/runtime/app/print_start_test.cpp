@@ -88,6 +88,7 @@ TEST_F(PrintStart, APrintProgramStartedAfterAnUncommittedUpdateFindsTheRowUnlock
     ASSERT_TRUE(QFileInfo(child).isExecutable()) << child.toStdString();
     QFile::remove(child + ".INI");
     ASSERT_TRUE(kzplat::writeIniString(child + ".INI", "Database", "LockTimeoutSeconds", "0.2"));
+    kztest::nameDatabaseIn(child + ".INI");
     const auto childSaid = [] {
         QFile out("lock_child.out");
         return out.open(QIODevice::ReadOnly) ? QString::fromUtf8(out.readAll()) : QString("<nothing>");
