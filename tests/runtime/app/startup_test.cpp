@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <functional>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using kztest::boxes;
@@ -260,6 +262,46 @@ TEST(IniFiles, AFileThatIsNotARegularFileOfAtMostOneMegabyteIsNeitherReadNorWrit
     EXPECT_EQ(kzplat::readIniString(file, "Printer", "Name", "none"), "none");
     EXPECT_TRUE(kzplat::writeIniString(file, "Printer", "Copies", "2"));
     EXPECT_EQ(kzplat::readIniString(file, "Printer", "Copies", "1"), "2");
+}
+
+// A settings file that is there but could not be read (here: one its reader may write and not
+// read) is never written over: the write writes nothing and says it failed, and every key stays.
+// The reader runs as a process of its own under an unprivileged user when the test runs as root,
+// whom no file mode keeps from reading.
+TEST(IniFiles, AFileThatCouldNotBeReadIsNeverWrittenOver) {
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath("KZPRN.INI");
+    const QByteArray body = "[Printer]\nName=pdf:/tmp/out.pdf\nPaperSize=9\nOrientation=2\nCopies=3\n";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body);
+    }
+    constexpr uid_t Nobody = 65534;
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(tmp.path()).constData(), Nobody, Nobody), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), Nobody, Nobody), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), S_IWUSR), 0);
+    enum Outcome { Refused = 10, Written, ReadAnyway, NoUser };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (::setgroups(0, nullptr) != 0 || ::setresgid(Nobody, Nobody, Nobody) != 0 ||
+                     ::setresuid(Nobody, Nobody, Nobody) != 0))
+            ::_exit(NoUser);
+        if (kzplat::readIniString(file, "Printer", "Name", "none") != QLatin1String("none")) ::_exit(ReadAnyway);
+        ::_exit(kzplat::writeIniString(file, "Printer", "Copies", "1") ? Written : Refused);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), Refused);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), S_IRUSR | S_IWUSR), 0);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QString::fromUtf8(body));
 }
 
 TEST(CallObjectByName, KnownNamesRunUnknownNamesAreReported) {
