@@ -31,6 +31,17 @@ protected:
     }
 };
 
+// A password file (the owner's alone, as libpq wants it) in folder that gives every role a wrong
+// password. Returns its path.
+QString wrongPasswordFile(const QTemporaryDir& folder) {
+    QFile file(folder.filePath("wrong.pgpass"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("*:*:*:*:not-the-password\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return file.fileName();
+}
+
 // A fresh cursor id per use, so each test declares its own statements.
 QString cursorId(const char* base) {
     static int n = 0;
@@ -285,11 +296,7 @@ TEST_F(Database, TheIniNamesTheConnectionAndTheEnvironmentGivesOnlyWhatItLeavesO
     const QString passfile = qEnvironmentVariable("PGPASSFILE");
     ASSERT_FALSE(host.isEmpty() || user.isEmpty() || passfile.isEmpty()) << "run under the test command's cluster";
     QTemporaryDir dir;
-    QFile wrong(dir.filePath("wrong.pgpass"));
-    ASSERT_TRUE(wrong.open(QIODevice::WriteOnly));
-    wrong.write("*:*:*:*:not-the-password\n");
-    wrong.close();
-    wrong.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QString wrongPassword = wrongPasswordFile(dir);
     const QString named = QStringLiteral("host='%1' dbname=%2 user=%3 passfile='%4'").arg(host, db, user, passfile);
     const QString withoutDatabase = QStringLiteral("host='%1' user=%2 passfile='%3'").arg(host, user, passfile);
     const QString ini = kz_stdfu_mod::ProgramIniFile();
@@ -299,7 +306,6 @@ TEST_F(Database, TheIniNamesTheConnectionAndTheEnvironmentGivesOnlyWhatItLeavesO
         std::optional<QString> connInfo;                           // nothing: the INI has no ConnInfo
         QString reached;  // "database role" it works on, or what its refusal says
     };
-    const QString wrongPassword = wrong.fileName();
     const Case cases[] = {
         {"another database", {{"PGDATABASE", "postgres"}}, named, db + " " + user},
         {"another server", {{"PGHOST", "/nonexistent-socket-dir"}}, named, db + " " + user},
@@ -347,11 +353,7 @@ TEST_F(Database, TheIniNamesTheConnectionAndTheEnvironmentGivesOnlyWhatItLeavesO
 // socket folder.
 TEST_F(Database, ALocalConnectionWithoutThePasswordIsRefused) {
     QTemporaryDir dir;
-    QFile wrong(dir.filePath("wrong.pgpass"));
-    ASSERT_TRUE(wrong.open(QIODevice::WriteOnly));
-    wrong.write("*:*:*:*:not-the-password\n");
-    wrong.close();
-    wrong.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QString wrongPassword = wrongPasswordFile(dir);
     const QString passfile = qEnvironmentVariable("PGPASSFILE");
     const QString db = kztest::freshDatabase();
     struct Case {
@@ -361,7 +363,7 @@ TEST_F(Database, ALocalConnectionWithoutThePasswordIsRefused) {
     };
     const Case cases[] = {
         {"no password", QStringLiteral("dbname=%1 passfile=%2").arg(db, dir.filePath("none.pgpass")), false},
-        {"wrong password", QStringLiteral("dbname=%1 passfile=%2").arg(db, wrong.fileName()), false},
+        {"wrong password", QStringLiteral("dbname=%1 passfile=%2").arg(db, wrongPassword), false},
         {"no password, to the server's own database", QStringLiteral("dbname=postgres passfile=/dev/null"), false},
         {"the harness's password file", QStringLiteral("dbname=%1").arg(db), true},
     };
