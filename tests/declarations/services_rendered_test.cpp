@@ -11,11 +11,8 @@
 #include "tests/harness/lists.h"
 #include "tests/harness/panels.h"
 
-#include "platform/ini/ini_file.h"
-#include "runtime/core/kz_stdfu_mod.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -385,10 +382,9 @@ protected:
     static void SetUpTestSuite() {
         kztest::freshDatabase();
         // A short lock timeout keeps the wait for the held row short.
-        QFile::remove(kz_stdfu_mod::ProgramIniFile());
-        kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "LockTimeoutSeconds", "0.3");
+        kzcsgral_MOD::SetLockTimeoutMs(300);
     }
-    static void TearDownTestSuite() { QFile::remove(kz_stdfu_mod::ProgramIniFile()); }
+    static void TearDownTestSuite() { kzcsgral_MOD::SetLockTimeoutMs(std::nullopt); }
 };
 
 TEST_F(HeldDeclaration, AFailedDeleteLeavesTheFormsCompetence) {
