@@ -1,6 +1,7 @@
 // Holds TDECTRN07.
 #include "invoices/invoice_window.h"
 
+#include "declarations/item_formulas.h"
 #include "declarations/rule_procedures.h"
 #include "invoices/invoice_lookups.h"
 #include "invoices/print_handoff.h"
@@ -119,8 +120,10 @@ Money itemValue(const RecordMachine& m, int i) {
     return limited(unit * quantity);
 }
 
+// Rounded to the cent: what the item shows, what its payment document charges and what the ISS
+// adds up.
 Money taxOf(const RecordMachine& m, int i) {
-    return TDECTRN07::ItemTax(m.money(QString("nf_val%1").arg(i)), m.money(QString("nf_aliq%1").arg(i)));
+    return itemdecl::itemTax(m.money(QString("nf_val%1").arg(i)), m.money(QString("nf_aliq%1").arg(i)));
 }
 
 void withheldTax(RecordMachine& m) {
@@ -624,19 +627,6 @@ RecordDesc makeDesc() {
 }
 
 }  // namespace
-
-Money TDECTRN07::ItemTax(const Money& value, const Money& rate) {
-    // The product as money: ten-thousandths of ten-thousandths rounded to ten-thousandths, a half
-    // to the even neighbour.
-    const __int128 product = static_cast<__int128>(value.raw()) * rate.raw();
-    __int128 q = product / Money::Scale, r = product % Money::Scale;
-    if (r < 0) {
-        r = -r;
-    }
-    if (r * 2 > Money::Scale || (r * 2 == Money::Scale && (q % 2) != 0)) q += product < 0 ? -1 : 1;
-    const Money asMoney = Money::fromRaw(static_cast<int64_t>(q));
-    return Money::fromDouble(asMoney.toDouble() / 100).value_or(Money());
-}
 
 const RecordDesc& TDECTRN07::Desc() {
     static const RecordDesc desc = makeDesc();

@@ -35,6 +35,27 @@ const QString kIssuer = QStringLiteral("63.004.119/0001-52");
 const QString kCpfIssuer = QStringLiteral("529.982.247-25");
 const QString kTaker = QStringLiteral("11.222.333/0001-81");
 
+// The print flow's working folder (where the value store lies) and the value store's keys, for as
+// long as a test lets the flow print; and the municipality's payment-document settings.
+class PrintingFolder {
+public:
+    PrintingFolder() : m_saved(QDir::currentPath()) {
+        EXPECT_TRUE(QDir::setCurrent(m_work.path()));
+        KZCryptS::SetKeys("00112233445566778899aabbccddeeff", "FFEEDDCCBBAA99887766554433221100");
+        exec("UPDATE admtrn01 SET prf_convenio = '0123', prf_idbarra = 45, prf_ddv = 20, prf_guia = 122, prf_txe = 0");
+    }
+    ~PrintingFolder() {
+        KZCryptS::ClearKeys();
+        QDir::setCurrent(m_saved);
+    }
+    PrintingFolder(const PrintingFolder&) = delete;
+    PrintingFolder& operator=(const PrintingFolder&) = delete;
+
+private:
+    QTemporaryDir m_work;
+    QString m_saved;
+};
+
 class InvoiceWindow : public kztest::DbTest {
 public:
     void SetUp() override {
@@ -88,6 +109,8 @@ public:
     }
 
     kz::RecordWindow* open(const QString& usr = kIssuer, int ctr = 501, const QString& access = "ADM", int month = 4) {
+        // The window linked in: its description's object brings its registration by name.
+        EXPECT_EQ(TDECTRN07::Desc().objectName, "TDECTRN07");
         // By name, as the main menu and the competence panel open it.
         menutargets::Call<menutargets::InvoiceWindow>(QStringLiteral("TDECTRN07"), kPrf, usr, int16_t(2026), int16_t(month),
                                                       int32_t(ctr), access);
@@ -468,19 +491,7 @@ TEST_F(InvoiceWindow, NoInvoiceIsWrittenOnControlNumberZero) {
 // another window is the active one, so no focus event of the invoice window reads its row again
 // meanwhile.
 TEST_F(InvoiceWindow, AfterThePrintProgramTheWindowKnowsTheInvoiceIsPrinted) {
-    // The hand-off's value store: a working folder and the keys.
-    QTemporaryDir work;
-    const QString saved = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(work.path()));
-    KZCryptS::SetKeys("00112233445566778899aabbccddeeff", "FFEEDDCCBBAA99887766554433221100");
-    struct Restore {
-        QString folder;
-        ~Restore() {
-            KZCryptS::ClearKeys();
-            QDir::setCurrent(folder);
-        }
-    } restore{saved};
-    exec("UPDATE admtrn01 SET prf_convenio = '0123', prf_idbarra = 45, prf_ddv = 20, prf_guia = 122, prf_txe = 0");
+    const PrintingFolder printing;
     QWidget elsewhere;
     elsewhere.setObjectName("ELSEWHERE");
     kztest::programs().onStart = [&](const kztest::StartedProgram&) {
@@ -585,21 +596,67 @@ TEST_F(InvoiceWindow, AComputedAmountIsStoredAsShownOrRefusedNamingItsBox) {
     }
 }
 
-TEST(InvoiceItemTax, ValueTimesRateOverAHundredToTheTenThousandth) {
-    struct Case {
-        const char *value, *rate, *tax;
+// Each item's tax is rounded to the cent once, from the exact product of its value and rate, a
+// half away from zero: the item shows it, its payment document charges it (and its bar code
+// carries it), and the ISS shown and stored is the sum of the items as shown.
+TEST_F(InvoiceWindow, TheItemsTaxesAddUpToTheIssShownStoredAndCharged) {
+    const PrintingFolder printing;
+    struct Item {
+        const char *rate, *quantity, *unitPrice;
     };
-    const Case cases[] = {{"30", "5", "1.5"},
-                          {"233.31", "2", "4.6662"},
-                          {"0.33", "3.3", "0.0109"},  // 1.089 / 100, to the ten-thousandth
-                          {"12345.67", "2.7", "333.3331"},
-                          {"9999999999.99", "100", "9999999999.99"},
-                          {"-30", "5", "-1.5"},
-                          {"0", "5", "0"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(TDECTRN07::ItemTax(*kz::Money::fromText(c.value), *kz::Money::fromText(c.rate)),
-                  *kz::Money::fromText(c.tax))
-            << c.value << " x " << c.rate;
+    struct Case {
+        const char* what;
+        Item items[2];
+        QString taxes;  // shown: item 1|item 2|Vr.ISSQN|Vr.ISSQN Recolher
+        QString charged;  // the payment documents
+    };
+    const Case cases[] = {
+        {"two half cents: 3,000.50 and 800.50 at 3 %", {{"3.0", "2", "1500.25"}, {"3.0", "1", "800.50"}},
+         "90.02|24.02|114.04|114.04", "90.02,24.02"},
+        {"half a cent each on two items", {{"2.5", "1", "0.20"}, {"2.5", "1", "0.20"}}, "0.01|0.01|0.02|0.02", "0.01,0.01"},
+        {"a hair under half a cent: 0.26499", {{"3.3", "1", "8.03"}, {"2.0", "0", "0"}}, "0.26|0.00|0.26|0.26", "0.26"},
+        {"a hair over half a cent: 0.06501", {{"3.3", "1", "1.97"}, {"2.0", "0", "0"}}, "0.07|0.00|0.07|0.07", "0.07"},
+        {"an even cent", {{"5.0", "3", "10"}, {"2.0", "7", "33.33"}}, "1.50|4.67|6.17|6.17", "1.50,4.67"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM dectrn07; DELETE FROM rectrn01");
+        addInvoice(kIssuer, 2026, 4, 501, 9001);
+        ASSERT_TRUE(open());
+        typeAndTab("edtKZA451", "30");
+        typeAndTab("edtKZA452", kTaker);
+        for (int i = 0; i < 2; ++i) {
+            const int n = i;
+            typeAndTab(QString("edtKZA%1").arg(482 + n).toLatin1().constData(), c.items[i].rate);
+            typeAndTab(QString("edtKZA%1").arg(485 + n).toLatin1().constData(), c.items[i].quantity);
+            typeAndTab(QString("edtKZA%1").arg(488 + n).toLatin1().constData(), c.items[i].unitPrice);
+            if (i == 0) {
+                kztest::focus(field("edtKZA497"));
+                typeAndTab("edtKZA497", "3550");
+            }
+        }
+        kztest::boxes().clear();
+        kztest::boxes().answerWith([](const kz::MessageBoxRequest& r) {
+            return r.text.startsWith("A Impressora") ? kz::mb::Yes : kz::mb::Ok;
+        });
+        confirm();
+        kztest::closePreviews();
+        ASSERT_TRUE(texts().value(0).startsWith("***ATENÇÃO***")) << texts().join("|").toStdString();
+
+        QStringList shown;
+        for (const char* box : {"edtKZA494", "edtKZA495", "edtKZA508", "edtKZA512"}) shown << field(box)->text();
+        EXPECT_EQ(shown.join("|"), c.taxes);
+        EXPECT_EQ(stored("nf_iss || '|' || nf_issret"), shown[2] + "|0.00");
+        // Each document charges its item's tax, in its row and in its bar code's amount.
+        EXPECT_EQ(queryValue("SELECT coalesce(string_agg(rec_vlr::text, ',' ORDER BY rec_doc), '') FROM rectrn01"), c.charged);
+        EXPECT_EQ(queryValue("SELECT coalesce(string_agg((substr(rec_ref, 5, 11)::bigint / 100.0)::numeric(12,2)::text, ',' "
+                             "ORDER BY rec_doc), '') FROM rectrn01"),
+                  c.charged);
+        EXPECT_EQ(queryValue("SELECT coalesce(sum(rec_vlr), 0) FROM rectrn01"), stored("nf_iss"));
+        kz::RecordWindow::loadedWindow("TDECTRN07")->unload();
+        kztest::settle(2);
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
 }
 
 }  // namespace
