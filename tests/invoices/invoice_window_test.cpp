@@ -346,12 +346,15 @@ TEST_F(InvoiceWindow, TheTakerSearchFillsTheTakerAndReportHandsOffAndCloses) {
     kztest::pressKey(field("edtKZA452"), Qt::Key_Tab);  // the chosen code is checked as the field is left
     EXPECT_EQ(field("edtKZA454")->text(), "MADEIREIRA D'OESTE LTDA");
     searchtargets::TextSearch::remove(QStringLiteral("WCADWKP11"));
+    kztest::focus(field("edtKZA497"));
+    typeAndTab("edtKZA497", "3550");  // the first item is served elsewhere
 
     kztest::boxes().clear();
     noPrinterReady();
     kztest::click(control<QPushButton>("Btn_report1"));
     EXPECT_TRUE(texts().value(0).startsWith("***ATENÇÃO***"));
     EXPECT_EQ(kz::RecordWindow::loadedWindow("TDECTRN07"), nullptr);  // closed, whatever was answered
+    EXPECT_EQ(stored("nf_dia || '|' || nf_cnpj"), "10|" + kTaker);    // stored before the print flow
 }
 
 // A taker code that is no valid CNPJ/CPF opens the taxpayer search. Closed without a choice, the
@@ -591,6 +594,134 @@ TEST_F(InvoiceWindow, AComputedAmountIsStoredAsShownOrRefusedNamingItsBox) {
         }
         EXPECT_EQ(stored("nf_val1 || '|' || nf_val2 || '|' || nf_val || '|' || nf_iss || '|' || nf_dia"), c.stored);
         kz::RecordWindow::loadedWindow("TDECTRN07")->unload();
+        kztest::settle(2);
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
+}
+
+// "Relatório" prints and charges the invoice as stored: what the window holds and the row does
+// not is first checked and stored as "Confirmar" does, then the print program (which prints the
+// stored row) and the payment documents get the same values; a refusal prints, marks and makes
+// nothing and leaves the window open. The demo's road: a unit price typed over the stored one.
+TEST_F(InvoiceWindow, ReportPrintsAndChargesTheStoredInvoice) {
+    const PrintingFolder printing;
+    const QString placeRule = QStringLiteral("ITEM (1) - Obrigatório informar o local da prestação de serviços!");
+    // The invoice as a clerk leaves it with "Confirmar" when the printer is not ready: item 1 is
+    // 1 x 2,200.00 at 5.0 % (110.00), stored, not printed; the window is opened on it again.
+    const auto storeAndReopen = [this] {
+        ASSERT_TRUE(open());
+        typeAndTab("edtKZA451", "30");
+        typeAndTab("edtKZA452", kTaker);
+        typeAndTab("edtKZA485", "1");
+        typeAndTab("edtKZA488", "2200");
+        kztest::focus(field("edtKZA497"));
+        typeAndTab("edtKZA497", "3550");
+        noPrinterReady();
+        confirm();
+        ASSERT_EQ(stored("nf_vun1 || '|' || nf_iss || '|' || nf_imp"), "2200.00|110.00|NAO");
+        kz::RecordWindow::loadedWindow("TDECTRN07")->unload();
+        kztest::settle(2);
+        kzdatadc_mod::EndDatabaseLibrary();
+        ASSERT_TRUE(open());
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;  // ends with the window open, typed into as the case says
+        QString printed;                // what the print program found stored: nf_vun1|nf_iss ("": not started)
+        QString charged;                // the payment documents' amounts
+        QStringList refusal;            // the refusal told ("": none)
+        QString storedAfter;            // nf_vun1|nf_iss|nf_imp
+        bool written;                   // the row written by the button
+    };
+    const Case cases[] = {
+        {"a new invoice filled in and not confirmed",
+         [this] {
+             ASSERT_TRUE(open());
+             typeAndTab("edtKZA451", "30");
+             typeAndTab("edtKZA452", kTaker);
+             typeAndTab("edtKZA485", "1");
+             typeAndTab("edtKZA488", "1500.25");
+             kztest::focus(field("edtKZA497"));
+             typeAndTab("edtKZA497", "3550");
+         },
+         "1500.25|75.01", "75.01", {}, "1500.25|75.01|NAO", true},
+        {"a unit price typed over the stored one, then Tab",
+         [&] {
+             storeAndReopen();
+             typeAndTab("edtKZA488", "1500.25");
+         },
+         "1500.25|75.01", "75.01", {}, "1500.25|75.01|NAO", true},
+        {"a unit price typed over and the button clicked at once",
+         [&] {
+             storeAndReopen();
+             kztest::focus(field("edtKZA488"));
+             kztest::typeInto(field("edtKZA488"), "1500.25");
+         },
+         "1500.25|75.01", "75.01", {}, "1500.25|75.01|NAO", true},
+        {"nothing changed", [&] { storeAndReopen(); }, "2200.00|110.00", "110.00", {}, "2200.00|110.00|NAO", false},
+        {"an ISS stored as the sum of the taxes' ten-thousandths (150.005 + 16.005)",
+         [this] {
+             ASSERT_TRUE(open());
+             typeAndTab("edtKZA451", "30");
+             typeAndTab("edtKZA452", kTaker);
+             typeAndTab("edtKZA485", "2");
+             typeAndTab("edtKZA488", "1500.05");
+             kztest::focus(field("edtKZA497"));
+             typeAndTab("edtKZA497", "3550");
+             typeAndTab("edtKZA486", "1");
+             typeAndTab("edtKZA489", "800.25");
+             noPrinterReady();
+             confirm();
+             kz::RecordWindow::loadedWindow("TDECTRN07")->unload();
+             kztest::settle(2);
+             kzdatadc_mod::EndDatabaseLibrary();
+             exec("UPDATE dectrn07 SET nf_iss = 166.01 WHERE nf_ctr = 501");
+             ASSERT_TRUE(open());
+         },
+         "1500.05|166.02", "150.01,16.01", {}, "1500.05|166.02|NAO", true},
+        {"a change the Confirm refuses",
+         [&] {
+             storeAndReopen();
+             typeAndTab("edtKZA488", "1500.25");
+             kztest::focus(field("edtKZA497"));
+             typeAndTab("edtKZA497", "0");
+         },
+         "", "", {placeRule}, "2200.00|110.00|NAO", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM dectrn07; DELETE FROM rectrn01");
+        addInvoice(kIssuer, 2026, 4, 501, 9001);
+        c.prepare();
+        ASSERT_TRUE(kz::RecordWindow::loadedWindow("TDECTRN07"));
+        const QString version = queryValue("SELECT xmin FROM dectrn07 WHERE nf_ctr = 501");
+        kztest::programs().started.clear();
+        QString printed;
+        kztest::programs().onStart = [&](const kztest::StartedProgram&) {
+            printed = queryValue("SELECT nf_vun1 || '|' || nf_iss FROM dectrn07 WHERE nf_ctr = 501");
+        };
+        kztest::boxes().clear();
+        kztest::boxes().answerWith([](const kz::MessageBoxRequest& r) {
+            return r.text.startsWith("A Impressora") ? kz::mb::Yes : kz::mb::Ok;
+        });
+        kztest::click(control<QPushButton>("Btn_report1"));
+        kztest::closePreviews();
+
+        EXPECT_EQ(printed, c.printed) << texts().join("|").toStdString();
+        EXPECT_EQ(queryValue("SELECT coalesce(string_agg(rec_vlr::text, ',' ORDER BY rec_doc), '') FROM rectrn01"), c.charged);
+        EXPECT_EQ(stored("nf_vun1 || '|' || nf_iss || '|' || nf_imp"), c.storedAfter);
+        EXPECT_EQ(queryValue("SELECT xmin FROM dectrn07 WHERE nf_ctr = 501") != version, c.written);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(texts().value(0).startsWith("***ATENÇÃO***")) << texts().join("|").toStdString();
+            EXPECT_EQ(kz::RecordWindow::loadedWindow("TDECTRN07"), nullptr);
+        } else {
+            // Told why, nothing asked of the print flow, and the window stays on what was typed.
+            EXPECT_EQ(QStringList(texts()).filter("ITEM (1)"), c.refusal) << texts().join("|").toStdString();
+            EXPECT_TRUE(QStringList(texts()).filter("ATENÇÃO").isEmpty()) << texts().join("|").toStdString();
+            ASSERT_TRUE(kz::RecordWindow::loadedWindow("TDECTRN07"));
+            EXPECT_EQ(field("edtKZA488")->text(), "1,500.25");
+        }
+        if (auto* w = kz::RecordWindow::loadedWindow("TDECTRN07")) w->unload();
         kztest::settle(2);
         kzdatadc_mod::EndDatabaseLibrary();
     }
