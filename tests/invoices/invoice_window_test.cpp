@@ -90,6 +90,12 @@ public:
             return r.text.startsWith("A Impressora") ? kz::mb::No : kz::mb::Ok;
         });
     }
+    // The printer is ready: the print flow prints and makes the payment documents.
+    static void printerReady() {
+        kztest::boxes().answerWith([](const kz::MessageBoxRequest& r) {
+            return r.text.startsWith("A Impressora") ? kz::mb::Yes : kz::mb::Ok;
+        });
+    }
     void TearDown() override {
         if (auto* w = kz::RecordWindow::loadedWindow("TDECTRN07")) w->unload();
         kztest::settle(3);
@@ -126,6 +132,25 @@ public:
         kztest::focus(f);
         kztest::typeInto(f, text);
         kztest::pressKey(f, Qt::Key_Tab);
+    }
+    // The opened invoice's day and taker typed in, the city of the first item (served
+    // elsewhere), then each item's rate (when given), quantity and unit price.
+    struct TypedItem {
+        const char* quantity;
+        const char* unitPrice;
+        const char* rate = nullptr;
+    };
+    void fillIn(const std::vector<TypedItem>& items = {}) {
+        typeAndTab("edtKZA451", "30");
+        typeAndTab("edtKZA452", kTaker);
+        kztest::focus(field("edtKZA497"));
+        typeAndTab("edtKZA497", "3550");
+        for (int i = 0; i < int(items.size()); ++i) {
+            const auto box = [i](int first) { return QByteArray("edtKZA") + QByteArray::number(first + i); };
+            if (items[i].rate) typeAndTab(box(482).constData(), items[i].rate);
+            typeAndTab(box(485).constData(), items[i].quantity);
+            typeAndTab(box(488).constData(), items[i].unitPrice);
+        }
     }
     // Enter presses "Confirmar" from the field being edited.
     void confirm() { kztest::pressKey(QApplication::focusWidget(), Qt::Key_Return); }
@@ -511,12 +536,7 @@ TEST_F(InvoiceWindow, AfterThePrintProgramTheWindowKnowsTheInvoiceIsPrinted) {
         return r.text.startsWith("A Impressora") ? kz::mb::Yes : kz::mb::Ok;
     });
     ASSERT_TRUE(open());
-    typeAndTab("edtKZA451", "30");
-    typeAndTab("edtKZA452", kTaker);
-    typeAndTab("edtKZA485", "3");
-    typeAndTab("edtKZA488", "10");
-    kztest::focus(field("edtKZA497"));
-    typeAndTab("edtKZA497", "3550");
+    fillIn({{"3", "10"}});
     confirm();
     kztest::closePreviews();
     ASSERT_EQ(kztest::programs().started.size(), 1u) << texts().join("|").toStdString();
@@ -574,10 +594,7 @@ TEST_F(InvoiceWindow, AComputedAmountIsStoredAsShownOrRefusedNamingItsBox) {
         exec("DELETE FROM dectrn07");
         addInvoice(kIssuer, 2026, 4, 501, 9001);
         ASSERT_TRUE(open());
-        typeAndTab("edtKZA451", "30");
-        typeAndTab("edtKZA452", kTaker);
-        kztest::focus(field("edtKZA497"));
-        typeAndTab("edtKZA497", "3550");
+        fillIn();
         for (const Typed& t : c.typed) typeAndTab(t.box, t.text);
         kztest::boxes().clear();
         noPrinterReady();
@@ -610,12 +627,7 @@ TEST_F(InvoiceWindow, ReportPrintsAndChargesTheStoredInvoice) {
     // 1 x 2,200.00 at 5.0 % (110.00), stored, not printed; the window is opened on it again.
     const auto storeAndReopen = [this] {
         ASSERT_TRUE(open());
-        typeAndTab("edtKZA451", "30");
-        typeAndTab("edtKZA452", kTaker);
-        typeAndTab("edtKZA485", "1");
-        typeAndTab("edtKZA488", "2200");
-        kztest::focus(field("edtKZA497"));
-        typeAndTab("edtKZA497", "3550");
+        fillIn({{"1", "2200"}});
         noPrinterReady();
         confirm();
         ASSERT_EQ(stored("nf_vun1 || '|' || nf_iss || '|' || nf_imp"), "2200.00|110.00|NAO");
@@ -637,12 +649,7 @@ TEST_F(InvoiceWindow, ReportPrintsAndChargesTheStoredInvoice) {
         {"a new invoice filled in and not confirmed",
          [this] {
              ASSERT_TRUE(open());
-             typeAndTab("edtKZA451", "30");
-             typeAndTab("edtKZA452", kTaker);
-             typeAndTab("edtKZA485", "1");
-             typeAndTab("edtKZA488", "1500.25");
-             kztest::focus(field("edtKZA497"));
-             typeAndTab("edtKZA497", "3550");
+             fillIn({{"1", "1500.25"}});
          },
          "1500.25|75.01", "75.01", {}, "1500.25|75.01|NAO", true},
         {"a unit price typed over the stored one, then Tab",
@@ -662,14 +669,7 @@ TEST_F(InvoiceWindow, ReportPrintsAndChargesTheStoredInvoice) {
         {"an ISS stored as the sum of the taxes' ten-thousandths (150.005 + 16.005)",
          [this] {
              ASSERT_TRUE(open());
-             typeAndTab("edtKZA451", "30");
-             typeAndTab("edtKZA452", kTaker);
-             typeAndTab("edtKZA485", "2");
-             typeAndTab("edtKZA488", "1500.05");
-             kztest::focus(field("edtKZA497"));
-             typeAndTab("edtKZA497", "3550");
-             typeAndTab("edtKZA486", "1");
-             typeAndTab("edtKZA489", "800.25");
+             fillIn({{"2", "1500.05"}, {"1", "800.25"}});
              noPrinterReady();
              confirm();
              kz::RecordWindow::loadedWindow("TDECTRN07")->unload();
@@ -701,9 +701,7 @@ TEST_F(InvoiceWindow, ReportPrintsAndChargesTheStoredInvoice) {
             printed = queryValue("SELECT nf_vun1 || '|' || nf_iss FROM dectrn07 WHERE nf_ctr = 501");
         };
         kztest::boxes().clear();
-        kztest::boxes().answerWith([](const kz::MessageBoxRequest& r) {
-            return r.text.startsWith("A Impressora") ? kz::mb::Yes : kz::mb::Ok;
-        });
+        printerReady();
         kztest::click(control<QPushButton>("Btn_report1"));
         kztest::closePreviews();
 
@@ -732,44 +730,28 @@ TEST_F(InvoiceWindow, ReportPrintsAndChargesTheStoredInvoice) {
 // carries it), and the ISS shown and stored is the sum of the items as shown.
 TEST_F(InvoiceWindow, TheItemsTaxesAddUpToTheIssShownStoredAndCharged) {
     const PrintingFolder printing;
-    struct Item {
-        const char *rate, *quantity, *unitPrice;
-    };
     struct Case {
         const char* what;
-        Item items[2];
-        QString taxes;  // shown: item 1|item 2|Vr.ISSQN|Vr.ISSQN Recolher
+        std::vector<TypedItem> items;  // quantity, unit price, rate
+        QString taxes;    // shown: item 1|item 2|Vr.ISSQN|Vr.ISSQN Recolher
         QString charged;  // the payment documents
     };
     const Case cases[] = {
-        {"two half cents: 3,000.50 and 800.50 at 3 %", {{"3.0", "2", "1500.25"}, {"3.0", "1", "800.50"}},
+        {"two half cents: 3,000.50 and 800.50 at 3 %", {{"2", "1500.25", "3.0"}, {"1", "800.50", "3.0"}},
          "90.02|24.02|114.04|114.04", "90.02,24.02"},
-        {"half a cent each on two items", {{"2.5", "1", "0.20"}, {"2.5", "1", "0.20"}}, "0.01|0.01|0.02|0.02", "0.01,0.01"},
-        {"a hair under half a cent: 0.26499", {{"3.3", "1", "8.03"}, {"2.0", "0", "0"}}, "0.26|0.00|0.26|0.26", "0.26"},
-        {"a hair over half a cent: 0.06501", {{"3.3", "1", "1.97"}, {"2.0", "0", "0"}}, "0.07|0.00|0.07|0.07", "0.07"},
-        {"an even cent", {{"5.0", "3", "10"}, {"2.0", "7", "33.33"}}, "1.50|4.67|6.17|6.17", "1.50,4.67"},
+        {"half a cent each on two items", {{"1", "0.20", "2.5"}, {"1", "0.20", "2.5"}}, "0.01|0.01|0.02|0.02", "0.01,0.01"},
+        {"a hair under half a cent: 0.26499", {{"1", "8.03", "3.3"}}, "0.26|0.00|0.26|0.26", "0.26"},
+        {"a hair over half a cent: 0.06501", {{"1", "1.97", "3.3"}}, "0.07|0.00|0.07|0.07", "0.07"},
+        {"an even cent", {{"3", "10", "5.0"}, {"7", "33.33", "2.0"}}, "1.50|4.67|6.17|6.17", "1.50,4.67"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         exec("DELETE FROM dectrn07; DELETE FROM rectrn01");
         addInvoice(kIssuer, 2026, 4, 501, 9001);
         ASSERT_TRUE(open());
-        typeAndTab("edtKZA451", "30");
-        typeAndTab("edtKZA452", kTaker);
-        for (int i = 0; i < 2; ++i) {
-            const int n = i;
-            typeAndTab(QString("edtKZA%1").arg(482 + n).toLatin1().constData(), c.items[i].rate);
-            typeAndTab(QString("edtKZA%1").arg(485 + n).toLatin1().constData(), c.items[i].quantity);
-            typeAndTab(QString("edtKZA%1").arg(488 + n).toLatin1().constData(), c.items[i].unitPrice);
-            if (i == 0) {
-                kztest::focus(field("edtKZA497"));
-                typeAndTab("edtKZA497", "3550");
-            }
-        }
+        fillIn(c.items);
         kztest::boxes().clear();
-        kztest::boxes().answerWith([](const kz::MessageBoxRequest& r) {
-            return r.text.startsWith("A Impressora") ? kz::mb::Yes : kz::mb::Ok;
-        });
+        printerReady();
         confirm();
         kztest::closePreviews();
         ASSERT_TRUE(texts().value(0).startsWith("***ATENÇÃO***")) << texts().join("|").toStdString();
