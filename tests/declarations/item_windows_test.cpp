@@ -134,19 +134,20 @@ TEST_F(ItemWindows, ThreeItemsMoveTheTotalsAndLeavingTheItemsCommitsAndAsksToPri
     ASSERT_EQ(m->level(), 2);
     EXPECT_EQ(stored("spf_dia"), "");  // written, not committed yet
 
-    fillRow(0, "3", "10.00");  // 30.00 at 5.0 %: 1.50
-    EXPECT_EQ(totals(), (QStringList{"30.00", "30.00", "1.50", "0.00", "1.50"}));
-    fillRow(1, "1", "0.30");  // 0.30 at 2.5 %: 0.0075, summed with its four decimals
-    EXPECT_EQ(totals(), (QStringList{"30.30", "30.30", "1.51", "0.00", "1.51"}));
-    fillRow(2, "2", "1234567.89");  // 2,469,135.78 at 3.3 %: 81,481.4807
-    EXPECT_EQ(totals(), (QStringList{"2,469,166.08", "2,469,166.08", "81,482.99", "0.00", "81,482.99"}));
+    // Each line's tax to the cent, and the ISS the sum of the lines' taxes.
+    fillRow(0, "3", "10.10");  // 30.30 at 5.0 %: 1.515, 1.52
+    EXPECT_EQ(totals(), (QStringList{"30.30", "30.30", "1.52", "0.00", "1.52"}));
+    fillRow(1, "1", "0.20");  // 0.20 at 2.5 %: 0.005, 0.01
+    EXPECT_EQ(totals(), (QStringList{"30.50", "30.50", "1.53", "0.00", "1.53"}));
+    fillRow(2, "2", "1234567.89");  // 2,469,135.78 at 3.3 %: 81,481.48074, 81,481.48
+    EXPECT_EQ(totals(), (QStringList{"2,469,166.28", "2,469,166.28", "81,483.01", "0.00", "81,483.01"}));
 
     // A change dropped by going up: the saved totals come back, nothing is written.
     typeCell(2, 1, "9");
-    EXPECT_EQ(box("edtKZA395"), "2,469,166.08");
+    EXPECT_EQ(box("edtKZA395"), "2,469,166.28");
     m->setMoveDirection(3);
     g->setCurrentCell(1, 1);
-    EXPECT_EQ(totals(), (QStringList{"2,469,166.08", "2,469,166.08", "81,482.99", "0.00", "81,482.99"}));
+    EXPECT_EQ(totals(), (QStringList{"2,469,166.28", "2,469,166.28", "81,483.01", "0.00", "81,483.01"}));
 
     boxes().clear();
     boxes().answer(mb::No);
@@ -159,9 +160,9 @@ TEST_F(ItemWindows, ThreeItemsMoveTheTotalsAndLeavingTheItemsCommitsAndAsksToPri
     kztest::OtherStation other;
     EXPECT_EQ(other.value(QStringLiteral("SELECT spf_dia || '|' || spf_val || '|' || spf_valtrib || '|' || spf_iss || '|' || "
                                          "spf_issret FROM dectrn02a WHERE cpt_mes = 3")),
-              "15|2469166.08|2469166.08|81482.99|0.00");
+              "15|2469166.28|2469166.28|81483.01|0.00");
     EXPECT_EQ(storedItems(kBank, 2026, 3),
-              (QStringList{"1|Abertura de Contas em Geral|10.00|3|5.0|0", "2|Custódia em geral|0.30|1|2.5|0",
+              (QStringList{"1|Abertura de Contas em Geral|10.10|3|5.0|0", "2|Custódia em geral|0.20|1|2.5|0",
                            "3|Cobrança|1234567.89|2|3.3|0"}));
 
     // Entering and leaving again, answering Yes: the declaration prints as committed.
