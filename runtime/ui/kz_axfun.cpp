@@ -310,7 +310,9 @@ float TruncateSingle(float value, int d) { return static_cast<float>(TruncateDou
 
 kz::Money TruncateCurrency(kz::Money value, int d) { return value.truncated(std::clamp(d, 0, kz::Money::Decimals)); }
 
-double UnmaskNumber(const QString& text, const QString& picture) {
+double UnmaskNumber(const QString& typed, const QString& picture) {
+    // "," between thousands as every typed number takes them (a box refuses any other first).
+    const QString text = kz::withoutThousandsSeparators(typed).value_or(typed);
     QString collected;
     int pos = 0;
     const int n = static_cast<int>(text.size());

@@ -593,6 +593,18 @@ TEST_F(PostalCodes, TheNameDialogHandsBackWhatWasConfirmedAndNothingOnEsc) {
              enter(d);
          },
          {"CEP não cadastrado!"}, "TOMADOR NOVO", 12345678},
+        {"a comma that is no thousands separator in the postal code: refused with a beep, kept",
+         [&](QWidget* d) {
+             kztest::typeInto(edit(d, "edtKZVOut_rsocialx"), "nome");
+             kztest::typeInto(edit(d, "edtKZVCep_codx"), "35500,111");
+             const int beeps = KZ_AXFUN::BeepCount();
+             enter(d);
+             EXPECT_GT(KZ_AXFUN::BeepCount(), beeps);
+             EXPECT_EQ(edit(d, "edtKZVCep_codx")->text(), "35500,111");
+             EXPECT_EQ(QApplication::focusWidget(), edit(d, "edtKZVCep_codx"));
+             kztest::pressKey(edit(d, "edtKZVCep_codx"), Qt::Key_Escape);
+         },
+         {}, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

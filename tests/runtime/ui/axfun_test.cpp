@@ -130,6 +130,7 @@ TEST(Unmask, PostalCodePictures) {
         {"123-4567", "####-###0", 1234567},
         {"12.5", "00.0", 12.5},
         {"1,234", "#,###", 1234},
+        {"1,234", "00000-000", 1234},  // thousands taken out as every typed number takes them
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(KZ_AXFUN::UnmaskNumber(c.text, c.picture), c.expected) << c.text << " " << c.picture;
