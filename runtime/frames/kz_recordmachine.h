@@ -173,9 +173,10 @@ public:
     bool deleteRequest(bool display);
     // PR: the Confirm processing in a mode.
     virtual bool confirmProcess(const QString& mode);
-    // Its first steps in mode "DLT": the refusal of the window, the delete request, the deletion
-    // checks and the question; false (after showing the row again in mode "UPD") when the delete
-    // does not go ahead.
+    // Its first steps in mode "DLT": the refusal of the window, the row read again as it is
+    // stored (without a lock), the delete request showing it, the deletion checks and the
+    // question; false (after showing that row again in mode "UPD") when the delete does not go
+    // ahead.
     bool deleteApproved();
     // Its first step in modes "INS" and "UPD": the window's question, when it has one; false
     // when it is answered No.
