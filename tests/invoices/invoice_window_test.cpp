@@ -105,6 +105,17 @@ public:
         kztest::typeInto(f, text);
         kztest::pressKey(f, Qt::Key_Tab);
     }
+    // The reserved form alone in the table, its window open with the day, the taker and item 1's
+    // city (served elsewhere) typed: what an invoice needs to be confirmed.
+    void openFilledIn() {
+        exec("DELETE FROM dectrn07");
+        addInvoice(kIssuer, 2026, 4, 501, 9001);
+        ASSERT_TRUE(open());
+        typeAndTab("edtKZA451", "30");
+        typeAndTab("edtKZA452", kTaker);
+        kztest::focus(field("edtKZA497"));
+        typeAndTab("edtKZA497", "3550");
+    }
     // Enter presses "Confirmar" from the field being edited.
     void confirm() { kztest::pressKey(QApplication::focusWidget(), Qt::Key_Return); }
     QString mode() { return field("edtKZVMode")->text(); }
@@ -558,13 +569,7 @@ TEST_F(InvoiceWindow, AComputedAmountIsStoredAsShownOrRefusedNamingItsBox) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        exec("DELETE FROM dectrn07");
-        addInvoice(kIssuer, 2026, 4, 501, 9001);
-        ASSERT_TRUE(open());
-        typeAndTab("edtKZA451", "30");
-        typeAndTab("edtKZA452", kTaker);
-        kztest::focus(field("edtKZA497"));
-        typeAndTab("edtKZA497", "3550");
+        ASSERT_NO_FATAL_FAILURE(openFilledIn());
         for (const Typed& t : c.typed) typeAndTab(t.box, t.text);
         kztest::boxes().clear();
         noPrinterReady();
@@ -631,13 +636,7 @@ TEST_F(InvoiceWindow, ADecimalCommaIsNeverReadAsAThousandsSeparator) {
     };
     for (const Box& b : numberBoxes) {
         SCOPED_TRACE(b.name);
-        exec("DELETE FROM dectrn07");
-        addInvoice(kIssuer, 2026, 4, 501, 9001);
-        ASSERT_TRUE(open());
-        typeAndTab("edtKZA451", "30");
-        typeAndTab("edtKZA452", kTaker);
-        kztest::focus(field("edtKZA497"));
-        typeAndTab("edtKZA497", "3550");
+        ASSERT_NO_FATAL_FAILURE(openFilledIn());
         for (const Case& c : b.cases) {
             SCOPED_TRACE(c.typed);
             QLineEdit* box = field(b.name);
