@@ -263,8 +263,9 @@ protected:
     int compareBufferKey() const;
     bool keyDiffersFromBuffer() const;
     void setTypedKeyEmpty();
-    // The row of the typed key read without a lock (a row in use is still shown).
-    void readRowUnlocked();
+    // The row of the typed key read without a lock (a row in use is still shown); false when
+    // there is none (the fetch buffer then holds the typed key, its other columns undefined).
+    bool readRowUnlocked();
     // The navigation statement limited to the last row, or to the rows above the current key.
     StatementDesc boundedNavigation(bool last) const;
     // Before an update: when the window may have lost the row's lock (a commit of the connection

@@ -318,14 +318,16 @@ bool RecordMachine::showsRowOfKey() const {
     return true;
 }
 
-void RecordMachine::readRowUnlocked() {
-    if (m_desc.navigation.isEmpty()) return;
+bool RecordMachine::readRowUnlocked() {
+    if (m_desc.navigation.isEmpty()) return false;
     const int16_t status = fetchFirst(m_desc.navigation, true);
     statement(m_desc.navigation).release();
     if (status != ST_OK || compareBufferKey() != 0 || !bufferOfFixedKey()) {
         // Not readable either: the key stays with the values as they are.
         for (const QString& k : m_desc.typedKey) m_buffer[m_index.value(k)] = value(k);
+        return false;
     }
+    return true;
 }
 
 // ---- rows --------------------------------------------------------------------------------------------------------

@@ -223,6 +223,25 @@ TEST_F(ActivityCodes, TheDeleteQuestionAndTheWindowAfterItShowTheRowAsStored) {
     EXPECT_EQ(queryCount("SELECT count(*) FROM cadtrn06"), 0);
 }
 
+// A row another station deleted after it was shown: "Eliminar" asks over the row as it was shown
+// (never over the code that follows it), and "Sim" finds it gone and deletes nothing else.
+TEST_F(ActivityCodes, ARowDeletedElsewhereIsAskedAboutAsShownAndNothingElseIsDeleted) {
+    exec(QStringLiteral("INSERT INTO cadtrn06 VALUES ('%1', 12, 'DOZE', 'NAO'), ('%1', 13, 'TREZE', 'NAO')").arg(kPrf));
+    QWidget* w = open();
+    kztest::click(button("Btn_first1"));  // shown without a lock
+    ASSERT_EQ(name()->toPlainText(), "DOZE");
+    {
+        kztest::OtherStation other;
+        ASSERT_EQ(other.run("DELETE FROM cadtrn06 WHERE cnae_cod = 12"), "");
+    }
+    boxes().clear();
+    const auto shown = [this] { return code()->text() + "|" + name()->toPlainText(); };
+    EXPECT_EQ(deleteAnswered(w, kz::mb::Yes, shown), "0000012|DOZE");
+    EXPECT_TRUE(boxes().texts().contains("O registro foi eliminado por outro usuário! - Nada foi gravado."))
+        << boxes().texts().join("|").toStdString();
+    EXPECT_EQ(queryValue("SELECT string_agg(cnae_cod::text, ',') FROM cadtrn06"), "13");
+}
+
 TEST_F(ActivityCodes, AClerkSeesAnExistingCodeLockedAndTheSearchChoosesTheKey) {
     exec(QStringLiteral("INSERT INTO cadtrn06 VALUES ('%1', 7, 'SETE', 'NAO'), ('%1', 9, 'NOVE', 'SIM')").arg(kPrf));
     QString askedFor;
