@@ -14,6 +14,7 @@
 #include "tests/harness/layout.h"
 #include "tests/harness/preview_pages.h"
 
+#include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_menubar.h"
 
 #include <QComboBox>
@@ -354,6 +355,44 @@ TEST_F(ItemWindows, AClosedMonthRefusesItemWritesAndPassingThroughTheItemsWrites
         kz::CommitWork();  // whatever the window left pending would show now
         EXPECT_EQ(rows(), before);
     }
+}
+
+// A "," in an item's number cell is a thousands separator only between groups of three digits:
+// a decimal comma makes no number of the cell. It is refused with a beep as the cell is left and
+// as the line is stored: the cell keeps its text, nothing is computed or written from it. The
+// same amounts typed with "." (and thousands) go in.
+TEST_F(ItemWindows, ADecimalCommaInAnItemsCellIsRefusedNeverReadAsThousands) {
+    ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 3));
+    enterItems("15");
+    ASSERT_EQ(m->level(), 2);
+    struct Case {
+        int column;
+        const char* typed;
+    };
+    for (const Case& c : {Case{1, "1,5"}, Case{2, "12,50"}, Case{2, "1234,567"}}) {
+        SCOPED_TRACE(c.typed);
+        boxes().clear();
+        const int beeps = KZ_AXFUN::BeepCount();
+        EXPECT_FALSE(typeCell(0, c.column, c.typed));
+        EXPECT_GT(KZ_AXFUN::BeepCount(), beeps);
+        EXPECT_EQ(g->cellText(c.column), c.typed);
+        EXPECT_EQ(g->col(), c.column);
+        int key = Qt::Key_Return;  // stored with Enter: refused again
+        m->gridKeyDown(key, Qt::NoModifier);
+        kztest::settle(1);
+        EXPECT_EQ(g->cellText(c.column), c.typed);
+        EXPECT_TRUE(g->rowChanged());
+        EXPECT_EQ(totals(), (QStringList{"0.00", "0.00", "0.00", "0.00", "0.00"}));
+        EXPECT_EQ(boxes().texts(), QStringList{});
+        g->setCellText(c.column, c.column == 1 ? "0" : "0.00");
+    }
+    fillRow(0, "1,000", "1,234.50");  // 1,234,500.00 at 5.0 %: 61,725.00
+    EXPECT_EQ(totals(), (QStringList{"1,234,500.00", "1,234,500.00", "61,725.00", "0.00", "61,725.00"}));
+    boxes().answerWith([](const kz::MessageBoxRequest&) { return mb::No; });
+    leaveItems();
+    EXPECT_EQ(storedItems(kBank, 2026, 3),
+              (QStringList{"1|Abertura de Contas em Geral|1234.50|1000|5.0|0", "2|Custódia em geral|0.00|0|2.5|0",
+                           "3|Cobrança|0.00|0|3.3|0"}));
 }
 
 // An item that would take the declaration's total past what its box shows (999,999,999.99; the

@@ -9,6 +9,7 @@
 #include "runtime/db/kz_db.h"
 #include "runtime/db/kz_stmt.h"
 #include "runtime/frames/kz_recordwindow.h"
+#include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_mcal_mod.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/layout.h"
@@ -151,6 +152,14 @@ public:
             typeAndTab(box(485).constData(), items[i].quantity);
             typeAndTab(box(488).constData(), items[i].unitPrice);
         }
+    }
+    // The reserved form alone in the table, its window open with the day, the taker and item 1's
+    // city (served elsewhere) typed: what an invoice needs to be confirmed.
+    void openFilledIn() {
+        exec("DELETE FROM dectrn07");
+        addInvoice(kIssuer, 2026, 4, 501, 9001);
+        ASSERT_TRUE(open());
+        fillIn();
     }
     // Enter presses "Confirmar" from the field being edited.
     void confirm() { kztest::pressKey(QApplication::focusWidget(), Qt::Key_Return); }
@@ -591,10 +600,7 @@ TEST_F(InvoiceWindow, AComputedAmountIsStoredAsShownOrRefusedNamingItsBox) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        exec("DELETE FROM dectrn07");
-        addInvoice(kIssuer, 2026, 4, 501, 9001);
-        ASSERT_TRUE(open());
-        fillIn();
+        ASSERT_NO_FATAL_FAILURE(openFilledIn());
         for (const Typed& t : c.typed) typeAndTab(t.box, t.text);
         kztest::boxes().clear();
         noPrinterReady();
@@ -610,6 +616,84 @@ TEST_F(InvoiceWindow, AComputedAmountIsStoredAsShownOrRefusedNamingItsBox) {
             EXPECT_EQ(QApplication::focusWidget()->objectName(), QString(c.refusedBox));
         }
         EXPECT_EQ(stored("nf_val1 || '|' || nf_val2 || '|' || nf_val || '|' || nf_iss || '|' || nf_dia"), c.stored);
+        kz::RecordWindow::loadedWindow("TDECTRN07")->unload();
+        kztest::settle(2);
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
+}
+
+// A "," typed in a number box is a thousands separator only between groups of three digits
+// before the point. A decimal comma typed by habit makes the text no number for the box: it is
+// refused with a beep, the text (as far as the box holds it) and the focus stay, and nothing of it
+// is shown, computed or stored, at the Tab nor at the "Confirmar" that follows. The same texts in
+// the unit price, a rate (five characters) and a quantity (four).
+TEST_F(InvoiceWindow, ADecimalCommaIsNeverReadAsAThousandsSeparator) {
+    struct Case {
+        const char* typed;
+        bool refused;
+        const char* shown;   // the box after the Tab
+        const char* stored;  // after "Confirmar" (refused: as before)
+    };
+    struct Box {
+        const char* name;
+        const char* column;
+        std::vector<Case> cases;
+    };
+    const Box numberBoxes[] = {
+        {"edtKZA488", "nf_vun1",  // "Vr.Unitário"
+         {{"1500,25", true, "1500,25", nullptr},
+          {"1,500.25", false, "1,500.25", "1500.25"},
+          {"3,0", true, "3,0", nullptr},
+          {"1,5", true, "1,5", nullptr},
+          {"1,500,000.00", false, "1,500,000.00", "1500000.00"},
+          {"12,50", true, "12,50", nullptr},
+          {"1500.25", false, "1,500.25", "1500.25"}}},
+        {"edtKZA482", "nf_aliq1",  // the item's rate: three integer digits, at most 999.9 with a beep
+         {{"3,0", true, "3,0", nullptr},
+          {"1500.25", false, "999.9", "999.9"},
+          {"1,5", true, "1,5", nullptr},
+          {"12,50", true, "12,50", nullptr},
+          {"1,500.25", false, "999.9", "999.9"},  // "1,500" held
+          {"1500,25", true, "1500,", nullptr},
+          {"1,500,000.00", false, "999.9", "999.9"}}},
+        {"edtKZA485", "nf_qtd1",  // "Qtde."
+         {{"1,5", true, "1,5", nullptr},
+          {"1,500.25", true, "1,50", nullptr},
+          {"12,50", true, "12,5", nullptr},
+          {"3,0", true, "3,0", nullptr},
+          {"1500.25", false, "1500", "1500"},
+          {"1500,25", false, "1500", "1500"},  // the comma never reaches the box
+          {"1,500,000.00", true, "1,50", nullptr}}},
+    };
+    for (const Box& b : numberBoxes) {
+        SCOPED_TRACE(b.name);
+        ASSERT_NO_FATAL_FAILURE(openFilledIn());
+        for (const Case& c : b.cases) {
+            SCOPED_TRACE(c.typed);
+            QLineEdit* box = field(b.name);
+            const QString storedBefore = stored(b.column);
+            const QString valueBefore = field("edtKZA491")->text();
+            kztest::boxes().clear();
+            noPrinterReady();
+            const int beeps = KZ_AXFUN::BeepCount();
+            typeAndTab(b.name, c.typed);
+            EXPECT_EQ(box->text(), c.shown);
+            if (c.refused) {
+                EXPECT_GT(KZ_AXFUN::BeepCount(), beeps);
+                EXPECT_EQ(QApplication::focusWidget(), box);
+                EXPECT_EQ(field("edtKZA491")->text(), valueBefore);  // "Vr.Serviço" not computed from it
+                confirm();
+                EXPECT_EQ(texts(), QStringList{});
+                EXPECT_EQ(box->text(), c.shown);
+                EXPECT_EQ(QApplication::focusWidget(), box);
+                EXPECT_EQ(stored(b.column), storedBefore);
+            } else {
+                EXPECT_NE(QApplication::focusWidget(), box);
+                confirm();
+                EXPECT_TRUE(texts().value(0).startsWith("***ATENÇÃO***")) << texts().join("|").toStdString();
+                EXPECT_EQ(stored(b.column), c.stored);
+            }
+        }
         kz::RecordWindow::loadedWindow("TDECTRN07")->unload();
         kztest::settle(2);
         kzdatadc_mod::EndDatabaseLibrary();
