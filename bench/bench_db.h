@@ -1,6 +1,9 @@
 #pragma once
 // A throwaway database for a benchmark: created on the server of the PG* environment, given the
 // system's schema (db/schema, in name order), dropped at the end.
+#include "platform/ini/ini_file.h"
+#include "runtime/core/kz_stdfu_mod.h"
+
 #include <QDir>
 #include <QFile>
 #include <cstdio>
@@ -29,13 +32,26 @@ inline void exec(PGconn* c, const std::string& sql) {
     PQclear(r);
 }
 
+// Names the database for both sides of a benchmark: the system's connection takes it from this
+// program's INI (section Database, key ConnInfo) as every program of the system does, the
+// benchmark's own libpq connections from PGDATABASE; the server, role and password file come from
+// the PG* environment of scripts/with-pg.sh. The runs the benchmark starts of itself read the same.
+inline void useDatabase(const std::string& name) {
+    qputenv("PGDATABASE", QByteArray::fromStdString(name));
+    if (!kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), QStringLiteral("Database"), QStringLiteral("ConnInfo"),
+                                QStringLiteral("dbname=") + QString::fromStdString(name))) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(kz_stdfu_mod::ProgramIniFile()));
+        std::exit(2);
+    }
+}
+
 class SchemaDatabase {
 public:
     SchemaDatabase() : m_name("kzbench_" + std::to_string(::getpid())) {
         PGconn* admin = connect("dbname=postgres");
         exec(admin, "CREATE DATABASE " + m_name + " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
         PQfinish(admin);
-        qputenv("PGDATABASE", QByteArray::fromStdString(m_name));
+        useDatabase(m_name);
         m_conn = connect("");
         const QDir dir(QStringLiteral(KZ_SOURCE_DIR "/db/schema"));
         for (const QString& f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {

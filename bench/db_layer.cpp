@@ -3,7 +3,9 @@
 //  (the whole walk of 100,000 rows); (c) the first row of "SELECT ... ORDER BY key" over a table
 //  of 1,000,000 rows with no other restriction, against a raw "... LIMIT 1".
 // Each side reads the same columns into the same kinds of values; best of several rounds.
-// Uses the PG* environment (PGDATABASE defaults to "postgres"). --smoke runs a tiny size.
+// Works in the database PGDATABASE names ("postgres" when it names none), on the server of the PG*
+// environment. --smoke runs a tiny size.
+#include "bench/bench_db.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/db/kz_stmt.h"
 
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
     const int bigRows = smoke ? 5000 : 1000000;
     const int firsts = smoke ? 20 : 500;
     const int rounds = smoke ? 1 : 15;
-    if (qgetenv("PGDATABASE").isEmpty()) qputenv("PGDATABASE", "postgres");
+    bench::useDatabase(qEnvironmentVariableIsEmpty("PGDATABASE") ? std::string("postgres") : qgetenv("PGDATABASE").toStdString());
 
     PGconn* raw = rawConnect();
     const std::string table = "kzbench_" + std::to_string(::getpid());

@@ -13,6 +13,7 @@
 //      WKZ00B0 to its first page), against the hand-written window's in its own fresh process.
 // Makes its own database with the schema (PG* environment; the server's "postgres" database for
 // administration). Usage: list_frame [--smoke] [taxpayers] [postal codes]
+#include "bench/bench_db.h"
 #include "bench/common/cold_opening.h"
 #include "bench/common/measure.h"
 #include "bench/common/no_boxes.h"
@@ -229,7 +230,7 @@ int main(int argc, char** argv) {
               "'BAIRRO ' || g % 1000, lpad(((10000000 + 7 * g) / 1000)::text, 5, '0') || '-' || lpad(((10000000 + 7 * g) % 1000)::text, 3, '0'), "
               "'SC', 49 FROM generate_series(1, " + std::to_string(postalCodes) + ") g");
     exec(raw, "ANALYZE");
-    qputenv("PGDATABASE", QByteArray::fromStdString(db));
+    bench::useDatabase(db);
     KZ_DISP_MOD::OpenObjectCount = 1;  // a main window's count: closing a list ends nothing
     bench::Report report("list_frame: " + std::to_string(taxpayers) + " taxpayers, " + std::to_string(postalCodes) +
                          " postal codes; medians of " + std::to_string(rounds) + " interleaved rounds, cold of " +

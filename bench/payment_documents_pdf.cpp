@@ -8,6 +8,7 @@
 // dropped at the end.
 // By default two sizes, 1,000 and 3,000 documents, each in a database of its own.
 //   payment_documents_pdf [--smoke] [--documents N] [--keep FOLDER]
+#include "bench/bench_db.h"
 #include "invoices/collection_barcode.h"
 #include "invoices/payment_document_report.h"
 #include "platform/qt/app_setup.h"
@@ -181,7 +182,7 @@ bool measure(int documents, const QString& dir) {
     PGconn* c = connectTo(db);
     kz::migrate::run(c, {QStringLiteral(KZ_SOURCE_DIR "/db/schema"), QString()});
     fill(c, documents);
-    qputenv("PGDATABASE", db.toUtf8());
+    bench::useDatabase(db.toStdString());
 
     const QString a = dir + "/layer.pdf", b = dir + "/direct.pdf";
     // One warm-up round each (a single document), so fonts, plug-ins and the statement are ready.

@@ -4,6 +4,7 @@
 
 #include "declarations/declaration_checks.h"
 #include "declarations/declared_document_lists.h"
+#include "declarations/item_formulas.h"
 #include "declarations/cnpj_cpf_entry.h"
 #include "declarations/panel_targets.h"
 #include "declarations/rule_procedures.h"
@@ -19,31 +20,9 @@
 
 using namespace kz;
 
-namespace declarations {
-
 namespace {
 
-int64_t halfEven(__int128 n, int64_t d) {
-    __int128 q = n / d;
-    const __int128 r = n % d;
-    const __int128 twice = (r < 0 ? -r : r) * 2;
-    if (twice > d || (twice == d && q % 2 != 0)) q += n < 0 ? -1 : 1;
-    return static_cast<int64_t>(q);
-}
-
-}  // namespace
-
-Money ItemTax(Money value, Money rate) {
-    const int64_t product = halfEven(static_cast<__int128>(value.raw()) * rate.raw(), Money::Scale);
-    return Money::fromRaw(halfEven(product, 100));
-}
-
-}  // namespace declarations
-
-namespace {
-
-using declarations::ItemTax;
-
+using itemdecl::itemTax;
 
 // What the two configurations do apart: names of the table, its columns, the controls that
 // show them, the statements, and the few rules one of them has and the other has not.
@@ -125,11 +104,11 @@ void loadAndCompute(const Config& c, RecordMachine& m) {
     if (day > 0) m.setValue(col(c, "dat"), competenceDay(m, day));
     if (m.date(col(c, "dte")).isEmpty()) m.setValue(col(c, "dte"), m.date(col(c, "dat")));
     for (int i = 1; i <= 2; ++i)
-        m.setValue(QStringLiteral("imposto%1").arg(i), ItemTax(m.money(col(c, "val", i)), m.money(col(c, "aliq", i))));
+        m.setValue(QStringLiteral("imposto%1").arg(i), itemTax(m.money(col(c, "val", i)), m.money(col(c, "aliq", i))));
     const Money sum = m.money(col(c, "val", 1)) + m.money(col(c, "val", 2)) + m.money(col(c, "val", 3));
     m.setValue(col(c, "val"), sum);
     m.setValue(col(c, "valtrib"), sum);
-    m.setValue("imposto3", ItemTax(m.money(col(c, "val", 3)), m.money(col(c, "aliq", 3))));
+    m.setValue("imposto3", itemTax(m.money(col(c, "val", 3)), m.money(col(c, "aliq", 3))));
     m.setValue(col(c, "iss"), m.money("imposto1") + m.money("imposto2") + m.money("imposto3"));
     withheldTax(c, m);
     m.setValue("recolher", m.money(col(c, "iss")) - m.money(col(c, "issret")));
@@ -267,7 +246,7 @@ bool itemValueCheck(const Config& c, RecordMachine& m, int i) {
         m.setValue(col(c, "val"), m.money(col(c, "val", 1)) + m.money(col(c, "val", 2)) + m.money(col(c, "val", 3)));
         m.show(edt(c.documentValue));
     }
-    m.setValue(tax, ItemTax(m.money(col(c, "val", i)), m.money(col(c, "aliq", i))));
+    m.setValue(tax, itemTax(m.money(col(c, "val", i)), m.money(col(c, "aliq", i))));
     m.show(edt(c.tax + i - 1));
     if (i == 3) {
         m.setValue(col(c, "iss"), m.money("imposto1") + m.money("imposto2") + m.money("imposto3"));

@@ -9,7 +9,6 @@
 //
 // Both open beside the other windows with (municipality, contractor, competence year and month,
 // access level) and return at once; a window that is open already is left as it is.
-#include "runtime/core/kz_money.h"
 #include "runtime/frames/kz_recorddesc.h"
 
 #include <QString>
@@ -26,12 +25,3 @@ struct TDECTRN14 {
                             int16_t frA343cpt_me, const QString& frAV16Acesso);
     static const kz::RecordDesc& Desc();
 };
-
-namespace declarations {
-
-// The tax of a service item: its value times its rate in percent, the product kept to four
-// decimals and then a hundredth of it, each rounded half to the even digit (333.33 at 2.5 gives
-// 8.3332).
-kz::Money ItemTax(kz::Money value, kz::Money rate);
-
-}  // namespace declarations

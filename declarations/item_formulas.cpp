@@ -10,17 +10,6 @@ constexpr int Overflow = 6;
 
 [[noreturn]] void overflow() { kz::raiseError(Overflow, QStringLiteral("Overflow")); }
 
-// The currency product: both factors with their four decimals, the product rounded to four
-// decimals, a half to the even neighbour.
-kz::Money product(kz::Money a, kz::Money b) {
-    const __int128 exact = static_cast<__int128>(a.raw()) * b.raw();
-    __int128 q = exact / kz::Money::Scale;
-    const __int128 r = exact % kz::Money::Scale;
-    const __int128 twice = (r < 0 ? -r : r) * 2;
-    if (twice > kz::Money::Scale || (twice == kz::Money::Scale && q % 2 != 0)) q += exact < 0 ? -1 : 1;
-    if (q > INT64_MAX || q < INT64_MIN) overflow();
-    return kz::Money::fromRaw(static_cast<int64_t>(q));
-}
 }  // namespace
 
 kz::Money itemTotal(kz::Money unitValue, int32_t quantity) {
@@ -30,9 +19,18 @@ kz::Money itemTotal(kz::Money unitValue, int32_t quantity) {
 }
 
 kz::Money itemTax(kz::Money total, kz::Money rate) {
-    const auto tax = kz::Money::fromDouble(product(total, rate).toDouble() / 100.0);
-    if (!tax) overflow();
-    return *tax;
+    // Both in ten-thousandths: the product over 10^4 x 100 is the tax, over 10^8 the tax in cents,
+    // rounded from the exact product (a tax a hair under half a cent goes down, never up through
+    // a rounded step between).
+    constexpr int64_t PerCent = kz::Money::Scale * 100 * 100;
+    const __int128 exact = static_cast<__int128>(total.raw()) * rate.raw();
+    __int128 cents = exact / PerCent;
+    const __int128 rest = exact % PerCent;
+    if (rest * 2 >= PerCent) ++cents;
+    else if (rest * 2 <= -PerCent) --cents;
+    const __int128 raw = cents * (kz::Money::Scale / 100);
+    if (raw > INT64_MAX || raw < INT64_MIN) overflow();
+    return kz::Money::fromRaw(static_cast<int64_t>(raw));
 }
 
 }  // namespace itemdecl

@@ -1,8 +1,10 @@
 #pragma once
-// The amounts of one item of an item-based declaration, as the windows and the printout compute
-// them from the stored columns: the total is the unit value times the quantity, and the tax is
-// the total times the rate (a percentage), taken as a currency product, divided by 100 and
-// brought back to four decimals.
+// The amounts of a service item, as every window, printout and payment document takes them from
+// the item's value (or unit value and quantity) and rate: the stand-alone invoice, the
+// declarations of services rendered and contracted, the item-based declarations and their
+// printout. The total is the unit value times the quantity. The tax is the value times the rate
+// (a percentage), rounded to the cent once, a half away from zero: the amount the item shows,
+// the amount the payment document charges for it, and what the totals of the document add up.
 #include "runtime/core/kz_money.h"
 
 #include <cstdint>

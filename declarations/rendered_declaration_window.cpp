@@ -3,6 +3,7 @@
 #include "declarations/typed_search_targets.h"
 
 #include "declarations/cnpj_cpf_entry.h"
+#include "declarations/item_formulas.h"
 #include "declarations/panel_targets.h"
 #include "declarations/rule_procedures.h"
 #include "declarations/rendered_declaration_search.h"
@@ -21,25 +22,9 @@
 
 using namespace kz;
 
-namespace declarations {
-
-Money ItemTax(const Money& value, const Money& rate) {
-    // value x rate in ten-thousandths is raw * raw / 10^4; the tax is a hundredth of it.
-    const __int128 scaled = static_cast<__int128>(value.raw()) * rate.raw();
-    const __int128 divisor = static_cast<__int128>(Money::Scale) * 100;
-    __int128 q = scaled / divisor;
-    const __int128 r = scaled % divisor;
-    const __int128 twice = (r < 0 ? -r : r) * 2;
-    if (twice > divisor || (twice == divisor && (q % 2 != 0))) q += scaled < 0 ? -1 : 1;
-    return Money::fromRaw(static_cast<int64_t>(q));
-}
-
-}  // namespace declarations
-
 namespace {
 
-using declarations::ItemTax;
-
+using itemdecl::itemTax;
 
 const QString SIM = QStringLiteral("SIM");
 const QString NAO = QStringLiteral("NAO");
@@ -249,7 +234,7 @@ void computeRecord(RecordMachine& m, const Config& c) {
     if (m.date(v("dte")).isEmpty()) m.setValue(v("dte"), m.date(v("dat")));
     Money sum, tax;
     for (int n = 1; n <= 3; ++n) {
-        m.setValue(col(c, "iss", n), ItemTax(m.money(col(c, "val", n)), m.money(col(c, "aliq", n))));
+        m.setValue(col(c, "iss", n), itemTax(m.money(col(c, "val", n)), m.money(col(c, "aliq", n))));
         sum += m.money(col(c, "val", n));
         tax += m.money(col(c, "iss", n));
     }
@@ -408,7 +393,7 @@ bool withheldCheck(RecordMachine& m, const Config& c) {
 // The value of item n: its tax; the third one also sums the items into the document value and
 // the total tax (a cancelled conjugated form keeps both at 0).
 bool itemValueCheck(RecordMachine& m, const Config& c, int n) {
-    m.setValue(col(c, "iss", n), ItemTax(m.money(col(c, "val", n)), m.money(col(c, "aliq", n))));
+    m.setValue(col(c, "iss", n), itemTax(m.money(col(c, "val", n)), m.money(col(c, "aliq", n))));
     m.show(QLatin1String(c.cIss[n - 1]));
     if (n == 3) {
         const QString canc = c.conjugated ? rightTrimmed(m.text("cfc1_canc")) : NAO;

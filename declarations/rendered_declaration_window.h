@@ -7,19 +7,10 @@
 //   TDECTRN09 "Declaração/Prestação de Serviços - NF Conjugada" DECTRN09, conjugated forms (FRMTRN04)
 // The competence panel opens them (options 0 and 5); a closed month takes no new declaration,
 // change or delete.
-#include "runtime/core/kz_money.h"
 #include "runtime/frames/kz_recorddesc.h"
 
 #include <QString>
 #include <cstdint>
-
-namespace declarations {
-
-// The tax of one service item: the value times the rate in percent, to four decimals (a half
-// of the last place goes to the even neighbour).
-kz::Money ItemTax(const kz::Money& value, const kz::Money& rate);
-
-}  // namespace declarations
 
 struct TDECTRN02 {
     // Opens the window beside the others and returns at once, also when it is open already (then

@@ -43,14 +43,19 @@ PDECPRC25::PDECPRC25(const QString& prf_cod, const QString& usr_cnpj, int16_t cp
     ChooseForm();
     const int32_t invoiceNumber = NextInvoiceNumber();
     if (m_found == 0) {
+        // Nothing to reserve: the reservation's own work (the taxpayer's turn) is undone and the
+        // call's commit made before the clerk reads the notice, so that meanwhile no other station
+        // waits on this one.
+        reserving.undo();
+        kz::CommitWork();
         kz::seams::messageBox(QStringLiteral("Não há formulário disponível para emissão!"), QString(),
                               kz::mb::OkOnly | kz::mb::Information);
     } else {
         ReleaseForm(invoiceNumber);
         CreateInvoiceSkeleton(invoiceNumber);
+        kz::CommitWork();
+        reserving.keep();
     }
-    kz::CommitWork();
-    reserving.keep();
     cfc_num = m_cfcNum;
     found = m_found;
     EndCall();

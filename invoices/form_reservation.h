@@ -9,7 +9,8 @@
 // Clerks reserve at the same time: a free form held by another station (being reserved there) is
 // passed over for the next one, so two reservations never share a form and none waits on
 // another; reservations for one taxpayer take turns, and a number already on one of its forms is
-// never given again, so its invoice numbers never repeat.
+// never given again, so its invoice numbers never repeat. With no free form, the notice comes
+// after the call's commit, nothing of the reservation held meanwhile.
 #include "runtime/core/kz_procedure.h"
 #include "runtime/db/kz_stmt.h"
 

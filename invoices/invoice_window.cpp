@@ -1,6 +1,7 @@
 // Holds TDECTRN07.
 #include "invoices/invoice_window.h"
 
+#include "declarations/item_formulas.h"
 #include "declarations/rule_procedures.h"
 #include "invoices/invoice_lookups.h"
 #include "invoices/print_handoff.h"
@@ -119,8 +120,10 @@ Money itemValue(const RecordMachine& m, int i) {
     return limited(unit * quantity);
 }
 
+// Rounded to the cent: what the item shows, what its payment document charges and what the ISS
+// adds up.
 Money taxOf(const RecordMachine& m, int i) {
-    return TDECTRN07::ItemTax(m.money(QString("nf_val%1").arg(i)), m.money(QString("nf_aliq%1").arg(i)));
+    return itemdecl::itemTax(m.money(QString("nf_val%1").arg(i)), m.money(QString("nf_aliq%1").arg(i)));
 }
 
 void withheldTax(RecordMachine& m) {
@@ -396,6 +399,37 @@ void printHandOff(RecordMachine& m) {
     }
 }
 
+// Whether the window holds values that the invoice's row does not: a value, typed or computed,
+// that differs from the row as the key check last read (and locked) it. Until the key is checked
+// again after a write or a move (the next field to validate is then the key's), the window holds
+// the row as it stands.
+bool holdsUnstoredValues(const RecordMachine& m) {
+    if (m.nextToValidate() <= 1) return false;
+    for (const QString& column : Columns)
+        if (!sameValue(m.value(column), m.buffer(column))) return true;
+    return false;
+}
+
+// U15122: the print flow runs on the invoice as stored, so that what is printed and what the
+// payment documents charge are the same values. Values the row does not hold yet are first
+// checked and stored by the window's Confirm, whose after-commit step runs the print flow; when
+// the Confirm refuses them (a field, a rule, the row changed or gone elsewhere), nothing is
+// printed, marked or made, and the window stays open on them. Once the print flow has run, the
+// window closes.
+void report(RecordMachine& m) {
+    if (holdsUnstoredValues(m)) {
+        m.setValue("printed_after_write", int16_t(0));
+        m.Kz_Enter_exec();
+        if (m.shortValue("printed_after_write") == 0) return;
+    } else {
+        printHandOff(m);
+    }
+    if (m.shortValue("handoff_done") == 0) {
+        m.setValue("handoff_done", int16_t(1));
+        m.requestClose();
+    }
+}
+
 // The searches beside the taker and the items' cities.
 void takerSearch(RecordMachine& m) {
     m.readBack();
@@ -432,7 +466,8 @@ RecordDesc makeDesc() {
     s.columns = columnDescs();
     s.extras = {{"prf_nom", ValueType::Text, 60}, {"usr_rsocial", ValueType::Text, 60}, {"cpt_fech", ValueType::Text, 3},
                 {"tax1", ValueType::Money, 12, 2}, {"tax2", ValueType::Money, 12, 2}, {"tax3", ValueType::Money, 12, 2},
-                {"collect", ValueType::Money, 12, 2}, {"handoff_done", ValueType::Short, 1}, {"written", ValueType::Short, 1}};
+                {"collect", ValueType::Money, 12, 2}, {"handoff_done", ValueType::Short, 1}, {"written", ValueType::Short, 1},
+                {"printed_after_write", ValueType::Short, 1}};
     s.fixedKey = {"prf_cod", "usr_cnpj", "cpt_ano", "cpt_mes"};
     s.typedKey = {"nf_ctr"};
     s.navigationButtons = false;
@@ -605,15 +640,10 @@ RecordDesc makeDesc() {
         m.setValue("written", int16_t(0));
         m.readBack();
         printHandOff(m);
+        m.setValue("printed_after_write", int16_t(1));
         if (m.shortValue("handoff_done") == 0) m.display();
     };
-    s.hooks.report = [](RecordMachine& m) {  // U15122: the window always closes afterwards
-        printHandOff(m);
-        if (m.shortValue("handoff_done") == 0) {
-            m.setValue("handoff_done", int16_t(1));
-            m.requestClose();
-        }
-    };
+    s.hooks.report = report;
 
     s.form.width = 11160;
     s.form.bottomBar = 7320;
@@ -624,19 +654,6 @@ RecordDesc makeDesc() {
 }
 
 }  // namespace
-
-Money TDECTRN07::ItemTax(const Money& value, const Money& rate) {
-    // The product as money: ten-thousandths of ten-thousandths rounded to ten-thousandths, a half
-    // to the even neighbour.
-    const __int128 product = static_cast<__int128>(value.raw()) * rate.raw();
-    __int128 q = product / Money::Scale, r = product % Money::Scale;
-    if (r < 0) {
-        r = -r;
-    }
-    if (r * 2 > Money::Scale || (r * 2 == Money::Scale && (q % 2) != 0)) q += product < 0 ? -1 : 1;
-    const Money asMoney = Money::fromRaw(static_cast<int64_t>(q));
-    return Money::fromDouble(asMoney.toDouble() / 100).value_or(Money());
-}
 
 const RecordDesc& TDECTRN07::Desc() {
     static const RecordDesc desc = makeDesc();

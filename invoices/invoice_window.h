@@ -5,7 +5,6 @@
 // window fills in the taker, the day, the bills, up to three service items with their rates and
 // places of service, the withholdings and the totals, and after each save hands the invoice to
 // the print flow.
-#include "runtime/core/kz_money.h"
 #include "runtime/frames/kz_recorddesc.h"
 
 #include <QString>
@@ -17,8 +16,4 @@ struct TDECTRN07 {
     static int16_t KZObjDsp(const QString& prf_cod, const QString& usr_cnpj, int16_t cpt_ano, int16_t cpt_mes,
                             int32_t nf_ctr, const QString& access);
     static const kz::RecordDesc& Desc();
-
-    // An item's tax: value times rate taken as money, divided by 100 and rounded back to money
-    // (four decimals; the boxes show two).
-    static kz::Money ItemTax(const kz::Money& value, const kz::Money& rate);
 };

@@ -106,10 +106,11 @@ WCADWKP10::WCADWKP10() {
     AddField({1, m_edtName, [this] { ReadName(); },
               [this] { m_edtName->setText(kz_stdfu_mod::FormatLongText(rtrim(m_nameEntry), QStringLiteral(">"))); },
               {}, {}});
+    // The postal code is a typed number: a decimal comma in it is refused.
     AddField({2, m_edtCep, [this] { ReadPostalCode(); },
               [this] { m_edtCep->setText(kz_stdfu_mod::FormatNumber(m_cepEntry, CepPicture)); },
               [this] { QTimer::singleShot(0, m_edtCep, [e = m_edtCep] { if (e->hasFocus()) e->selectAll(); }); },
-              [this] { PostalCodeCheck(); }});
+              [this] { PostalCodeCheck(); }, true});
     SetCentred(true);
 }
 

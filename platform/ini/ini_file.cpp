@@ -63,8 +63,10 @@ QString readIniString(const QString& file, const QString& section, const QString
 bool writeIniString(const QString& file, const QString& section, const QString& key, const QString& value) {
     SmallFileStatus status;
     QStringList lines = readLines(file, &status);
-    // What is no settings file is not written over: a folder, a FIFO, a file far too large.
-    if (status == SmallFileStatus::NotRegular || status == SmallFileStatus::TooLarge) return false;
+    // Only a file read whole, or none at all, is written: what is no settings file (a folder, a
+    // FIFO, a file far too large) and a file that could not be read (no read permission, an I/O
+    // error) are never written over, so that the keys nobody could read are not lost.
+    if (status != SmallFileStatus::Read && status != SmallFileStatus::Missing) return false;
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
     int sectionStart = -1, sectionEnd = lines.size();
     for (int i = 0; i < lines.size(); ++i) {

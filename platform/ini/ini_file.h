@@ -8,7 +8,7 @@ namespace kzplat {
 
 // Only a regular file of at most 1 MB (kzplat::MaxSmallFileBytes) is an INI: anything else in
 // its place (a folder, a FIFO, a far larger file) is never waited on nor read, and is never
-// written over.
+// written over; nor is an INI that could not be read whole (no read permission, an I/O error).
 
 // The value of key in section of file, or defaultValue when the file, the section or the key
 // is missing, or the file is no INI. A value longer than maxChars is cut there (the classic
@@ -17,7 +17,7 @@ QString readIniString(const QString& file, const QString& section, const QString
                       const QString& defaultValue, int maxChars = 2047);
 
 // Writes (adds or replaces) key in section; creates the file and the section when needed. False,
-// with nothing written, when the file is no INI or cannot be written.
+// with nothing written, when the file is no INI, could not be read whole, or cannot be written.
 bool writeIniString(const QString& file, const QString& section, const QString& key, const QString& value);
 
 }  // namespace kzplat

@@ -5,7 +5,6 @@
 #include "platform/kzdata/kzdata_internal.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -68,10 +67,12 @@ std::optional<int> connectTimeoutOf(const QByteArray& text) {
     return ok ? std::optional<int>(seconds) : std::nullopt;
 }
 
-// The conninfo with every keyword dropped whose PG* environment variable is set, so the
-// environment wins over the INI as libpq users expect, and with the connect timeout: the one
-// given, or 10 seconds, but never a longer wait than the statement timeout (whole seconds, 2 at
-// least: libpq's own shortest).
+// The conninfo as given: what it names is what the connection uses, and libpq fills only what it
+// leaves out, from the PG* environment and then its own defaults. Added to it are the user set on
+// the connection (when neither the conninfo nor PGUSER gives one), the password set on the
+// connection (unless PGPASSWORD gives one) and the connect timeout: the conninfo's, else
+// PGCONNECT_TIMEOUT's, else 10 seconds, but never a longer wait than the statement timeout (whole
+// seconds, 2 at least: libpq's own shortest).
 QByteArray effectiveConninfo() {
     auto& s = st();
     char* err = nullptr;
@@ -81,14 +82,9 @@ QByteArray effectiveConninfo() {
         if (err) PQfreemem(err);
         return given;
     }
-    PQconninfoOption* defs = PQconndefaults();
-    QHash<QString, QString> envOf;
-    for (PQconninfoOption* d = defs; d && d->keyword; ++d)
-        if (d->envvar) envOf.insert(QString::fromLatin1(d->keyword), QString::fromLatin1(d->envvar));
     QByteArray out;
     bool hasUser = false;
     std::optional<QByteArray> givenTimeout;
-    if (const QByteArray env = qgetenv("PGCONNECT_TIMEOUT"); !env.isEmpty()) givenTimeout = env;
     const auto quote = [](const char* v) {
         QByteArray q(v);
         q.replace("\\", "\\\\").replace("'", "\\'");
@@ -96,16 +92,15 @@ QByteArray effectiveConninfo() {
     };
     for (PQconninfoOption* o = opts; o->keyword; ++o) {
         if (!o->val) continue;
-        const QString key = QString::fromLatin1(o->keyword);
-        const QString env = envOf.value(key);
-        if (!env.isEmpty() && !qgetenv(env.toLatin1().constData()).isEmpty()) continue;
-        if (key == QLatin1String("user")) hasUser = true;
-        if (key == QLatin1String("connect_timeout")) {
+        const QByteArray key(o->keyword);
+        if (key == "user") hasUser = true;
+        if (key == "connect_timeout") {
             givenTimeout = QByteArray(o->val);
             continue;
         }
-        out += QByteArray(o->keyword) + "=" + quote(o->val) + " ";
+        out += key + "=" + quote(o->val) + " ";
     }
+    if (const QByteArray env = qgetenv("PGCONNECT_TIMEOUT"); !givenTimeout && !env.isEmpty()) givenTimeout = env;
     if (!hasUser && qgetenv("PGUSER").isEmpty() && !s.user.isEmpty()) out += "user=" + quote(s.user.toUtf8().constData()) + " ";
     if (!s.password.isEmpty() && qgetenv("PGPASSWORD").isEmpty())
         out += "password=" + quote(s.password.toUtf8().constData()) + " ";
@@ -117,7 +112,6 @@ QByteArray effectiveConninfo() {
     if (timeout) out += "connect_timeout=" + QByteArray::number(*timeout) + " ";
     else out += "connect_timeout=" + quote(givenTimeout->constData()) + " ";
     PQconninfoFree(opts);
-    if (defs) PQconninfoFree(defs);
     return out;
 }
 

@@ -23,8 +23,8 @@
 // session that only read holds no locks.
 //
 // Connection settings follow libpq's conventions: a conninfo text (set with KZ_DB_ConnSetConnData,
-// from the program's INI), with every setting that a PG* environment variable gives taken from the
-// environment instead; the password comes from libpq's password file or PGPASSWORD. A server that
+// from the program's INI) whose settings come first, and what it leaves out taken from the PG*
+// environment; the password comes from libpq's password file or PGPASSWORD. A server that
 // accepts the connection and never answers fails the connect after connect_timeout: 10 seconds
 // unless the conninfo or PGCONNECT_TIMEOUT gives another, and never longer than the statement
 // timeout (in whole seconds, 2 at least, as libpq counts them). The connect as a whole waits no

@@ -1,4 +1,5 @@
 #include "runtime/core/kz_money.h"
+#include "runtime/core/kz_typednumber.h"
 
 #include <cfenv>
 #include <cmath>
@@ -19,7 +20,9 @@ std::optional<Money> Money::fromUnits(int64_t units) {
 }
 
 std::optional<Money> Money::fromText(const QString& text) {
-    const QString t = text.trimmed();
+    const std::optional<QString> plain = withoutThousandsSeparators(text);
+    if (!plain) return std::nullopt;
+    const QString t = plain->trimmed();
     int i = 0;
     const int n = static_cast<int>(t.size());
     bool negative = false;
@@ -36,8 +39,6 @@ std::optional<Money> Money::fromText(const QString& text) {
             value = value * 10 + (c.unicode() - '0');
             if (value * Scale > limit) return std::nullopt;
             ++digits;
-        } else if (c == QLatin1Char(',') && digits > 0 && i + 1 < n && isDigit(t.at(i + 1))) {
-            continue;
         } else {
             break;
         }

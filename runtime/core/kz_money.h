@@ -20,9 +20,10 @@ public:
     static std::optional<Money> fromUnits(int64_t units);
 
     // Reads a decimal text in the "." convention: blanks around it, an optional sign, digits with
-    // optional "," between thousands, an optional "." and decimals. Decimals beyond the fourth
-    // round to the nearest, a half to the even neighbour (as the currency conversion does).
-    // Anything else, an empty text or a value out of range gives std::nullopt.
+    // optional "," between groups of three (kz::withoutThousandsSeparators: "12,50" is no amount),
+    // an optional "." and decimals. Decimals beyond the fourth round to the nearest, a half to the
+    // even neighbour (as the currency conversion does). Anything else, an empty text or a value
+    // out of range gives std::nullopt.
     static std::optional<Money> fromText(const QString& text);
     // The currency conversion of a double: rounded to four decimals, halves to even; std::nullopt
     // for a value out of range or not a number.

@@ -204,9 +204,13 @@ namespace {
 
 const QString LockTimeoutKey = QStringLiteral("LockTimeoutSeconds");
 const QString StatementTimeoutKey = QStringLiteral("StatementTimeoutSeconds");
-constexpr int32_t DefaultLockTimeoutMs = 5000;
-constexpr int32_t DefaultStatementTimeoutMs = 120000;
+constexpr int64_t DefaultLockTimeoutSeconds = 5;
+constexpr int64_t DefaultStatementTimeoutSeconds = 120;
 constexpr int64_t SecondsInADay = 86400;
+
+// The waits a caller set in milliseconds, which stand for the INI's while set.
+std::optional<int32_t> GivenLockTimeoutMs;
+std::optional<int32_t> GivenStatementTimeoutMs;
 
 // A wait of section [Database] as the INI writes it (blanks around it dropped); nothing when the
 // key is not there. A line holds no line end, so a line end stands for "not there".
@@ -215,18 +219,6 @@ std::optional<QString> waitText(const QString& key) {
     const QString text = kzplat::readIniString(kz_stdfu_mod::ProgramIniFile(), QStringLiteral("Database"), key, absent);
     if (text == absent) return std::nullopt;
     return text.trimmed();
-}
-
-// The wait in milliseconds, read as a decimal number of seconds so that a caller that connects
-// without a program start (a test of a lock wait) may wait less than a second. A program refuses
-// at start any wait that is not a whole number of seconds from 1 to a day.
-int32_t millisecondsSetting(const QString& key, int32_t defaultMs) {
-    const auto text = waitText(key);
-    if (!text) return defaultMs;
-    bool ok = false;
-    const double seconds = text->toDouble(&ok);
-    if (!ok || !std::isfinite(seconds) || seconds < 0 || seconds > SecondsInADay) return defaultMs;
-    return static_cast<int32_t>(std::lround(seconds * 1000));
 }
 
 // Whole seconds as written: digits, with a sign at most. Anything else (a fraction, a decimal
@@ -243,37 +235,60 @@ std::optional<int64_t> wholeSeconds(const QString& text) {
     return negative ? -n : n;
 }
 
+// A wait of section [Database] as the INI gives it: a whole number of seconds from 1 to a day, or
+// the default when the key is not there. Anything else is refused, with the reason in words that
+// quote it.
+struct Wait {
+    int64_t seconds;
+    QString written;  // as written, or the default's seconds when the key is not there
+    QString refusal;  // empty when the wait is taken
+};
+
+Wait readWait(const QString& key, int64_t defaultSeconds) {
+    Wait wait{defaultSeconds, QString::number(defaultSeconds), QString()};
+    const auto text = waitText(key);
+    if (!text) return wait;
+    wait.written = *text;
+    const auto whole = wholeSeconds(*text);
+    if (!whole)
+        wait.refusal = QStringLiteral("%1 is \"%2\", which is not a whole number of seconds").arg(key, *text);
+    else if (*whole < 1)
+        wait.refusal = QStringLiteral("%1 is %2, and a statement must wait at least 1 second (0 would wait without limit)")
+                           .arg(key, *text);
+    else if (*whole > SecondsInADay)
+        wait.refusal = QStringLiteral("%1 is \"%2\", longer than a day (%3 seconds)").arg(key, *text).arg(SecondsInADay);
+    else
+        wait.seconds = *whole;
+    return wait;
+}
+
+// The wait in milliseconds: the one a caller set, else the INI's. A program never starts with a
+// refused wait; a caller that connects without a program start gets the default for one.
+int32_t waitMilliseconds(const std::optional<int32_t>& given, const QString& key, int64_t defaultSeconds) {
+    if (given) return *given;
+    const Wait wait = readWait(key, defaultSeconds);
+    return static_cast<int32_t>((wait.refusal.isEmpty() ? wait.seconds : defaultSeconds) * 1000);
+}
+
 }  // namespace
 
-int32_t LockTimeoutSetting() { return millisecondsSetting(LockTimeoutKey, DefaultLockTimeoutMs); }
+int32_t LockTimeoutSetting() { return waitMilliseconds(GivenLockTimeoutMs, LockTimeoutKey, DefaultLockTimeoutSeconds); }
 
-int32_t StatementTimeoutSetting() { return millisecondsSetting(StatementTimeoutKey, DefaultStatementTimeoutMs); }
+int32_t StatementTimeoutSetting() {
+    return waitMilliseconds(GivenStatementTimeoutMs, StatementTimeoutKey, DefaultStatementTimeoutSeconds);
+}
+
+void SetLockTimeoutMs(std::optional<int32_t> milliseconds) { GivenLockTimeoutMs = milliseconds; }
+
+void SetStatementTimeoutMs(std::optional<int32_t> milliseconds) { GivenStatementTimeoutMs = milliseconds; }
 
 void RequireDatabaseSettings() {
-    QString problem;
-    // Each wait as written, or its default when the key is not there.
-    QString written[2];
-    int64_t seconds[2] = {DefaultLockTimeoutMs / 1000, DefaultStatementTimeoutMs / 1000};
-    const QString keys[2] = {LockTimeoutKey, StatementTimeoutKey};
-    for (int i = 0; i < 2 && problem.isEmpty(); ++i) {
-        written[i] = QString::number(seconds[i]);
-        const auto text = waitText(keys[i]);
-        if (!text) continue;
-        written[i] = *text;
-        const auto whole = wholeSeconds(*text);
-        if (!whole)
-            problem = QStringLiteral("%1 is \"%2\", which is not a whole number of seconds").arg(keys[i], *text);
-        else if (*whole < 1)
-            problem = QStringLiteral("%1 is %2, and a statement must wait at least 1 second (0 would wait without limit)")
-                          .arg(keys[i], *text);
-        else if (*whole > SecondsInADay)
-            problem = QStringLiteral("%1 is \"%2\", longer than a day (%3 seconds)").arg(keys[i], *text).arg(SecondsInADay);
-        else
-            seconds[i] = *whole;
-    }
-    if (problem.isEmpty() && seconds[1] <= seconds[0])
+    const Wait lock = readWait(LockTimeoutKey, DefaultLockTimeoutSeconds);
+    const Wait statement = readWait(StatementTimeoutKey, DefaultStatementTimeoutSeconds);
+    QString problem = !lock.refusal.isEmpty() ? lock.refusal : statement.refusal;
+    if (problem.isEmpty() && statement.seconds <= lock.seconds)
         problem = QStringLiteral("%1 (%2 seconds) must be longer than %3 (%4 seconds)")
-                      .arg(StatementTimeoutKey, written[1], LockTimeoutKey, written[0]);
+                      .arg(StatementTimeoutKey, statement.written, LockTimeoutKey, lock.written);
     if (problem.isEmpty()) return;
     kz::seams::messageBox(QStringLiteral("The program cannot start: in section [Database] of %1, %2.")
                               .arg(kz_stdfu_mod::ProgramIniFile(), problem),

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace kzdb {
 using namespace kzdata;  // the library's KZ_DB_* calls, for the objects' statement code
@@ -81,21 +82,29 @@ constexpr int MaxInUseRepeats = 1;
 void RunErrorAction(int16_t retryAllowed);
 int16_t GetCursorStatus(int16_t index);
 
-// Where the connection settings come from: the program's INI, section "Database", key "ConnInfo".
+// Where the connection settings come from: the program's INI, section "Database", key "ConnInfo"
+// ("dbname=quorvia user=quorvia" when it is not there).
 QString ConnInfoSetting();
 // How long a statement waits for a lock held elsewhere, in milliseconds: section "Database", key
-// "LockTimeoutSeconds" (seconds; 5 when absent).
+// "LockTimeoutSeconds" (whole seconds from 1 to a day; 5 when absent).
 int32_t LockTimeoutSetting();
 // How long the program waits for the server's answer to a statement, in milliseconds: section
-// "Database", key "StatementTimeoutSeconds" (seconds; 120 when absent). Past it the statement is
-// cancelled and the program ends with the database message.
+// "Database", key "StatementTimeoutSeconds" (whole seconds from 1 to a day; 120 when absent). Past
+// it the statement is cancelled and the program ends with the database message.
 int32_t StatementTimeoutSetting();
 // At start: a wait that is not a whole number of seconds from 1 to a day (0 would wait without
 // limit; a text, a fraction, "nan" are no waits at all), or a statement wait not longer than the
 // lock wait (a lock wait would then end the program instead of saying the row is in use), tells
-// the user which setting, as written, and where, and ends the program. A wait is never taken
-// for its default unless its key is absent.
+// the user which setting, as written, and where, and ends the program. The two settings above
+// read the waits the same way, so a program never takes a wait for its default unless its key is
+// absent; only a caller that connects without a program start meets a refused wait, and gets its
+// default.
 void RequireDatabaseSettings();
+// Waits in milliseconds that stand for the INI's while set (std::nullopt reads the INI again),
+// taken at the next connect: for a caller that connects without a program start and waits less
+// than a second (a test of a lock or statement wait).
+void SetLockTimeoutMs(std::optional<int32_t> milliseconds);
+void SetStatementTimeoutMs(std::optional<int32_t> milliseconds);
 
 }  // namespace kzcsgral_MOD
 

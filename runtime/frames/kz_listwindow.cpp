@@ -257,6 +257,7 @@ void ListWindow::buildFilters() {
         field.control = control;
         field.read = [this, f] { readFilter(f); };
         field.show = [this, f] { showFilter(f); };
+        field.typedNumber = s.kind == ListFilter::Kind::Number;
         if (s.kind == ListFilter::Kind::Number || s.kind == ListFilter::Kind::Date)
             field.gotFocus = [box = fc.box] { QTimer::singleShot(0, box, [box] { if (box) box->selectAll(); }); };
         if (s.kind == ListFilter::Kind::Date) field.lostFocus = [this, f] { filterLostFocus(f); };

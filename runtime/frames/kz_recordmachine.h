@@ -152,11 +152,14 @@ public:
     // ---- the machine's steps, for hooks and derived machines ---------------------------------------
     // SL: sets the level (1 restores the mode from the level mode); false refuses.
     virtual bool setLevel(int level);
-    // Read back: the text of the field last entered into its value, limited and shown again.
-    void readBack();
+    // Read back: the text of the field last entered into its value, limited and shown again. A
+    // text that is no number for a number box (a "," that is no thousands separator) is refused
+    // with a beep: the box keeps its text and gets the focus back, its value stays as it was,
+    // and false comes back.
+    bool readBack();
     // VL: validates the fields from..upTo-1, stopping at the first invalid one. The box being
     // typed in is read back first, and the range starts at its field when that is earlier (but
-    // for the key box read back unchanged).
+    // for the key box read back unchanged); a box whose text is refused stops it at once.
     bool validateRange(int from, int upTo);
     // VF: one field's check.
     bool validateField(int field);
@@ -170,9 +173,10 @@ public:
     bool deleteRequest(bool display);
     // PR: the Confirm processing in a mode.
     virtual bool confirmProcess(const QString& mode);
-    // Its first steps in mode "DLT": the refusal of the window, the delete request, the deletion
-    // checks and the question; false (after showing the row again in mode "UPD") when the delete
-    // does not go ahead.
+    // Its first steps in mode "DLT": the refusal of the window, the row read again as it is
+    // stored (without a lock), the delete request showing it, the deletion checks and the
+    // question; false (after showing that row again in mode "UPD") when the delete does not go
+    // ahead.
     bool deleteApproved();
     // Its first step in modes "INS" and "UPD": the window's question, when it has one; false
     // when it is answered No.
@@ -259,8 +263,9 @@ protected:
     int compareBufferKey() const;
     bool keyDiffersFromBuffer() const;
     void setTypedKeyEmpty();
-    // The row of the typed key read without a lock (a row in use is still shown).
-    void readRowUnlocked();
+    // The row of the typed key read without a lock (a row in use is still shown); false when
+    // there is none (the fetch buffer then holds the typed key, its other columns undefined).
+    bool readRowUnlocked();
     // The navigation statement limited to the last row, or to the rows above the current key.
     StatementDesc boundedNavigation(bool last) const;
     // Before an update: when the window may have lost the row's lock (a commit of the connection
@@ -309,7 +314,9 @@ protected:
     // The place of the box of money that shows a value in the window's order of its controls
     // (then its line columns); -1 when none does.
     int amountBox(const QString& value) const;
-    void readControl(const ControlDesc& control, const QString& text);
+    // The text into the control's value; false (with a beep, nothing changed) when it is no
+    // number for a number box.
+    bool readControl(const ControlDesc& control, const QString& text);
 
     const RecordDesc& m_desc;
     RecordView& m_view;

@@ -35,6 +35,12 @@ bool RecordMachine::deleteRequest(bool displayIt) {
 
 bool RecordMachine::deleteApproved() {
     if (m_desc.hooks.deleteRefused && m_desc.hooks.deleteRefused(*this)) return false;
+    // The row as it is stored now, not as it was last read: a "Confirmar" since (or the lines'
+    // totals, or another station) may have changed it. The question stands over it, and a
+    // declined delete leaves it on the screen. A row gone meanwhile is asked about as it was
+    // last read, and the delete finds it gone.
+    const QVector<Value> lastRead = m_buffer;
+    if (!readRowUnlocked()) m_buffer = lastRead;
     deleteRequest(true);
     bool goAhead = true;
     for (const DeletionCheck& check : m_desc.deletionChecks) {

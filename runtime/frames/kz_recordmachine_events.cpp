@@ -48,10 +48,7 @@ void RecordMachine::fieldGotFocus(int k) {
 
 void RecordMachine::fieldLostFocus(int k) {
     if (k < 1 || k > fieldCount()) return;
-    if (k == m_desc.keyField && rightTrimmed(m_mode) == DSP) {
-        readBack();
-        navigate(5);
-    }
+    if (k == m_desc.keyField && rightTrimmed(m_mode) == DSP && readBack()) navigate(5);
     if (m_level == 1 && m_nextToValidate > k) m_nextToValidate = k;
 }
 
@@ -81,8 +78,7 @@ void RecordMachine::deleteClicked() {
 }
 
 void RecordMachine::navigateClicked(int op) {
-    if (m_level != 1) return;
-    readBack();
+    if (m_level != 1 || !readBack()) return;
     navigate(op);
 }
 
@@ -94,7 +90,7 @@ void RecordMachine::selectClicked() {
 }
 
 void RecordMachine::reportClicked() {
-    readBack();
+    if (!readBack()) return;
     if (m_desc.hooks.report) callProcedure([&] { m_desc.hooks.report(*this); });
     display();
 }
@@ -152,8 +148,7 @@ void RecordMachine::calendarRequested(int k) {
 }
 
 void RecordMachine::pictureClicked(int i) {
-    if (i < 0 || i >= m_desc.pictures.size()) return;
-    readBack();
+    if (i < 0 || i >= m_desc.pictures.size() || !readBack()) return;
     if (m_desc.pictures[i].click) m_desc.pictures[i].click(*this);
 }
 

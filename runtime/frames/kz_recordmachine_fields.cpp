@@ -6,6 +6,7 @@
 #include "runtime/core/kz_error.h"
 #include "runtime/core/kz_locfu_mod.h"
 #include "runtime/core/kz_seams.h"
+#include "runtime/core/kz_typednumber.h"
 #include "runtime/text/kz_stdfu_dates.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/text/kzdtfun_mod.h"
@@ -76,12 +77,22 @@ void RecordMachine::blank() {
             m_values[i] = emptyValue(m_valueDescs[i].type);
 }
 
-void RecordMachine::readControl(const ControlDesc& c, const QString& typed) {
+bool RecordMachine::readControl(const ControlDesc& c, const QString& typed) {
     const ValueDesc& vs = valueDesc(c.value);
+    // A number box takes "," only between thousands: a decimal comma makes no number of the text,
+    // which stays in the box as typed, its value as it was.
+    std::optional<QString> plain;
+    if (c.kind == ControlKind::Number || c.kind == ControlKind::Money) {
+        plain = withoutThousandsSeparators(typed);
+        if (!plain) {
+            KZ_AXFUN::Beep();
+            return false;
+        }
+    }
     switch (c.kind) {
     case ControlKind::Number: {
-        QString t = typed;
-        if (!c.mask.isEmpty()) t = QString::number(KZ_AXFUN::UnmaskNumber(typed, c.mask), 'f', 0);
+        QString t = *plain;
+        if (!c.mask.isEmpty()) t = QString::number(KZ_AXFUN::UnmaskNumber(*plain, c.mask), 'f', 0);
         if (vs.type == ValueType::Short) setValue(c.value, KZ_AXFUN::ClampInteger(t, vs.size));
         else setValue(c.value, KZ_AXFUN::ClampLong(t, vs.size));
         break;
@@ -93,7 +104,7 @@ void RecordMachine::readControl(const ControlDesc& c, const QString& typed) {
         if (!fitsBox(held, vs.size, vs.decimals) &&
             typed == (c.maxLength > 0 ? valueText(c).left(c.maxLength) : valueText(c)))
             break;
-        QString t = typed;
+        QString t = *plain;
         setValue(c.value, KZ_AXFUN::ClampCurrency(t, vs.size, vs.decimals));
         break;
     }
@@ -113,14 +124,19 @@ void RecordMachine::readControl(const ControlDesc& c, const QString& typed) {
     case ControlKind::Text: setValue(c.value, typed); break;
     }
     show(c.name);
+    return true;
 }
 
-void RecordMachine::readBack() {
+bool RecordMachine::readBack() {
     const int k = m_inputField;
-    if (k <= 0 || k > fieldCount()) return;
+    if (k <= 0 || k > fieldCount()) return true;
     const ControlDesc& c = m_desc.fields[k - 1];
-    readControl(c, c.kind == ControlKind::Combo ? QString() : m_view.text(c.name));
     if (m_nextToValidate > k) m_nextToValidate = k;
+    if (readControl(c, c.kind == ControlKind::Combo ? QString() : m_view.text(c.name))) return true;
+    // Refused: the box keeps the focus and its text, and is read again when it is next left.
+    m_inputField = 0;
+    refuse(c.name);
+    return false;
 }
 
 // ---- validation ----------------------------------------------------------------------------------------------
@@ -134,7 +150,7 @@ bool RecordMachine::validateRange(int from, int upTo) {
     const int box = m_inputField;
     const bool keyBox = box > 0 && box == m_desc.keyField;
     const Value key = keyBox ? value(m_desc.fields[box - 1].value) : Value();
-    readBack();
+    if (!readBack()) return false;
     if (box > 0 && box <= fieldCount() && !(keyBox && sameValue(key, value(m_desc.fields[box - 1].value))))
         from = std::min(from, box);
     m_inputField = 0;
@@ -302,14 +318,16 @@ bool RecordMachine::showsRowOfKey() const {
     return true;
 }
 
-void RecordMachine::readRowUnlocked() {
-    if (m_desc.navigation.isEmpty()) return;
+bool RecordMachine::readRowUnlocked() {
+    if (m_desc.navigation.isEmpty()) return false;
     const int16_t status = fetchFirst(m_desc.navigation, true);
     statement(m_desc.navigation).release();
     if (status != ST_OK || compareBufferKey() != 0 || !bufferOfFixedKey()) {
         // Not readable either: the key stays with the values as they are.
         for (const QString& k : m_desc.typedKey) m_buffer[m_index.value(k)] = value(k);
+        return false;
     }
+    return true;
 }
 
 // ---- rows --------------------------------------------------------------------------------------------------------

@@ -159,7 +159,9 @@ public:
     // The current row's mode: "UPD" on a row that exists, "INS" on the add row.
     void rowMode();
     // VL of the lines: fields from..upTo, each checked while below limit; the values are shown in
-    // the row at the end.
+    // the row at the end. A number cell of those fields whose text is no number (a "," that is no
+    // thousands separator) stops it first, with a beep: nothing is checked or shown, and the cell
+    // keeps its text.
     bool validateLine(int row, int from, int upTo, int limit);
     bool validateLineField(int row, int field);
     // GV: validates the line up to the field that starts at the column (none: the last result).
@@ -183,6 +185,9 @@ public:
     QString storedText(int column, const QVariant& stored) const { return textOf(column, storedValue(column, stored)); }
     void setCell(int column, const Value& value);
     Value cellValue(int column, const QString& text) const;
+    // The first number cell of the current row, among the columns of the line fields from..upTo,
+    // whose text is no number for it; -1 when none.
+    int refusedCell(int from, int upTo) const;
     // The usual check of a line's key column (the first key value of the line), as a line field's
     // check: the key taken from its cell, the line read for update (on the add row a line the
     // header has already is refused with "Ja existe o registro"; a line another station holds with

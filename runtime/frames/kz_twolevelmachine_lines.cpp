@@ -7,6 +7,7 @@
 #include "runtime/core/kz_error.h"
 #include "runtime/core/kz_locfu_mod.h"
 #include "runtime/core/kz_seams.h"
+#include "runtime/core/kz_typednumber.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/db/kz_scratch.h"
 #include "runtime/text/kz_stdfu_dates.h"
@@ -497,8 +498,34 @@ bool TwoLevelMachine::validateLineField(int row, int field) {
     return false;
 }
 
+int TwoLevelMachine::refusedCell(int from, int upTo) const {
+    if (!m_grid) return -1;
+    const QVector<LineField>& fields = lineDesc().fields;
+    const QVector<LineColumn>& columns = lineDesc().columns;
+    for (int f = std::max(from, 1); f <= upTo && f <= fields.size(); ++f) {
+        const int first = fields[f - 1].column;
+        if (first < 0) continue;
+        // A field takes the columns up to where the next one starts.
+        const int next = f < fields.size() ? fields[f].column : -1;
+        const int end = next > first ? next : int(columns.size());
+        for (int c = first; c < end && c < columns.size(); ++c) {
+            const LineColumn& lc = columns[c];
+            if (!lc.list.isEmpty() || !lc.dbList.isEmpty()) continue;
+            const ValueType type = valueDesc(lc.value).type;
+            if (type != ValueType::Short && type != ValueType::Long && type != ValueType::Money) continue;
+            if (hasStrayComma(m_grid->cellText(c))) return c;
+        }
+    }
+    return -1;
+}
+
 bool TwoLevelMachine::validateLine(int row, int from, int upTo, int limit) {
     if (m_lineGuard) return false;
+    if (refusedCell(from, std::min(upTo, limit - 1)) >= 0) {
+        KZ_AXFUN::Beep();
+        focusGrid();
+        return false;
+    }
     bool result = true;
     {
         Hold guard(m_lineGuard);

@@ -3,6 +3,7 @@
 #include "runtime/core/kz_axfun_screen.h"
 #include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/core/kz_typednumber.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/text/kz_stdfu_misc.h"
 #include "runtime/ui/kz_grid.h"
@@ -69,9 +70,12 @@ int tabIndex(QWidget* window, QWidget* w) {
 }
 
 // A number text as the integer conversions read it: blanks around it, a sign, digits with ","
-// between them, a "." and decimals; rounded to the nearest integer, halves to the even one.
+// between groups of three, a "." and decimals; rounded to the nearest integer, halves to the even
+// one.
 std::optional<int64_t> roundedInteger(const QString& text) {
-    const QString t = text.trimmed();
+    const std::optional<QString> plain = kz::withoutThousandsSeparators(text);
+    if (!plain) return std::nullopt;
+    const QString t = plain->trimmed();
     int i = 0;
     const int n = static_cast<int>(t.size());
     bool neg = false;
@@ -83,8 +87,6 @@ std::optional<int64_t> roundedInteger(const QString& text) {
             v = v * 10 + (t[i].unicode() - '0');
             if (v > (static_cast<__int128>(1) << 64)) return std::nullopt;
             ++digits;
-        } else if (t[i] == QLatin1Char(',') && digits > 0) {
-            continue;
         } else {
             break;
         }
@@ -117,11 +119,11 @@ std::optional<int64_t> roundedInteger(const QString& text) {
 }
 
 std::optional<double> parseDouble(const QString& text) {
-    QString t = text.trimmed();
+    // "," between thousands, as the fields show them; any other "," makes no number.
+    const std::optional<QString> plain = kz::withoutThousandsSeparators(text);
+    if (!plain) return std::nullopt;
+    const QString t = plain->trimmed();
     if (t.isEmpty()) return std::nullopt;
-    // "," between thousands, as the fields show them.
-    static const QRegularExpression groups(QStringLiteral("(?<=\\d),(?=\\d)"));
-    t.remove(groups);
     bool ok = false;
     const double v = t.toDouble(&ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
@@ -308,7 +310,9 @@ float TruncateSingle(float value, int d) { return static_cast<float>(TruncateDou
 
 kz::Money TruncateCurrency(kz::Money value, int d) { return value.truncated(std::clamp(d, 0, kz::Money::Decimals)); }
 
-double UnmaskNumber(const QString& text, const QString& picture) {
+double UnmaskNumber(const QString& typed, const QString& picture) {
+    // "," between thousands as every typed number takes them (a box refuses any other first).
+    const QString text = kz::withoutThousandsSeparators(typed).value_or(typed);
     QString collected;
     int pos = 0;
     const int n = static_cast<int>(text.size());

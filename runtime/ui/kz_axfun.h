@@ -78,7 +78,8 @@ double CheckDouble(const QString& text, int p, int d);
 float TruncateSingle(float value, int d);
 double TruncateDouble(double value, int d);
 kz::Money TruncateCurrency(kz::Money value, int d);
-// The number in a masked text, read against its picture ("00000-000", "####-###0").
+// The number in a masked text, read against its picture ("00000-000", "####-###0"); "," between
+// groups of three digits is taken out first.
 double UnmaskNumber(const QString& text, const QString& picture);
 
 // ---- data grid columns ------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "runtime/core/kz_error.h"
 #include "runtime/core/kz_seams.h"
+#include "runtime/core/kz_typednumber.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -299,11 +300,10 @@ void Calc::Prompt(double& valor) {
 namespace KZCALC_MOD {
 
 double ShowCalculator(const QString& value, QWidget* control) {
-    QString t = value.trimmed();
-    static const QRegularExpression groups(QStringLiteral("(?<=\\d),(?=\\d)"));
-    t.remove(groups);
+    // "," between thousands, as the boxes show them; any other "," makes no number.
+    const std::optional<QString> plain = kz::withoutThousandsSeparators(value);
     bool ok = false;
-    const double v = t.toDouble(&ok);
+    const double v = plain ? plain->trimmed().toDouble(&ok) : 0.0;
     if (!ok) kz::raiseError(13, QStringLiteral("Type mismatch"));
     return ShowCalculator(v, control);
 }

@@ -6,6 +6,7 @@
 
 #include "runtime/core/kz_error.h"
 #include "runtime/core/kz_inputhold.h"
+#include "runtime/core/kz_typednumber.h"
 #include "runtime/db/kz_scratch.h"
 #include "runtime/ui/kz_window.h"
 
@@ -442,23 +443,6 @@ bool KzGridModel::setData(const QModelIndex& idx, const QVariant& value, int rol
     return true;
 }
 
-namespace {
-
-// A typed amount in the "." convention, with "," only between groups of three digits: "12,50" is
-// no amount (a decimal comma would otherwise be read as a thousands separator, a hundred times
-// the value typed).
-std::optional<Money> typedAmount(const QString& text) {
-    const QString t = text.trimmed();
-    const qsizetype point = t.indexOf(QLatin1Char('.'));
-    const QString whole = point < 0 ? t : t.left(point);
-    const QStringList groups = whole.split(QLatin1Char(','));
-    for (qsizetype i = 1; i < groups.size(); ++i)
-        if (groups[i].size() != 3) return std::nullopt;
-    return Money::fromText(t);
-}
-
-}  // namespace
-
 bool KzGridModel::writeRow(Bookmark bm, const QVector<QVariant>& buffer, QString* refusal) {
     if (!hasTable() || bm == NoBookmark) return false;
     QStringList sets;
@@ -473,14 +457,20 @@ bool KzGridModel::writeRow(Bookmark bm, const QVector<QVariant>& buffer, QString
         bool ok = true;
         switch (m_types[c + 1]) {
         case fld::Currency: {
-            const auto money = blank ? std::nullopt : typedAmount(text);
+            const auto money = blank ? std::nullopt : Money::fromText(text);
             ok = blank || money.has_value();
             values << (money ? QVariant::fromValue<qint64>(money->raw()) : QVariant());
             break;
         }
         case fld::Integer:
         case fld::Long: {
-            const qint64 n = blank ? 0 : text.trimmed().toLongLong(&ok);
+            // "," only between groups of three digits, as for an amount.
+            const std::optional<QString> plain = kz::withoutThousandsSeparators(text);
+            qint64 n = 0;
+            if (!blank) {
+                ok = plain.has_value();
+                if (ok) n = plain->trimmed().toLongLong(&ok);
+            }
             if (ok && m_types[c + 1] == fld::Integer && (n < INT16_MIN || n > INT16_MAX)) ok = false;
             if (ok && (n < INT32_MIN || n > INT32_MAX)) ok = false;
             values << (blank || !ok ? QVariant() : QVariant::fromValue<qint64>(n));

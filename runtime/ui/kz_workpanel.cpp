@@ -5,6 +5,7 @@
 #include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_locfu_mod.h"
 #include "runtime/core/kz_seams.h"
+#include "runtime/core/kz_typednumber.h"
 #include "runtime/text/kz_stdfu_misc.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_calc.h"
@@ -195,8 +196,7 @@ void WorkPanel::Refresh() {
     {
         FlagRestore guard(m_refreshGuard, true);
         FlagRestore busy(m_busy, true);
-        ReadCurrentField();
-        if (m_requestStart || m_requestCommand || m_requestField) {
+        if (ReadCurrentField() && (m_requestStart || m_requestCommand || m_requestField)) {
             m_requestStart = m_requestCommand = m_requestField = false;
             if (!m_loadedOnce) m_loadedOnce = true;
             else ConstantsStep();
@@ -288,6 +288,7 @@ void WorkPanel::ShowControl(const std::function<void()>& set) {
 }
 
 void WorkPanel::Kz_Enter_exec() {
+    if (CurrentFieldRefused()) return;
     EnterEvent();
     UnloadIfClosing();
 }
@@ -404,13 +405,38 @@ void WorkPanel::OpenCalculator(QLineEdit* box) {
     SetCalculatorOpen(false);
 }
 
-void WorkPanel::ReadCurrentField() {
-    if (m_currentField == 0) return;
+WorkPanel::Field* WorkPanel::CurrentField() {
+    if (m_currentField == 0) return nullptr;
     for (Field& f : m_fields)
-        if (f.number == m_currentField && f.read) {
-            f.read();
-            return;
-        }
+        if (f.number == m_currentField) return &f;
+    return nullptr;
+}
+
+bool WorkPanel::RefusesText(const Field& f) const {
+    auto* box = qobject_cast<QLineEdit*>(f.control.data());
+    if (!box || !(f.typedNumber || m_numberBoxes.contains(box))) return false;
+    return hasStrayComma(box->text());
+}
+
+void WorkPanel::RefuseField(Field& f) {
+    KZ_AXFUN::Beep();
+    m_currentField = f.number;
+    if (f.control && f.control->isVisible() && f.control->isEnabled()) f.control->setFocus(Qt::OtherFocusReason);
+}
+
+bool WorkPanel::CurrentFieldRefused() {
+    Field* f = CurrentField();
+    if (!f || !RefusesText(*f)) return false;
+    RefuseField(*f);
+    return true;
+}
+
+bool WorkPanel::ReadCurrentField() {
+    Field* f = CurrentField();
+    if (!f || !f->read) return true;
+    if (CurrentFieldRefused()) return false;
+    f->read();
+    return true;
 }
 
 void WorkPanel::FieldGotFocus(Field& f) {
@@ -428,6 +454,10 @@ void WorkPanel::FieldLostFocus(Field& f, Qt::FocusReason reason) {
     QPointer<QPushButton> pressed =
         reason == Qt::MouseFocusReason ? qobject_cast<QPushButton*>(QApplication::focusWidget()) : nullptr;
     if (pressed && pressed->window() != this) pressed = nullptr;
+    if (!m_closing && !isUnloaded() && RefusesText(f)) {
+        RefuseField(f);
+        return;
+    }
     const int boxesBefore = seams::messageBoxesShown();
     Event([&] {
         if (f.read) f.read();
@@ -487,6 +517,7 @@ void WorkPanel::SetConfirmButton(QPushButton* b) {
     b->setDefault(true);
     connect(b, &QPushButton::clicked, this, [this] {
         Command([this] {
+            if (CurrentFieldRefused()) return;
             if (m_confirm && !m_focusTakenByPress) m_confirm->setFocus(Qt::OtherFocusReason);
             ReadCurrentField();
             Refresh();

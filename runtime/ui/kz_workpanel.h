@@ -117,7 +117,10 @@ protected:
 
     // Fields, numbered from 1 in the panel's order. read stores the control's text in the
     // field's variable; show puts the variable back with its picture. gotFocus and lostFocus are
-    // extra work of the panel after the frame's own.
+    // extra work of the panel after the frame's own. The text of a typed number (typedNumber, or
+    // a number box) with a "," that is no thousands separator is no number: the field refuses it
+    // as it is left and when it is read, with a beep; nothing is read or shown, the text stays
+    // and the field gets the focus back, and the command that read it goes no further.
     struct Field {
         int16_t number = 0;
         QPointer<QWidget> control;
@@ -125,6 +128,7 @@ protected:
         std::function<void()> show;
         std::function<void()> gotFocus;
         std::function<void()> lostFocus;
+        bool typedNumber = false;
     };
     void AddField(const Field& field);
     // Makes the text box of a field a box for a whole number: it takes digits, ".", ",", "-" and
@@ -133,7 +137,10 @@ protected:
     // is up; the number it hands back becomes the box's text and is read at once as the field's
     // value, and the focus returns to the box.
     void SetNumberBox(QLineEdit* box);
-    void ReadCurrentField();
+    // Reads the current field; false when it refused its text (see Field).
+    bool ReadCurrentField();
+    // Whether the current field refuses its text: the beep and the focus back, true.
+    bool CurrentFieldRefused();
     void SetCurrentField(int16_t n) { m_currentField = n; }
     // While set (a calculator open over a field), focus events of the fields are ignored.
     void SetCalculatorOpen(bool open) { m_calculatorOpen = open; }
@@ -207,6 +214,9 @@ private:
     void FieldGotFocus(Field& f);
     void FieldLostFocus(Field& f, Qt::FocusReason reason);
     Field* FieldOf(QObject* control);
+    Field* CurrentField();
+    bool RefusesText(const Field& f) const;
+    void RefuseField(Field& f);
     bool NumberBoxEvent(QLineEdit* box, QEvent* event);
     void OpenCalculator(QLineEdit* box);
 

@@ -1,6 +1,5 @@
 // The declarations of contracted services: the month-closed and duplicate-document checks over
-// the real schema, the item tax's rounding, and both declaration windows driven through their
-// real widgets offscreen.
+// the real schema, and both declaration windows driven through their real widgets offscreen.
 #include "declarations/contracted_services.h"
 #include "declarations/declaration_checks.h"
 #include "runtime/frames/kz_recordmachine.h"
@@ -92,26 +91,6 @@ TEST_F(ContractedChecks, ADocumentCountsAsDeclaredElsewhereOnlyUnderAnotherContr
     }
 }
 
-TEST(ContractedTax, TheItemTaxKeepsFourDecimalsRoundingTiesToTheEvenDigit) {
-    struct Case {
-        const char* value;
-        const char* rate;
-        const char* tax;
-    };
-    const Case cases[] = {
-        {"1000.00", "5.0", "50.0000"},
-        {"333.33", "2.5", "8.3332"},      // 8.33325: the tie goes to the even 2
-        {"1.11", "0.5", "0.0056"},        // 0.00555: the tie goes to the even 6
-        {"123.45", "3.3", "4.0738"},      // 4.07385
-        {"0.01", "5.0", "0.0005"},
-        {"999999999.99", "5.0", "49999999.9995"},
-        {"0.00", "5.0", "0.0000"},
-        {"100.00", "0.0", "0.0000"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(declarations::ItemTax(money(c.value), money(c.rate)).raw(), money(c.tax).raw()) << c.value << " at " << c.rate;
-}
-
 // ---- the windows ------------------------------------------------------------------------------------
 
 // The names one configuration gives to what both windows have.
@@ -191,12 +170,12 @@ protected:
     QString key() { return m().text("usr_cnpj") + "|" + QString::number(m().shortValue("tdf_cod")) + "|" + m().text(column("num")); }
 };
 
-TEST_P(Declarations, StoredDocumentsShowTheirTaxesExactAndNavigationWalksTheTypedKeyAsAWhole) {
+TEST_P(Declarations, StoredDocumentsShowTheirTaxesToTheCentAndNavigationWalksTheTypedKeyAsAWhole) {
     competence("NAO");
     // Provider A type 1 "2" is followed by A type 2 "1" and by B type 1 "0": rows a column-wise
     // "at least" from the current key would leave out.
     document(kProviderA, 1, "1", "SIM", {{"1000.00", "5.0"}});
-    document(kProviderA, 1, "2", "SIM", {{"333.33", "2.5"}, {"0.01", "5.0"}, {"1.11", "0.5"}});
+    document(kProviderA, 1, "2", "SIM", {{"333.33", "2.5"}, {"0.20", "2.5"}, {"0.20", "2.5"}});
     document(kProviderA, 2, "1", "NAO", {{"123.45", "3.3"}, {"100.00", "0.0"}});
     document(kProviderB, 1, "0", "", {{"999999999.99", "5.0"}});
     document(kProviderA, 1, "1", "SIM", {{"7.00", "1.0"}}, 7);  // another month: never shown
@@ -204,19 +183,19 @@ TEST_P(Declarations, StoredDocumentsShowTheirTaxesExactAndNavigationWalksTheType
     struct Step {
         const char* button;
         QString key;
-        const char* iss;       // total ISS: the sum of the item taxes, four decimals kept
+        const char* iss;       // total ISS: the sum of the item taxes, each to the cent
         const char* withheld;  // follows the flag: all of it, none of it, or as it was
         const char* value;
     };
     const QString a = kProviderA, b = kProviderB;
     const Step steps[] = {
-        {"Btn_first1", a + "|1|1", "50.0000", "50.0000", "1000.00"},
-        {"Btn_next1", a + "|1|2", "8.3393", "8.3393", "334.45"},  // 8.3332 + 0.0005 + 0.0056
-        {"Btn_next1", a + "|2|1", "4.0738", "0.0000", "223.45"},
-        {"Btn_next1", b + "|1|0", "49999999.9995", "0.0000", "999999999.99"},
-        {"Btn_next1", b + "|1|0", "49999999.9995", "0.0000", "999999999.99"},  // nothing follows
-        {"Btn_first1", a + "|1|1", "50.0000", "50.0000", "1000.00"},
-        {"Btn_last1", b + "|1|0", "49999999.9995", "0.0000", "999999999.99"},
+        {"Btn_first1", a + "|1|1", "50.00", "50.00", "1000.00"},
+        {"Btn_next1", a + "|1|2", "8.35", "8.35", "333.73"},  // 8.33325, 0.005 and 0.005: 8.33 + 0.01 + 0.01
+        {"Btn_next1", a + "|2|1", "4.07", "0.00", "223.45"},   // 4.07385
+        {"Btn_next1", b + "|1|0", "50000000.00", "0.00", "999999999.99"},  // 49,999,999.9995
+        {"Btn_next1", b + "|1|0", "50000000.00", "0.00", "999999999.99"},  // nothing follows
+        {"Btn_first1", a + "|1|1", "50.00", "50.00", "1000.00"},
+        {"Btn_last1", b + "|1|0", "50000000.00", "0.00", "999999999.99"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.button) + " to " + s.key.toStdString());
@@ -231,7 +210,7 @@ TEST_P(Declarations, StoredDocumentsShowTheirTaxesExactAndNavigationWalksTheType
     }
     click("Btn_first1");
     click("Btn_next1");
-    EXPECT_EQ(m().money("imposto1").raw(), money("8.3332").raw());
+    EXPECT_EQ(m().money("imposto1").raw(), money("8.33").raw());
     EXPECT_EQ(c<QLineEdit>("edtKZA192")->text(), "PRESTADOR 11");
 }
 

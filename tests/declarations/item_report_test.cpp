@@ -30,8 +30,8 @@ protected:
 };
 
 TEST_F(ItemReport, ItemsPrintWithRecomputedTotalsAndTaxesAndTheSumsOfBoth) {
-    addItem(kBank, 2026, 3, 1, "Abertura de contas", "10.00", 3, "5.0");
-    addItem(kBank, 2026, 3, 2, "Custódia", "0.30", 1, "2.5");     // tax 0.0075: shown 0.01, summed exact
+    addItem(kBank, 2026, 3, 1, "Abertura de contas", "10.10", 3, "5.0");  // tax 1.515: 1.52
+    addItem(kBank, 2026, 3, 2, "Custódia", "0.20", 1, "2.5");             // tax 0.005: 0.01
     addItem(kBank, 2026, 3, 3, "Sem movimento", "0.00", 0, "4.0");  // zero amounts print all the same
     addItem(kBank, 2026, 3, 4, "Cobrança", "1234567.89", 2, "3.3");
     addItem(kBank, 2026, 4, 1, "Outro mês", "99.00", 1, "5.0");
@@ -48,14 +48,14 @@ TEST_F(ItemReport, ItemsPrintWithRecomputedTotalsAndTaxesAndTheSumsOfBoth) {
     EXPECT_EQ(matchingLines(page, "Competência\\s+03\\s*/\\s*2026"), 1);
     EXPECT_EQ(matchingLines(page, "Razão Social\\s+BANCO VALE VERDE SA"), 1);
     EXPECT_EQ(matchingLines(page, "Descrição dos Serviços\\s+Qtde\\.\\s+Vr\\.Unitário\\s+Vr\\.Total\\s+Aliq\\.\\s+Vr\\.ISSQN"), 1);
-    EXPECT_EQ(matchingLines(page, "Abertura de contas\\s+3\\s+10\\.00\\s+30\\.00\\s+5\\.0\\s+1\\.50\\s*$"), 1);
-    EXPECT_EQ(matchingLines(page, "Custódia\\s+1\\s+0\\.30\\s+0\\.30\\s+2\\.5\\s+0\\.01\\s*$"), 1);
+    EXPECT_EQ(matchingLines(page, "Abertura de contas\\s+3\\s+10\\.10\\s+30\\.30\\s+5\\.0\\s+1\\.52\\s*$"), 1);
+    EXPECT_EQ(matchingLines(page, "Custódia\\s+1\\s+0\\.20\\s+0\\.20\\s+2\\.5\\s+0\\.01\\s*$"), 1);
     EXPECT_EQ(matchingLines(page, "Sem movimento\\s+0\\s+0\\.00\\s+0\\.00\\s+4\\.0\\s+0\\.00\\s*$"), 1);
-    // 2,469,135.78 at 3.3 % = 81,481.48074 -> 81,481.4807
+    // 2,469,135.78 at 3.3 % = 81,481.48074 -> 81,481.48
     EXPECT_EQ(matchingLines(page, "Cobrança\\s+2\\s+1,234,567\\.89\\s+2,469,135\\.78\\s+3\\.3\\s+81,481\\.48\\s*$"), 1);
     EXPECT_FALSE(page.contains("Outro mês"));
-    // 1.50 + 0.0075 + 81,481.4807 = 81,482.9882
-    EXPECT_EQ(matchingLines(page, "Total\\s+2,469,166\\.08\\s+81,482\\.99\\s*$"), 1);
+    // The sums of the lines as printed: 1.52 + 0.01 + 81,481.48
+    EXPECT_EQ(matchingLines(page, "Total\\s+2,469,166\\.28\\s+81,483\\.01\\s*$"), 1);
     EXPECT_TRUE(page.contains("RdecRpt09"));
     EXPECT_TRUE(page.contains("02/04/26"));
 }

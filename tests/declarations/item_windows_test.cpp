@@ -14,6 +14,7 @@
 #include "tests/harness/layout.h"
 #include "tests/harness/preview_pages.h"
 
+#include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_menubar.h"
 
 #include <QComboBox>
@@ -134,19 +135,20 @@ TEST_F(ItemWindows, ThreeItemsMoveTheTotalsAndLeavingTheItemsCommitsAndAsksToPri
     ASSERT_EQ(m->level(), 2);
     EXPECT_EQ(stored("spf_dia"), "");  // written, not committed yet
 
-    fillRow(0, "3", "10.00");  // 30.00 at 5.0 %: 1.50
-    EXPECT_EQ(totals(), (QStringList{"30.00", "30.00", "1.50", "0.00", "1.50"}));
-    fillRow(1, "1", "0.30");  // 0.30 at 2.5 %: 0.0075, summed with its four decimals
-    EXPECT_EQ(totals(), (QStringList{"30.30", "30.30", "1.51", "0.00", "1.51"}));
-    fillRow(2, "2", "1234567.89");  // 2,469,135.78 at 3.3 %: 81,481.4807
-    EXPECT_EQ(totals(), (QStringList{"2,469,166.08", "2,469,166.08", "81,482.99", "0.00", "81,482.99"}));
+    // Each line's tax to the cent, and the ISS the sum of the lines' taxes.
+    fillRow(0, "3", "10.10");  // 30.30 at 5.0 %: 1.515, 1.52
+    EXPECT_EQ(totals(), (QStringList{"30.30", "30.30", "1.52", "0.00", "1.52"}));
+    fillRow(1, "1", "0.20");  // 0.20 at 2.5 %: 0.005, 0.01
+    EXPECT_EQ(totals(), (QStringList{"30.50", "30.50", "1.53", "0.00", "1.53"}));
+    fillRow(2, "2", "1234567.89");  // 2,469,135.78 at 3.3 %: 81,481.48074, 81,481.48
+    EXPECT_EQ(totals(), (QStringList{"2,469,166.28", "2,469,166.28", "81,483.01", "0.00", "81,483.01"}));
 
     // A change dropped by going up: the saved totals come back, nothing is written.
     typeCell(2, 1, "9");
-    EXPECT_EQ(box("edtKZA395"), "2,469,166.08");
+    EXPECT_EQ(box("edtKZA395"), "2,469,166.28");
     m->setMoveDirection(3);
     g->setCurrentCell(1, 1);
-    EXPECT_EQ(totals(), (QStringList{"2,469,166.08", "2,469,166.08", "81,482.99", "0.00", "81,482.99"}));
+    EXPECT_EQ(totals(), (QStringList{"2,469,166.28", "2,469,166.28", "81,483.01", "0.00", "81,483.01"}));
 
     boxes().clear();
     boxes().answer(mb::No);
@@ -159,9 +161,9 @@ TEST_F(ItemWindows, ThreeItemsMoveTheTotalsAndLeavingTheItemsCommitsAndAsksToPri
     kztest::OtherStation other;
     EXPECT_EQ(other.value(QStringLiteral("SELECT spf_dia || '|' || spf_val || '|' || spf_valtrib || '|' || spf_iss || '|' || "
                                          "spf_issret FROM dectrn02a WHERE cpt_mes = 3")),
-              "15|2469166.08|2469166.08|81482.99|0.00");
+              "15|2469166.28|2469166.28|81483.01|0.00");
     EXPECT_EQ(storedItems(kBank, 2026, 3),
-              (QStringList{"1|Abertura de Contas em Geral|10.00|3|5.0|0", "2|Custódia em geral|0.30|1|2.5|0",
+              (QStringList{"1|Abertura de Contas em Geral|10.10|3|5.0|0", "2|Custódia em geral|0.20|1|2.5|0",
                            "3|Cobrança|1234567.89|2|3.3|0"}));
 
     // Entering and leaving again, answering Yes: the declaration prints as committed.
@@ -353,6 +355,44 @@ TEST_F(ItemWindows, AClosedMonthRefusesItemWritesAndPassingThroughTheItemsWrites
         kz::CommitWork();  // whatever the window left pending would show now
         EXPECT_EQ(rows(), before);
     }
+}
+
+// A "," in an item's number cell is a thousands separator only between groups of three digits:
+// a decimal comma makes no number of the cell. It is refused with a beep as the cell is left and
+// as the line is stored: the cell keeps its text, nothing is computed or written from it. The
+// same amounts typed with "." (and thousands) go in.
+TEST_F(ItemWindows, ADecimalCommaInAnItemsCellIsRefusedNeverReadAsThousands) {
+    ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 3));
+    enterItems("15");
+    ASSERT_EQ(m->level(), 2);
+    struct Case {
+        int column;
+        const char* typed;
+    };
+    for (const Case& c : {Case{1, "1,5"}, Case{2, "12,50"}, Case{2, "1234,567"}}) {
+        SCOPED_TRACE(c.typed);
+        boxes().clear();
+        const int beeps = KZ_AXFUN::BeepCount();
+        EXPECT_FALSE(typeCell(0, c.column, c.typed));
+        EXPECT_GT(KZ_AXFUN::BeepCount(), beeps);
+        EXPECT_EQ(g->cellText(c.column), c.typed);
+        EXPECT_EQ(g->col(), c.column);
+        int key = Qt::Key_Return;  // stored with Enter: refused again
+        m->gridKeyDown(key, Qt::NoModifier);
+        kztest::settle(1);
+        EXPECT_EQ(g->cellText(c.column), c.typed);
+        EXPECT_TRUE(g->rowChanged());
+        EXPECT_EQ(totals(), (QStringList{"0.00", "0.00", "0.00", "0.00", "0.00"}));
+        EXPECT_EQ(boxes().texts(), QStringList{});
+        g->setCellText(c.column, c.column == 1 ? "0" : "0.00");
+    }
+    fillRow(0, "1,000", "1,234.50");  // 1,234,500.00 at 5.0 %: 61,725.00
+    EXPECT_EQ(totals(), (QStringList{"1,234,500.00", "1,234,500.00", "61,725.00", "0.00", "61,725.00"}));
+    boxes().answerWith([](const kz::MessageBoxRequest&) { return mb::No; });
+    leaveItems();
+    EXPECT_EQ(storedItems(kBank, 2026, 3),
+              (QStringList{"1|Abertura de Contas em Geral|1234.50|1000|5.0|0", "2|Custódia em geral|0.00|0|2.5|0",
+                           "3|Cobrança|0.00|0|3.3|0"}));
 }
 
 // An item that would take the declaration's total past what its box shows (999,999,999.99; the

@@ -11,11 +11,8 @@
 #include "tests/harness/lists.h"
 #include "tests/harness/panels.h"
 
-#include "platform/ini/ini_file.h"
-#include "runtime/core/kz_stdfu_mod.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,7 +21,6 @@ using kztest::boxes;
 using kztest::exec;
 using kztest::queryCount;
 using kztest::queryValue;
-using kz::Money;
 
 namespace {
 
@@ -32,30 +28,10 @@ const QString kPrf = QStringLiteral("12.345.678/0001-95");
 const QString kUsr = QStringLiteral("11.222.333/0001-81");
 const QString kTaker = QStringLiteral("529.982.247-25");
 
-Money money(const char* text) { return *Money::fromText(QLatin1String(text)); }
-
 // Messages as told; the Confirm button's focus and its click each check the fields again.
 QStringList distinct(QStringList texts) {
     texts.removeDuplicates();
     return texts;
-}
-
-TEST(ItemTax, IsTheValueTimesTheRateToFourDecimalsHalvesToEven) {
-    struct Case {
-        const char* value;
-        const char* rate;
-        const char* tax;
-    };
-    const Case cases[] = {
-        {"100.00", "2.0", "2"},          {"50.00", "5.0", "2.5"},       {"0", "0", "0"},
-        {"1234.56", "2.0", "24.6912"},   {"33.33", "5.0", "1.6665"},    {"0.05", "2.5", "0.0012"},  // 0.00125: to even
-        {"0.15", "2.5", "0.0038"},       {"999999999.99", "5.0", "49999999.9995"},
-        {"-10.00", "3.5", "-0.35"},      {"0.07", "2.5", "0.0018"},     // 0.00175: to even
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value + std::string(" x ") + c.rate);
-        EXPECT_EQ(declarations::ItemTax(money(c.value), money(c.rate)).toText(), QLatin1String(c.tax));
-    }
 }
 
 class ServicesRendered : public kztest::DbTest {
@@ -94,6 +70,8 @@ protected:
 
     // Opens the window as the competence panel does, by its name.
     kz::RecordWindow* open(const char* name, int16_t mes = 2, const QString& access = QStringLiteral("USR")) {
+        // The windows linked in: their descriptions' object brings their registration by name.
+        EXPECT_EQ(TDECTRN02::Desc().objectName, "TDECTRN02");
         EXPECT_TRUE(BKZM_MOD::CallByName<paneltargets::CompetenceWindow>(QLatin1String(name), kPrf, kUsr, int16_t(2026), mes,
                                                                          access));
         kztest::settle(2);
@@ -152,24 +130,24 @@ TEST_F(ServicesRendered, ADeclarationIsWrittenWithItsTaxToTheCentAndTheFormRecor
     EXPECT_EQ(text("edtKZA348"), "05/02/2026");
     choose("cmbKZA350", "Sim");
     kztest::pressKey(w<QComboBox>("cmbKZA350"), Qt::Key_Tab);
-    type("edtKZA360", "1234.56");
+    type("edtKZA360", "1234.25");
     type("edtKZA366", "355030");
     EXPECT_EQ(text("edtKZA369"), "SAO PAULO / SP");
-    type("edtKZA361", "33.33");
+    type("edtKZA361", "33.30");
     type("edtKZA367", "355030");
     type("edtKZA362", "0");
     type("edtKZA368", "0");
+    // 24.685 and 1.665: each item's tax to the cent, and the ISS their sum.
     EXPECT_EQ(text("edtKZA363"), "24.69");
     EXPECT_EQ(text("edtKZA364"), "1.67");
-    EXPECT_EQ(text("edtKZA375"), "1,267.89");
+    EXPECT_EQ(text("edtKZA375"), "1,267.55");
     EXPECT_EQ(text("edtKZA377"), "26.36");
     EXPECT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join("; ").toStdString();
     click("Btn_enter1");
 
     EXPECT_EQ(row("spu_dia, spu_dat, spu_dte, spu_impret, out_cnpj", 101), "5|2026-02-05|2026-02-05|SIM|" + kTaker);
-    // 24.6912 + 1.6665 = 26.3577: the column keeps the cents of the exact sum.
     EXPECT_EQ(row("spu_val1, spu_val2, spu_val, spu_valtrib, spu_iss, spu_issret", 101),
-              "1234.56|33.33|1267.89|1267.89|26.36|26.36");
+              "1234.25|33.30|1267.55|1267.55|26.36|26.36");
     EXPECT_EQ(row("spu_item2, spu_aliq2, spu_locr2, spu_cid2, spu_cidn2", 101), "07.02|5.0|NAO|355030|SAO PAULO / SP");
     EXPECT_EQ(queryValue(QStringLiteral("SELECT cfc_ano || '/' || cfc_mes FROM frmtrn02 WHERE cfc_ctr = 101")), "2026/2");
     // Ready for the next invoice.
@@ -385,10 +363,9 @@ protected:
     static void SetUpTestSuite() {
         kztest::freshDatabase();
         // A short lock timeout keeps the wait for the held row short.
-        QFile::remove(kz_stdfu_mod::ProgramIniFile());
-        kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "LockTimeoutSeconds", "0.3");
+        kzcsgral_MOD::SetLockTimeoutMs(300);
     }
-    static void TearDownTestSuite() { QFile::remove(kz_stdfu_mod::ProgramIniFile()); }
+    static void TearDownTestSuite() { kzcsgral_MOD::SetLockTimeoutMs(std::nullopt); }
 };
 
 TEST_F(HeldDeclaration, AFailedDeleteLeavesTheFormsCompetence) {

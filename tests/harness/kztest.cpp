@@ -1,6 +1,8 @@
 #include "tests/harness/kztest.h"
 
+#include "platform/ini/ini_file.h"
 #include "platform/kzdata/kzdata.h"
+#include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/db/kz_migrate.h"
 
 #include <QComboBox>
@@ -157,7 +159,7 @@ QString freshDatabase() {
     // database, which the parent made and drops.
     if (const QString shared = qEnvironmentVariable(SharedDatabaseVariable); !shared.isEmpty()) {
         g_dbName = shared;
-        qputenv("PGDATABASE", shared.toUtf8());
+        nameDatabaseIn(kz_stdfu_mod::ProgramIniFile());
         return g_dbName;
     }
     PgConn admin(QStringLiteral("postgres"));
@@ -172,9 +174,18 @@ QString freshDatabase() {
     if (!db.ok()) throw std::runtime_error(db.error().toStdString());
     // The same migration runner as the run command, without demo rows.
     kz::migrate::run(db.c, {QStringLiteral(KZ_SOURCE_DIR "/db/schema"), QString()});
-    qputenv("PGDATABASE", name.toUtf8());
     qputenv(SharedDatabaseVariable, name.toUtf8());
+    nameDatabaseIn(kz_stdfu_mod::ProgramIniFile());
     return name;
+}
+
+QString databaseConnInfo() { return QStringLiteral("dbname=%1").arg(freshDatabase()); }
+
+void nameDatabaseIn(const QString& iniFile) {
+    const QString connInfo = databaseConnInfo();
+    if (kzplat::readIniString(iniFile, QStringLiteral("Database"), QStringLiteral("ConnInfo"), QString()) == connInfo) return;
+    if (!kzplat::writeIniString(iniFile, QStringLiteral("Database"), QStringLiteral("ConnInfo"), connInfo))
+        throw std::runtime_error(("cannot name the test database in " + iniFile).toStdString());
 }
 
 static PGconn* checker() {
@@ -197,7 +208,7 @@ void truncateAll() {
 }
 
 void DbTest::SetUp() {
-    freshDatabase();
+    nameDatabaseIn(kz_stdfu_mod::ProgramIniFile());
     truncateAll();
 }
 

@@ -78,11 +78,17 @@ QList<QUrl>& openedUrls();
 
 // ---- central database ------------------------------------------------------------------------
 // Creates (once per test program) a fresh database with the schema migrations of db/schema (no
-// demo rows), points the standard PG environment at it and returns its name. Fails the test
-// when no server is reachable. A death test's child (the program run again by itself) uses its
-// parent's database, named in the environment variable below.
+// demo rows), names it in the program's INI and returns its name. Fails the test when no server
+// is reachable. A death test's child (the program run again by itself) uses its parent's
+// database, named in the environment variable below.
 QString freshDatabase();
 inline constexpr char SharedDatabaseVariable[] = "KZTEST_DATABASE";
+// The test database as an INI's ConnInfo names it: by its name, the server, role and password
+// file coming from the PG* environment of the test command's cluster.
+QString databaseConnInfo();
+// Names the test database in an INI (section Database, key ConnInfo): the program's own, or that
+// of a program a test starts. Writes only when the INI names another.
+void nameDatabaseIn(const QString& iniFile);
 // Runs SQL on the test database outside the program's connection (setup and checks).
 void exec(const QString& sql);
 // The first column of the first row of a query, as text ("" when no row).
@@ -90,7 +96,7 @@ QString queryValue(const QString& sql);
 int queryCount(const QString& sql);
 
 // A gtest fixture for tests that use the central database: a fresh database for the program,
-// and every table emptied before each test.
+// named in its INI again and every table emptied before each test.
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -5,6 +5,7 @@
 #include "tests/menu/menu_fixture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
@@ -247,11 +248,30 @@ TEST_F(FormReservation, AReservationThatFailsOnTheWayLeavesNothingOfItsOwn) {
     EXPECT_EQ(queryValue("SELECT cfc_nf FROM frmtrn02"), "1");
 }
 
+// Without a free form the clerk is told so, and nothing is written. While the notice is on the
+// screen the reservation holds nothing: another station reserving for the same taxpayer (with a
+// short lock wait) takes the taxpayer's turn at once, and so gets its own answer.
 TEST_F(FormReservation, WithoutAFreeFormItSaysSoAndWritesNothing) {
     addForm(kPrf, 1, "SIM", "NAO");
     addForm(kPrf, 2, "NAO", "SIM");
     addForm(kPrf2, 3, "NAO", "NAO");
+    QString otherTurn = QStringLiteral("<not tried>");
+    qint64 otherWaited = -1;
+    boxes().answerWith([&](const kz::MessageBoxRequest&) {
+        kztest::OtherStation other;
+        other.run("SET lock_timeout = '2s'");
+        other.run("BEGIN");
+        QElapsedTimer waited;
+        waited.start();
+        otherTurn = other.run(QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext('%2|%3'))")
+                                  .arg(PDECPRC25::NumberingLockClass)
+                                  .arg(kPrf, kUsr));
+        otherWaited = waited.elapsed();
+        return kz::mb::Ok;
+    });
     const Reserved r = reserve();
+    EXPECT_EQ(otherTurn, "") << "the other station's lock wait ran out";
+    EXPECT_LT(otherWaited, 1000);
     EXPECT_EQ(r.form, 0);
     EXPECT_EQ(r.found, 0);
     ASSERT_EQ(boxes().boxes().size(), 1u);

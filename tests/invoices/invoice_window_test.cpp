@@ -9,6 +9,7 @@
 #include "runtime/db/kz_db.h"
 #include "runtime/db/kz_stmt.h"
 #include "runtime/frames/kz_recordwindow.h"
+#include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_mcal_mod.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/layout.h"
@@ -34,6 +35,27 @@ const QString kPrf = QStringLiteral("12.345.678/0001-95");
 const QString kIssuer = QStringLiteral("63.004.119/0001-52");
 const QString kCpfIssuer = QStringLiteral("529.982.247-25");
 const QString kTaker = QStringLiteral("11.222.333/0001-81");
+
+// The print flow's working folder (where the value store lies) and the value store's keys, for as
+// long as a test lets the flow print; and the municipality's payment-document settings.
+class PrintingFolder {
+public:
+    PrintingFolder() : m_saved(QDir::currentPath()) {
+        EXPECT_TRUE(QDir::setCurrent(m_work.path()));
+        KZCryptS::SetKeys("00112233445566778899aabbccddeeff", "FFEEDDCCBBAA99887766554433221100");
+        exec("UPDATE admtrn01 SET prf_convenio = '0123', prf_idbarra = 45, prf_ddv = 20, prf_guia = 122, prf_txe = 0");
+    }
+    ~PrintingFolder() {
+        KZCryptS::ClearKeys();
+        QDir::setCurrent(m_saved);
+    }
+    PrintingFolder(const PrintingFolder&) = delete;
+    PrintingFolder& operator=(const PrintingFolder&) = delete;
+
+private:
+    QTemporaryDir m_work;
+    QString m_saved;
+};
 
 class InvoiceWindow : public kztest::DbTest {
 public:
@@ -69,6 +91,12 @@ public:
             return r.text.startsWith("A Impressora") ? kz::mb::No : kz::mb::Ok;
         });
     }
+    // The printer is ready: the print flow prints and makes the payment documents.
+    static void printerReady() {
+        kztest::boxes().answerWith([](const kz::MessageBoxRequest& r) {
+            return r.text.startsWith("A Impressora") ? kz::mb::Yes : kz::mb::Ok;
+        });
+    }
     void TearDown() override {
         if (auto* w = kz::RecordWindow::loadedWindow("TDECTRN07")) w->unload();
         kztest::settle(3);
@@ -88,6 +116,8 @@ public:
     }
 
     kz::RecordWindow* open(const QString& usr = kIssuer, int ctr = 501, const QString& access = "ADM", int month = 4) {
+        // The window linked in: its description's object brings its registration by name.
+        EXPECT_EQ(TDECTRN07::Desc().objectName, "TDECTRN07");
         // By name, as the main menu and the competence panel open it.
         menutargets::Call<menutargets::InvoiceWindow>(QStringLiteral("TDECTRN07"), kPrf, usr, int16_t(2026), int16_t(month),
                                                       int32_t(ctr), access);
@@ -103,6 +133,33 @@ public:
         kztest::focus(f);
         kztest::typeInto(f, text);
         kztest::pressKey(f, Qt::Key_Tab);
+    }
+    // The opened invoice's day and taker typed in, the city of the first item (served
+    // elsewhere), then each item's rate (when given), quantity and unit price.
+    struct TypedItem {
+        const char* quantity;
+        const char* unitPrice;
+        const char* rate = nullptr;
+    };
+    void fillIn(const std::vector<TypedItem>& items = {}) {
+        typeAndTab("edtKZA451", "30");
+        typeAndTab("edtKZA452", kTaker);
+        kztest::focus(field("edtKZA497"));
+        typeAndTab("edtKZA497", "3550");
+        for (int i = 0; i < int(items.size()); ++i) {
+            const auto box = [i](int first) { return QByteArray("edtKZA") + QByteArray::number(first + i); };
+            if (items[i].rate) typeAndTab(box(482).constData(), items[i].rate);
+            typeAndTab(box(485).constData(), items[i].quantity);
+            typeAndTab(box(488).constData(), items[i].unitPrice);
+        }
+    }
+    // The reserved form alone in the table, its window open with the day, the taker and item 1's
+    // city (served elsewhere) typed: what an invoice needs to be confirmed.
+    void openFilledIn() {
+        exec("DELETE FROM dectrn07");
+        addInvoice(kIssuer, 2026, 4, 501, 9001);
+        ASSERT_TRUE(open());
+        fillIn();
     }
     // Enter presses "Confirmar" from the field being edited.
     void confirm() { kztest::pressKey(QApplication::focusWidget(), Qt::Key_Return); }
@@ -323,12 +380,15 @@ TEST_F(InvoiceWindow, TheTakerSearchFillsTheTakerAndReportHandsOffAndCloses) {
     kztest::pressKey(field("edtKZA452"), Qt::Key_Tab);  // the chosen code is checked as the field is left
     EXPECT_EQ(field("edtKZA454")->text(), "MADEIREIRA D'OESTE LTDA");
     searchtargets::TextSearch::remove(QStringLiteral("WCADWKP11"));
+    kztest::focus(field("edtKZA497"));
+    typeAndTab("edtKZA497", "3550");  // the first item is served elsewhere
 
     kztest::boxes().clear();
     noPrinterReady();
     kztest::click(control<QPushButton>("Btn_report1"));
     EXPECT_TRUE(texts().value(0).startsWith("***ATENÇÃO***"));
     EXPECT_EQ(kz::RecordWindow::loadedWindow("TDECTRN07"), nullptr);  // closed, whatever was answered
+    EXPECT_EQ(stored("nf_dia || '|' || nf_cnpj"), "10|" + kTaker);    // stored before the print flow
 }
 
 // A taker code that is no valid CNPJ/CPF opens the taxpayer search. Closed without a choice, the
@@ -468,19 +528,7 @@ TEST_F(InvoiceWindow, NoInvoiceIsWrittenOnControlNumberZero) {
 // another window is the active one, so no focus event of the invoice window reads its row again
 // meanwhile.
 TEST_F(InvoiceWindow, AfterThePrintProgramTheWindowKnowsTheInvoiceIsPrinted) {
-    // The hand-off's value store: a working folder and the keys.
-    QTemporaryDir work;
-    const QString saved = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(work.path()));
-    KZCryptS::SetKeys("00112233445566778899aabbccddeeff", "FFEEDDCCBBAA99887766554433221100");
-    struct Restore {
-        QString folder;
-        ~Restore() {
-            KZCryptS::ClearKeys();
-            QDir::setCurrent(folder);
-        }
-    } restore{saved};
-    exec("UPDATE admtrn01 SET prf_convenio = '0123', prf_idbarra = 45, prf_ddv = 20, prf_guia = 122, prf_txe = 0");
+    const PrintingFolder printing;
     QWidget elsewhere;
     elsewhere.setObjectName("ELSEWHERE");
     kztest::programs().onStart = [&](const kztest::StartedProgram&) {
@@ -497,12 +545,7 @@ TEST_F(InvoiceWindow, AfterThePrintProgramTheWindowKnowsTheInvoiceIsPrinted) {
         return r.text.startsWith("A Impressora") ? kz::mb::Yes : kz::mb::Ok;
     });
     ASSERT_TRUE(open());
-    typeAndTab("edtKZA451", "30");
-    typeAndTab("edtKZA452", kTaker);
-    typeAndTab("edtKZA485", "3");
-    typeAndTab("edtKZA488", "10");
-    kztest::focus(field("edtKZA497"));
-    typeAndTab("edtKZA497", "3550");
+    fillIn({{"3", "10"}});
     confirm();
     kztest::closePreviews();
     ASSERT_EQ(kztest::programs().started.size(), 1u) << texts().join("|").toStdString();
@@ -557,13 +600,7 @@ TEST_F(InvoiceWindow, AComputedAmountIsStoredAsShownOrRefusedNamingItsBox) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        exec("DELETE FROM dectrn07");
-        addInvoice(kIssuer, 2026, 4, 501, 9001);
-        ASSERT_TRUE(open());
-        typeAndTab("edtKZA451", "30");
-        typeAndTab("edtKZA452", kTaker);
-        kztest::focus(field("edtKZA497"));
-        typeAndTab("edtKZA497", "3550");
+        ASSERT_NO_FATAL_FAILURE(openFilledIn());
         for (const Typed& t : c.typed) typeAndTab(t.box, t.text);
         kztest::boxes().clear();
         noPrinterReady();
@@ -585,21 +622,238 @@ TEST_F(InvoiceWindow, AComputedAmountIsStoredAsShownOrRefusedNamingItsBox) {
     }
 }
 
-TEST(InvoiceItemTax, ValueTimesRateOverAHundredToTheTenThousandth) {
+// A "," typed in a number box is a thousands separator only between groups of three digits
+// before the point. A decimal comma typed by habit makes the text no number for the box: it is
+// refused with a beep, the text (as far as the box holds it) and the focus stay, and nothing of it
+// is shown, computed or stored, at the Tab nor at the "Confirmar" that follows. The same texts in
+// the unit price, a rate (five characters) and a quantity (four).
+TEST_F(InvoiceWindow, ADecimalCommaIsNeverReadAsAThousandsSeparator) {
     struct Case {
-        const char *value, *rate, *tax;
+        const char* typed;
+        bool refused;
+        const char* shown;   // the box after the Tab
+        const char* stored;  // after "Confirmar" (refused: as before)
     };
-    const Case cases[] = {{"30", "5", "1.5"},
-                          {"233.31", "2", "4.6662"},
-                          {"0.33", "3.3", "0.0109"},  // 1.089 / 100, to the ten-thousandth
-                          {"12345.67", "2.7", "333.3331"},
-                          {"9999999999.99", "100", "9999999999.99"},
-                          {"-30", "5", "-1.5"},
-                          {"0", "5", "0"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(TDECTRN07::ItemTax(*kz::Money::fromText(c.value), *kz::Money::fromText(c.rate)),
-                  *kz::Money::fromText(c.tax))
-            << c.value << " x " << c.rate;
+    struct Box {
+        const char* name;
+        const char* column;
+        std::vector<Case> cases;
+    };
+    const Box numberBoxes[] = {
+        {"edtKZA488", "nf_vun1",  // "Vr.Unitário"
+         {{"1500,25", true, "1500,25", nullptr},
+          {"1,500.25", false, "1,500.25", "1500.25"},
+          {"3,0", true, "3,0", nullptr},
+          {"1,5", true, "1,5", nullptr},
+          {"1,500,000.00", false, "1,500,000.00", "1500000.00"},
+          {"12,50", true, "12,50", nullptr},
+          {"1500.25", false, "1,500.25", "1500.25"}}},
+        {"edtKZA482", "nf_aliq1",  // the item's rate: three integer digits, at most 999.9 with a beep
+         {{"3,0", true, "3,0", nullptr},
+          {"1500.25", false, "999.9", "999.9"},
+          {"1,5", true, "1,5", nullptr},
+          {"12,50", true, "12,50", nullptr},
+          {"1,500.25", false, "999.9", "999.9"},  // "1,500" held
+          {"1500,25", true, "1500,", nullptr},
+          {"1,500,000.00", false, "999.9", "999.9"}}},
+        {"edtKZA485", "nf_qtd1",  // "Qtde."
+         {{"1,5", true, "1,5", nullptr},
+          {"1,500.25", true, "1,50", nullptr},
+          {"12,50", true, "12,5", nullptr},
+          {"3,0", true, "3,0", nullptr},
+          {"1500.25", false, "1500", "1500"},
+          {"1500,25", false, "1500", "1500"},  // the comma never reaches the box
+          {"1,500,000.00", true, "1,50", nullptr}}},
+    };
+    for (const Box& b : numberBoxes) {
+        SCOPED_TRACE(b.name);
+        ASSERT_NO_FATAL_FAILURE(openFilledIn());
+        for (const Case& c : b.cases) {
+            SCOPED_TRACE(c.typed);
+            QLineEdit* box = field(b.name);
+            const QString storedBefore = stored(b.column);
+            const QString valueBefore = field("edtKZA491")->text();
+            kztest::boxes().clear();
+            noPrinterReady();
+            const int beeps = KZ_AXFUN::BeepCount();
+            typeAndTab(b.name, c.typed);
+            EXPECT_EQ(box->text(), c.shown);
+            if (c.refused) {
+                EXPECT_GT(KZ_AXFUN::BeepCount(), beeps);
+                EXPECT_EQ(QApplication::focusWidget(), box);
+                EXPECT_EQ(field("edtKZA491")->text(), valueBefore);  // "Vr.Serviço" not computed from it
+                confirm();
+                EXPECT_EQ(texts(), QStringList{});
+                EXPECT_EQ(box->text(), c.shown);
+                EXPECT_EQ(QApplication::focusWidget(), box);
+                EXPECT_EQ(stored(b.column), storedBefore);
+            } else {
+                EXPECT_NE(QApplication::focusWidget(), box);
+                confirm();
+                EXPECT_TRUE(texts().value(0).startsWith("***ATENÇÃO***")) << texts().join("|").toStdString();
+                EXPECT_EQ(stored(b.column), c.stored);
+            }
+        }
+        kz::RecordWindow::loadedWindow("TDECTRN07")->unload();
+        kztest::settle(2);
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
+}
+
+// "Relatório" prints and charges the invoice as stored: what the window holds and the row does
+// not is first checked and stored as "Confirmar" does, then the print program (which prints the
+// stored row) and the payment documents get the same values; a refusal prints, marks and makes
+// nothing and leaves the window open. The demo's road: a unit price typed over the stored one.
+TEST_F(InvoiceWindow, ReportPrintsAndChargesTheStoredInvoice) {
+    const PrintingFolder printing;
+    const QString placeRule = QStringLiteral("ITEM (1) - Obrigatório informar o local da prestação de serviços!");
+    // The invoice as a clerk leaves it with "Confirmar" when the printer is not ready: item 1 is
+    // 1 x 2,200.00 at 5.0 % (110.00), stored, not printed; the window is opened on it again.
+    const auto storeAndReopen = [this] {
+        ASSERT_TRUE(open());
+        fillIn({{"1", "2200"}});
+        noPrinterReady();
+        confirm();
+        ASSERT_EQ(stored("nf_vun1 || '|' || nf_iss || '|' || nf_imp"), "2200.00|110.00|NAO");
+        kz::RecordWindow::loadedWindow("TDECTRN07")->unload();
+        kztest::settle(2);
+        kzdatadc_mod::EndDatabaseLibrary();
+        ASSERT_TRUE(open());
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;  // ends with the window open, typed into as the case says
+        QString printed;                // what the print program found stored: nf_vun1|nf_iss ("": not started)
+        QString charged;                // the payment documents' amounts
+        QStringList refusal;            // the refusal told ("": none)
+        QString storedAfter;            // nf_vun1|nf_iss|nf_imp
+        bool written;                   // the row written by the button
+    };
+    const Case cases[] = {
+        {"a new invoice filled in and not confirmed",
+         [this] {
+             ASSERT_TRUE(open());
+             fillIn({{"1", "1500.25"}});
+         },
+         "1500.25|75.01", "75.01", {}, "1500.25|75.01|NAO", true},
+        {"a unit price typed over the stored one, then Tab",
+         [&] {
+             storeAndReopen();
+             typeAndTab("edtKZA488", "1500.25");
+         },
+         "1500.25|75.01", "75.01", {}, "1500.25|75.01|NAO", true},
+        {"a unit price typed over and the button clicked at once",
+         [&] {
+             storeAndReopen();
+             kztest::focus(field("edtKZA488"));
+             kztest::typeInto(field("edtKZA488"), "1500.25");
+         },
+         "1500.25|75.01", "75.01", {}, "1500.25|75.01|NAO", true},
+        {"nothing changed", [&] { storeAndReopen(); }, "2200.00|110.00", "110.00", {}, "2200.00|110.00|NAO", false},
+        {"an ISS stored as the sum of the taxes' ten-thousandths (150.005 + 16.005)",
+         [this] {
+             ASSERT_TRUE(open());
+             fillIn({{"2", "1500.05"}, {"1", "800.25"}});
+             noPrinterReady();
+             confirm();
+             kz::RecordWindow::loadedWindow("TDECTRN07")->unload();
+             kztest::settle(2);
+             kzdatadc_mod::EndDatabaseLibrary();
+             exec("UPDATE dectrn07 SET nf_iss = 166.01 WHERE nf_ctr = 501");
+             ASSERT_TRUE(open());
+         },
+         "1500.05|166.02", "150.01,16.01", {}, "1500.05|166.02|NAO", true},
+        {"a change the Confirm refuses",
+         [&] {
+             storeAndReopen();
+             typeAndTab("edtKZA488", "1500.25");
+             kztest::focus(field("edtKZA497"));
+             typeAndTab("edtKZA497", "0");
+         },
+         "", "", {placeRule}, "2200.00|110.00|NAO", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM dectrn07; DELETE FROM rectrn01");
+        addInvoice(kIssuer, 2026, 4, 501, 9001);
+        c.prepare();
+        ASSERT_TRUE(kz::RecordWindow::loadedWindow("TDECTRN07"));
+        const QString version = queryValue("SELECT xmin FROM dectrn07 WHERE nf_ctr = 501");
+        kztest::programs().started.clear();
+        QString printed;
+        kztest::programs().onStart = [&](const kztest::StartedProgram&) {
+            printed = queryValue("SELECT nf_vun1 || '|' || nf_iss FROM dectrn07 WHERE nf_ctr = 501");
+        };
+        kztest::boxes().clear();
+        printerReady();
+        kztest::click(control<QPushButton>("Btn_report1"));
+        kztest::closePreviews();
+
+        EXPECT_EQ(printed, c.printed) << texts().join("|").toStdString();
+        EXPECT_EQ(queryValue("SELECT coalesce(string_agg(rec_vlr::text, ',' ORDER BY rec_doc), '') FROM rectrn01"), c.charged);
+        EXPECT_EQ(stored("nf_vun1 || '|' || nf_iss || '|' || nf_imp"), c.storedAfter);
+        EXPECT_EQ(queryValue("SELECT xmin FROM dectrn07 WHERE nf_ctr = 501") != version, c.written);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(texts().value(0).startsWith("***ATENÇÃO***")) << texts().join("|").toStdString();
+            EXPECT_EQ(kz::RecordWindow::loadedWindow("TDECTRN07"), nullptr);
+        } else {
+            // Told why, nothing asked of the print flow, and the window stays on what was typed.
+            EXPECT_EQ(QStringList(texts()).filter("ITEM (1)"), c.refusal) << texts().join("|").toStdString();
+            EXPECT_TRUE(QStringList(texts()).filter("ATENÇÃO").isEmpty()) << texts().join("|").toStdString();
+            ASSERT_TRUE(kz::RecordWindow::loadedWindow("TDECTRN07"));
+            EXPECT_EQ(field("edtKZA488")->text(), "1,500.25");
+        }
+        if (auto* w = kz::RecordWindow::loadedWindow("TDECTRN07")) w->unload();
+        kztest::settle(2);
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
+}
+
+// Each item's tax is rounded to the cent once, from the exact product of its value and rate, a
+// half away from zero: the item shows it, its payment document charges it (and its bar code
+// carries it), and the ISS shown and stored is the sum of the items as shown.
+TEST_F(InvoiceWindow, TheItemsTaxesAddUpToTheIssShownStoredAndCharged) {
+    const PrintingFolder printing;
+    struct Case {
+        const char* what;
+        std::vector<TypedItem> items;  // quantity, unit price, rate
+        QString taxes;    // shown: item 1|item 2|Vr.ISSQN|Vr.ISSQN Recolher
+        QString charged;  // the payment documents
+    };
+    const Case cases[] = {
+        {"two half cents: 3,000.50 and 800.50 at 3 %", {{"2", "1500.25", "3.0"}, {"1", "800.50", "3.0"}},
+         "90.02|24.02|114.04|114.04", "90.02,24.02"},
+        {"half a cent each on two items", {{"1", "0.20", "2.5"}, {"1", "0.20", "2.5"}}, "0.01|0.01|0.02|0.02", "0.01,0.01"},
+        {"a hair under half a cent: 0.26499", {{"1", "8.03", "3.3"}}, "0.26|0.00|0.26|0.26", "0.26"},
+        {"a hair over half a cent: 0.06501", {{"1", "1.97", "3.3"}}, "0.07|0.00|0.07|0.07", "0.07"},
+        {"an even cent", {{"3", "10", "5.0"}, {"7", "33.33", "2.0"}}, "1.50|4.67|6.17|6.17", "1.50,4.67"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM dectrn07; DELETE FROM rectrn01");
+        addInvoice(kIssuer, 2026, 4, 501, 9001);
+        ASSERT_TRUE(open());
+        fillIn(c.items);
+        kztest::boxes().clear();
+        printerReady();
+        confirm();
+        kztest::closePreviews();
+        ASSERT_TRUE(texts().value(0).startsWith("***ATENÇÃO***")) << texts().join("|").toStdString();
+
+        QStringList shown;
+        for (const char* box : {"edtKZA494", "edtKZA495", "edtKZA508", "edtKZA512"}) shown << field(box)->text();
+        EXPECT_EQ(shown.join("|"), c.taxes);
+        EXPECT_EQ(stored("nf_iss || '|' || nf_issret"), shown[2] + "|0.00");
+        // Each document charges its item's tax, in its row and in its bar code's amount.
+        EXPECT_EQ(queryValue("SELECT coalesce(string_agg(rec_vlr::text, ',' ORDER BY rec_doc), '') FROM rectrn01"), c.charged);
+        EXPECT_EQ(queryValue("SELECT coalesce(string_agg((substr(rec_ref, 5, 11)::bigint / 100.0)::numeric(12,2)::text, ',' "
+                             "ORDER BY rec_doc), '') FROM rectrn01"),
+                  c.charged);
+        EXPECT_EQ(queryValue("SELECT coalesce(sum(rec_vlr), 0) FROM rectrn01"), stored("nf_iss"));
+        kz::RecordWindow::loadedWindow("TDECTRN07")->unload();
+        kztest::settle(2);
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
 }
 
 }  // namespace

@@ -408,6 +408,7 @@ TEST_F(PrintHandOff, ARealPrintProgramPrintsAndMarksTheInvoice) {
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
     ASSERT_TRUE(kzplat::writeIniString(program + ".INI", "KZCrypt", "ValueStoreKey", kStoreKey));
     ASSERT_TRUE(kzplat::writeIniString(program + ".INI", "KZCrypt", "ClassKey", kClassKey));
+    kztest::nameDatabaseIn(program + ".INI");
     kzreport::PrinterSettings printer;
     printer.printer = QStringLiteral("pdf:") + m_dir.filePath("nf.pdf");
     ASSERT_TRUE(kzreport::writePrinterSettings("KZPRN.INI", printer));

@@ -50,6 +50,7 @@ protected:
         ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
         ASSERT_TRUE(kzplat::writeIniString(program + ".INI", "KZCrypt", "ValueStoreKey", invoicetest::kStoreKey));
         ASSERT_TRUE(kzplat::writeIniString(program + ".INI", "KZCrypt", "ClassKey", invoicetest::kClassKey));
+        kztest::nameDatabaseIn(program + ".INI");
         kzreport::PrinterSettings printer;
         printer.printer = QStringLiteral("pdf:") + work.filePath("nf.pdf");
         ASSERT_TRUE(kzreport::writePrinterSettings("KZPRN.INI", printer));

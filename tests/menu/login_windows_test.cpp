@@ -4,6 +4,7 @@
 #include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/app/kz_pp_var.h"
+#include "runtime/ui/kz_axfun.h"
 #include "tests/menu/menu_fixture.h"
 
 #include <QComboBox>
@@ -154,6 +155,38 @@ TEST_F(LoginWindows, TheUserCodeFieldTakesSixDigitsAndShowsThemWithLeadingZeros)
     login();
     EXPECT_EQ(typed, (QStringList{"123456", "123", "7", "-5"}));
     EXPECT_EQ(shown, (QStringList{"123456", "000123", "000007", "-00005"}));
+}
+
+// A "," in the user code is a thousands separator only between groups of three digits: "1,5" is
+// no code, never user 15. It is refused with a beep as the field is left and at "Confirmar": the
+// text and the focus stay, no login is tried; the code typed over it logs in.
+TEST_F(LoginWindows, ADecimalCommaInTheUserCodeIsRefusedNeverReadAsThousands) {
+    addUser(15, "Segredo1", kPrf, "Usuario Quinze");
+    kztest::whenShown("WWKP00WEB", [] {
+        auto* code = control<QLineEdit>("WWKP00WEB", "edtKZVV1");
+        auto* password = control<QLineEdit>("WWKP00WEB", "edtKZVV2");
+        kztest::retype(password, "Segredo1");
+        kztest::retype(code, "1,5");
+        int beeps = KZ_AXFUN::BeepCount();
+        kztest::focus(password);  // leaving the field reads it
+        EXPECT_GT(KZ_AXFUN::BeepCount(), beeps);
+        EXPECT_EQ(code->text(), "1,5");
+        EXPECT_EQ(QApplication::focusWidget(), code);
+        beeps = KZ_AXFUN::BeepCount();
+        kztest::click(control("WWKP00WEB", "Btn_enter"));
+        EXPECT_GT(KZ_AXFUN::BeepCount(), beeps);
+        EXPECT_TRUE(boxes().boxes().empty());
+        ASSERT_NE(panel("WWKP00WEB"), nullptr);
+        EXPECT_EQ(code->text(), "1,5");
+        EXPECT_EQ(QApplication::focusWidget(), code);
+        kztest::retype(code, "7");
+        kztest::click(control("WWKP00WEB", "Btn_enter"));
+    });
+    const Result r = login();
+    EXPECT_EQ(r.found, 1);
+    EXPECT_EQ(r.code, 7);
+    EXPECT_EQ(r.name, "Ana Lima");
+    EXPECT_TRUE(boxes().boxes().empty());
 }
 
 TEST_F(LoginWindows, ARightClickOpensTheCalculatorWhoseResultIsLimitedToSixDigits) {

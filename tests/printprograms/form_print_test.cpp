@@ -371,6 +371,7 @@ TEST_F(FormPrintTest, ARealRunOfTheProgram) {
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
     ASSERT_TRUE(kzplat::writeIniString(program + ".INI", "KZCrypt", "ValueStoreKey", invoicetest::kStoreKey));
     ASSERT_TRUE(kzplat::writeIniString(program + ".INI", "KZCrypt", "ClassKey", invoicetest::kClassKey));
+    kztest::nameDatabaseIn(program + ".INI");
     addMunicipality();
     addFullEntity(kA);
     addEntity(kB, QStringLiteral("Beta"));

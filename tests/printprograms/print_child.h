@@ -14,8 +14,8 @@
 
 namespace printtest {
 
-// The stand-in under the program's name in folder, with the value-store keys and a short lock
-// timeout in its INI. Returns its path.
+// The stand-in under the program's name in folder, with the value-store keys, the test database
+// and a short lock timeout in its INI. Returns its path.
 inline QString installPrintProgram(const QString& folder, const QString& program) {
     const QString path = QDir(folder).filePath(program);
     QFile::remove(path);
@@ -24,6 +24,7 @@ inline QString installPrintProgram(const QString& folder, const QString& program
     const QString ini = path + QStringLiteral(".INI");
     EXPECT_TRUE(kzplat::writeIniString(ini, "KZCrypt", "ValueStoreKey", invoicetest::kStoreKey));
     EXPECT_TRUE(kzplat::writeIniString(ini, "KZCrypt", "ClassKey", invoicetest::kClassKey));
+    kztest::nameDatabaseIn(ini);
     EXPECT_TRUE(kzplat::writeIniString(ini, "Database", "LockTimeoutSeconds", "1"));
     return path;
 }

@@ -4,11 +4,8 @@
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/db/kz_stmt.h"
-#include "runtime/core/kz_stdfu_mod.h"
-#include "platform/ini/ini_file.h"
 #include "tests/harness/kztest.h"
 
-#include <QFile>
 
 using kztest::exec;
 using kztest::queryCount;
@@ -24,11 +21,9 @@ protected:
     static void SetUpTestSuite() {
         kztest::freshDatabase();
         // A short lock timeout keeps the wait for a held counter short.
-        QFile::remove(kz_stdfu_mod::ProgramIniFile());
-        kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "LockTimeoutSeconds",
-                               QString::number(LockTimeoutMs / 1000.0));
+        kzcsgral_MOD::SetLockTimeoutMs(LockTimeoutMs);
     }
-    static void TearDownTestSuite() { QFile::remove(kz_stdfu_mod::ProgramIniFile()); }
+    static void TearDownTestSuite() { kzcsgral_MOD::SetLockTimeoutMs(std::nullopt); }
     void SetUp() override {
         kztest::DbTest::SetUp();
         exec(QStringLiteral("INSERT INTO admtrn01 (prf_cod, prf_nom, prf_cpent) VALUES ('%1', 'PREFEITURA', 41)").arg(kPrf));

@@ -23,6 +23,19 @@ using namespace regtest;
 
 namespace {
 
+// Clicks "Eliminar" and answers its question; gives back what `shown` read of the window while the
+// question was open (the scripted box reads the window as the clerk sees it behind the box).
+QString deleteAnswered(QWidget* window, int answer, const std::function<QString()>& shown) {
+    QString seen;
+    boxes().answerWith([&](const kz::MessageBoxRequest& r) {
+        if (r.text.startsWith("Deseja realmente eliminar estes dados?")) seen = shown();
+        return answer;
+    });
+    kztest::click(kztest::find<QPushButton>(window, "Btn_delete1"));
+    boxes().answerWith(nullptr);
+    return seen;
+}
+
 // ---- every statement of every window against the real schema ---------------------------------------------
 
 TEST_F(RegisterTest, EveryStatementOfTheWindowsIsValidOnTheSchema) {
@@ -177,6 +190,56 @@ TEST_F(ActivityCodes, RulesAndDeletionChecksSpeakThroughTheWindow) {
     EXPECT_EQ(boxes().texts(),
               QStringList({"Eliminação inválida, existe informação em \"Cadastros/Contribuintes\"."}));
     EXPECT_EQ(queryCount("SELECT count(*) FROM cadtrn06"), 1);
+}
+
+// A change saved and then "Eliminar": the question stands over the row as stored, and after "Não"
+// the window still shows it so, in "UPD"; "Sim" deletes the stored row.
+TEST_F(ActivityCodes, TheDeleteQuestionAndTheWindowAfterItShowTheRowAsStored) {
+    exec(QStringLiteral("INSERT INTO cadtrn06 VALUES ('%1', 4120400, 'CONSTRUÇÃO DE EDIFÍCIOS', 'NAO')").arg(kPrf));
+    QWidget* w = open();
+    typeAndTab(code(), "4120400");
+    ASSERT_EQ(name()->toPlainText(), "CONSTRUÇÃO DE EDIFÍCIOS");
+    kztest::typeInto(name(), "nome novo salvo");
+    choose(simples(), "Sim");
+    kztest::click(button("Btn_enter1"));
+    const QString stored = "SELECT cnae_nom || '|' || cnae_ss FROM cadtrn06 WHERE cnae_cod = 4120400";
+    ASSERT_EQ(queryValue(stored), "NOME NOVO SALVO|SIM");
+    const auto shown = [this] {
+        return name()->toPlainText() + "|" + simples()->currentText() + "|" +
+               control<QLineEdit>("TCADTRN06", "edtKZVMode")->text();
+    };
+    EXPECT_EQ(shown(), "NOME NOVO SALVO|Sim|UPD");
+
+    boxes().clear();
+    EXPECT_EQ(deleteAnswered(w, kz::mb::No, shown), "NOME NOVO SALVO|Sim|DLT");
+    EXPECT_EQ(boxes().texts(), QStringList{"Deseja realmente eliminar estes dados? "});
+    EXPECT_EQ(shown(), "NOME NOVO SALVO|Sim|UPD");
+    EXPECT_EQ(queryValue(stored), "NOME NOVO SALVO|SIM");
+    // "Confirmar" now writes what the window shows: the row as stored.
+    kztest::click(button("Btn_enter1"));
+    EXPECT_EQ(queryValue(stored), "NOME NOVO SALVO|SIM");
+
+    EXPECT_EQ(deleteAnswered(w, kz::mb::Yes, shown), "NOME NOVO SALVO|Sim|DLT");
+    EXPECT_EQ(queryCount("SELECT count(*) FROM cadtrn06"), 0);
+}
+
+// A row another station deleted after it was shown: "Eliminar" asks over the row as it was shown
+// (never over the code that follows it), and "Sim" finds it gone and deletes nothing else.
+TEST_F(ActivityCodes, ARowDeletedElsewhereIsAskedAboutAsShownAndNothingElseIsDeleted) {
+    exec(QStringLiteral("INSERT INTO cadtrn06 VALUES ('%1', 12, 'DOZE', 'NAO'), ('%1', 13, 'TREZE', 'NAO')").arg(kPrf));
+    QWidget* w = open();
+    kztest::click(button("Btn_first1"));  // shown without a lock
+    ASSERT_EQ(name()->toPlainText(), "DOZE");
+    {
+        kztest::OtherStation other;
+        ASSERT_EQ(other.run("DELETE FROM cadtrn06 WHERE cnae_cod = 12"), "");
+    }
+    boxes().clear();
+    const auto shown = [this] { return code()->text() + "|" + name()->toPlainText(); };
+    EXPECT_EQ(deleteAnswered(w, kz::mb::Yes, shown), "0000012|DOZE");
+    EXPECT_TRUE(boxes().texts().contains("O registro foi eliminado por outro usuário! - Nada foi gravado."))
+        << boxes().texts().join("|").toStdString();
+    EXPECT_EQ(queryValue("SELECT string_agg(cnae_cod::text, ',') FROM cadtrn06"), "13");
 }
 
 TEST_F(ActivityCodes, AClerkSeesAnExistingCodeLockedAndTheSearchChoosesTheKey) {
@@ -539,6 +602,32 @@ TEST_F(PostalCodes, TheButtonsWalkAllPostalCodesInOrder) {
     EXPECT_EQ(shown, QStringList({"00000-030", "00000-010", "00000-020", "00000-030", "00000-030"}));
 }
 
+// The same in the postal codes: the district changed and saved is what "Eliminar" shows behind its
+// question and after "Não".
+TEST_F(PostalCodes, TheDeleteQuestionAndTheWindowAfterItShowTheRowAsStored) {
+    addPostalCode(35500000, 123);
+    exec("UPDATE cadtrn01 SET cep_bai = 'BAIRRO ANTIGO', cep_end = 'RUA UM'");
+    const QString stored = "SELECT cep_bai || '|' || cep_end FROM cadtrn01 WHERE cep_cod = 35500000";
+    QStringList seen;
+    whileRegisterOpen([&](kz::RecordWindow* w) {
+        const auto shown = [&] {
+            return field(w, "edtKZA186")->text() + "|" + field(w, "edtKZA187")->text() + "|" + field(w, "edtKZVMode")->text();
+        };
+        typeAndTab(field(w, "edtKZA182"), "35500000");
+        ASSERT_EQ(shown(), "BAIRRO ANTIGO|RUA UM|UPD");
+        typeAndTab(field(w, "edtKZA186"), "bairro novo");
+        kztest::click(kztest::find<QPushButton>(w, "Btn_enter1"));
+        seen << queryValue(stored);
+        boxes().clear();
+        seen << deleteAnswered(w, kz::mb::No, shown) << shown() << queryValue(stored) << boxes().texts();
+        seen << deleteAnswered(w, kz::mb::Yes, shown);
+    });
+    TCADTRN01::KZObjDsp("ADM");
+    EXPECT_EQ(seen, (QStringList{"BAIRRO NOVO|RUA UM", "BAIRRO NOVO|RUA UM|DLT", "BAIRRO NOVO|RUA UM|UPD",
+                                 "BAIRRO NOVO|RUA UM", "Deseja realmente eliminar estes dados? ", "BAIRRO NOVO|RUA UM|DLT"}));
+    EXPECT_EQ(queryCount("SELECT count(*) FROM cadtrn01"), 0);
+}
+
 TEST_F(PostalCodes, ACodeInUseByATakerCannotBeDeleted) {
     addPostalCode(35500000, 123);
     exec(QStringLiteral("INSERT INTO cadtrn05 (prf_cod, out_cnpj, cep_cod) VALUES ('%1', 'X', 35500000)").arg(kPrf));
@@ -593,6 +682,18 @@ TEST_F(PostalCodes, TheNameDialogHandsBackWhatWasConfirmedAndNothingOnEsc) {
              enter(d);
          },
          {"CEP não cadastrado!"}, "TOMADOR NOVO", 12345678},
+        {"a comma that is no thousands separator in the postal code: refused with a beep, kept",
+         [&](QWidget* d) {
+             kztest::typeInto(edit(d, "edtKZVOut_rsocialx"), "nome");
+             kztest::typeInto(edit(d, "edtKZVCep_codx"), "35500,111");
+             const int beeps = KZ_AXFUN::BeepCount();
+             enter(d);
+             EXPECT_GT(KZ_AXFUN::BeepCount(), beeps);
+             EXPECT_EQ(edit(d, "edtKZVCep_codx")->text(), "35500,111");
+             EXPECT_EQ(QApplication::focusWidget(), edit(d, "edtKZVCep_codx"));
+             kztest::pressKey(edit(d, "edtKZVCep_codx"), Qt::Key_Escape);
+         },
+         {}, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

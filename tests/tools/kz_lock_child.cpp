@@ -1,7 +1,8 @@
 // A stand-in print program that updates a row, as the print programs mark what they printed:
-// "kz_lock_child COD TEXT" sets nom of row COD of kzt_lock to TEXT through the runtime, commits,
-// and writes the call status it got (0, or 103 when the row stayed held past its lock timeout)
-// into "lock_child.out" in the working folder it inherited.
+// "kz_lock_child COD TEXT [LOCK_WAIT_MS]" sets nom of row COD of kzt_lock to TEXT through the
+// runtime, commits, and writes the call status it got (0, or 103 when the row stayed held past its
+// lock timeout: LOCK_WAIT_MS milliseconds when given, else its INI's) into "lock_child.out" in the
+// working folder it inherited.
 #include "runtime/core/kz_error.h"
 #include "runtime/core/kz_seams.h"
 #include "runtime/db/kz_db.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         return kz::mb::Ok;
     });
     if (argc < 3) return 2;
+    if (argc > 3) kzcsgral_MOD::SetLockTimeoutMs(std::atoi(argv[3]));
     QString outcome;
     try {
         kz::Stmt mark("KZLOCKCHILD", "LC00001");

@@ -87,18 +87,18 @@ TEST_F(PrintStart, APrintProgramStartedAfterAnUncommittedUpdateFindsTheRowUnlock
     const QString child = kz_stdfu_mod::ResolveProgram("kz_lock_child.EXE");
     ASSERT_TRUE(QFileInfo(child).isExecutable()) << child.toStdString();
     QFile::remove(child + ".INI");
-    ASSERT_TRUE(kzplat::writeIniString(child + ".INI", "Database", "LockTimeoutSeconds", "0.2"));
+    kztest::nameDatabaseIn(child + ".INI");
     const auto childSaid = [] {
         QFile out("lock_child.out");
         return out.open(QIODevice::ReadOnly) ? QString::fromUtf8(out.readAll()) : QString("<nothing>");
     };
 
     updatePending(1, "mine");
-    ASSERT_TRUE(kz::seams::startProgram(child, {"1", "plain"}, true).succeeded());
+    ASSERT_TRUE(kz::seams::startProgram(child, {"1", "plain", "200"}, true).succeeded());
     EXPECT_EQ(childSaid(), "103") << "without the commit the child waits on this program's lock";
     EXPECT_EQ(nom(1), "um");
 
-    ASSERT_TRUE(kz::StartPrintProgram("kz_lock_child.EXE", {"1", "printed"}, true).succeeded());
+    ASSERT_TRUE(kz::StartPrintProgram("kz_lock_child.EXE", {"1", "printed", "200"}, true).succeeded());
     EXPECT_EQ(childSaid(), "0");
     EXPECT_EQ(nom(1), "printed");
 

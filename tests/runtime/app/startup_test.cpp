@@ -2,6 +2,7 @@
 #include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/db/kz_db.h"
 #include "platform/ini/ini_file.h"
 #include "tests/harness/kztest.h"
 
@@ -13,7 +14,9 @@
 #include <cstdlib>
 #include <functional>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using kztest::boxes;
@@ -165,6 +168,61 @@ TEST(ProgramStart, WaitSettingsThatAreNotWholeSecondsFromOneToADayAreRefusedBefo
     KZCryptS::ClearKeys();
 }
 
+// The connection reads the waits as the start check does: a wait the check takes is the one the
+// connection gets, and a wait it refuses (a fraction, an exponent, 0) is no wait at all, so a
+// caller that connects without a program start gets the default for it. Waits set in
+// milliseconds stand for the INI's while set.
+TEST(ProgramStart, TheConnectionReadsTheWaitsAsTheStartCheckDoes) {
+    const QString ini = kz_stdfu_mod::ProgramIniFile();
+    struct Case {
+        const char* lock;       // LockTimeoutSeconds, nullptr for none
+        const char* statement;  // StatementTimeoutSeconds, nullptr for none
+        bool starts;
+        int32_t lockMs;
+        int32_t statementMs;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, true, 5000, 120000},
+        {"7", "90", true, 7000, 90000},
+        {" 007 ", "+30", true, 7000, 30000},
+        {"0.3", nullptr, false, 5000, 120000},
+        {"2.5", "3", false, 5000, 3000},
+        {"1e1", nullptr, false, 5000, 120000},
+        {"0", nullptr, false, 5000, 120000},
+        {"5", "1.5", false, 5000, 120000},
+        {"5", "86401", false, 5000, 120000},
+        // Each a wait of its own, refused together.
+        {"200", "100", false, 200000, 100000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lock ? c.lock : "-") + " / " + (c.statement ? c.statement : "-"));
+        QString body = "[Database]\n";
+        if (c.lock) body += QStringLiteral("LockTimeoutSeconds=%1\n").arg(c.lock);
+        if (c.statement) body += QStringLiteral("StatementTimeoutSeconds=%1\n").arg(c.statement);
+        writeIni(kz_stdfu_mod::ProgramFolder(), body);
+        boxes().clear();
+        bool started = true;
+        try {
+            kzcsgral_MOD::RequireDatabaseSettings();
+        } catch (const kz::ProgramEnded&) {
+            started = false;
+        }
+        EXPECT_EQ(started, c.starts);
+        EXPECT_EQ(kzcsgral_MOD::LockTimeoutSetting(), c.lockMs);
+        EXPECT_EQ(kzcsgral_MOD::StatementTimeoutSetting(), c.statementMs);
+    }
+    writeIni(kz_stdfu_mod::ProgramFolder(), "[Database]\nLockTimeoutSeconds=7\nStatementTimeoutSeconds=90\n");
+    kzcsgral_MOD::SetLockTimeoutMs(300);
+    kzcsgral_MOD::SetStatementTimeoutMs(1500);
+    EXPECT_EQ(kzcsgral_MOD::LockTimeoutSetting(), 300);
+    EXPECT_EQ(kzcsgral_MOD::StatementTimeoutSetting(), 1500);
+    kzcsgral_MOD::SetLockTimeoutMs(std::nullopt);
+    kzcsgral_MOD::SetStatementTimeoutMs(std::nullopt);
+    EXPECT_EQ(kzcsgral_MOD::LockTimeoutSetting(), 7000);
+    EXPECT_EQ(kzcsgral_MOD::StatementTimeoutSetting(), 90000);
+    QFile::remove(ini);
+}
+
 // A program's INI that is no settings file (a FIFO, a folder, a file larger than any INI) stops
 // the program at once with a message that says so: never an open that waits for a writer, never
 // gigabytes read. An INI of 1 MB is still read.
@@ -260,6 +318,46 @@ TEST(IniFiles, AFileThatIsNotARegularFileOfAtMostOneMegabyteIsNeitherReadNorWrit
     EXPECT_EQ(kzplat::readIniString(file, "Printer", "Name", "none"), "none");
     EXPECT_TRUE(kzplat::writeIniString(file, "Printer", "Copies", "2"));
     EXPECT_EQ(kzplat::readIniString(file, "Printer", "Copies", "1"), "2");
+}
+
+// A settings file that is there but could not be read (here: one its reader may write and not
+// read) is never written over: the write writes nothing and says it failed, and every key stays.
+// The reader runs as a process of its own under an unprivileged user when the test runs as root,
+// whom no file mode keeps from reading.
+TEST(IniFiles, AFileThatCouldNotBeReadIsNeverWrittenOver) {
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath("KZPRN.INI");
+    const QByteArray body = "[Printer]\nName=pdf:/tmp/out.pdf\nPaperSize=9\nOrientation=2\nCopies=3\n";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body);
+    }
+    constexpr uid_t Nobody = 65534;
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(tmp.path()).constData(), Nobody, Nobody), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), Nobody, Nobody), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), S_IWUSR), 0);
+    enum Outcome { Refused = 10, Written, ReadAnyway, NoUser };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (::setgroups(0, nullptr) != 0 || ::setresgid(Nobody, Nobody, Nobody) != 0 ||
+                     ::setresuid(Nobody, Nobody, Nobody) != 0))
+            ::_exit(NoUser);
+        if (kzplat::readIniString(file, "Printer", "Name", "none") != QLatin1String("none")) ::_exit(ReadAnyway);
+        ::_exit(kzplat::writeIniString(file, "Printer", "Copies", "1") ? Written : Refused);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), Refused);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), S_IRUSR | S_IWUSR), 0);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QString::fromUtf8(body));
 }
 
 TEST(CallObjectByName, KnownNamesRunUnknownNamesAreReported) {

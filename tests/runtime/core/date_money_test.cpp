@@ -1,6 +1,7 @@
 // The date and money types every module keeps its values in.
 #include "runtime/core/kz_date.h"
 #include "runtime/core/kz_money.h"
+#include "runtime/core/kz_typednumber.h"
 #include "tests/harness/kztest.h"
 
 namespace {
@@ -96,6 +97,31 @@ TEST(Money, TextInIsExact) {
     for (const char* bad : {"", " ", "-", ".", "abc", "1.2.3", "1,2,", ",1", "12a", "1 000", "922337203685477.5808",
                             "99999999999999999999", "1e3"})
         EXPECT_FALSE(Money::fromText(QString::fromLatin1(bad))) << bad;
+}
+
+// A "," is a thousands separator only between groups of three digits before the point; a
+// decimal comma typed by habit makes the text no amount, never a hundred times the one meant.
+TEST(Money, ACommaIsOnlyEverAThousandsSeparator) {
+    struct Case { const char* text; const char* amount; };  // nullptr: no amount
+    const Case cases[] = {
+        {"1500,25", nullptr}, {"3,0", nullptr}, {"1,5", nullptr}, {"12,50", nullptr}, {"1234,567", nullptr},
+        {"1,5000", nullptr}, {"1,50.25", nullptr}, {"1.500,25", nullptr}, {"1,,500", nullptr}, {",500", nullptr},
+        {"1,500,", nullptr}, {"-,500", nullptr}, {"1,500.2,5", nullptr}, {"1, 500", nullptr},
+        {"1,500.25", "1500.25"}, {"1,500,000.00", "1500000"}, {"1500.25", "1500.25"}, {"-12,345", "-12345"},
+        {"+999,999.5", "999999.5"}, {" 1,234 ", "1234"}, {"1,500.", "1500"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        const auto m = Money::fromText(text);
+        if (!c.amount) {
+            EXPECT_FALSE(m) << c.text << " read as " << m->toText().toStdString();
+            EXPECT_TRUE(kz::hasStrayComma(text)) << c.text;
+        } else {
+            ASSERT_TRUE(m) << c.text;
+            EXPECT_EQ(m->toText(), c.amount) << c.text;
+            EXPECT_FALSE(kz::hasStrayComma(text)) << c.text;
+        }
+    }
 }
 
 TEST(Money, TextOutDoublesAndCutting) {

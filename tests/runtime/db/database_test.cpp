@@ -1,6 +1,8 @@
 #include "runtime/db/kz_db.h"
 #include "runtime/core/kz_locfu_mod.h"
 #include "runtime/db/kz_stmt.h"
+#include "platform/ini/ini_file.h"
+#include "runtime/core/kz_stdfu_mod.h"
 #include "tests/harness/kztest.h"
 
 #include <QFile>
@@ -8,6 +10,9 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <libpq-fe.h>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using kztest::boxes;
 
@@ -25,6 +30,17 @@ protected:
         kzdatadc_mod::EndDatabaseLibrary();
     }
 };
+
+// A password file (the owner's alone, as libpq wants it) in folder that gives every role a wrong
+// password. Returns its path.
+QString wrongPasswordFile(const QTemporaryDir& folder) {
+    QFile file(folder.filePath("wrong.pgpass"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("*:*:*:*:not-the-password\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return file.fileName();
+}
 
 // A fresh cursor id per use, so each test declares its own statements.
 QString cursorId(const char* base) {
@@ -269,17 +285,75 @@ TEST_F(Database, AnUnreachableServerIsError1060WithTheServerText) {
     EXPECT_EQ(kzdatadc_mod::Connected, 0);
 }
 
+// The program works on the server, database and role its INI's ConnInfo names, with the password
+// file it names, whatever a PG* variable left in the environment says; the environment gives only
+// what ConnInfo leaves out, as libpq takes them. An INI without ConnInfo names the system's own
+// database and role, which the environment does not change either.
+TEST_F(Database, TheIniNamesTheConnectionAndTheEnvironmentGivesOnlyWhatItLeavesOut) {
+    const QString db = kztest::freshDatabase();
+    const QString host = qEnvironmentVariable("PGHOST");
+    const QString user = qEnvironmentVariable("PGUSER");
+    const QString passfile = qEnvironmentVariable("PGPASSFILE");
+    ASSERT_FALSE(host.isEmpty() || user.isEmpty() || passfile.isEmpty()) << "run under the test command's cluster";
+    QTemporaryDir dir;
+    const QString wrongPassword = wrongPasswordFile(dir);
+    const QString named = QStringLiteral("host='%1' dbname=%2 user=%3 passfile='%4'").arg(host, db, user, passfile);
+    const QString withoutDatabase = QStringLiteral("host='%1' user=%2 passfile='%3'").arg(host, user, passfile);
+    const QString ini = kz_stdfu_mod::ProgramIniFile();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, QString>> environment;  // set for the connect
+        std::optional<QString> connInfo;                           // nothing: the INI has no ConnInfo
+        QString reached;  // "database role" it works on, or what its refusal says
+    };
+    const Case cases[] = {
+        {"another database", {{"PGDATABASE", "postgres"}}, named, db + " " + user},
+        {"another server", {{"PGHOST", "/nonexistent-socket-dir"}}, named, db + " " + user},
+        {"another role", {{"PGUSER", "kzt_no_such_role"}}, named, db + " " + user},
+        {"a password file with a wrong password", {{"PGPASSFILE", wrongPassword}}, named, db + " " + user},
+        {"the database left out", {{"PGDATABASE", "postgres"}}, withoutDatabase, "postgres " + user},
+        // The system's own role, refused by the test cluster, not the environment's.
+        {"no ConnInfo at all", {{"PGDATABASE", db}, {"PGPASSFILE", wrongPassword}}, std::nullopt,
+         "password authentication failed for user \"quorvia\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kzdatadc_mod::EndDatabaseLibrary();
+        if (c.connInfo) {
+            ASSERT_TRUE(kzplat::writeIniString(ini, "Database", "ConnInfo", *c.connInfo));
+        } else {
+            QFile::remove(ini);
+        }
+        std::vector<QByteArray> saved;
+        for (const auto& [variable, value] : c.environment) {
+            saved.push_back(qgetenv(variable));
+            qputenv(variable, value.toUtf8());
+        }
+        QString reached;
+        try {
+            kz::Stmt s("TEST", cursorId("E1"));
+            s.declare(false, "SELECT current_database() || ' ' || current_user");
+            if (s.fetchFirst() == 0) reached = s.text(1);
+        } catch (const kz::KzError& e) {
+            reached = e.description();
+        }
+        for (size_t i = 0; i < saved.size(); ++i) qputenv(c.environment[i].first, saved[i]);
+        if (c.reached.contains("password"))
+            EXPECT_TRUE(reached.contains(c.reached)) << reached.toStdString();
+        else
+            EXPECT_EQ(reached, c.reached);
+    }
+    kzdatadc_mod::EndDatabaseLibrary();
+    QFile::remove(ini);
+}
+
 // The database server lets nobody in on the strength of being a local user: a connection to the
 // socket without the role's password is refused, and so is one with a wrong password, for the
 // superuser as for anyone. The password file that names the password is private, and so is the
 // socket folder.
 TEST_F(Database, ALocalConnectionWithoutThePasswordIsRefused) {
     QTemporaryDir dir;
-    QFile wrong(dir.filePath("wrong.pgpass"));
-    ASSERT_TRUE(wrong.open(QIODevice::WriteOnly));
-    wrong.write("*:*:*:*:not-the-password\n");
-    wrong.close();
-    wrong.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QString wrongPassword = wrongPasswordFile(dir);
     const QString passfile = qEnvironmentVariable("PGPASSFILE");
     const QString db = kztest::freshDatabase();
     struct Case {
@@ -289,7 +363,7 @@ TEST_F(Database, ALocalConnectionWithoutThePasswordIsRefused) {
     };
     const Case cases[] = {
         {"no password", QStringLiteral("dbname=%1 passfile=%2").arg(db, dir.filePath("none.pgpass")), false},
-        {"wrong password", QStringLiteral("dbname=%1 passfile=%2").arg(db, wrong.fileName()), false},
+        {"wrong password", QStringLiteral("dbname=%1 passfile=%2").arg(db, wrongPassword), false},
         {"no password, to the server's own database", QStringLiteral("dbname=postgres passfile=/dev/null"), false},
         {"the harness's password file", QStringLiteral("dbname=%1").arg(db), true},
     };

@@ -38,9 +38,10 @@ protected:
                      "FOR EACH ROW EXECUTE FUNCTION kzt_sleep_a_second()");
         writeSettings();
     }
-    // The program's INI: a lock wait of one second.
+    // The program's INI: the test database and a lock wait of one second.
     static void writeSettings() {
         QFile::remove(kz_stdfu_mod::ProgramIniFile());
+        kztest::nameDatabaseIn(kz_stdfu_mod::ProgramIniFile());
         kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "LockTimeoutSeconds", "1");
     }
     static void TearDownTestSuite() { QFile::remove(kz_stdfu_mod::ProgramIniFile()); }

@@ -32,15 +32,20 @@ protected:
     static void SetUpTestSuite() {
         kztest::freshDatabase();
         kztest::exec("CREATE TABLE IF NOT EXISTS kzt_row (cod integer PRIMARY KEY, nom varchar(20))");
+        // A short lock timeout, so that the waits of these tests stay short.
+        kzcsgral_MOD::SetLockTimeoutMs(LockTimeoutMs);
         writeSettings();
     }
-    // The program's INI: a short lock timeout, so that the waits of these tests stay short.
+    // The program's INI as these tests start from: the test database and nothing else.
     static void writeSettings() {
         QFile::remove(kz_stdfu_mod::ProgramIniFile());
-        kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "LockTimeoutSeconds",
-                               QString::number(LockTimeoutMs / 1000.0));
+        kztest::nameDatabaseIn(kz_stdfu_mod::ProgramIniFile());
     }
-    static void TearDownTestSuite() { QFile::remove(kz_stdfu_mod::ProgramIniFile()); }
+    static void TearDownTestSuite() {
+        kzcsgral_MOD::SetLockTimeoutMs(std::nullopt);
+        kzcsgral_MOD::SetStatementTimeoutMs(std::nullopt);
+        QFile::remove(kz_stdfu_mod::ProgramIniFile());
+    }
     void SetUp() override {
         kztest::DbTest::SetUp();
         kztest::exec("INSERT INTO kzt_row VALUES (1, 'um'), (2, 'dois'), (3, 'tres')");
@@ -536,8 +541,7 @@ TEST_F(Transactions, AServerThatStopsAnsweringEndsTheProgramWithinTheStatementWa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         kztest::exec("DELETE FROM kzt_row WHERE cod = 20");
-        kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "StatementTimeoutSeconds",
-                               QString::number(WaitMs / 1000.0));
+        kzcsgral_MOD::SetStatementTimeoutMs(WaitMs);
         kzdatadc_mod::EndDatabaseLibrary();
         insertPending(20, "pending");
         kz::Stmt who("TEST", cursorId("P"));
@@ -563,7 +567,7 @@ TEST_F(Transactions, AServerThatStopsAnsweringEndsTheProgramWithinTheStatementWa
         EXPECT_EQ(nom(20), c.pending);
         EXPECT_EQ(nom(3), "tres");
     }
-    writeSettings();
+    kzcsgral_MOD::SetStatementTimeoutMs(std::nullopt);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "runtime/ui/kz_yearlist.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/app/kz_disp_mod.h"
+#include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_grid.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "tests/harness/lists.h"
@@ -185,6 +186,37 @@ TEST_F(ListFrame, ANumberFilterTakesDigitsAndItsSignsOnly) {
         EXPECT_EQ(w.filterValue(1).toInt(), 123);
         w.RequestClose();
     });
+}
+
+// A "," in a number filter is a thousands separator only between groups of three digits: "1,5" is
+// no code, never 15. It is refused with a beep as the box is left and at "Confirmar": the text and
+// the focus stay, the filter keeps its value, nothing is loaded or chosen with it.
+TEST_F(ListFrame, ADecimalCommaInANumberFilterIsRefusedNeverReadAsThousands) {
+    addUsers(20);
+    ListDesc desc = users("WTSTCOMMA");
+    int loads = 0;
+    desc.loadStarted = [&loads](ListWindow&) { ++loads; };
+    const QVariantList got = show(desc, [&loads](ListWindow& w) {
+        QLineEdit* code = control<QLineEdit>(w, "edtCodigo");
+        kztest::retype(code, "1,5");
+        int beeps = KZ_AXFUN::BeepCount();
+        kztest::focus(w.grid());
+        EXPECT_GT(KZ_AXFUN::BeepCount(), beeps);
+        EXPECT_EQ(code->text(), "1,5");
+        EXPECT_EQ(QApplication::focusWidget(), code);
+        EXPECT_EQ(w.filterValue(1).toInt(), 0);
+        beeps = KZ_AXFUN::BeepCount();
+        kztest::pressKey(code, Qt::Key_Return);  // "Confirmar"
+        EXPECT_GT(KZ_AXFUN::BeepCount(), beeps);
+        EXPECT_TRUE(kz::WorkPanel::IsShown("WTSTCOMMA"));
+        EXPECT_EQ(code->text(), "1,5");
+        EXPECT_EQ(QApplication::focusWidget(), code);
+        EXPECT_EQ(loads, 0);
+        kztest::retype(code, "12");
+        press(w, "Btn_enter");
+    });
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(got, (QVariantList{12, "A0012"}));
 }
 
 TEST_F(ListFrame, F5ReloadsWithTheFilterBeingTypedInTheBoxTheListOpenedIn) {

@@ -6,12 +6,9 @@
 #include "runtime/db/kz_db.h"
 #include "runtime/core/kz_seams.h"
 #include "tests/runtime/frames/record_double.h"
-#include "platform/ini/ini_file.h"
-#include "runtime/core/kz_stdfu_mod.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/panels.h"
 
-#include <QFile>
 
 #include <memory>
 
@@ -598,11 +595,9 @@ TEST_F(RecordFrame, AnUpdateAfterAnotherCommitTakesTheRowLockAgainFirst) {
 
 class TwoStations : public RecordFrame {
 public:
-    // A short lock timeout in the program's settings, so that the waits stay short.
-    static void SetUpTestSuite() {
-        kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "LockTimeoutSeconds", "0.3");
-    }
-    static void TearDownTestSuite() { QFile::remove(kz_stdfu_mod::ProgramIniFile()); }
+    // A short lock timeout, so that the waits stay short.
+    static void SetUpTestSuite() { kzcsgral_MOD::SetLockTimeoutMs(300); }
+    static void TearDownTestSuite() { kzcsgral_MOD::SetLockTimeoutMs(std::nullopt); }
 };
 
 TEST_F(TwoStations, ARowAnotherStationHoldsIsShownInUseAndItsWorkStays) {

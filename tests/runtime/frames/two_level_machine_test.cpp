@@ -8,11 +8,9 @@
 #include "runtime/db/kz_stmt.h"
 #include "runtime/core/kz_seams.h"
 #include "tests/runtime/frames/record_double.h"
-#include "platform/ini/ini_file.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "tests/harness/kztest.h"
 
-#include <QFile>
 #include <sqlite3.h>
 
 #include <memory>
@@ -696,10 +694,8 @@ TEST_F(TwoLevel, ARefusedHeaderDeleteKeepsHeaderAndLines) {
 // yet) and the stored work from the other station's.
 class TwoStations : public TwoLevel {
 public:
-    static void SetUpTestSuite() {
-        kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "LockTimeoutSeconds", "0.3");
-    }
-    static void TearDownTestSuite() { QFile::remove(kz_stdfu_mod::ProgramIniFile()); }
+    static void SetUpTestSuite() { kzcsgral_MOD::SetLockTimeoutMs(300); }
+    static void TearDownTestSuite() { kzcsgral_MOD::SetLockTimeoutMs(std::nullopt); }
     void SetUp() override {
         TwoLevel::SetUp();
         exec(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', 'A', 'PRIMEIRA')").arg(kPrf));

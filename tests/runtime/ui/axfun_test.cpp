@@ -38,6 +38,10 @@ TEST(Clamp, IntegerAndLongByDigits) {
         {"abc", 8, 0, false},
         {"12abc", 8, 0, false},
         {" 1,234 ", 8, 1234, false},  // the fields show thousands with ","
+        {"1,234,567.5", 8, 1234568, false},
+        {"1,5", 8, 0, false},         // a decimal comma: no number, never 15
+        {"12,50", 8, 0, false},
+        {"1234,567", 8, 0, false},
         {"12.5", 8, 12, false},       // halves to the even integer
         {"13.5", 8, 14, false},
         {"2.51", 8, 3, false},
@@ -89,6 +93,11 @@ TEST(Clamp, CurrencyByTotalLengthAndDecimals) {
         {"", 12, 2, "0", false},
         {"abc", 12, 2, "0", false},
         {"1.2.3", 12, 2, "0", false},
+        {"1,500.25", 12, 2, "1500.25", false},
+        {"1,500,000.00", 12, 2, "1500000", false},
+        {"1500,25", 12, 2, "0", false},       // a decimal comma: no number, never 150,025.00
+        {"3,0", 5, 1, "0", false},
+        {"1,5", 5, 1, "0", false},
         {"99999999999999999999", 12, 2, "0", false},  // overflow of the currency itself
     };
     for (const auto& c : cases) {
@@ -103,6 +112,8 @@ TEST(Clamp, CurrencyByTotalLengthAndDecimals) {
     EXPECT_TRUE(beeped([] { EXPECT_EQ(KZ_AXFUN::CheckCurrency("1000.129", 5, 1).toText(), "1000.1"); }));
     QString t = "1,000.129";
     EXPECT_DOUBLE_EQ(KZ_AXFUN::ClampDouble(t, 6, 2), 999.99);
+    t = "12,50";
+    EXPECT_DOUBLE_EQ(KZ_AXFUN::ClampDouble(t, 6, 2), 0);
     EXPECT_DOUBLE_EQ(KZ_AXFUN::TruncateDouble(2.29, 2), 2.29);
     EXPECT_DOUBLE_EQ(KZ_AXFUN::TruncateDouble(-2.567, 2), -2.56);
 }
@@ -119,6 +130,7 @@ TEST(Unmask, PostalCodePictures) {
         {"123-4567", "####-###0", 1234567},
         {"12.5", "00.0", 12.5},
         {"1,234", "#,###", 1234},
+        {"1,234", "00000-000", 1234},  // thousands taken out as every typed number takes them
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(KZ_AXFUN::UnmaskNumber(c.text, c.picture), c.expected) << c.text << " " << c.picture;

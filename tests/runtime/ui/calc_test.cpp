@@ -171,6 +171,11 @@ TEST(Calculator, ShowCalculatorConvertsTheFieldsText) {
     EXPECT_DOUBLE_EQ(KZCALC_MOD::ShowCalculator(QString("1,234.5")), 1234.5);
     EXPECT_DOUBLE_EQ(seen, 1234.5);
     EXPECT_THROW(KZCALC_MOD::ShowCalculator(QString("abc")), kz::KzError);
+    // A decimal comma: no number (a calculator opened all the same is closed, not waited for).
+    kztest::whenIdle([] {
+        if (Calc* c = openCalc()) c->hide();
+    });
+    EXPECT_THROW(KZCALC_MOD::ShowCalculator(QString("12,50")), kz::KzError);
     EXPECT_THROW(KZCALC_MOD::ShowCalculator(QString("")), kz::KzError);
 }
 

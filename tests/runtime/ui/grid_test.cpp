@@ -596,6 +596,9 @@ TEST(Grid, TypedValuesThatAreNoValueOfTheirFieldRefuseTheRow) {
         {2, "42", true, "42"},
         {2, "4.2", false, "7"},
         {2, "3000000000", false, "7"},
+        {2, "1,234", true, "1234"},  // thousands as the boxes take them
+        {2, "1,5", false, "7"},      // a decimal comma is no whole number either
+        {2, "12,50", false, "7"},
         {3, "40000", false, "3"},
         {3, "-12", true, "-12"},
     };
