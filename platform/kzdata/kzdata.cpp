@@ -6,7 +6,11 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <optional>
+#include <poll.h>
 
 namespace kzdata {
 
@@ -111,6 +115,58 @@ QByteArray effectiveConninfo() {
     return out;
 }
 
+// libpq's connect timeout in milliseconds as its own waiting connect reads it from the settings
+// in use: whole seconds, none when 0 or less, 2 seconds at the shortest. False (and why) when the
+// text is no whole number, which libpq refuses so.
+bool connectTimeoutMs(PGconn* c, int64_t* ms, QString* why) {
+    *ms = std::numeric_limits<int64_t>::max() / 2;
+    PQconninfoOption* options = PQconninfo(c);
+    std::optional<QByteArray> text;
+    for (PQconninfoOption* o = options; o && o->keyword; ++o)
+        if (o->val && std::strcmp(o->keyword, "connect_timeout") == 0) text = QByteArray(o->val);
+    if (options) PQconninfoFree(options);
+    if (!text || text->trimmed().isEmpty()) return true;
+    const std::optional<int> seconds = connectTimeoutOf(*text);
+    if (!seconds) {
+        *why = QStringLiteral("invalid integer value \"%1\" for connection option \"connect_timeout\"")
+                   .arg(QString::fromUtf8(*text));
+        return false;
+    }
+    if (*seconds > 0) *ms = int64_t(std::max(*seconds, 2)) * 1000;
+    return true;
+}
+
+// Brings a connection begun with PQconnectStart to its end, waiting on its socket in slices as
+// every exchange does (the windows stay alive meanwhile) and no longer than the connect timeout.
+// False (and why) when it failed.
+bool awaitConnection(PGconn* c, QString* why) {
+    int64_t limitMs = 0;
+    if (!connectTimeoutMs(c, &limitMs, why)) return false;
+    AnswerWait wait(limitMs);
+    // Just begun, the connection waits as if it had asked to write.
+    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+    for (;;) {
+        if (polling == PGRES_POLLING_OK) return true;
+        if (polling == PGRES_POLLING_FAILED || PQstatus(c) == CONNECTION_BAD) {
+            *why = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+            return false;
+        }
+        switch (wait.socket(c, polling == PGRES_POLLING_READING ? POLLIN : POLLOUT)) {
+        case AnswerWait::Ready:
+            break;
+        case AnswerWait::TimedOut:
+            *why = QStringLiteral("timeout expired: the database server did not answer the connection within %1 seconds")
+                       .arg(limitMs / 1000);
+            return false;
+        case AnswerWait::Failed:
+            *why = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+            if (why->isEmpty()) *why = QStringLiteral("the connection to the database server failed");
+            return false;
+        }
+        polling = PQconnectPoll(c);
+    }
+}
+
 void forgetConnection() {
     auto& s = st();
     s.byCursor.clear();
@@ -131,6 +187,10 @@ void forgetConnection() {
 
 Counters& counters() { return g_counters; }
 
+void KZ_DB_SetWaitHooks(const WaitHooks& hooks) { g_waitHooks = hooks; }
+
+bool KZ_DB_WaitsForServer() { return st().exchanging; }
+
 int16_t KZ_DB_Init(int16_t& mode) {
     auto& s = st();
     s.initialised = true;
@@ -140,6 +200,7 @@ int16_t KZ_DB_Init(int16_t& mode) {
 
 void KZ_DB_End() {
     auto& s = st();
+    if (busyRefused()) return;
     forgetConnection();
     s.declared = false;
     s.initialised = false;
@@ -179,16 +240,15 @@ int16_t KZ_DB_ConnSetStatementTimeout(const QString&, int32_t milliseconds) {
 int16_t KZ_DB_Connect(const QString&, int16_t& connectionId) {
     auto& s = st();
     clearError();
+    if (busyRefused()) return RC_ERROR;
     forgetConnection();
     const QByteArray info = effectiveConninfo();
-    s.conn = PQconnectdb(info.constData());
+    std::unique_ptr<PGconn, void (*)(PGconn*)> connecting(PQconnectStart(info.constData()), PQfinish);
     ++g_counters.connects;
-    if (PQstatus(s.conn) != CONNECTION_OK) {
-        const QString msg = QString::fromUtf8(PQerrorMessage(s.conn)).trimmed();
-        PQfinish(s.conn);
-        s.conn = nullptr;
-        return fail(msg, QStringLiteral("08001"));
-    }
+    if (!connecting) return fail(QStringLiteral("out of memory"), QStringLiteral("08001"));
+    QString why;
+    if (!awaitConnection(connecting.get(), &why)) return fail(why, QStringLiteral("08001"));
+    s.conn = connecting.release();
     // Every exchange from here on waits for the server on its own terms, never longer than the
     // statement timeout (the SET below gives libpq the client encoding too).
     PQsetnonblocking(s.conn, 1);
@@ -207,6 +267,7 @@ int16_t KZ_DB_Connect(const QString&, int16_t& connectionId) {
 
 int16_t KZ_DB_Disconnect(int16_t) {
     clearError();
+    if (busyRefused()) return RC_ERROR;
     forgetConnection();
     return RC_OK;
 }

@@ -27,7 +27,13 @@
 // environment; the password comes from libpq's password file or PGPASSWORD. A server that
 // accepts the connection and never answers fails the connect after connect_timeout: 10 seconds
 // unless the conninfo or PGCONNECT_TIMEOUT gives another, and never longer than the statement
-// timeout (in whole seconds, 2 at least, as libpq counts them).
+// timeout (in whole seconds, 2 at least, as libpq counts them). The connect as a whole waits no
+// longer than that.
+//
+// Waits: every exchange with the server, the connect included, waits for its answer in short
+// slices. Past the first slice without the answer the program's wait hooks run between slices
+// (the windows paint, timers run), and a statement started from inside them is refused without
+// reaching the server (SQL state HY010, native code NATIVE_BUSY): the connection is busy.
 #include <QString>
 #include <cstdint>
 
@@ -42,6 +48,24 @@ constexpr int32_t NATIVE_FAILURE = -1;
 constexpr int32_t NATIVE_ROW_IN_USE = -2;
 // An INSERT that met an existing key (SQL state 23505).
 constexpr int32_t NATIVE_DUPLICATE_KEY = -3;
+// A statement, commit, connect or disconnect started while another exchange waits for the
+// server's answer (SQL state HY010): refused, the exchange under way untouched.
+constexpr int32_t NATIVE_BUSY = -4;
+
+// What the program does while the connection waits for the server. `waiting` is called between
+// the slices of a wait (every few tens of milliseconds), from the first slice that passed without
+// the answer on, with the milliseconds the exchange has waited; `waitEnded` once that exchange has
+// its answer or failed. `dueWork` runs work the layer does on its own between the program's
+// statements (ending a transaction that holds nothing) when it comes due: at once, or later when
+// the program's work under way asks it to wait. Any of them may be null.
+struct WaitHooks {
+    void (*waiting)(int64_t waitedMs) = nullptr;
+    void (*waitEnded)() = nullptr;
+    void (*dueWork)(void (*work)()) = nullptr;
+};
+void KZ_DB_SetWaitHooks(const WaitHooks& hooks);
+// Whether an exchange waits for the server now, the program's events running between its slices.
+bool KZ_DB_WaitsForServer();
 
 int16_t KZ_DB_Init(int16_t& mode);
 void KZ_DB_End();

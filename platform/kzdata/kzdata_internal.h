@@ -6,6 +6,7 @@
 #include "platform/kzdata/kzdata.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <cstdint>
@@ -123,6 +124,10 @@ struct State {
     std::vector<MarkId> pendingReleases;  // marks to release with the next round trip
     std::vector<PendingClose> pendingCloses;  // cursors to close with the next round trip
     bool idleArmed = false;
+    // An exchange waits for the server between slices, the program's events running: the
+    // connection is busy, and nothing else may start on it.
+    bool exchanging = false;
+    bool idleEndAfterExchange = false;  // the idle end came due meanwhile
     // The savepoint's two commands are prepared on the server once per connection: they go with
     // every statement of a transaction that holds something.
     bool savepointSetPrepared = false;
@@ -139,6 +144,7 @@ inline State& st() {
 }
 
 extern Counters g_counters;
+extern WaitHooks g_waitHooks;
 
 inline Statement* stmt(int16_t h) {
     auto& s = st();
@@ -160,6 +166,42 @@ int16_t fail(const QString& message, const QString& state, int32_t native = NATI
 int16_t failFromResult(const PGresult* r, bool insert = false);
 bool connectionUsable();
 int16_t notConnected();
+
+// ---- waits (kzdata_roundtrip.cpp) -------------------------------------------------------------
+
+// The wait for the server's answers of one exchange (or of the connect), bounded by `limitMs`.
+// The socket is waited on in slices; from the first slice without the answer on, the program's
+// wait hooks run between slices and the connection counts as busy until the exchange ends. A
+// fast exchange costs no more than the clock.
+class AnswerWait {
+public:
+    explicit AnswerWait(int64_t limitMs) : m_limitMs(limitMs) { m_clock.start(); }
+    ~AnswerWait();
+    AnswerWait(const AnswerWait&) = delete;
+    AnswerWait& operator=(const AnswerWait&) = delete;
+    int64_t limitMs() const { return m_limitMs; }
+
+    enum Outcome { Ready, TimedOut, Failed };
+    // Waits until the socket has what `events` asks (POLLIN, POLLOUT) or time is up.
+    Outcome socket(PGconn* c, short events);
+
+private:
+    void runHooks(int64_t waited);
+
+    int64_t m_limitMs;
+    int64_t m_nextHooks = SliceMs;
+    QElapsedTimer m_clock;
+    bool m_hooked = false;
+    int m_exceptions = 0;
+
+public:
+    static constexpr int64_t SliceMs = 25;
+};
+
+// Whether an exchange waits for the server now. When one does, the call that asks is refused: the
+// error (NATIVE_BUSY) is kept and true returned.
+bool refuseWhileBusy();
+inline bool busyRefused() { return st().exchanging && refuseWhileBusy(); }
 
 // ---- round trips (kzdata_roundtrip.cpp) -------------------------------------------------------
 

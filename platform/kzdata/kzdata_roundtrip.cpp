@@ -1,60 +1,93 @@
 // The database layer's exchanges with the server: every wait for an answer bounded by the
-// statement timeout, and the round trip that sends several commands at once and takes one result
-// each.
+// statement timeout and waited in slices with the program's wait hooks between them, and the
+// round trip that sends several commands at once and takes one result each.
 #include "platform/kzdata/kzdata_internal.h"
 
-#include <QElapsedTimer>
+#include <QtGlobal>
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <poll.h>
 #include <thread>
 
 namespace kzdata::internal {
 
-namespace {
+WaitHooks g_waitHooks;
 
-// Every wait for the server's answer is bounded by the statement timeout: a server that stops
-// answering (a stopped server process, a network gone quiet) must not freeze the program. The
-// connection is non-blocking; each exchange sends, then waits on the socket until its results
-// are in or the time is up. Past it the server is asked to cancel the statement and the exchange
-// fails; the caller's status check then ends the program, whose open transaction the server rolls
-// back. Only a COMMIT already sent may still be run by a server that goes on: the commit says so
-// itself.
-class Deadline {
-public:
-    explicit Deadline(int32_t ms) : m_ms(ms) { m_clock.start(); }
-    int32_t ms() const { return m_ms; }
-    int remaining() const { return int(std::max<qint64>(0, m_ms - m_clock.elapsed())); }
+bool refuseWhileBusy() {
+    qCritical("kzdata: a statement was started while another waits for the server's answer; it was refused");
+    fail(QStringLiteral("a statement was started while another waits for the database server's answer"),
+         QStringLiteral("HY010"), NATIVE_BUSY);
+    return true;
+}
 
-private:
-    int32_t m_ms;
-    QElapsedTimer m_clock;
-};
-
-enum class Wait { Ready, TimedOut, Failed };
-
-// Waits until the socket has something to read (or room to write, when asked) or time is up.
-Wait waitSocket(PGconn* c, bool forWrite, const Deadline& d) {
-    const int fd = PQsocket(c);
-    if (fd < 0) return Wait::Failed;
-    pollfd p{fd, short(POLLIN | (forWrite ? POLLOUT : 0)), 0};
-    for (;;) {
-        const int left = d.remaining();
-        if (left <= 0) return Wait::TimedOut;
-        const int n = ::poll(&p, 1, left);
-        if (n > 0) return Wait::Ready;
-        if (n < 0 && errno != EINTR) return Wait::Failed;
+// Every wait for the server's answer is bounded: a server that stops answering (a stopped server
+// process, a network gone quiet) must not freeze the program. The connection is non-blocking; each
+// exchange sends, then waits on the socket until its results are in or the time is up. Past it
+// the server is asked to cancel the statement and the exchange fails; the caller's status check
+// then ends the program, whose open transaction the server rolls back. Only a COMMIT already sent
+// may still be run by a server that goes on: the commit says so itself.
+//
+// The socket is waited on in slices, and the program's wait hooks run between them once a slice
+// has passed without the answer, so that the windows stay alive through a long wait. A slice is
+// short, so the cancel past the time comes no later than a slice after it.
+AnswerWait::~AnswerWait() {
+    if (!m_hooked) return;
+    auto& s = st();
+    s.exchanging = false;
+    // An exception from the program's events left the exchange unfinished: nothing more can run
+    // on the connection.
+    if (std::uncaught_exceptions() > m_exceptions) s.broken = true;
+    if (g_waitHooks.waitEnded) g_waitHooks.waitEnded();
+    if (s.idleEndAfterExchange) {
+        s.idleEndAfterExchange = false;
+        armIdleEnd();
     }
 }
 
+void AnswerWait::runHooks(int64_t waited) {
+    if (!m_hooked) {
+        m_hooked = true;
+        m_exceptions = std::uncaught_exceptions();
+        st().exchanging = true;
+    }
+    g_waitHooks.waiting(waited);
+    m_nextHooks = m_clock.elapsed() + SliceMs;
+}
+
+AnswerWait::Outcome AnswerWait::socket(PGconn* c, short events) {
+    const int fd = PQsocket(c);
+    if (fd < 0) return Failed;
+    pollfd p{fd, events, 0};
+    for (;;) {
+        const int64_t waited = m_clock.elapsed();
+        const bool hooks = g_waitHooks.waiting != nullptr;
+        if (hooks && waited >= m_nextHooks) {
+            runHooks(waited);
+            continue;
+        }
+        const int64_t left = m_limitMs - waited;
+        // Past the time, only an answer already there counts.
+        const int64_t slice = left <= 0 ? 0 : hooks ? std::min(left, m_nextHooks - waited) : left;
+        const int n = ::poll(&p, 1, int(std::min<int64_t>(slice, 1 << 30)));
+        if (n > 0) return Ready;
+        if (n < 0 && errno != EINTR) return Failed;
+        if (left <= 0) return TimedOut;
+    }
+}
+
+namespace {
+
+using Wait = AnswerWait::Outcome;
+
 // Waits until what was sent has left and the next result can be taken without blocking.
-Wait awaitResult(PGconn* c, const Deadline& d) {
+Wait awaitResult(PGconn* c, AnswerWait& w) {
     for (;;) {
         const int flushed = PQflush(c);
         if (flushed < 0) return Wait::Failed;
         if (flushed == 0 && !PQisBusy(c)) return Wait::Ready;
-        const Wait w = waitSocket(c, flushed == 1, d);
-        if (w != Wait::Ready) return w;
+        const Wait r = w.socket(c, short(POLLIN | (flushed == 1 ? POLLOUT : 0)));
+        if (r != Wait::Ready) return r;
         if (!PQconsumeInput(c)) return Wait::Failed;
     }
 }
@@ -69,7 +102,7 @@ bool connectionLost() {
 
 // The server did not answer in time: it is asked to cancel what it runs, and the connection is
 // given up. The request goes from a thread of its own, as it waits for the server too.
-bool answerTimedOut(const Deadline& d) {
+bool answerTimedOut(const AnswerWait& w) {
     auto& s = st();
     if (PGcancel* cancel = PQgetCancel(s.conn)) {
         std::thread([cancel] {
@@ -79,7 +112,7 @@ bool answerTimedOut(const Deadline& d) {
         }).detach();
     }
     fail(QStringLiteral("the database server did not answer within %1 seconds; the statement was cancelled")
-             .arg(d.ms() / 1000.0),
+             .arg(w.limitMs() / 1000.0),
          QStringLiteral("57014"));
     s.error.unanswered = true;
     s.broken = true;
@@ -88,14 +121,14 @@ bool answerTimedOut(const Deadline& d) {
 
 // The next result of the exchange (null once a command's results are all taken). False when the
 // server did not answer in time or the connection failed (the error is kept).
-bool nextResult(PGconn* c, const Deadline& d, PGresult** out) {
+bool nextResult(PGconn* c, AnswerWait& w, PGresult** out) {
     *out = nullptr;
-    switch (awaitResult(c, d)) {
+    switch (awaitResult(c, w)) {
     case Wait::Ready:
         *out = PQgetResult(c);
         return true;
     case Wait::TimedOut:
-        return answerTimedOut(d);
+        return answerTimedOut(w);
     case Wait::Failed:
         break;
     }
@@ -104,11 +137,11 @@ bool nextResult(PGconn* c, const Deadline& d, PGresult** out) {
 
 // Takes a command's results and keeps the last one (a failure ends them); null when the wait
 // failed.
-PGresult* lastResult(PGconn* c, const Deadline& d) {
+PGresult* lastResult(PGconn* c, AnswerWait& w) {
     PGresult* last = nullptr;
     for (;;) {
         PGresult* r = nullptr;
-        if (!nextResult(c, d, &r)) {
+        if (!nextResult(c, w, &r)) {
             if (last) PQclear(last);
             return nullptr;
         }
@@ -128,13 +161,14 @@ std::vector<const char*> parameterValues(const Statement* p) {
 }  // namespace
 
 PGresult* execText(const char* sql) {
+    if (busyRefused()) return nullptr;
     PGconn* c = st().conn;
-    const Deadline d(st().statementTimeoutMs);
+    AnswerWait wait(st().statementTimeoutMs);
     if (!PQsendQuery(c, sql)) {
         connectionLost();
         return nullptr;
     }
-    return lastResult(c, d);
+    return lastResult(c, wait);
 }
 
 bool simple(const char* sql) {
@@ -150,9 +184,10 @@ bool simple(const char* sql) {
 bool RoundTrip::lost() { return connectionLost(); }
 
 bool RoundTrip::run() {
+    if (busyRefused()) return false;
     PGconn* c = st().conn;
     ++g_counters.roundTrips;
-    const Deadline deadline(st().statementTimeoutMs);
+    AnswerWait wait(st().statementTimeoutMs);
     if (m_commands.size() == 1 && m_commands[0].type != Command::Prepare) {
         // The most common exchange, a statement alone, goes without the pipeline's extra steps.
         const Command& cmd = m_commands[0];
@@ -164,7 +199,7 @@ bool RoundTrip::run() {
             sent = PQsendQueryParams(c, cmd.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
         }
         if (!sent) return lost();
-        m_results[0] = lastResult(c, deadline);
+        m_results[0] = lastResult(c, wait);
         if (st().broken) return false;
         if (!m_results[0] || PQstatus(c) != CONNECTION_OK) return lost();
         return true;
@@ -191,18 +226,18 @@ bool RoundTrip::run() {
     if (PQpipelineSync(c) != 1) return lost();
     for (size_t i = 0; i < m_commands.size(); ++i) {
         PGresult* r = nullptr;
-        if (!nextResult(c, deadline, &r)) return false;
+        if (!nextResult(c, wait, &r)) return false;
         if (!r) return lost();
         m_results[i] = r;
         // A command's results end with a null.
         for (PGresult* extra = nullptr;;) {
-            if (!nextResult(c, deadline, &extra)) return false;
+            if (!nextResult(c, wait, &extra)) return false;
             if (!extra) break;
             PQclear(extra);
         }
     }
     PGresult* sync = nullptr;
-    if (!nextResult(c, deadline, &sync)) return false;
+    if (!nextResult(c, wait, &sync)) return false;
     const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
     if (sync) PQclear(sync);
     if (!synced || PQexitPipelineMode(c) != 1) return lost();

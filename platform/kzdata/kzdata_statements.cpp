@@ -380,6 +380,7 @@ int16_t KZ_DB_StmtFetchFirst(int16_t h) {
     clearError();
     Statement* s = stmt(h);
     if (!s) return fail(QStringLiteral("invalid statement handle"), QStringLiteral("HY000"), 0);
+    if (busyRefused()) return RC_ERROR;
     s->dropResult();
     if (!readyToRun(s)) return RC_ERROR;
     const int16_t rc = s->kind == Kind::Read ? runRead(s) : runWhole(s, false);
@@ -397,6 +398,7 @@ int16_t KZ_DB_StmtFetchNext(int16_t h) {
         ++s->row;
         return RC_OK;
     }
+    if (s->cursorOpen && !s->cursorDone && busyRefused()) return RC_ERROR;
     s->row = s->ntuples;  // past the last row held
     if (!s->cursorOpen || s->cursorDone) return RC_NO_DATA;
     if (!connectionUsable()) return notConnected();
@@ -409,6 +411,7 @@ int16_t KZ_DB_StmtExecute(int16_t h) {
     clearError();
     Statement* s = stmt(h);
     if (!s) return fail(QStringLiteral("invalid statement handle"), QStringLiteral("HY000"), 0);
+    if (busyRefused()) return RC_ERROR;
     s->dropResult();
     if (!readyToRun(s)) return RC_ERROR;
     const int16_t rc = s->kind == Kind::Read ? runRead(s) : runWhole(s, false);

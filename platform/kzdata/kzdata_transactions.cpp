@@ -61,6 +61,11 @@ void quiet(const char* sql) {
 void endIdleTransaction() {
     auto& s = st();
     s.idleArmed = false;
+    if (s.exchanging) {
+        // It came due while an exchange waits: it runs once that has ended.
+        s.idleEndAfterExchange = true;
+        return;
+    }
     if (!connectionUsable()) return;
     const bool end = s.inTxn && !holdsSomething();
     if (!end && s.pendingCloses.empty()) return;
@@ -158,7 +163,10 @@ void armIdleEnd() {
     auto& s = st();
     if (s.idleArmed || (!s.inTxn && s.pendingCloses.empty()) || !QCoreApplication::instance()) return;
     s.idleArmed = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), [] { endIdleTransaction(); });
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        if (g_waitHooks.dueWork) g_waitHooks.dueWork(endIdleTransaction);
+        else endIdleTransaction();
+    });
 }
 
 }  // namespace internal
@@ -168,6 +176,7 @@ using namespace internal;
 int16_t KZ_DB_ConnCommit(int16_t) {
     auto& s = st();
     clearError();
+    if (busyRefused()) return RC_ERROR;
     ++g_counters.commits;
     if (!connectionUsable()) return notConnected();
     if (!s.inTxn) return RC_OK;  // nothing was begun since the last commit
@@ -221,6 +230,7 @@ uint64_t KZ_DB_TakenCount() { return st().taken; }
 int16_t KZ_DB_UndoToMark(int16_t, MarkId mark) {
     auto& s = st();
     clearError();
+    if (busyRefused()) return RC_ERROR;
     const auto m = std::find_if(s.marks.begin(), s.marks.end(), [&](const MarkEntry& e) { return e.id == mark; });
     if (m == s.marks.end()) return RC_OK;
     const MarkEntry undone = *m;

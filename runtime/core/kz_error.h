@@ -24,6 +24,7 @@ private:
 
 // Error numbers the runtime raises or recognises.
 namespace err {
+constexpr int InvalidCall = 5;  // a call the program may not make (now): a fault of the program
 constexpr int PathNotFound = 76;
 constexpr int InvalidPicture = 481;
 constexpr int InvalidPropertyValue = 381;

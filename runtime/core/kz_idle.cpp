@@ -1,5 +1,7 @@
 #include "runtime/core/kz_idle.h"
 
+#include "runtime/core/kz_inputhold.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -26,7 +28,8 @@ public:
     void customEvent(QEvent* event) override {
         if (event->type() != WorkEvent::type()) return;
         auto* e = static_cast<WorkEvent*>(event);
-        if (e->context && e->work) e->work();
+        // Due inside a wait for the server or a step (their events run), it waits for their end.
+        if (e->context && e->work) runUnlessHeld(e->context, std::move(e->work));
     }
 };
 

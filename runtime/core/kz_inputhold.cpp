@@ -1,11 +1,15 @@
 #include "runtime/core/kz_inputhold.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QThread>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+#include <deque>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -40,114 +44,276 @@ bool isClerkInput(const QEvent* event) {
     }
 }
 
-// Watches the application's events while input is held: notes the windows shown since the hold
-// began, and within a wait keeps the clerk's input to the other windows for after the hold.
-class InputGate : public QObject {
-public:
-    using QObject::QObject;
-
-    int holds = 0;
-    int waits = 0;
-
-    void begin() {
-        m_loopLevel = QThread::currentThread()->loopLevel();
-        if (auto* app = QCoreApplication::instance()) app->installEventFilter(this);
+// The top-level widget an object belongs to: a widget's window, the widget of a window system
+// window, or for anything else (a shortcut's action, an item model) the window of the first widget
+// or window up its parents. Null when it has none.
+QWidget* windowOf(QObject* object) {
+    for (QObject* o = object; o; o = o->parent()) {
+        if (o->isWidgetType()) return static_cast<QWidget*>(o)->window();
+        if (o->isWindowType()) {
+            const QWindow* window = static_cast<QWindow*>(o);
+            while (window->parent()) window = window->parent();
+            QWidget* widget = window->handle() ? QWidget::find(window->winId()) : nullptr;
+            return widget ? widget->window() : nullptr;
+        }
     }
-    // The input kept back, in its order, for the windows still there.
-    void end() {
-        if (auto* app = QCoreApplication::instance()) app->removeEventFilter(this);
-        m_shown.clear();
-        std::vector<Kept> kept;
-        kept.swap(m_kept);
-        for (Kept& k : kept)
-            if (k.receiver) QCoreApplication::postEvent(k.receiver, k.event.release());
+    return nullptr;
+}
+
+int loopLevel() { return QThread::currentThread()->loopLevel(); }
+
+// The event that hands on what the holds that ended have let go, once the program is back at its
+// events.
+class HandOnEvent : public QEvent {
+public:
+    HandOnEvent() : QEvent(type()) {}
+    static QEvent::Type type() {
+        static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return t;
+    }
+};
+
+// What makes a held input event anew when its turn comes. A mouse or wheel event is made from its
+// values then: a copy of one made now would share its pointer's state with the events that come
+// meanwhile, which move it.
+using EventMaker = std::function<std::unique_ptr<QEvent>()>;
+
+EventMaker heldCopy(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto* m = static_cast<const QMouseEvent*>(event);
+        return [type = m->type(), at = m->position(), scene = m->scenePosition(), global = m->globalPosition(),
+                button = m->button(), buttons = m->buttons(), modifiers = m->modifiers(),
+                device = m->pointingDevice(), time = m->timestamp()] {
+            auto made = std::make_unique<QMouseEvent>(type, at, scene, global, button, buttons, modifiers, device);
+            made->setTimestamp(time);
+            return std::unique_ptr<QEvent>(std::move(made));
+        };
+    }
+    case QEvent::Wheel: {
+        const auto* w = static_cast<const QWheelEvent*>(event);
+        return [at = w->position(), global = w->globalPosition(), pixels = w->pixelDelta(), angle = w->angleDelta(),
+                buttons = w->buttons(), modifiers = w->modifiers(), phase = w->phase(), inverted = w->inverted(),
+                device = w->pointingDevice(), time = w->timestamp()] {
+            auto made = std::make_unique<QWheelEvent>(at, global, pixels, angle, buttons, modifiers, phase, inverted,
+                                                      Qt::MouseEventNotSynthesized, device);
+            made->setTimestamp(time);
+            return std::unique_ptr<QEvent>(std::move(made));
+        };
+    }
+    default: {
+        std::shared_ptr<const QEvent> copy(event->clone());
+        return [copy] { return std::unique_ptr<QEvent>(copy->clone()); };
+    }
+    }
+}
+
+// One thing held: the clerk's input event (made anew when it is handed on) with its receiver, or
+// a piece of work with its context object.
+struct HeldItem {
+    QPointer<QObject> receiver;
+    EventMaker event;
+    std::function<void()> work;
+};
+
+struct Hold {
+    int id = 0;
+    // Where the events came from when it began: a wait begun since (a deeper event loop, or one
+    // more of the runtime's waits) delivers events within the hold.
+    int loopLevel = 0;
+    int waitDepth = 0;
+    // The windows the program showed since it began: their input is theirs as usual.
+    std::vector<QPointer<QWidget>> shownSince;
+    std::deque<HeldItem> held;
+};
+
+// Watches the application's events while a hold is on or held input waits for its turn: notes the
+// windows the program shows, takes the clerk's input to the other windows off the queue during a
+// wait, and hands on what a hold held once it ends.
+class HeldInput : public QObject {
+public:
+    int begin() {
+        Hold hold;
+        hold.id = ++m_lastId;
+        hold.loopLevel = loopLevel();
+        hold.waitDepth = m_waitDepth;
+        // Input still to be handed on from an earlier hold came first: it waits for this one too.
+        hold.held.swap(m_handOn);
+        m_holds.push_back(std::move(hold));
+        watch();
+        return m_lastId;
+    }
+
+    void end(int id) {
+        for (auto h = m_holds.begin(); h != m_holds.end(); ++h) {
+            if (h->id != id) continue;
+            for (HeldItem& item : h->held) m_handOn.push_back(std::move(item));
+            m_holds.erase(h);
+            break;
+        }
+        if (!m_handOn.empty()) handOnLater();
+        watch();
+    }
+
+    void waitBegins() { ++m_waitDepth; }
+    void waitEnds() { --m_waitDepth; }
+
+    // The outermost hold that holds input to the object's window now: one that is in a wait
+    // begun since it began and that the window was there before. An object without a window
+    // counts as one that was there.
+    Hold* holdFor(QObject* receiver) {
+        if (m_holds.empty()) return nullptr;
+        QWidget* window = nullptr;
+        bool windowFound = false;
+        for (Hold& hold : m_holds) {
+            if (m_waitDepth <= hold.waitDepth && loopLevel() <= hold.loopLevel) continue;
+            if (!windowFound) {
+                window = windowOf(receiver);
+                windowFound = true;
+            }
+            if (!window || !shownSince(hold, window)) return &hold;
+        }
+        return nullptr;
     }
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow() &&
-                !shownSinceHold(receiver))
-                m_shown.push_back(static_cast<QWidget*>(receiver));
+        switch (event->type()) {
+        case QEvent::Show:
+            // A window the program shows; one the window system restores (spontaneous) was there.
+            if (!event->spontaneous() && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
+                auto* window = static_cast<QWidget*>(receiver);
+                for (Hold& hold : m_holds)
+                    if (!shownSince(hold, window)) hold.shownSince.push_back(window);
+            }
             return false;
+        case QEvent::WindowUnblocked:
+            // A message box closed: the input that waited for it goes on.
+            if (!m_handOn.empty()) handOnLater();
+            return false;
+        default:
+            break;
         }
-        if (holds == 0 || !isClerkInput(event) || !waiting() || shownSinceHold(receiver)) return false;
-        m_kept.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
+        if (!isClerkInput(event) && event != m_handingOn) return false;
+        Hold* hold = holdFor(receiver);
+        if (!hold) return false;
+        hold->held.push_back({receiver, heldCopy(event), {}});
         // A window closed from its frame stays open until its close runs.
         if (event->type() == QEvent::Close) event->ignore();
         return true;
     }
 
+    void customEvent(QEvent* event) override {
+        if (event->type() != HandOnEvent::type()) return;
+        m_handOnPosted = false;
+        handOn();
+    }
+
 private:
-    struct Kept {
-        QPointer<QObject> receiver;
-        std::unique_ptr<QEvent> event;
-    };
-
-    // Whether the events come from a wait within the hold: one of the runtime's own, or an event
-    // loop begun after the hold (a message box's, a dialog's). Input the work itself sends to a
-    // window (a Tab pressed by the program) is delivered at once.
-    bool waiting() const { return waits > 0 || QThread::currentThread()->loopLevel() > m_loopLevel; }
-
-    bool shownSinceHold(QObject* receiver) const {
-        if (receiver->isWidgetType()) {
-            const QWidget* window = static_cast<QWidget*>(receiver)->window();
-            for (const QPointer<QWidget>& w : m_shown)
-                if (w == window) return true;
-            return false;
-        }
-        if (receiver->isWindowType()) {
-            const QWindow* window = static_cast<QWindow*>(receiver);
-            while (window->parent()) window = window->parent();
-            for (const QPointer<QWidget>& w : m_shown)
-                if (w && w->windowHandle() == window) return true;
-            return false;
-        }
-        // A shortcut's action: the window of the widget it belongs to.
-        for (QObject* o = receiver->parent(); o; o = o->parent())
-            if (o->isWidgetType() || o->isWindowType()) return shownSinceHold(o);
+    static bool shownSince(const Hold& hold, const QWidget* window) {
+        for (const QPointer<QWidget>& w : hold.shownSince)
+            if (w == window) return true;
         return false;
     }
 
-    int m_loopLevel = 0;
-    std::vector<QPointer<QWidget>> m_shown;
-    std::vector<Kept> m_kept;
+    // Whether a message box (or another modal window) blocks the item's window now.
+    static bool blocked(const HeldItem& item) {
+        if (item.work) return false;
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return false;
+        for (const QWidget* w = windowOf(item.receiver); w; w = w->parentWidget())
+            if (w == modal) return false;
+        return true;
+    }
+
+    void handOnLater() {
+        if (m_handOnPosted) return;
+        m_handOnPosted = true;
+        QCoreApplication::postEvent(this, new HandOnEvent);
+    }
+
+    // Runs what the holds held, in its order. Input whose window a message box blocks waits for the
+    // box to close; what a hold that began meanwhile holds waits for that hold's end.
+    void handOn() {
+        while (!m_handOn.empty()) {
+            HeldItem& next = m_handOn.front();
+            if (!next.receiver) {
+                m_handOn.pop_front();
+                continue;
+            }
+            if (blocked(next)) break;
+            HeldItem item = std::move(next);
+            m_handOn.pop_front();
+            if (item.work) {
+                runUnlessHeld(item.receiver, std::move(item.work));
+                continue;
+            }
+            const std::unique_ptr<QEvent> event = item.event();
+            QEvent* const previous = m_handingOn;
+            m_handingOn = event.get();
+            struct Restore {
+                QEvent*& handing;
+                QEvent* previous;
+                ~Restore() { handing = previous; }
+            } restore{m_handingOn, previous};
+            QCoreApplication::sendEvent(item.receiver, event.get());
+        }
+        watch();
+    }
+
+    // The filter stays while a hold is on or held input waits for its turn.
+    void watch() {
+        const bool needed = !m_holds.empty() || !m_handOn.empty();
+        if (needed == m_watching) return;
+        auto* app = QCoreApplication::instance();
+        if (!app) return;
+        if (needed) app->installEventFilter(this);
+        else app->removeEventFilter(this);
+        m_watching = needed;
+    }
+
+    std::list<Hold> m_holds;  // outermost first
+    std::deque<HeldItem> m_handOn;  // let go by the holds that ended, waiting for its turn
+    QEvent* m_handingOn = nullptr;  // held input being handed on: held again when a hold takes it
+    int m_waitDepth = 0;
+    int m_lastId = 0;
+    bool m_handOnPosted = false;
+    bool m_watching = false;
 };
 
-InputGate& gate() {
-    static InputGate instance;
+HeldInput& heldInput() {
+    static HeldInput instance;
     return instance;
 }
 
 }  // namespace
 
-InputHold::InputHold() {
-    if (gate().holds++ == 0) gate().begin();
-}
+InputHold::InputHold() : m_id(heldInput().begin()) {}
 
 void InputHold::release() {
-    if (!m_holding) return;
-    m_holding = false;
-    if (--gate().holds == 0) gate().end();
+    if (m_id == 0) return;
+    heldInput().end(m_id);
+    m_id = 0;
 }
 
-bool inputHeld() { return gate().holds > 0; }
+EventWait::EventWait() { heldInput().waitBegins(); }
 
-HeldInputWait::HeldInputWait() : m_active(inputHeld()) {
-    if (m_active) ++gate().waits;
-}
-
-HeldInputWait::~HeldInputWait() {
-    if (m_active) --gate().waits;
-}
-
-QEventLoop::ProcessEventsFlags HeldInputWait::flags() const {
-    return m_active ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
-}
+EventWait::~EventWait() { heldInput().waitEnds(); }
 
 void handlePendingEvents() {
-    HeldInputWait wait;
-    QCoreApplication::processEvents(wait.flags());
+    EventWait wait;
+    QCoreApplication::processEvents();
+}
+
+void runUnlessHeld(QObject* context, std::function<void()> work) {
+    if (!context || !work) return;
+    if (Hold* hold = heldInput().holdFor(context)) {
+        hold->held.push_back({context, nullptr, std::move(work)});
+        return;
+    }
+    work();
 }
 
 }  // namespace kz

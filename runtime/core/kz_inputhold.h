@@ -1,12 +1,18 @@
 #pragma once
 // The clerk's input waits while work that must end as one is under way: a step that writes
-// several statements (all or nothing), a statement that waits for a row another station holds.
-// The windows go on painting and their timers run, but a click, a key or a close meant for a
-// window that was already there runs only once the work has ended, so that no command of another
-// window (its Confirm, which commits the connection's open work, its close) runs in the middle of
-// it and makes half of it permanent. A window shown while the work is under way (a message box,
-// a window the work opens and waits for) takes its input as usual.
-#include <QEventLoop>
+// several statements (all or nothing), a statement that waits for the server. The windows go on
+// painting and their timers run, but a click, a key or a close from the window's frame meant for
+// a window that was already there when the hold began is taken off the window system's queue and
+// held; once the hold ends it runs, once each and in its order. No command of another window (its
+// Confirm, which commits the connection's open work, its close) runs in the middle of the work.
+//
+// A window shown while the work is under way (a message box, a window the work opens and waits
+// for) takes its input as usual; a window that was there before and is minimised and restored
+// meanwhile stays one of the windows that were there. Held input whose window a message box blocks
+// when its turn comes waits for the box to close, then runs; input the clerk gives a window while
+// a message box blocks it is dropped by the modality, as in any desktop program.
+#include <QObject>
+#include <functional>
 
 namespace kz {
 
@@ -16,36 +22,34 @@ public:
     ~InputHold() { release(); }
     InputHold(const InputHold&) = delete;
     InputHold& operator=(const InputHold&) = delete;
-    // Ends the hold before the object goes (nothing when ended already). The input held back
-    // meanwhile is handed on, in its order, once the last hold has ended.
+    // Ends the hold before the object goes (nothing when ended already). What it held runs, in its
+    // order, once the program is back at its events.
     void release();
 
 private:
-    bool m_holding = true;
+    int m_id = 0;
 };
 
-// Whether input is held now.
-bool inputHeld();
-
-// Handles the events due now; while input is held, all but the clerk's input to the windows that
-// were there before.
+// Handles the events due now, holding the clerk's input to the windows that were there before a
+// hold began.
 void handlePendingEvents();
 
-// The scope of a wait that runs events while input may be held (a modal window's wait, a started
-// program's, a pause): within it, input to the windows that were there before the hold waits for
-// its end. flags() are those to run the wait's events with.
-class HeldInputWait {
+// The scope of a wait of the runtime's own that runs the program's events (a modal window's wait,
+// a started program's, a pause, the server's answer): within it, the clerk's input to the windows
+// that were there before a hold began is held for that hold's end. The program's own input to a
+// window (a Tab it presses) is delivered at once outside such waits.
+class EventWait {
 public:
-    HeldInputWait();
-    ~HeldInputWait();
-    HeldInputWait(const HeldInputWait&) = delete;
-    HeldInputWait& operator=(const HeldInputWait&) = delete;
-    // The flags for a wait that needs no input of its own: the window system's input events stay
-    // queued while input is held.
-    QEventLoop::ProcessEventsFlags flags() const;
-
-private:
-    bool m_active = false;
+    EventWait();
+    ~EventWait();
+    EventWait(const EventWait&) = delete;
+    EventWait& operator=(const EventWait&) = delete;
 };
+
+// Work of a window that needs the database and comes due from a timer or posted work: it runs now,
+// unless it came due inside a wait of a hold begun after its window was shown (or it has no
+// window); then it waits for that hold's end and runs in its place among the input held. Nothing
+// runs when the context object is gone by then.
+void runUnlessHeld(QObject* context, std::function<void()> work);
 
 }  // namespace kz

@@ -45,9 +45,10 @@ QString ReadIniValue(const QString& directory, const QString& key) {
 }
 
 void WaitForHandle(const std::function<bool()>& isSignalled, const std::function<void(QEventLoop&)>& connect) {
-    // The window waited for takes its input; while work holds the input, the other windows' waits.
+    // The window waited for takes its input; while work holds the input, the other windows' is
+    // held for its end.
     {
-        kz::HeldInputWait held;
+        kz::EventWait wait;
         while (!isSignalled()) {
             QEventLoop loop;
             QTimer poll;
@@ -74,9 +75,9 @@ void Pause(int ms) {
     wake.setSingleShot(true);
     wake.start(ms);
     // One blocking round: it returns when the timer fires or any other event arrives. While work
-    // holds the input, the clerk's waits for it.
-    kz::HeldInputWait held;
-    dispatcher->processEvents(QEventLoop::WaitForMoreEvents | held.flags());
+    // holds the input, the clerk's is held for its end.
+    kz::EventWait wait;
+    dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace kz_stdfu_mod

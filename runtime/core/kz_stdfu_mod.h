@@ -33,12 +33,13 @@ QString ReadIniValue(const QString& directory, const QString& key);
 // Waits until isSignalled() is true, processing window events meanwhile. connect (optional)
 // ties the object that signals to the loop's quit, so the wait wakes at once; without it the
 // wait polls every millisecond. Nested waits end inner first. While work holds the clerk's input
-// (kz_inputhold.h), only the windows shown since it began take input meanwhile.
+// (kz_inputhold.h), only the windows shown since it began take input meanwhile; the others' is
+// held for its end.
 void WaitForHandle(const std::function<bool()>& isSignalled,
                    const std::function<void(QEventLoop&)>& connect = {});
 
-// Waits up to ms milliseconds, returning early when an event arrives for the thread (the
-// clerk's input waits meanwhile while work holds it).
+// Waits up to ms milliseconds, returning early when an event arrives for the thread (while work
+// holds the clerk's input, what is given meanwhile is held for its end).
 void Pause(int ms);
 
 }  // namespace kz_stdfu_mod

@@ -6,6 +6,9 @@
 #include "runtime/core/kz_seams.h"
 #include "runtime/core/kz_stdfu_mod.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -293,9 +296,52 @@ void RequireDatabaseSettings() {
     kz::seams::endProgram(1);
 }
 
+namespace {
+
+// While the connection waits for the server (a row another station holds, a slow statement, a
+// commit, the connect), the windows stay alive: from the wait's first slice on, the program's
+// events run between slices with the clerk's input held, and after a moment the busy cursor shows
+// until the wait ends. Work that needs the database and comes due meanwhile waits for the work
+// under way.
+constexpr int64_t BusyCursorAfterMs = 300;
+
+struct ServerWait {
+    kz::InputHold hold;
+    bool cursorShown = false;
+};
+
+std::optional<ServerWait>& serverWait() {
+    static std::optional<ServerWait> wait;
+    return wait;
+}
+
+void serverWaiting(int64_t waitedMs) {
+    auto* app = QCoreApplication::instance();
+    if (!app) return;
+    auto& wait = serverWait();
+    if (!wait) wait.emplace();
+    if (!wait->cursorShown && waitedMs >= BusyCursorAfterMs && qobject_cast<QGuiApplication*>(app)) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        wait->cursorShown = true;
+    }
+    kz::handlePendingEvents();
+}
+
+void serverWaitEnded() {
+    auto& wait = serverWait();
+    if (!wait) return;
+    if (wait->cursorShown) QGuiApplication::restoreOverrideCursor();
+    wait.reset();
+}
+
+void databaseWorkDue(void (*work)()) { kz::runUnlessHeld(QCoreApplication::instance(), work); }
+
+}  // namespace
+
 void InitDatabaseLibrary() {
     using namespace kzdatadc_mod;
     if (LibraryInitialised) return;
+    KZ_DB_SetWaitHooks({serverWaiting, serverWaitEnded, databaseWorkDue});
     int16_t mode = 1;
     const int16_t rc = KZ_DB_Init(mode);
     kzmdlcon_MOD::ConnectionId = -1;
@@ -338,13 +384,13 @@ void RunErrorAction(int16_t retryAllowed) {
         if (CallStatus == 1 || CallStatus == ST_NOT_FOUND) return;
         if (CallStatus == ST_IN_USE) {
             // The lock wait already took the session's lock timeout: one more try, after the
-            // windows have painted and run their timers, then the caller gets 103 for its own
-            // branch. The clerk's input waits meanwhile: a command of another window run here
-            // (a Confirm that commits) would make the caller's work so far permanent, half done.
+            // events due have run, then the caller gets 103 for its own branch. The clerk's input
+            // is held meanwhile: a command of another window run here (a Confirm that commits)
+            // would make the caller's work so far permanent, half done.
             if (retryAllowed && InUseRepeats < MaxInUseRepeats) {
                 ++InUseRepeats;
                 ErrorAction = ACT_REPEAT;
-                kz::InputHold waiting;
+                kz::InputHold untilTheRepeat;
                 kz::handlePendingEvents();
             } else {
                 InUseRepeats = 0;
@@ -354,6 +400,13 @@ void RunErrorAction(int16_t retryAllowed) {
         const QString native = NativeError >= 0 ? QStringLiteral(" %1").arg(NativeError) : QString::number(NativeError);
         const QString description = QStringLiteral("Error code: ") + native + QStringLiteral(" in 0 Text is: '") +
                                     DbErrorText + QStringLiteral("'.");
+        if (NativeError == NATIVE_BUSY) {
+            // A fault of the program: a statement started from the events run while another waits
+            // for the server. The caller fails with the message; the connection and the wait
+            // under way go on.
+            ErrorAction = ACT_NONE;
+            kz::raiseError(kz::err::InvalidCall, description);
+        }
         EndDatabaseLibrary();
         ErrorAction = ACT_ENDED;
         kz::raiseError(kz::err::Database, description);

@@ -118,7 +118,7 @@ private:
 // One step that writes several statements (a header and its lines, the lines of a delete): all or
 // nothing. What the step did is undone when it goes without keep(), also when a failure raised
 // an error through it; the work of earlier steps stays. While the step is open the clerk's input
-// waits (no other window's command runs in its middle); it runs once the step is kept or undone.
+// is held (no other window's command runs in its middle); it runs once the step is kept or undone.
 class WorkStep {
 public:
     WorkStep() { m_mark.set(); }

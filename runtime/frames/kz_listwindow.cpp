@@ -290,10 +290,14 @@ void ListWindow::buildGrid() {
 
     KzDataGrid::Events& ev = m_grid->events;
     ev.focusIn = [this] {
-        if (isCalculatorOpen() || m_initialising) return;
-        Event([this] {
-            Refresh();
-            if ((m_grid->Row() < 0 || m_grid->Col() < 0) && m_grid->Rows() > 0) m_grid->SetCurrentCell(std::max(m_grid->Row(), 0), 0);
+        // The grid gets the focus also as the window system activates the window while a
+        // statement waits for the server: its refresh then waits for the work under way.
+        kz::runUnlessHeld(this, [this] {
+            if (isCalculatorOpen() || m_initialising) return;
+            Event([this] {
+                Refresh();
+                if ((m_grid->Row() < 0 || m_grid->Col() < 0) && m_grid->Rows() > 0) m_grid->SetCurrentCell(std::max(m_grid->Row(), 0), 0);
+            });
         });
     };
     ev.keyPress = [this](int& ch) {

@@ -57,7 +57,8 @@ public:
     virtual double calculator(const QString& control, double value) = 0;
     // The month calendar over a date field: the date text it gives back ("dd/mm/yyyy").
     virtual QString calendar(const QString& control, const QString& text) { return text; }
-    // Lets pending window events run (while a step holds the clerk's input, all but that).
+    // Lets pending window events run (while a step holds the clerk's input, that is held for
+    // the step's end).
     virtual void pumpEvents() = 0;
     // After a procedure or a modal window: the window takes the focus back when it is enabled
     // and another window is active.

@@ -7,6 +7,7 @@
 
 #include "runtime/frames/kz_twolevelmachine.h"
 #include "runtime/core/kz_axfun_screen.h"
+#include "runtime/core/kz_inputhold.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/text/kz_stdfu_misc.h"
 #include "runtime/ui/kz_axfun.h"
@@ -263,6 +264,13 @@ void RecordWindow::entry(const std::function<void()>& body) {
         runTrapped(body);
     }
     if (m_depth == 0) unloadIfClosing();
+}
+
+void RecordWindow::focusEntry(std::function<void()> body) {
+    // The window system gives a window the focus also while a statement waits for the server (it
+    // activates a window just shown, or one the clerk clicked): the machine's answer, which may
+    // read the database, then waits for the work under way.
+    kz::runUnlessHeld(this, [this, body = std::move(body)] { entry(body); });
 }
 
 void RecordWindow::command(const std::function<void()>& body) {

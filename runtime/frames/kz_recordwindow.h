@@ -90,6 +90,9 @@ public:
     // Runs one event of the window under its trap; the outermost one unloads the window when a
     // close was asked meanwhile.
     void entry(const std::function<void()>& body);
+    // The same for the focus coming to or leaving a control; within a wait on the server it runs
+    // once that wait (or the step it is part of) has ended.
+    void focusEntry(std::function<void()> body);
     // A button or key command: ignored while another one runs.
     void command(const std::function<void()>& body);
 

@@ -85,7 +85,7 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
             const bool internal = m_gridFocusInternal;
             m_gridFocusInternal = false;
             if (watched == m_grid && !internal && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                entry([this] { m_twoLevel->gridGotFocus(); });
+                focusEntry([this] { m_twoLevel->gridGotFocus(); });
             break;
         }
         case QEvent::FocusOut:
@@ -116,16 +116,16 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
         if (field > 0) {
             // Coming back from a message box or another window is no new entry into the field.
             if (!windowSwitch || m_machine->inputField() != field)
-                entry([this, field] { m_machine->fieldGotFocus(field); });
+                focusEntry([this, field] { m_machine->fieldGotFocus(field); });
         } else if (watched == m_confirm && !windowSwitch) {
-            entry([this] { m_machine->confirmGotFocus(); });
+            focusEntry([this] { m_machine->confirmGotFocus(); });
         }
         break;
     }
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (field > 0 && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            entry([this, field] { m_machine->fieldLostFocus(field); });
+            focusEntry([this, field] { m_machine->fieldLostFocus(field); });
         break;
     }
     case QEvent::KeyPress: {

@@ -171,6 +171,8 @@ public:
     qint64 rowsFetched() const { return m_fetched; }
 
 private:
+    // Whether the grid still asks for a page as Qt asks: more lines to load, and its last line shown.
+    bool pageWanted() const;
     const QVector<QVariant>* fetch(Bookmark bm) const;
     void finalize();
     void readSchema();
@@ -195,6 +197,7 @@ private:
     bool m_changed = false;
     QVector<QVariant> m_edit;
     Pager m_pager;
+    bool m_fetchHeld = false;  // a page Qt asked for waits for the work under way
     QVector<GridStyleSet> m_styleSets;
     QHash<QPair<Bookmark, int>, QString> m_cellStyles;
 };

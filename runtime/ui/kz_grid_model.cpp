@@ -5,10 +5,12 @@
 #include "runtime/ui/kz_grid_internal.h"
 
 #include "runtime/core/kz_error.h"
+#include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_typednumber.h"
 #include "runtime/db/kz_scratch.h"
 #include "runtime/ui/kz_window.h"
 
+#include <QAbstractItemView>
 #include <algorithm>
 #include <optional>
 #include <sqlite3.h>
@@ -346,8 +348,24 @@ bool KzGridModel::canFetchMore(const QModelIndex& parent) const {
 }
 
 void KzGridModel::fetchMore(const QModelIndex& parent) {
-    if (parent.isValid()) return;
-    loadMore(2, PageRowsAsked);
+    if (parent.isValid() || m_fetchHeld) return;
+    // Qt asks from its own timers and layouts, also while a statement waits for the server (the
+    // window's own load among them) or a step holds the clerk's input: the page's statement then
+    // waits for that work to end, and runs only when the grid still shows its last line, as Qt
+    // asks for a page.
+    m_fetchHeld = true;
+    kz::runUnlessHeld(this, [this] {
+        m_fetchHeld = false;
+        if (pageWanted()) loadMore(2, PageRowsAsked);
+    });
+}
+
+bool KzGridModel::pageWanted() const {
+    if (!canFetchMore({})) return false;
+    const auto* view = qobject_cast<const QAbstractItemView*>(QObject::parent());
+    const int last = rowCount() - 1;
+    if (!view || last < 0) return true;
+    return view->viewport()->rect().intersects(view->visualRect(index(last, 0)));
 }
 
 const GridStyleSet* KzGridModel::styleSet(const QString& name) const {

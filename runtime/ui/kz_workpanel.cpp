@@ -609,7 +609,12 @@ bool WorkPanel::eventFilter(QObject* watched, QEvent* event) {
         // field is given as the panel opens is (no field is current yet then).
         if (reason == Qt::PopupFocusReason) break;
         if (reason == Qt::ActiveWindowFocusReason) {
-            if (event->type() == QEvent::FocusIn && m_currentField == 0) FieldGotFocus(*f);
+            // The window system activates a window also while a statement waits for the server:
+            // the field's answer then waits for the work under way.
+            if (event->type() == QEvent::FocusIn && m_currentField == 0)
+                kz::runUnlessHeld(watched, [this, watched] {
+                    if (Field* g = FieldOf(watched); g && m_currentField == 0) FieldGotFocus(*g);
+                });
             break;
         }
         if (event->type() == QEvent::FocusIn) FieldGotFocus(*f);
@@ -625,7 +630,9 @@ bool WorkPanel::eventFilter(QObject* watched, QEvent* event) {
 void WorkPanel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer);
-        if (m_closing) QMetaObject::invokeMethod(this, [this] { UnloadIfClosing(); }, Qt::QueuedConnection);
+        if (m_closing)
+            QMetaObject::invokeMethod(this, [this] { kz::runUnlessHeld(this, [this] { UnloadIfClosing(); }); },
+                                      Qt::QueuedConnection);
     }
     KzWindow::changeEvent(event);
 }

@@ -1,6 +1,7 @@
 #include "tests/harness/kztest.h"
 
 #include "platform/ini/ini_file.h"
+#include "platform/kzdata/kzdata.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/db/kz_migrate.h"
 
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <libpq-fe.h>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace kztest {
@@ -243,6 +246,19 @@ OtherStation::OtherStation() {
 
 OtherStation::~OtherStation() { PQfinish(m_conn); }
 
+SilentServer::SilentServer() {
+    m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(m_dir.path() + "/.s.PGSQL.5432");
+    std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+    m_ok = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(m_fd, 8) == 0;
+}
+
+SilentServer::~SilentServer() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
 QString OtherStation::run(const QString& sql) {
     PGresult* r = PQexec(m_conn, sql.toUtf8().constData());
     const auto status = PQresultStatus(r);
@@ -348,7 +364,15 @@ bool makeFileOfSize(const QString& path, const QByteArray& start, qint64 bytes, 
 }
 
 void whenIdle(std::function<void()> fn, int delayMs) {
-    QTimer::singleShot(delayMs, qApp, [fn = std::move(fn)] { fn(); });
+    QTimer::singleShot(delayMs, qApp, [fn = std::move(fn)]() mutable { asTheClerk(std::move(fn)); });
+}
+
+void asTheClerk(std::function<void()> fn) {
+    if (kzdata::KZ_DB_WaitsForServer()) {
+        QTimer::singleShot(5, qApp, [fn = std::move(fn)]() mutable { asTheClerk(std::move(fn)); });
+        return;
+    }
+    fn();
 }
 
 }  // namespace kztest

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <deque>
@@ -139,6 +140,23 @@ private:
     ::pg_conn* m_conn = nullptr;
 };
 
+// A folder where a "server" takes connections on its unix socket into its queue and never answers
+// them (named as PGHOST, the folder of the socket).
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    bool ok() const { return m_ok; }
+    QString folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    int m_fd = -1;
+    bool m_ok = false;
+};
+
 // ---- widgets -----------------------------------------------------------------------------------
 template <typename T = QWidget>
 T* find(QWidget* root, const QString& objectName) {
@@ -161,6 +179,9 @@ void settle(int rounds = 3);
 // Runs fn as soon as the event loop is running again (inside a modal wait), e.g. to close or
 // drive a modal window that the code under test opens.
 void whenIdle(std::function<void()> fn, int delayMs = 0);
+// Runs fn as the clerk's own action: now, or, while a statement waits for the server (the events
+// run meanwhile, the clerk's input held), once it has its answer.
+void asTheClerk(std::function<void()> fn);
 
 // Resets every seam to its scripted state; the test main calls it before each test.
 void resetSeams();

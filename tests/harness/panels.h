@@ -35,7 +35,7 @@ inline void whenShown(const QString& panel, std::function<void()> fn, int triesL
     QTimer::singleShot(1, qApp, [panel, fn = std::move(fn), triesLeft]() mutable {
         if (kz::WorkPanel::IsShown(panel) || triesLeft <= 0) {
             if (triesLeft <= 0) ADD_FAILURE() << "panel never shown: " << panel.toStdString();
-            fn();
+            asTheClerk(std::move(fn));
         } else {
             whenShown(panel, std::move(fn), triesLeft - 1);
         }

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
+#include <algorithm>
 
 using namespace formtest;
 using kztest::boxes;
@@ -270,15 +271,19 @@ TEST_F(FormPrintTest, TheRunHoldsItsLockUntilItsEnd) {
     const QString heldByTheRun =
         QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND classid = %1 AND granted")
             .arg(kzprint::FormRunLockClass);
-    // The run lets the events through between its forms: look at the locks then.
+    // The run lets the events through between its forms and while it waits for the server: look
+    // at the locks then. Before the statement that takes the lock has its answer and after the
+    // one that gives it back, none is held; from the one to the other it is held all along.
     std::vector<int> seen;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] { seen.push_back(kztest::queryCount(heldByTheRun)); });
     look.start(0);
     print();
     look.stop();
-    ASSERT_FALSE(seen.empty());
-    for (int n : seen) EXPECT_EQ(n, 1);
+    const auto taken = std::find(seen.begin(), seen.end(), 1);
+    ASSERT_NE(taken, seen.end()) << "the lock was never seen held";
+    const auto givenBack = std::find(seen.rbegin(), seen.rend(), 1).base();
+    for (auto n = taken; n != givenBack; ++n) EXPECT_EQ(*n, 1) << "sample " << (n - seen.begin());
     EXPECT_EQ(kztest::queryCount(heldByTheRun), 0);
     EXPECT_EQ(controls("SIM"), QStringLiteral("10 11"));
 

@@ -13,15 +13,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <functional>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -128,9 +124,10 @@ TEST_F(Transactions, ARowHeldElsewhereGives103AfterTheTimeoutAndBothSidesKeepThe
     }
 }
 
-// Between the wait for a held row and its one repeat the windows paint and their timers run, but
-// a click the clerk queued meanwhile (another window's "Confirmar", which commits the connection's
-// work) runs only once the statement has returned to its caller: never in the caller's middle.
+// During the waits for a held row and between them the windows paint and their timers run, but a
+// click the clerk queued meanwhile (another window's "Confirmar", which commits the connection's
+// work) is held and runs only once the statement has returned to its caller: never in the
+// caller's middle.
 TEST_F(Transactions, AClickQueuedDuringTheWaitForAHeldRowRunsOnlyAfterTheStatement) {
     kztest::OtherStation holder;
     ASSERT_EQ(holder.run("BEGIN"), "");
@@ -417,28 +414,6 @@ TEST_F(Transactions, ASessionThatOnlyReadHoldsNothingOnceIdle) {
     EXPECT_EQ(nom(2), "w");
 }
 
-// A listening socket that takes connections into its queue and never answers them.
-class SilentServer {
-public:
-    SilentServer() {
-        m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const QByteArray path = QFile::encodeName(m_dir.path() + "/.s.PGSQL.5432");
-        std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
-        m_ok = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(m_fd, 8) == 0;
-    }
-    ~SilentServer() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    bool ok() const { return m_ok; }
-    QString folder() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-    int m_fd = -1;
-    bool m_ok = false;
-};
 
 // A server that accepts the connection and never answers fails the connect after libpq's
 // connect_timeout: the one the settings or PGCONNECT_TIMEOUT give when it is shorter than the
@@ -460,7 +435,7 @@ TEST_F(Transactions, AServerThatNeverAnswersFailsTheConnectWithinTheStatementWai
         {"the environment's, longer", "2", nullptr, "30", 2},
         {"the environment's, shorter", "3", nullptr, "2", 2},
     };
-    SilentServer silent;
+    kztest::SilentServer silent;
     ASSERT_TRUE(silent.ok());
     const QByteArray host = qgetenv("PGHOST");
     for (const Case& c : cases) {

@@ -1,8 +1,10 @@
 // Two record windows of one program on one connection: while a Confirm or a delete of one of them
 // runs its step and waits for a row another station holds, a click on the other window's
-// "Confirmar" (which commits the connection's work) waits for the step to end; the step that
-// fails leaves nothing written, and the other window's Confirm then runs whole. A message box the
-// step shows still takes the clerk's answer meanwhile.
+// "Confirmar" (which commits the connection's work) is held until the step ends, also when that
+// window was minimised and restored meanwhile; the step that fails leaves nothing written, and
+// the other window's Confirm then runs whole, after the message the failure shows. A message box
+// the step shows still takes the clerk's answer meanwhile; a window the step shows takes none
+// while the step waits for the server.
 #include "platform/ini/ini_file.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/core/kz_stdfu_mod.h"
@@ -16,6 +18,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
 using kztest::boxes;
 using kztest::exec;
@@ -32,6 +36,19 @@ QStringList& events() {
     return entries;
 }
 std::string happened() { return events().join(", ").toStdString(); }
+
+// A click of the clerk on the widget's middle as the window system hands it over: to the widget's
+// window, which finds the widget under the pointer (and drops the click when a message box
+// blocks the window).
+void queueClickThroughItsWindow(QWidget* w) {
+    QWindow* window = w->window()->windowHandle();
+    const QPointF at = w->mapTo(w->window(), w->rect().center());
+    const QPointF global = w->mapToGlobal(w->rect().center());
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+}
 
 // The municipality's row, which another station holds in these tests: the step's second write
 // waits for it, then fails.
@@ -105,6 +122,24 @@ protected:
     static QPushButton* button(RecordWindow* w, const char* name) {
         return qobject_cast<QPushButton*>(w->widget(QString::fromLatin1(name)));
     }
+    // The other window: a new row (8 OITO) typed, its Confirm not pressed yet.
+    static RecordWindow* openOtherWithANewRow(RecordDesc& other) {
+        other.hooks.afterWrite = [](RecordMachine&, bool written) {
+            if (written) events() << QStringLiteral("other window writes");
+        };
+        RecordWindow* b = open(other);
+        if (!b) return nullptr;
+        type(b, "edtCODE", "8");
+        type(b, "edtNAME", "OITO");
+        return b;
+    }
+    // Another station holds the municipality's row, and the window has a new row (9 NOVE) typed.
+    static void newRowWhileTheMunicipalityIsHeld(RecordWindow* a, kztest::OtherStation& station) {
+        ASSERT_EQ(station.run("BEGIN"), "");
+        ASSERT_EQ(station.run("SELECT 1 FROM admtrn01 FOR UPDATE"), "");
+        type(a, "edtCODE", "9");
+        type(a, "edtNAME", "NOVE");
+    }
     static std::string storedCodes() {
         return queryValue("SELECT coalesce(string_agg(cnae_cod || ' ' || cnae_nom, ',' ORDER BY cnae_cod), '') FROM cadtrn06")
             .toStdString();
@@ -112,7 +147,7 @@ protected:
 };
 
 TEST_F(StepAndOtherWindow, AStepThatFailsWritesNothingAndTheOtherWindowsConfirmRunsAfterIt) {
-    enum class Action { ConfirmNew, Delete, ConfirmAfterAQuestion };
+    enum class Action { ConfirmNew, Delete, ConfirmAfterAQuestion, ConfirmWithTheOtherWindowMinimised };
     struct Case {
         const char* what;
         Action action;
@@ -121,6 +156,7 @@ TEST_F(StepAndOtherWindow, AStepThatFailsWritesNothingAndTheOtherWindowsConfirmR
         {"a new row's Confirm", Action::ConfirmNew},
         {"a delete", Action::Delete},
         {"a Confirm whose step asks a question in a real message box", Action::ConfirmAfterAQuestion},
+        {"a Confirm while the other window is minimised and restored", Action::ConfirmWithTheOtherWindowMinimised},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,15 +165,9 @@ TEST_F(StepAndOtherWindow, AStepThatFailsWritesNothingAndTheOtherWindowsConfirmR
         exec("DELETE FROM cadtrn06");
         exec(QStringLiteral("INSERT INTO cadtrn06 (prf_cod, cnae_cod, cnae_nom) VALUES ('%1', 7, 'SETE')").arg(kPrf));
 
-        // The other window: a new row typed, its Confirm not pressed yet.
         static RecordDesc other = codes(QStringLiteral("TSTEPB"));
-        other.hooks.afterWrite = [](RecordMachine&, bool written) {
-            if (written) events() << QStringLiteral("other window writes");
-        };
-        RecordWindow* b = open(other);
+        RecordWindow* b = openOtherWithANewRow(other);
         ASSERT_NE(b, nullptr);
-        type(b, "edtCODE", "8");
-        type(b, "edtNAME", "OITO");
 
         // The window whose step fails: its second write waits for the municipality's row, and the
         // clerk clicks the other window's "Confirmar" meanwhile.
@@ -155,6 +185,10 @@ TEST_F(StepAndOtherWindow, AStepThatFailsWritesNothingAndTheOtherWindowsConfirmR
                                                mb::YesNo | mb::Question);
                 kz::seams::setMessageBox([](const MessageBoxRequest& r) { return boxes().handle(r); });
             } else {
+                if (c.action == Action::ConfirmWithTheOtherWindowMinimised) {
+                    b->showMinimized();
+                    b->showNormal();
+                }
                 kztest::queueClick(button(b, "Btn_enter1"));
             }
             touchMunicipality(m);
@@ -197,6 +231,81 @@ TEST_F(StepAndOtherWindow, AStepThatFailsWritesNothingAndTheOtherWindowsConfirmR
         b->unload();
         kztest::settle(3);
     }
+}
+
+// A window the step shows (a window it waits for) takes the clerk's input as usual, but not while
+// the step waits for the server: a click on it then runs once the statement has returned.
+TEST_F(StepAndOtherWindow, AWindowTheStepShowedTakesNoInputWhileTheStepWaitsForTheServer) {
+    static RecordDesc stepping = codes(QStringLiteral("TSTEPC"));
+    std::unique_ptr<QWidget> shown;
+    stepping.hooks.afterWrite = [&shown](RecordMachine& m, bool written) {
+        if (!written) return;
+        shown = std::make_unique<QWidget>();
+        auto* ok = new QPushButton(QStringLiteral("OK"), shown.get());
+        QObject::connect(ok, &QPushButton::clicked, [] { events() << QStringLiteral("the step's window clicked"); });
+        shown->show();
+        kztest::queueClick(ok);
+        touchMunicipality(m);
+    };
+    RecordWindow* a = open(stepping);
+    ASSERT_NE(a, nullptr);
+    kztest::OtherStation station;
+    newRowWhileTheMunicipalityIsHeld(a, station);
+    QTest::mouseClick(button(a, "Btn_enter1"), Qt::LeftButton);
+    EXPECT_EQ(happened(), "step waits, step refused");
+    kztest::settle(3);
+    EXPECT_EQ(happened(), "step waits, step refused, the step's window clicked");
+    station.run("ROLLBACK");
+    a->unload();
+    kztest::settle(3);
+}
+
+// The clerk clicks the other window's "Confirmar" while the step waits; the step fails and its
+// message box ("O registro esta sendo utilizado") blocks every other window. The click held
+// meanwhile is not lost to the box: it runs once the clerk has closed the box.
+TEST_F(StepAndOtherWindow, HeldInputWaitsForTheMessageTheFailedStepShowsAndThenRuns) {
+    exec(QStringLiteral("INSERT INTO cadtrn06 (prf_cod, cnae_cod, cnae_nom) VALUES ('%1', 7, 'SETE')").arg(kPrf));
+    static RecordDesc other = codes(QStringLiteral("TSTEPD"));
+    RecordWindow* b = openOtherWithANewRow(other);
+    ASSERT_NE(b, nullptr);
+    static RecordDesc stepping = codes(QStringLiteral("TSTEPE"));
+    stepping.hooks.afterWrite = [b](RecordMachine& m, bool written) {
+        if (!written) return;
+        queueClickThroughItsWindow(button(b, "Btn_enter1"));
+        touchMunicipality(m);
+    };
+    RecordWindow* a = open(stepping);
+    ASSERT_NE(a, nullptr);
+    kztest::OtherStation station;
+    newRowWhileTheMunicipalityIsHeld(a, station);
+
+    // The real box; the clerk reads it for a moment, then closes it.
+    kz::seams::setMessageBox({});
+    QTimer reader;
+    QElapsedTimer shownFor;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (!shownFor.isValid()) {
+            shownFor.start();
+            events() << QStringLiteral("box: ") + box->text();
+        } else if (shownFor.elapsed() > 200) {
+            events() << QStringLiteral("box closed");
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    reader.start(20);
+    QTest::mouseClick(button(a, "Btn_enter1"), Qt::LeftButton);
+    reader.stop();
+    kz::seams::setMessageBox([](const MessageBoxRequest& r) { return boxes().handle(r); });
+    kztest::settle(3);
+    station.run("ROLLBACK");
+    EXPECT_EQ(happened(), "step waits, step refused, box: O registro esta sendo utilizado, box closed, "
+                          "other window writes");
+    EXPECT_EQ(storedCodes(), "7 SETE,8 OITO");
+    a->unload();
+    b->unload();
+    kztest::settle(3);
 }
 
 }  // namespace

@@ -1,0 +1,285 @@
+// While the program waits for the server (a row another station holds and its repeat, a slow
+// statement, a commit, the connect), the windows stay alive: they paint, timers run, a busy cursor
+// shows after a moment and goes with the wait, and a click the clerk gives meanwhile runs once,
+// after the wait. Nothing else starts on the busy connection: a statement started from the events
+// run meanwhile fails loudly without touching the wait, and work that needs the database waits
+// for the work under way, the end of an idle transaction included.
+#include "platform/ini/ini_file.h"
+#include "runtime/core/kz_error.h"
+#include "runtime/core/kz_inputhold.h"
+#include "runtime/core/kz_locfu_mod.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/db/kz_db.h"
+#include "runtime/db/kz_stmt.h"
+#include "tests/harness/kztest.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+using kztest::boxes;
+
+namespace {
+
+class ServerWaits : public kztest::DbTest {
+protected:
+    static void SetUpTestSuite() {
+        kztest::freshDatabase();
+        kztest::exec("CREATE TABLE IF NOT EXISTS kzt_wait (cod integer PRIMARY KEY, nom varchar(20))");
+        // A commit that takes a second: a check deferred to the commit that sleeps.
+        kztest::exec("CREATE TABLE IF NOT EXISTS kzt_slow_commit (cod integer)");
+        kztest::exec("CREATE OR REPLACE FUNCTION kzt_sleep_a_second() RETURNS trigger AS "
+                     "$$ BEGIN PERFORM pg_sleep(1); RETURN NULL; END $$ LANGUAGE plpgsql");
+        kztest::exec("DROP TRIGGER IF EXISTS kzt_slow ON kzt_slow_commit");
+        kztest::exec("CREATE CONSTRAINT TRIGGER kzt_slow AFTER INSERT ON kzt_slow_commit DEFERRABLE INITIALLY DEFERRED "
+                     "FOR EACH ROW EXECUTE FUNCTION kzt_sleep_a_second()");
+        writeSettings();
+    }
+    // The program's INI: the test database and a lock wait of one second.
+    static void writeSettings() {
+        QFile::remove(kz_stdfu_mod::ProgramIniFile());
+        kztest::nameDatabaseIn(kz_stdfu_mod::ProgramIniFile());
+        kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "LockTimeoutSeconds", "1");
+    }
+    static void TearDownTestSuite() { QFile::remove(kz_stdfu_mod::ProgramIniFile()); }
+    void SetUp() override {
+        kztest::DbTest::SetUp();
+        kztest::exec("INSERT INTO kzt_wait VALUES (1, 'um'), (2, 'dois')");
+    }
+    void TearDown() override { kzdatadc_mod::EndDatabaseLibrary(); }
+
+    static QString nom(int cod) {
+        return kztest::queryValue(QStringLiteral("SELECT nom FROM kzt_wait WHERE cod = %1").arg(cod));
+    }
+};
+
+QString cursorId(const char* base) {
+    static int n = 0;
+    return QStringLiteral("%1_%2").arg(base).arg(++n);
+}
+
+
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// What a window of the program sees while a call runs: a timer's ticks (when, and the mouse
+// pointer then), its paints, and a click on its button queued by the first tick.
+class Witness {
+public:
+    Witness() {
+        m_window.resize(120, 60);
+        m_button = new QPushButton(QStringLiteral("Confirmar"), &m_window);
+        QObject::connect(m_button, &QPushButton::clicked, [this] { ++clicks; });
+        m_window.show();
+        kztest::settle();
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            ticks.push_back({m_clock.elapsed(), cursor && cursor->shape() == Qt::WaitCursor});
+            if (ticks.size() == 1) kztest::queueClick(m_button);
+            m_window.update();
+        });
+    }
+    void run(const std::function<void()>& call) {
+        ticks.clear();
+        clicks = 0;
+        const int paintsBefore = m_window.paints;
+        m_clock.start();
+        m_timer.start();
+        call();
+        m_timer.stop();
+        took = m_clock.elapsed();
+        paints = m_window.paints - paintsBefore;
+        clicksDuringTheCall = clicks;
+    }
+    // The longest stretch without a tick, from the call's start to its end.
+    qint64 longestStill() const {
+        qint64 last = 0, longest = 0;
+        for (const Tick& t : ticks) {
+            longest = std::max(longest, t.at - last);
+            last = t.at;
+        }
+        return std::max(longest, took - last);
+    }
+    // Whether every tick in [from, to) saw the busy pointer (busy) or none did (!busy), and there
+    // was at least one.
+    bool pointerBetween(qint64 from, qint64 to, bool busy) const {
+        int seen = 0;
+        for (const Tick& t : ticks) {
+            if (t.at < from || t.at >= to) continue;
+            ++seen;
+            if (t.busy != busy) return false;
+        }
+        return seen > 0;
+    }
+
+    struct Tick {
+        qint64 at;
+        bool busy;
+    };
+    std::vector<Tick> ticks;
+    qint64 took = 0;
+    int paints = 0;
+    int clicks = 0;
+    int clicksDuringTheCall = 0;
+
+private:
+    PaintCounter m_window;
+    QPushButton* m_button = nullptr;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+TEST_F(ServerWaits, EveryWaitForTheServerKeepsTheWindowsAliveAndTheClerksClickForAfterIt) {
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        std::function<void()> call;
+        int lasts;  // at least, in milliseconds
+    };
+    kztest::OtherStation holder;
+    kztest::SilentServer silent;
+    ASSERT_TRUE(silent.ok());
+    const QByteArray host = qgetenv("PGHOST");
+    const Case cases[] = {
+        {"a row another station holds, and its repeat",
+         [&] {
+             ASSERT_EQ(holder.run("BEGIN"), "");
+             ASSERT_EQ(holder.run("UPDATE kzt_wait SET nom = 'held' WHERE cod = 1"), "");
+         },
+         [] {
+             kz::Stmt s("TEST", cursorId("H"));
+             s.declare(true, "UPDATE kzt_wait SET nom = 'mine' WHERE cod = ?");
+             s.setLong(1, 1);
+             EXPECT_EQ(s.tryExecute(), 103);
+         },
+         2000},
+        {"a slow statement", {},
+         [] {
+             kz::Stmt s("TEST", cursorId("S"));
+             s.declare(false, "SELECT 'slept' FROM pg_sleep(1)");
+             ASSERT_EQ(s.fetchFirst(), 0);
+             EXPECT_EQ(s.text(1).toStdString(), "slept");
+         },
+         1000},
+        {"a commit",
+         [] {
+             kz::Stmt s("TEST", cursorId("C"));
+             s.declare(true, "INSERT INTO kzt_slow_commit VALUES (?)");
+             s.setLong(1, 1);
+             ASSERT_EQ(s.tryExecute(), 0);
+         },
+         [] { kz::CommitWork(); }, 1000},
+        {"the connect to a server that never answers",
+         [&] {
+             kzdatadc_mod::EndDatabaseLibrary();
+             kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "ConnInfo", "dbname=quorvia connect_timeout=2");
+             qputenv("PGHOST", QFile::encodeName(silent.folder()));
+         },
+         [&] {
+             EXPECT_PROGRAM_ENDS(kz::trap([] {
+                 kz::Stmt s("TEST", cursorId("N"));
+                 s.declare(false, "SELECT 1");
+             }));
+             qputenv("PGHOST", host);
+             writeSettings();
+         },
+         2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kzcsgral_MOD::EnsureConnected();
+        if (c.before) c.before();
+        Witness witness;
+        witness.run(c.call);
+        EXPECT_GE(witness.took, c.lasts - 100);
+        EXPECT_LT(witness.longestStill(), 400) << "took " << witness.took;
+        EXPECT_GE(witness.paints, 2);
+        EXPECT_TRUE(witness.pointerBetween(0, 200, false)) << "a busy pointer at once";
+        EXPECT_TRUE(witness.pointerBetween(500, 900, true)) << "no busy pointer after a moment";
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy pointer outlived the wait";
+        EXPECT_EQ(witness.clicksDuringTheCall, 0) << "the clerk's click ran in the middle of the call";
+        kztest::settle();
+        EXPECT_EQ(witness.clicks, 1);
+        holder.run("ROLLBACK");
+        kz::CommitWork();
+    }
+}
+
+// A statement started from the events run during a wait (a timer of the program) never reaches
+// the busy connection: it fails loudly through its caller's trap (a fault of the program, shown,
+// the program going on), and the wait's own statement gets its answer. Work that needs the database and comes due meanwhile (a window's posted work,
+// the end of a transaction that holds nothing) runs once the wait has ended.
+TEST_F(ServerWaits, AStatementStartedWhileAnotherWaitsIsRefusedAndDueWorkRunsAfterTheWait) {
+    QWidget window;
+    window.show();
+    kztest::settle();
+    kz::Stmt who("TEST", cursorId("P"));
+    who.declare(false, "SELECT pg_backend_pid()");
+    ASSERT_EQ(who.fetchFirst(), 0);  // a read: its transaction ends once the program is idle
+    const int pid = who.longValue(1);
+
+    QStringList seen;
+    int16_t refused = 0;
+    QTimer::singleShot(100, &window, [&] {
+        refused = kz::trap([] {
+            kz::Stmt s("TEST", cursorId("T"));
+            s.declare(false, "SELECT 1");
+            s.fetchFirst();
+        });
+        seen << QStringLiteral("timer");
+        kz::runUnlessHeld(&window, [&] {
+            kz::Stmt s("TEST", cursorId("W"));
+            s.declare(false, "SELECT 2");
+            EXPECT_EQ(s.fetchFirst(), 0);
+            seen << QStringLiteral("work read %1").arg(s.longValue(1));
+        });
+    });
+    kz::Stmt slow("TEST", cursorId("S"));
+    slow.declare(false, "SELECT 'slept' FROM pg_sleep(0.6)");
+    ASSERT_EQ(slow.fetchFirst(), 0);
+    EXPECT_EQ(slow.text(1).toStdString(), "slept");
+    seen << QStringLiteral("statement returned");
+
+    EXPECT_EQ(seen.join(", ").toStdString(), "timer, statement returned");
+    EXPECT_EQ(refused, kz::err::InvalidCall);
+    ASSERT_FALSE(boxes().boxes().empty());
+    EXPECT_TRUE(boxes().last().text.contains("while another waits for the database server's answer"))
+        << boxes().last().text.toStdString();
+    EXPECT_EQ(kzdatadc_mod::Connected, -1) << "the connection went with the refused statement";
+
+    kztest::settle();
+    EXPECT_EQ(seen.join(", ").toStdString(), "timer, statement returned, work read 2");
+    EXPECT_EQ(kztest::queryValue(QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = %1").arg(pid)), "idle")
+        << "the transaction that only read was not ended after the wait";
+}
+
+// A step that read, then let the events due run (as its repeat of a row in use does), still
+// stands: the end of the transaction that holds nothing yet, due meanwhile, waits for the step,
+// so the step's failure undoes what it wrote after.
+TEST_F(ServerWaits, TheEndOfAnIdleTransactionWaitsForTheStepUnderWay) {
+    {
+        kz::WorkStep step;
+        kz::Stmt read("TEST", cursorId("R"));
+        read.declare(false, "SELECT nom FROM kzt_wait WHERE cod = 1");
+        ASSERT_EQ(read.fetchFirst(), 0);
+        kz::handlePendingEvents();
+        kz::Stmt write("TEST", cursorId("U"));
+        write.declare(true, "UPDATE kzt_wait SET nom = 'half' WHERE cod = 2");
+        ASSERT_EQ(write.tryExecute(), 0);
+        // The step goes without keep(): it failed.
+    }
+    kz::CommitWork();
+    kztest::settle();
+    EXPECT_EQ(nom(2), "dois") << "the failed step's write was committed";
+}
+
+}  // namespace
