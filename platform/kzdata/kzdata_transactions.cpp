@@ -45,8 +45,19 @@ void transactionEnded(bool committed) {
     s.inTxn = false;
     s.txnWrites = false;
     s.readSpan = false;
-    // A mark not sent yet belongs to no transaction: it stands for the next one.
-    std::erase_if(s.marks, [](const MarkEntry& m) { return m.sent; });
+    if (committed) {
+        // A commit ends every mark it took in: its work is kept. A mark not sent yet belongs to no
+        // transaction: it stands for the next one.
+        std::erase_if(s.marks, [](const MarkEntry& m) { return m.sent; });
+    } else {
+        // Rolled back wholly: nothing since a mark is left, so each mark stands for the start of
+        // the next transaction. Its work goes on there (a step whose first statement was refused
+        // retries or takes another road), and going back to the mark must still undo it.
+        for (MarkEntry& m : s.marks) {
+            m.sent = false;
+            m.writesBefore = false;
+        }
+    }
     s.pendingReleases.clear();
 }
 

@@ -648,6 +648,54 @@ TEST_F(Marks, UndoingReleasesTheRowLocksAndWritesSinceAndKeepsTheWorkBefore) {
     }
 }
 
+// A step whose first statement is refused while the transaction holds nothing yet (a row another
+// station holds, an existing key) goes on, as a step that retries or takes another road does: what
+// it writes afterwards is still its own, and undoing the step undoes it.
+TEST_F(Marks, AStepRefusedAtItsFirstStatementStillUndoesWhatItWritesAfter) {
+    kz::Stmt write("TEST", cursorId("W"));
+    write.declare(true, "UPDATE kzt_row SET nom = ? WHERE cod = ?");
+    kz::Stmt lock("TEST", cursorId("L"));
+    lock.declare(true, "SELECT nom FROM kzt_row WHERE cod = ? FOR UPDATE OF kzt_row");
+    kz::Stmt ins("TEST", cursorId("I"));
+    ins.declare(true, "INSERT INTO kzt_row (cod, nom) VALUES (?, ?)");
+    struct Case {
+        const char* what;
+        std::function<int16_t()> refused;
+        int16_t status;
+    };
+    const Case cases[] = {
+        {"a row another station holds",
+         [&] {
+             lock.setLong(1, 3);
+             return lock.tryFetchFirst();
+         },
+         103},
+        {"an existing key",
+         [&] {
+             ins.setLong(1, 2).setText(2, "again");
+             return ins.tryExecute();
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kztest::exec("UPDATE kzt_row SET nom = 'um' WHERE cod = 1");
+        kz::CommitWork();
+        kztest::OtherStation holder;
+        ASSERT_EQ(holder.run("BEGIN"), "");
+        ASSERT_EQ(holder.run("SELECT 1 FROM kzt_row WHERE cod = 3 FOR UPDATE"), "");
+        {
+            kz::WorkStep step;
+            EXPECT_EQ(c.refused(), c.status);
+            write.setText(1, "written by the step").setLong(2, 1);
+            write.execute();
+            step.undo();
+        }
+        kz::CommitWork();
+        EXPECT_EQ(nom(1), "um");
+    }
+}
+
 TEST_F(Marks, AStepThatRaisesIsUndoneAndOneThatIsKeptStays) {
     kz::Stmt write("TEST", cursorId("W"));
     write.declare(true, "UPDATE kzt_row SET nom = ? WHERE cod = ?");
