@@ -11,7 +11,6 @@
 #include "tests/harness/lists.h"
 #include "tests/harness/panels.h"
 
-
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>

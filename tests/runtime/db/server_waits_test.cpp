@@ -216,8 +216,9 @@ TEST_F(ServerWaits, EveryWaitForTheServerKeepsTheWindowsAliveAndTheClerksClickFo
 
 // A statement started from the events run during a wait (a timer of the program) never reaches
 // the busy connection: it fails loudly through its caller's trap (a fault of the program, shown,
-// the program going on), and the wait's own statement gets its answer. Work that needs the database and comes due meanwhile (a window's posted work,
-// the end of a transaction that holds nothing) runs once the wait has ended.
+// the program going on), and the wait's own statement gets its answer. Work that needs the
+// database and comes due meanwhile (a window's posted work, the end of a transaction that holds
+// nothing) runs once the wait has ended.
 TEST_F(ServerWaits, AStatementStartedWhileAnotherWaitsIsRefusedAndDueWorkRunsAfterTheWait) {
     QWidget window;
     window.show();
