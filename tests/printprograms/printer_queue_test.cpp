@@ -137,7 +137,7 @@ TEST_F(FormsThroughTheQueue, UnreadablePrinterSettingsQueueNothingOnTheDefaultPr
     ASSERT_FALSE(queue.isEmpty()) << "the test command starts the printer queue (ctest fixture cups_queue)";
     QProcess lpadmin;
     lpadmin.setProcessChannelMode(QProcess::ForwardedChannels);
-    lpadmin.start("lpadmin", {"-d", queue});
+    lpadmin.start("/usr/sbin/lpadmin", {"-d", queue});
     ASSERT_TRUE(lpadmin.waitForFinished(30000) && lpadmin.exitCode() == 0);
     ASSERT_EQ(QPrinterInfo::defaultPrinterName(), queue) << "a job that names no printer goes to the queue";
 
