@@ -1,5 +1,7 @@
 #include "platform/files/small_file.h"
 
+#include "platform/files/exclusive_file.h"
+
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -16,14 +18,18 @@ SmallFileStatus statusOf(const struct stat& info) {
     return SmallFileStatus::Read;
 }
 
+bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
+
 // The status of a path that could not be opened.
 SmallFileStatus notOpened(const QByteArray& native, int openError) {
-    if (openError == ENOENT || openError == ENOTDIR) return SmallFileStatus::Missing;
+    if (isMissing(openError)) return SmallFileStatus::Missing;
     struct stat info {};
     if (::stat(native.constData(), &info) != 0) return SmallFileStatus::Unreadable;
     const SmallFileStatus status = statusOf(info);
     return status == SmallFileStatus::Read ? SmallFileStatus::Unreadable : status;
 }
+
+QString unreadable(int error) { return QStringLiteral("cannot be read (%1)").arg(systemErrorText(error)); }
 
 }  // namespace
 
@@ -32,11 +38,17 @@ SmallFile readSmallFile(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        file.status = notOpened(native, errno);
+        file.error = errno;
+        file.status = notOpened(native, file.error);
         return file;
     }
     struct stat info {};
-    file.status = ::fstat(fd, &info) == 0 ? statusOf(info) : SmallFileStatus::Unreadable;
+    if (::fstat(fd, &info) == 0) {
+        file.status = statusOf(info);
+    } else {
+        file.error = errno;
+        file.status = SmallFileStatus::Unreadable;
+    }
     if (file.status == SmallFileStatus::Read) {
         file.owner = info.st_uid;
         file.mode = info.st_mode & 07777;
@@ -46,6 +58,7 @@ SmallFile readSmallFile(const QString& path) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
+                file.error = errno;
                 file.status = SmallFileStatus::Unreadable;
                 break;
             }
@@ -63,17 +76,30 @@ SmallFile readSmallFile(const QString& path) {
     return file;
 }
 
-QString smallFileRefusal(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {};
-    switch (statusOf(info)) {
+QString smallFileRefusal(const SmallFile& read) {
+    switch (read.status) {
     case SmallFileStatus::NotRegular:
         return QStringLiteral("is not a regular file");
     case SmallFileStatus::TooLarge:
         return QStringLiteral("is larger than 1 MB");
+    case SmallFileStatus::Unreadable:
+        return unreadable(read.error);
     default:
         return {};
     }
+}
+
+QString smallFileRefusal(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        // There, but out of this user's reach (a folder on its way it may not enter, a loop of
+        // links): as unreadable as a file it may not read.
+        return isMissing(errno) ? QString() : unreadable(errno);
+    }
+    SmallFile checked;
+    checked.status = statusOf(info);
+    if (checked.status == SmallFileStatus::Read) checked = readSmallFile(path);
+    return smallFileRefusal(checked);
 }
 
 }  // namespace kzplat

@@ -23,6 +23,7 @@ struct SmallFile {
     QByteArray content;  // when Read
     uid_t owner = 0;     // when Read
     mode_t mode = 0;     // when Read: the permission bits
+    int error = 0;       // when Unreadable: the system's error number
 };
 
 // Reads the file whole when it is a regular file (a link is followed) of at most
@@ -30,8 +31,12 @@ struct SmallFile {
 // on, and the opened file is what is checked, so that what was checked is what is read.
 SmallFile readSmallFile(const QString& path);
 
-// What keeps the file from being read, in words that follow its name ("is not a regular file",
-// "is larger than 1 MB"); "" when nothing does or when there is no file (nothing is opened).
+// What keeps the file from being read whole, in words that follow its name ("is not a regular
+// file", "is larger than 1 MB", "cannot be read (Permission denied)"); "" when nothing does or
+// when there is no file. What is no regular file, or is too large, is told from its status alone
+// and never opened; a regular file is read to know that it can be.
 QString smallFileRefusal(const QString& path);
+// The same words for a read already made; "" for a file read or missing.
+QString smallFileRefusal(const SmallFile& read);
 
 }  // namespace kzplat

@@ -8,15 +8,19 @@
 namespace kzplat {
 namespace {
 
+QStringList linesOf(const QByteArray& content) {
+    QString text = QString::fromUtf8(content);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text.split(QLatin1Char('\n'));
+}
+
 // The file's lines, and how the read went: only a regular file of at most 1 MB is read, so that
 // a FIFO in an INI's place never holds the program and a huge file never fills its memory.
 QStringList readLines(const QString& file, SmallFileStatus* status) {
     const SmallFile read = readSmallFile(file);
     *status = read.status;
     if (read.status != SmallFileStatus::Read) return {};
-    QString text = QString::fromUtf8(read.content);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return text.split(QLatin1Char('\n'));
+    return linesOf(read.content);
 }
 
 bool isSection(const QString& line, QString* name) {
@@ -40,9 +44,14 @@ bool isKey(const QString& line, const QString& key, QString* value) {
 
 QString readIniString(const QString& file, const QString& section, const QString& key,
                       const QString& defaultValue, int maxChars) {
-    SmallFileStatus status;
-    const QStringList lines = readLines(file, &status);
-    if (status != SmallFileStatus::Read) return defaultValue.left(maxChars);
+    const SmallFile read = readSmallFile(file);
+    if (read.status != SmallFileStatus::Read) return defaultValue.left(maxChars);
+    return iniString(read.content, section, key, defaultValue, maxChars);
+}
+
+QString iniString(const QByteArray& content, const QString& section, const QString& key, const QString& defaultValue,
+                  int maxChars) {
+    const QStringList lines = linesOf(content);
     bool inSection = false;
     for (const QString& line : lines) {
         QString name, value;

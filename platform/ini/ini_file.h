@@ -2,6 +2,7 @@
 // Reading and writing of INI files ("[Section]" then "Key=Value" lines), with the classic rules:
 // section and key names compare without case, the first match wins, blanks around names and
 // values are dropped, ';' starts a comment line.
+#include <QByteArray>
 #include <QString>
 
 namespace kzplat {
@@ -15,6 +16,10 @@ namespace kzplat {
 // readers used a buffer).
 QString readIniString(const QString& file, const QString& section, const QString& key,
                       const QString& defaultValue, int maxChars = 2047);
+
+// The same for the text of an INI already read whole (a file read once for all its keys).
+QString iniString(const QByteArray& content, const QString& section, const QString& key,
+                  const QString& defaultValue, int maxChars = 2047);
 
 // Writes (adds or replaces) key in section; creates the file and the section when needed. False,
 // with nothing written, when the file is no INI, could not be read whole, or cannot be written.

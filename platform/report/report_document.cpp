@@ -1,5 +1,6 @@
 #include "platform/report/report_document.h"
 
+#include "platform/files/small_file.h"
 #include "platform/ini/ini_file.h"
 
 #include <QStringList>
@@ -17,9 +18,9 @@ constexpr Paper Papers[] = {
     {9, QPageSize::A4}, {1, QPageSize::Letter}, {5, QPageSize::Legal}, {8, QPageSize::A3}, {11, QPageSize::A5},
 };
 
-int readInt(const QString& file, const QString& key, int fallback) {
+int readInt(const QByteArray& settings, const QString& key, int fallback) {
     bool ok = false;
-    const int v = kzplat::readIniString(file, Section, key, QString()).toInt(&ok);
+    const int v = kzplat::iniString(settings, Section, key, QString()).toInt(&ok);
     return ok ? v : fallback;
 }
 
@@ -37,15 +38,19 @@ std::vector<int> knownPaperCodes() {
     return out;
 }
 
-PrinterSettings readPrinterSettings(const QString& file) {
+PrinterSettings readPrinterSettings(const QString& file, QString* refusal) {
+    // Read once for all its keys, so that every key comes from one and the same file.
+    const kzplat::SmallFile read = kzplat::readSmallFile(file);
+    if (refusal) *refusal = kzplat::smallFileRefusal(read);
+    const QByteArray& settings = read.content;
     PrinterSettings s;
-    s.printer = kzplat::readIniString(file, Section, QStringLiteral("Name"), QString());
-    s.paperSize = readInt(file, QStringLiteral("PaperSize"), s.paperSize);
+    s.printer = kzplat::iniString(settings, Section, QStringLiteral("Name"), QString());
+    s.paperSize = readInt(settings, QStringLiteral("PaperSize"), s.paperSize);
     if (!pageSizeForCode(s.paperSize).isValid()) s.paperSize = PrinterSettings{}.paperSize;
-    s.orientation = readInt(file, QStringLiteral("Orientation"), s.orientation) == 2 ? 2 : 1;
-    s.copies = qBound(1, readInt(file, QStringLiteral("Copies"), s.copies), 999);
-    s.color = readInt(file, QStringLiteral("Color"), s.color) == 2 ? 2 : 1;
-    const int duplex = readInt(file, QStringLiteral("Duplex"), s.duplex);
+    s.orientation = readInt(settings, QStringLiteral("Orientation"), s.orientation) == 2 ? 2 : 1;
+    s.copies = qBound(1, readInt(settings, QStringLiteral("Copies"), s.copies), 999);
+    s.color = readInt(settings, QStringLiteral("Color"), s.color) == 2 ? 2 : 1;
+    const int duplex = readInt(settings, QStringLiteral("Duplex"), s.duplex);
     s.duplex = duplex >= 1 && duplex <= 3 ? duplex : 1;
     return s;
 }

@@ -40,8 +40,11 @@ struct PrinterSettings {
 QPageSize pageSizeForCode(int code);
 // The paper codes we know, in the order a set-up dialog offers them.
 std::vector<int> knownPaperCodes();
-// Reads section [Printer] of the settings file; missing keys keep the defaults above.
-PrinterSettings readPrinterSettings(const QString& file);
+// Reads section [Printer] of the settings file; missing keys keep the defaults above, and so does
+// a missing file. A file that is there but was not read whole (no settings file, one this user
+// may not read, a read error) gives the defaults too: refusal, when given, then receives why, in
+// words that follow the file's name (kzplat::smallFileRefusal), and "" otherwise.
+PrinterSettings readPrinterSettings(const QString& file, QString* refusal = nullptr);
 bool writePrinterSettings(const QString& file, const PrinterSettings& settings);
 // The PDF path of a "pdf:<path>" printer name, or "" for a real printer.
 QString pdfPathOf(const QString& printer);

@@ -69,24 +69,33 @@ void pageFromTwips(int32_t length, int32_t width, Document& doc) {
     doc.orientation = w > h ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
-// A printer settings file that is no settings file (a folder, a FIFO, a file far larger than
-// any) is told and refused: nothing is read from it, nothing opens over it.
-bool settingsFileRefused(const QString& path) {
-    const QString refusal = kzplat::smallFileRefusal(path);
+bool tellRefused(const QString& path, const QString& refusal) {
     if (refusal.isEmpty()) return false;
     kz::seams::messageBox(QStringLiteral("The printer settings cannot be read: %1 %2.").arg(path, refusal), QString(),
                           kz::mb::OkOnly | kz::mb::Exclamation);
     return true;
 }
 
-// Reads the printer settings and opens the job; for the printer, only when there is one.
+// A printer settings file that is there but is no settings file (a folder, a FIFO, a file far
+// larger than any) or cannot be read whole (one the clerk's user may not read, a read error) is
+// told and refused: nothing is read from it, nothing opens over it. Taken for no settings, it
+// would send the job to the default printer instead of the one the file names.
+bool settingsFileRefused(const QString& path) { return tellRefused(path, kzplat::smallFileRefusal(path)); }
+
+// Reads the printer settings and opens the job; for the printer, only when there is one. A
+// settings file that is not there means the defaults.
 int32_t openJob(int32_t& handle, int32_t destination, const QString& settingsFile, const QString& printerName,
                 const std::function<void(Document&)>& shape) {
     handle = 0;
-    if (!settingsFile.trimmed().isEmpty() && settingsFileRefused(SettingsPath(settingsFile))) return 0;
     auto doc = std::make_shared<Document>();
-    doc->printer = settingsFile.trimmed().isEmpty() ? kzreport::PrinterSettings{}
-                                                    : kzreport::readPrinterSettings(SettingsPath(settingsFile));
+    if (!settingsFile.trimmed().isEmpty()) {
+        const QString path = SettingsPath(settingsFile);
+        if (settingsFileRefused(path)) return 0;
+        // Refused too when the file changed since it was looked at.
+        QString refusal;
+        doc->printer = kzreport::readPrinterSettings(path, &refusal);
+        if (tellRefused(path, refusal)) return 0;
+    }
     if (!printerName.trimmed().isEmpty()) doc->printer.printer = printerName.trimmed();
     doc->pageSize = kzreport::pageSizeForCode(doc->printer.paperSize);
     doc->orientation = doc->printer.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace printtest {
@@ -34,10 +35,12 @@ struct ChildRun {
     QString said;       // its message boxes, one a line
 };
 
-// Runs the program in the current working folder and waits for it, a minute at most.
-inline ChildRun runPrintProgram(const QString& path) {
+// Runs the program in the current working folder and waits for it, a minute at most; prepare
+// may set its environment and what its child process does before the program runs.
+inline ChildRun runPrintProgram(const QString& path, const std::function<void(QProcess&)>& prepare = {}) {
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
+    if (prepare) prepare(child);
     child.start(path, {});
     ChildRun run;
     if (!child.waitForStarted(10000)) return run;

@@ -3,16 +3,21 @@
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/db/kz_db.h"
+#include "platform/files/exclusive_file.h"
 #include "platform/ini/ini_file.h"
 #include "tests/harness/kztest.h"
+#include "tests/harness/qt_print.h"
+#include "tests/harness/unprivileged.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -223,9 +228,9 @@ TEST(ProgramStart, TheConnectionReadsTheWaitsAsTheStartCheckDoes) {
     QFile::remove(ini);
 }
 
-// A program's INI that is no settings file (a FIFO, a folder, a file larger than any INI) stops
-// the program at once with a message that says so: never an open that waits for a writer, never
-// gigabytes read. An INI of 1 MB is still read.
+// A program's INI that is no settings file (a FIFO, a folder, a file larger than any INI) or that
+// the clerk's user cannot read stops the program at once with a message that says so: never an
+// open that waits for a writer, never gigabytes read. An INI of 1 MB is still read.
 TEST(ProgramStart, AnIniThatIsNotARegularFileOfAtMostOneMegabyteStopsTheProgramAtOnce) {
     const QString ini = kz_stdfu_mod::ProgramIniFile();
     const QByteArray body = "[KZCrypt]\nValueStoreKey=0f1e2d3c4b5a69788796a5b4c3d2e1f0\n"
@@ -238,14 +243,21 @@ TEST(ProgramStart, AnIniThatIsNotARegularFileOfAtMostOneMegabyteStopsTheProgramA
     struct Case {
         const char* what;
         std::function<bool()> make;
-        const char* says;  // nullptr when the program starts
+        QString says;             // "" when the program starts
+        bool asTheClerk = false;  // started by an unprivileged user (no file mode keeps root out)
     };
     const Case cases[] = {
         {"FIFO", [&] { return ::mkfifo(QFile::encodeName(ini).constData(), 0600) == 0; }, "is not a regular file"},
         {"folder", [&] { return QDir().mkdir(ini); }, "is not a regular file"},
         {"link to a device", [&] { return QFile::link("/dev/null", ini); }, "is not a regular file"},
         {"1 MB and a byte", [&] { return kztest::makeFileOfSize(ini, body, OneMegabyte + 1); }, "is larger than 1 MB"},
-        {"1 MB", [&] { return kztest::makeFileOfSize(ini, body, OneMegabyte); }, nullptr},
+        {"1 MB", [&] { return kztest::makeFileOfSize(ini, body, OneMegabyte); }, ""},
+        {"write-only",
+         [&] {
+             return kztest::makeFileOfSize(ini, body, body.size()) &&
+                    ::chmod(QFile::encodeName(ini).constData(), S_IWUSR) == 0;
+         },
+         "cannot be read (" + kzplat::systemErrorText(EACCES) + ")", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,6 +270,9 @@ TEST(ProgramStart, AnIniThatIsNotARegularFileOfAtMostOneMegabyteStopsTheProgramA
         clock.start();
         {
             kztest::HangGuard guard(c.what);
+            std::optional<kztest::AsNobody> clerk;
+            if (c.asTheClerk) clerk.emplace();
+            ASSERT_TRUE(!clerk || clerk->ok());
             try {
                 KZ_DISP_MOD::Main([&] { ran = true; });
             } catch (const kz::ProgramEnded& e) {
@@ -267,7 +282,7 @@ TEST(ProgramStart, AnIniThatIsNotARegularFileOfAtMostOneMegabyteStopsTheProgramA
         KZ_DISP_MOD::OpenObjectCount = 0;
         KZCryptS::ClearKeys();
         EXPECT_LT(clock.elapsed(), 2000);
-        if (!c.says) {
+        if (c.says.isEmpty()) {
             EXPECT_TRUE(ran);
             EXPECT_TRUE(boxes().boxes().empty());
             continue;

@@ -1,3 +1,4 @@
+#include "platform/files/exclusive_file.h"
 #include "platform/ini/ini_file.h"
 #include "platform/report/i2of5.h"
 #include "platform/report/report_document.h"
@@ -10,6 +11,8 @@
 #include "runtime/ui/kz_prnsetup.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/pdf.h"
+#include "tests/harness/qt_print.h"
+#include "tests/harness/unprivileged.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,7 +28,9 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -332,25 +337,37 @@ TEST_F(Reports, ThePrinterComesFromTheSettingsFileAndAMissingOneIsTold) {
 }
 
 // A printer settings file that is no settings file (a FIFO, a folder, a file larger than any
-// settings file) is refused at once, with a message that says so: no document opens, on paper or
-// on the screen, and the set-up dialog does not open over it. The file is left as it was.
+// settings file) or that the clerk's user cannot read is refused at once, with a message that
+// says so: no document opens, on paper or on the screen (never on the default printer in place
+// of the one the file names), and the set-up dialog does not open over it. The file is left as
+// it was.
 TEST_F(Reports, APrinterSettingsFileThatIsNotARegularFileOfAtMostOneMegabyteIsRefusedAtOnce) {
     const QString file = path("KZPRN.INI");
     const QByteArray settings = "[Printer]\nName=pdf:" + path("fora.pdf").toUtf8() + "\n";
     struct Case {
         const char* what;
         std::function<bool()> make;
-        const char* says;
+        QString says;
+        bool asTheClerk = false;  // read as an unprivileged user (no file mode keeps root out)
     };
     const Case cases[] = {
         {"FIFO", [&] { return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; }, "is not a regular file"},
         {"folder", [&] { return QDir().mkdir(file); }, "is not a regular file"},
         {"1 MB and a byte", [&] { return kztest::makeFileOfSize(file, settings, 1024 * 1024 + 1); },
          "is larger than 1 MB"},
+        {"write-only",
+         [&] {
+             return kztest::makeFileOfSize(file, settings, settings.size()) &&
+                    ::chmod(QFile::encodeName(file).constData(), S_IWUSR) == 0 && kztest::giveToNobody(m_dir.path());
+         },
+         "cannot be read (" + kzplat::systemErrorText(EACCES) + ")", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.make());
+        std::optional<kztest::AsNobody> clerk;
+        if (c.asTheClerk) clerk.emplace();
+        ASSERT_TRUE(!clerk || clerk->ok());
         const QString told = QStringLiteral("The printer settings cannot be read: %1 %2.").arg(file, c.says);
         kztest::HangGuard guard(c.what);
         for (int destination : {0, 1}) {
