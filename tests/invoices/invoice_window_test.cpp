@@ -647,6 +647,9 @@ TEST_F(InvoiceWindow, ADecimalCommaIsNeverReadAsAThousandsSeparator) {
           {"1,5", true, "1,5", nullptr},
           {"1,500,000.00", false, "1,500,000.00", "1500000.00"},
           {"12,50", true, "12,50", nullptr},
+          {"0,500", true, "0,500", nullptr},  // no thousands after a leading zero: never 500.00
+          {"000,125", true, "000,125", nullptr},
+          {"0.500", false, "0.50", "0.50"},
           {"1500.25", false, "1,500.25", "1500.25"}}},
         {"edtKZA482", "nf_aliq1",  // the item's rate: three integer digits, at most 999.9 with a beep
          {{"3,0", true, "3,0", nullptr},
