@@ -48,6 +48,9 @@ int16_t HandleObjectError(int16_t& outCode, const kz::KzError* current) {
         ShowMessage(ErrorText, kz::mb::OkOnly);
         EndProgram();
     }
+    // A row another station holds is told as the windows' own checks tell it, whichever
+    // statement met it.
+    if (n == kz::err::RowInUse) return shown(ErrorText, kz::mb::OkOnly | kz::mb::Exclamation);
     if (n >= 1001 && n <= 1200) return shown(ErrorText, kz::mb::OkOnly);
     const QString number = n >= 0 ? QStringLiteral(" %1").arg(n) : QString::number(n);
     return shown(QStringLiteral("Error No. ") + number + QStringLiteral(" : ") + ErrorText, kz::mb::OkOnly);

@@ -16,6 +16,9 @@ std::optional<QString> withoutThousandsSeparators(const QString& text) {
     while (i < n && isDigit(t.at(i))) ++i;
     const qsizetype lead = i - wholeStart;
     if (lead < 1 || lead > 3) return std::nullopt;
+    // Thousands are never written after a leading zero: "0,500" is a decimal comma (a half),
+    // never 500.
+    if (t.at(wholeStart) == QLatin1Char('0')) return std::nullopt;
     while (i < n && t.at(i) == QLatin1Char(',')) {
         ++i;
         for (int d = 0; d < 3; ++d, ++i)

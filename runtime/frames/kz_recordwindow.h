@@ -173,6 +173,8 @@ private:
     bool m_gridFocusInternal = false;
     QHash<QObject*, int> m_fieldOf;
     QPushButton* m_confirm = nullptr;
+    // "Confirmar" pressed while a box refused its text on the way: the press goes no further.
+    QPointer<QPushButton> m_pressRefused;
     QPushButton* m_close = nullptr;
     QPushButton* m_delete = nullptr;
     QLineEdit* m_modeBox = nullptr;

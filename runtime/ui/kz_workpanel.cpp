@@ -456,6 +456,12 @@ void WorkPanel::FieldLostFocus(Field& f, Qt::FocusReason reason) {
     if (pressed && pressed->window() != this) pressed = nullptr;
     if (!m_closing && !isUnloaded() && RefusesText(f)) {
         RefuseField(f);
+        // The refusal answers the press that took the focus out of the box: "Confirmar" and
+        // "Renovar", which would read the box only to refuse it again, do not run for it.
+        if (pressed && (pressed == m_confirm || pressed == m_refresh)) {
+            m_pressRefused = pressed;
+            QMetaObject::invokeMethod(this, [this] { m_pressRefused = nullptr; }, Qt::QueuedConnection);
+        }
         return;
     }
     const int boxesBefore = seams::messageBoxesShown();
@@ -565,6 +571,11 @@ void WorkPanel::MenuKeyHook(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool WorkPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (m_pressRefused && watched == m_pressRefused && event->type() == QEvent::MouseButtonPress) {
+        // The button never goes down, so its release clicks nothing.
+        m_pressRefused = nullptr;
+        return true;
+    }
     if (m_pressedPastMessage && watched == m_pressedPastMessage && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // The button's action runs as Enter would have run it after the field's message; the

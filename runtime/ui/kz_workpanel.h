@@ -119,8 +119,9 @@ protected:
     // field's variable; show puts the variable back with its picture. gotFocus and lostFocus are
     // extra work of the panel after the frame's own. The text of a typed number (typedNumber, or
     // a number box) with a "," that is no thousands separator is no number: the field refuses it
-    // as it is left and when it is read, with a beep; nothing is read or shown, the text stays
-    // and the field gets the focus back, and the command that read it goes no further.
+    // as it is left and when it is read, with one beep for each press of the clerk; nothing is
+    // read or shown, the text stays and the field gets the focus back, and the command that read
+    // it (or the click on "Confirmar" or "Renovar" that left it) goes no further.
     struct Field {
         int16_t number = 0;
         QPointer<QWidget> control;
@@ -250,6 +251,9 @@ private:
     // A button of the panel that a mouse press gave the focus to, out of a field whose check then
     // spoke: the message box took the press's release, so the press itself runs the button.
     QPointer<QPushButton> m_pressedPastMessage;
+    // "Confirmar" or "Renovar" pressed out of a field that refused its text as it was left: the
+    // refusal (one beep) is the press's answer, and the press itself goes no further.
+    QPointer<QPushButton> m_pressRefused;
     bool m_focusTakenByPress = false;
     bool m_centred = false;
     bool m_refreshAtStart = true;

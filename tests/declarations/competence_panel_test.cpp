@@ -3,9 +3,11 @@
 #include "declarations/panel_targets.h"
 #include "declarations/item_preparation.h"
 #include "declarations/competence_panel.h"
+#include "invoices/form_reservation.h"
 #include "menu/menu_targets.h"
 #include "registers/taxpayer_taker_sync.h"
 #include "runtime/app/kz_disp_mod.h"
+#include "runtime/db/kz_db.h"
 #include "runtime/ui/kz_lockedcombo.h"
 #include "tests/menu/menu_fixture.h"
 
@@ -249,6 +251,38 @@ TEST_F(CompetencePanel, OptionThreeWithoutAFreeFormOpensNoInvoiceAndWritesNothin
     EXPECT_EQ(queryCount("SELECT count(*) FROM frmtrn02") + queryCount("SELECT count(*) FROM dectrn07"), 0);
     EXPECT_EQ(queryValue("SELECT string_agg(cfc_num || cfc_utiliz || cfc_canc, ' ' ORDER BY cfc_num) FROM frmtrn01"),
               "301SIMNAO 302SIMNAO 303NAOSIM");
+}
+
+// Another station reserving a form for the same taxpayer holds the taxpayer's turn: past the lock
+// wait the reservation is told as every held row is, "O registro esta sendo utilizado" in the
+// exclamation box with an OK button, and nothing is reserved, written or opened.
+TEST_F(CompetencePanel, OptionThreeWhileAnotherStationReservesForTheTaxpayerTellsTheRowInUse) {
+    scriptTargets();
+    struct LockWait {
+        LockWait() { kzcsgral_MOD::SetLockTimeoutMs(300); }
+        ~LockWait() { kzcsgral_MOD::SetLockTimeoutMs(std::nullopt); }
+    } shortWait;
+    kzdatadc_mod::EndDatabaseLibrary();  // the next connection takes the short wait
+    kztest::OtherStation other;
+    ASSERT_EQ(other.run("BEGIN"), "");
+    ASSERT_EQ(other.run(QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext('%2|%3'))")
+                            .arg(PDECPRC25::NumberingLockClass)
+                            .arg(kPrf, kCnpj)),
+              "");
+    withPanel(3, [&] {
+        typeCode(kCnpj);
+        kztest::focus(monthList());
+        kztest::pressKey(monthList(), Qt::Key_Down);
+        confirm();
+    });
+    ASSERT_EQ(boxes().boxes().size(), 1u) << boxes().texts().join(" | ").toStdString();
+    EXPECT_EQ(boxes().last().text, "O registro esta sendo utilizado");
+    EXPECT_EQ(boxes().last().icon(), kz::mb::Exclamation);
+    EXPECT_EQ(boxes().last().buttons(), kz::mb::OkOnly);
+    EXPECT_TRUE(log.isEmpty()) << log.join(" | ").toStdString();
+    EXPECT_EQ(queryCount("SELECT count(*) FROM frmtrn02") + queryCount("SELECT count(*) FROM dectrn07"), 0);
+    EXPECT_EQ(queryValue("SELECT string_agg(cfc_num || cfc_utiliz, ' ' ORDER BY cfc_num) FROM frmtrn01"),
+              "301SIM 302NAO 303NAO");
 }
 
 TEST_F(CompetencePanel, OptionThreeInAnotherMonthSaysSoAndClosesWithoutReserving) {

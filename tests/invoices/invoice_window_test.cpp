@@ -445,6 +445,52 @@ TEST_F(InvoiceWindow, ATakerSearchClosedWithoutAChoiceLeavesTheTakerRefused) {
     }
 }
 
+// A row another station holds is told in one box wherever the window meets it: "O registro esta
+// sendo utilizado" with the exclamation icon and an OK button, from the invoice's own key check as
+// the window opens and from the taker check, which copies the taker into the service takers; the
+// taker box keeps the focus and the code as typed, and nothing of the taker is written.
+TEST_F(InvoiceWindow, ARowHeldElsewhereIsToldInTheSameExclamationBox) {
+    exec(QString("INSERT INTO cadtrn05 (prf_cod, out_cnpj, out_rsocial) VALUES ('%1', '%2', 'MADEIREIRA')").arg(kPrf, kTaker));
+    struct LockWait {
+        LockWait() { kzcsgral_MOD::SetLockTimeoutMs(300); }
+        ~LockWait() { kzcsgral_MOD::SetLockTimeoutMs(std::nullopt); }
+    } shortWait;
+    struct Case {
+        const char* what;
+        const char* held;  // the row the other station holds
+        bool byTaker;      // told at the taker's Tab; else as the window opens
+    };
+    const Case cases[] = {
+        {"the invoice's row", "SELECT 1 FROM dectrn07 WHERE nf_ctr = 501 FOR UPDATE", false},
+        {"the taker's row", "SELECT 1 FROM cadtrn05 WHERE out_cnpj = '11.222.333/0001-81' FOR UPDATE", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kztest::OtherStation other;
+        ASSERT_EQ(other.run("BEGIN"), "");
+        ASSERT_EQ(other.run(c.held), "");
+        kztest::boxes().clear();
+        ASSERT_TRUE(open());
+        if (c.byTaker) {
+            ASSERT_EQ(texts(), QStringList{});
+            typeAndTab("edtKZA451", "30");
+            typeAndTab("edtKZA452", "11222333000181");
+        }
+        ASSERT_EQ(kztest::boxes().boxes().size(), 1u) << texts().join("|").toStdString();
+        EXPECT_EQ(kztest::boxes().last().text, "O registro esta sendo utilizado");
+        EXPECT_EQ(kztest::boxes().last().icon(), kz::mb::Exclamation);
+        EXPECT_EQ(kztest::boxes().last().buttons(), kz::mb::OkOnly);
+        if (c.byTaker) {
+            EXPECT_EQ(QApplication::focusWidget(), field("edtKZA452"));
+            EXPECT_EQ(field("edtKZA452")->text(), "11222333000181");
+            EXPECT_EQ(queryValue(QString("SELECT out_rsocial FROM cadtrn05 WHERE out_cnpj = '%1'").arg(kTaker)), "MADEIREIRA");
+        }
+        kz::RecordWindow::loadedWindow("TDECTRN07")->unload();
+        kztest::settle(2);
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
+}
+
 // Every caption of the window reads whole at the window's font, clear of the others and of the
 // boxes (the labels keep their places wherever the text fits there).
 TEST_F(InvoiceWindow, EveryCaptionCanBeRead) {
@@ -647,6 +693,9 @@ TEST_F(InvoiceWindow, ADecimalCommaIsNeverReadAsAThousandsSeparator) {
           {"1,5", true, "1,5", nullptr},
           {"1,500,000.00", false, "1,500,000.00", "1500000.00"},
           {"12,50", true, "12,50", nullptr},
+          {"0,500", true, "0,500", nullptr},  // no thousands after a leading zero: never 500.00
+          {"000,125", true, "000,125", nullptr},
+          {"0.500", false, "0.50", "0.50"},
           {"1500.25", false, "1,500.25", "1500.25"}}},
         {"edtKZA482", "nf_aliq1",  // the item's rate: three integer digits, at most 999.9 with a beep
          {{"3,0", true, "3,0", nullptr},

@@ -158,8 +158,9 @@ TEST_F(LoginWindows, TheUserCodeFieldTakesSixDigitsAndShowsThemWithLeadingZeros)
 }
 
 // A "," in the user code is a thousands separator only between groups of three digits: "1,5" is
-// no code, never user 15. It is refused with a beep as the field is left and at "Confirmar": the
-// text and the focus stay, no login is tried; the code typed over it logs in.
+// no code, never user 15. It is refused with one beep as the field is left, and one at each press
+// of "Confirmar" (a click, Enter): the text and the focus stay, no login is tried; the code typed
+// over it logs in.
 TEST_F(LoginWindows, ADecimalCommaInTheUserCodeIsRefusedNeverReadAsThousands) {
     addUser(15, "Segredo1", kPrf, "Usuario Quinze");
     kztest::whenShown("WWKP00WEB", [] {
@@ -168,17 +169,21 @@ TEST_F(LoginWindows, ADecimalCommaInTheUserCodeIsRefusedNeverReadAsThousands) {
         kztest::retype(password, "Segredo1");
         kztest::retype(code, "1,5");
         int beeps = KZ_AXFUN::BeepCount();
-        kztest::focus(password);  // leaving the field reads it
-        EXPECT_GT(KZ_AXFUN::BeepCount(), beeps);
+        kztest::pressKey(code, Qt::Key_Tab);  // leaving the field reads it
+        EXPECT_EQ(KZ_AXFUN::BeepCount() - beeps, 1);
         EXPECT_EQ(code->text(), "1,5");
         EXPECT_EQ(QApplication::focusWidget(), code);
-        beeps = KZ_AXFUN::BeepCount();
-        kztest::click(control("WWKP00WEB", "Btn_enter"));
-        EXPECT_GT(KZ_AXFUN::BeepCount(), beeps);
-        EXPECT_TRUE(boxes().boxes().empty());
-        ASSERT_NE(panel("WWKP00WEB"), nullptr);
-        EXPECT_EQ(code->text(), "1,5");
-        EXPECT_EQ(QApplication::focusWidget(), code);
+        EXPECT_FALSE(password->hasSelectedText());
+        for (const bool byClick : {true, false}) {
+            beeps = KZ_AXFUN::BeepCount();
+            if (byClick) kztest::click(control("WWKP00WEB", "Btn_enter"));
+            else kztest::pressKey(code, Qt::Key_Return);
+            EXPECT_EQ(KZ_AXFUN::BeepCount() - beeps, 1) << (byClick ? "click" : "Enter");
+            EXPECT_TRUE(boxes().boxes().empty());
+            ASSERT_NE(panel("WWKP00WEB"), nullptr);
+            EXPECT_EQ(code->text(), "1,5");
+            EXPECT_EQ(QApplication::focusWidget(), code);
+        }
         kztest::retype(code, "7");
         kztest::click(control("WWKP00WEB", "Btn_enter"));
     });

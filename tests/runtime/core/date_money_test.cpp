@@ -107,8 +107,13 @@ TEST(Money, ACommaIsOnlyEverAThousandsSeparator) {
         {"1500,25", nullptr}, {"3,0", nullptr}, {"1,5", nullptr}, {"12,50", nullptr}, {"1234,567", nullptr},
         {"1,5000", nullptr}, {"1,50.25", nullptr}, {"1.500,25", nullptr}, {"1,,500", nullptr}, {",500", nullptr},
         {"1,500,", nullptr}, {"-,500", nullptr}, {"1,500.2,5", nullptr}, {"1, 500", nullptr},
+        // Thousands are never written after a leading zero: "0,500" is a decimal comma, never 500.
+        {"0,500", nullptr}, {"00,500", nullptr}, {"000,125", nullptr}, {"0,050", nullptr}, {"-0,500", nullptr},
+        {"+0,500", nullptr}, {" 0,500 ", nullptr}, {"0,500.25", nullptr}, {"01,500", nullptr},
         {"1,500.25", "1500.25"}, {"1,500,000.00", "1500000"}, {"1500.25", "1500.25"}, {"-12,345", "-12345"},
-        {"+999,999.5", "999999.5"}, {" 1,234 ", "1234"}, {"1,500.", "1500"},
+        {"+999,999.5", "999999.5"}, {" 1,234 ", "1234"}, {"1,500.", "1500"}, {"1,500", "1500"},
+        {"-1,500", "-1500"}, {"10,500", "10500"}, {"100,005", "100005"}, {"0.500", "0.5"}, {"0", "0"},
+        {"-0.5", "-0.5"},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromLatin1(c.text);

@@ -12,6 +12,7 @@ struct HandlerCase {
     int buttons;
     int outCode;
     int result;
+    int icon = 0;
 };
 
 class HandleObjectError : public ::testing::TestWithParam<HandlerCase> {};
@@ -30,7 +31,7 @@ TEST_P(HandleObjectError, ShowsAndReturnsAsTheTableSays) {
         ASSERT_EQ(boxes().boxes().size(), 1u);
         EXPECT_EQ(boxes().last().text, c.shown);
         EXPECT_EQ(boxes().last().buttons(), c.buttons);
-        EXPECT_EQ(boxes().last().icon(), 0);
+        EXPECT_EQ(boxes().last().icon(), c.icon);
         EXPECT_TRUE(boxes().last().title.isEmpty());
     }
     EXPECT_TRUE(KZ_LOCFU_MOD::ErrorText.isEmpty());
@@ -48,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{1055, "Unable to initialize C/S DLL", "Unable to initialize C/S DLL", kz::mb::OkOnly, 1055, 1055},
         HandlerCase{1050, "Ja existe o registro", "Ja existe o registro", kz::mb::OkOnly, 1050, 1050},
         HandlerCase{1200, "top of range", "top of range", kz::mb::OkOnly, 1200, 1200},
+        // A row held elsewhere is told as the windows tell it from their own checks.
+        HandlerCase{1103, "O registro esta sendo utilizado", "O registro esta sendo utilizado", kz::mb::OkOnly, 1103,
+                    1103, kz::mb::Exclamation},
         HandlerCase{1201, "past range", "Error No.  1201 : past range", kz::mb::OkOnly, 1201, 1201},
         HandlerCase{5, "Invalid procedure call", "Error No.  5 : Invalid procedure call", kz::mb::OkOnly, 5, 5},
         HandlerCase{-100, "bad column", "Error No. -100 : bad column", kz::mb::OkOnly, -100, -100}));

@@ -189,8 +189,9 @@ TEST_F(ListFrame, ANumberFilterTakesDigitsAndItsSignsOnly) {
 }
 
 // A "," in a number filter is a thousands separator only between groups of three digits: "1,5" is
-// no code, never 15. It is refused with a beep as the box is left and at "Confirmar": the text and
-// the focus stay, the filter keeps its value, nothing is loaded or chosen with it.
+// no code, never 15. It is refused with one beep as the box is left, and one at each press of
+// "Confirmar" or "Renovar": the text and the focus stay, the filter keeps its value, nothing is
+// loaded or chosen with it.
 TEST_F(ListFrame, ADecimalCommaInANumberFilterIsRefusedNeverReadAsThousands) {
     addUsers(20);
     ListDesc desc = users("WTSTCOMMA");
@@ -201,17 +202,20 @@ TEST_F(ListFrame, ADecimalCommaInANumberFilterIsRefusedNeverReadAsThousands) {
         kztest::retype(code, "1,5");
         int beeps = KZ_AXFUN::BeepCount();
         kztest::focus(w.grid());
-        EXPECT_GT(KZ_AXFUN::BeepCount(), beeps);
+        EXPECT_EQ(KZ_AXFUN::BeepCount() - beeps, 1);
         EXPECT_EQ(code->text(), "1,5");
         EXPECT_EQ(QApplication::focusWidget(), code);
         EXPECT_EQ(w.filterValue(1).toInt(), 0);
-        beeps = KZ_AXFUN::BeepCount();
-        kztest::pressKey(code, Qt::Key_Return);  // "Confirmar"
-        EXPECT_GT(KZ_AXFUN::BeepCount(), beeps);
-        EXPECT_TRUE(kz::WorkPanel::IsShown("WTSTCOMMA"));
-        EXPECT_EQ(code->text(), "1,5");
-        EXPECT_EQ(QApplication::focusWidget(), code);
-        EXPECT_EQ(loads, 0);
+        for (const char* press : {"Enter", "Btn_enter", "Btn_refresh"}) {
+            beeps = KZ_AXFUN::BeepCount();
+            if (QString(press) == "Enter") kztest::pressKey(code, Qt::Key_Return);  // "Confirmar"
+            else kztest::click(control(w, press));
+            EXPECT_EQ(KZ_AXFUN::BeepCount() - beeps, 1) << press;
+            EXPECT_TRUE(kz::WorkPanel::IsShown("WTSTCOMMA"));
+            EXPECT_EQ(code->text(), "1,5");
+            EXPECT_EQ(QApplication::focusWidget(), code);
+            EXPECT_EQ(loads, 0);
+        }
         kztest::retype(code, "12");
         press(w, "Btn_enter");
     });

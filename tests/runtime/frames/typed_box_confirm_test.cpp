@@ -11,10 +11,12 @@
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/frames/kz_recordwindow.h"
+#include "runtime/ui/kz_axfun.h"
 #include "tests/harness/kztest.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -256,6 +258,57 @@ TEST_F(TypedBoxConfirm, WhateverWayTheFocusCameTheTypedValueIsCheckedBeforeItIsS
         kzdatadc_mod::EndDatabaseLibrary();
         exec("UPDATE dectrn07 SET nf_dia = 0, nf_dat = '0001-01-01', nf_cnpj = '' WHERE nf_ctr = 501");
         exec(QString("UPDATE cadtrn04 SET cnae_cod = 6201500 WHERE usr_cnpj = '%1'").arg(kTaxpayer));
+    }
+}
+
+// A number box whose text is no number ("0,500" in the unit price) answers each press of the
+// clerk with one refusal: one beep, the focus back in the box, its text as typed, nothing stored.
+// The box the press was heading for is left as it was: no focus and no text selected in it.
+TEST_F(TypedBoxConfirm, ARefusedNumberBeepsOncePerPressAndLeavesTheNextBoxAlone) {
+    enum class Press { Tab, ShiftTab, ClickConfirmar, Enter };
+    struct Case {
+        const char* what;
+        Press press;
+        const char* heading;  // the box the press was heading for ("" none)
+    };
+    const Case cases[] = {
+        {"Tab", Press::Tab, "edtKZA491"},
+        {"Shift+Tab", Press::ShiftTab, "edtKZA485"},
+        {"a click on \"Confirmar\"", Press::ClickConfirmar, ""},
+        {"Enter", Press::Enter, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kztest::boxes().clear();
+        kz::RecordWindow* w = openInvoice();
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(tabUntil("edtKZA488", {{"edtKZA451", "10"}, {"edtKZA452", kTaker}})) << focusedName().toStdString();
+        QWidget* box = focused();
+        typeOver("0,500");
+        const int beeps = KZ_AXFUN::BeepCount();
+        switch (c.press) {
+        case Press::Tab: key(Qt::Key_Tab); break;
+        case Press::ShiftTab: key(Qt::Key_Backtab); break;
+        case Press::ClickConfirmar: clickOn(w->findChild<QPushButton*>("Btn_enter1")); break;
+        case Press::Enter: key(Qt::Key_Return); break;
+        }
+        kztest::settle(2);
+        EXPECT_EQ(KZ_AXFUN::BeepCount() - beeps, 1);
+        EXPECT_EQ(focused(), box);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(box)->text(), "0,500");
+        EXPECT_EQ(kztest::boxes().texts(), QStringList{});
+        EXPECT_FALSE(w->findChild<QPushButton*>("Btn_enter1")->isDown());
+        if (*c.heading) {
+            auto* next = w->findChild<QLineEdit*>(c.heading);
+            ASSERT_TRUE(next);
+            EXPECT_FALSE(next->hasFocus());
+            EXPECT_FALSE(next->hasSelectedText()) << next->selectedText().toStdString();
+        }
+        kztest::OtherStation other;
+        EXPECT_EQ(other.value("SELECT nf_vun1 FROM dectrn07 WHERE nf_ctr = 501"), "0.00");
+        w->unload();
+        kztest::settle(2);
+        kzdatadc_mod::EndDatabaseLibrary();
     }
 }
 

@@ -98,6 +98,8 @@ TEST(Clamp, CurrencyByTotalLengthAndDecimals) {
         {"1500,25", 12, 2, "0", false},       // a decimal comma: no number, never 150,025.00
         {"3,0", 5, 1, "0", false},
         {"1,5", 5, 1, "0", false},
+        {"0,500", 12, 2, "0", false},        // no thousands after a leading zero: never 500.00
+        {"-0,500", 12, 2, "0", false},
         {"99999999999999999999", 12, 2, "0", false},  // overflow of the currency itself
     };
     for (const auto& c : cases) {

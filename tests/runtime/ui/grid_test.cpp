@@ -592,6 +592,7 @@ TEST(Grid, TypedValuesThatAreNoValueOfTheirFieldRefuseTheRow) {
         {1, "", true, ""},  // an emptied cell empties the field
         {1, "R$ 10", false, "125000"},
         {1, "12,50", false, "125000"},  // a decimal comma, not thousands
+        {1, "0,500", false, "125000"},  // nor after a leading zero
         {1, "10.00.1", false, "125000"},
         {2, "42", true, "42"},
         {2, "4.2", false, "7"},

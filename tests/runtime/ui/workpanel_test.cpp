@@ -1,4 +1,5 @@
 #include "runtime/app/kz_disp_mod.h"
+#include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_workpanel.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/panels.h"
@@ -70,6 +71,7 @@ public:
     using kz::WorkPanel::RequestRefresh;
     using kz::WorkPanel::AddField;
     using kz::WorkPanel::Content;
+    using kz::WorkPanel::SetNumberBox;
 
     QLineEdit* edit;
     QPushButton *confirm, *refresh, *closeButton;
@@ -401,6 +403,61 @@ TEST_F(WorkPanelFrame, APanelShownAgainHasItsBarsAsNewAndKeepsThemWhileUnchanged
                 if (a->objectName() == "Kz_refresh") a->trigger();
             EXPECT_EQ(p.log.count("refresh"), 2) << p.log.join(',').toStdString();
             kztest::click(p.closeButton);
+        });
+        p.Display();
+    }
+}
+
+// A number box whose text is no number ("1,5") answers each press of the clerk with one refusal:
+// one beep, the focus back in the box, the text as typed, and the command the press asked for
+// not run. The box the press was heading for is left as it was: no focus, no text selected.
+TEST_F(WorkPanelFrame, ARefusedNumberBoxBeepsOncePerPressAndLeavesTheNextBoxAlone) {
+    enum class Press { Tab, ClickConfirm, ClickRefresh, Enter, ClickNextBox };
+    struct Case {
+        const char* what;
+        Press press;
+    };
+    const Case cases[] = {
+        {"Tab", Press::Tab},
+        {"a click on \"Confirmar\"", Press::ClickConfirm},
+        {"a click on \"Renovar\"", Press::ClickRefresh},
+        {"Enter", Press::Enter},
+        {"a click on the next box", Press::ClickNextBox},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Probe p;
+        p.closeOnEnter = false;
+        int enters = 0;
+        p.onEnter = [&] { ++enters; };
+        p.SetNumberBox(p.edit);
+        auto* next = new QLineEdit(p.Content());
+        next->setGeometry(140, 10, 120, 22);
+        next->setText("ABC");
+        p.AddField({2, next, [] {}, [] {}, {}, {}});
+        QWidget::setTabOrder(p.edit, next);
+        kztest::whenShown("WPROBE", [&] {
+            kztest::typeInto(p.edit, "1,5");
+            p.log.clear();
+            const int beeps = KZ_AXFUN::BeepCount();
+            switch (c.press) {
+            case Press::Tab: kztest::pressKey(p.edit, Qt::Key_Tab); break;
+            case Press::ClickConfirm: kztest::click(p.confirm); break;
+            case Press::ClickRefresh: kztest::click(p.refresh); break;
+            case Press::Enter: kztest::pressKey(p.edit, Qt::Key_Return); break;
+            case Press::ClickNextBox: kztest::click(next); break;
+            }
+            kztest::settle(2);
+            EXPECT_EQ(KZ_AXFUN::BeepCount() - beeps, 1);
+            EXPECT_EQ(QApplication::focusWidget(), p.edit);
+            EXPECT_EQ(p.edit->text(), "1,5");
+            EXPECT_EQ(enters, 0);
+            EXPECT_FALSE(p.log.contains("refresh")) << p.log.join(",").toStdString();
+            EXPECT_FALSE(next->hasFocus());
+            EXPECT_FALSE(next->hasSelectedText()) << next->selectedText().toStdString();
+            EXPECT_FALSE(p.confirm->isDown());
+            EXPECT_FALSE(p.refresh->isDown());
+            p.RequestClose();
         });
         p.Display();
     }
