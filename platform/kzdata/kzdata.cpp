@@ -81,8 +81,10 @@ struct ConnectSettings {
 };
 
 // The conninfo as given: what it names is what the connection uses, and libpq fills only what it
-// leaves out, from the PG* environment and then its own defaults. Added to it are the user set on
-// the connection (when neither the conninfo nor PGUSER gives one), the password set on the
+// leaves out, from a service file it names, the PG* environment (a service PGSERVICE names
+// included) and then its own defaults. Added to it are the user set on the connection (when
+// neither the conninfo nor PGUSER gives one, and no service is named: the service file then names
+// the user, or libpq's default stands, as for any client of libpq), the password set on the
 // connection (unless PGPASSWORD gives one) and the connect timeout for each host and address: the
 // conninfo's, else PGCONNECT_TIMEOUT's, else 10 seconds, but never a longer wait than the
 // statement timeout (whole seconds, 2 at least: libpq's own shortest).
@@ -97,6 +99,7 @@ ConnectSettings effectiveConninfo() {
     }
     QByteArray out;
     bool hasUser = false;
+    bool service = !qgetenv("PGSERVICE").isEmpty();
     std::optional<QByteArray> givenTimeout;
     const auto quote = [](const char* v) {
         QByteArray q(v);
@@ -107,6 +110,7 @@ ConnectSettings effectiveConninfo() {
         if (!o->val) continue;
         const QByteArray key(o->keyword);
         if (key == "user") hasUser = true;
+        if (key == "service") service = true;
         if (key == "connect_timeout") {
             givenTimeout = QByteArray(o->val);
             continue;
@@ -115,7 +119,7 @@ ConnectSettings effectiveConninfo() {
     }
     PQconninfoFree(opts);
     if (const QByteArray env = qgetenv("PGCONNECT_TIMEOUT"); !givenTimeout && !env.isEmpty()) givenTimeout = env;
-    if (!hasUser && qgetenv("PGUSER").isEmpty() && !s.user.isEmpty())
+    if (!hasUser && !service && qgetenv("PGUSER").isEmpty() && !s.user.isEmpty())
         out += "user=" + quote(s.user.toUtf8().constData()) + " ";
     if (!s.password.isEmpty() && qgetenv("PGPASSWORD").isEmpty())
         out += "password=" + quote(s.password.toUtf8().constData()) + " ";
