@@ -1,7 +1,7 @@
 // Our database layer against raw libpq on the same server, in one run:
 //  (a) single-row prepared selects by key; (b) one select of many rows walked by fetch-next
 //  (the whole walk of 100,000 rows); (c) the first row of "SELECT ... ORDER BY key" over a table
-//  of 1,000,000 rows with no other restriction, against a raw "... LIMIT 1".
+//  of 1,000,000 rows with no other restriction, against a raw "... LIMIT 1"; (d) the connect.
 // Each side reads the same columns into the same kinds of values; best of several rounds.
 // Works in the database PGDATABASE names ("postgres" when it names none), on the server of the PG*
 // environment. --smoke runs a tiny size.
@@ -11,10 +11,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
 #include <libpq-fe.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
     const int bigRows = smoke ? 5000 : 1000000;
     const int firsts = smoke ? 20 : 500;
     const int rounds = smoke ? 1 : 15;
+    const int connects = smoke ? 5 : 200;
     bench::useDatabase(qEnvironmentVariableIsEmpty("PGDATABASE") ? std::string("postgres") : qgetenv("PGDATABASE").toStdString());
 
     PGconn* raw = rawConnect();
@@ -159,6 +162,37 @@ int main(int argc, char** argv) {
     rawExec(raw, "DROP TABLE " + big);
     PQfinish(raw);
 
+    // (d) the connect, each side the median of many: raw libpq's waiting connect with the session's
+    // settings sent after it, against our layer's (its settings read, libpq's connect on a thread
+    // of its own while the caller waits, the same session settings).
+    const std::string session = "SET idle_in_transaction_session_timeout = 0; SET statement_timeout = 0; "
+                                "SET DateStyle = 'ISO, YMD'; SET client_encoding = 'UTF8'; SET lock_timeout = 5000";
+    std::vector<qint64> rawConnects, ourConnects;
+    kzcsgral_MOD::EnsureConnected();
+    for (int i = 0; i < connects; ++i) {
+        // Each side's connect comes right after one connection ended, as the other side's does.
+        kzdata::KZ_DB_Disconnect(kzmdlcon_MOD::ConnectionId);
+        QElapsedTimer t;
+        t.start();
+        PGconn* c = rawConnect();
+        rawExec(c, session);
+        rawConnects.push_back(t.nsecsElapsed());
+        PQfinish(c);
+        t.start();
+        const int16_t rc = kzdata::KZ_DB_Connect(QStringLiteral("Default"), kzmdlcon_MOD::ConnectionId);
+        ourConnects.push_back(t.nsecsElapsed());
+        if (rc != kzdata::RC_OK) {
+            std::fprintf(stderr, "connect failed\n");
+            return 2;
+        }
+    }
+    kzdatadc_mod::EndDatabaseLibrary();
+    const auto median = [](std::vector<qint64> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const qint64 rawConnect = median(rawConnects), ourConnect = median(ourConnects);
+
     std::printf("(a) %d single-row prepared selects: raw libpq %.1f ms, our layer %.1f ms, ratio %.3f\n", selects,
                 bestRawA / 1e6, bestOurA / 1e6, double(bestOurA) / double(bestRawA));
     std::printf("(b) select of %d rows walked by fetch-next: raw libpq %.1f ms, our layer %.1f ms, ratio %.3f\n", rows,
@@ -166,6 +200,8 @@ int main(int argc, char** argv) {
     std::printf("(c) first row of ORDER BY key over %d rows, %d times: raw libpq LIMIT 1 %.2f ms, our layer %.2f ms, "
                 "ratio %.3f\n",
                 bigRows, firsts, bestRawC / 1e6, bestOurC / 1e6, double(bestOurC) / double(bestRawC));
+    std::printf("(d) the connect, median of %d: raw libpq %.2f ms, our layer %.2f ms, ratio %.3f\n", connects,
+                rawConnect / 1e6, ourConnect / 1e6, double(ourConnect) / double(rawConnect));
     std::printf("targets: (a) and (b) at most 1.15, (c) at most 3 (checksum %lld)\n", sink);
     return 0;
 }

@@ -5,12 +5,19 @@
 #include "platform/kzdata/kzdata_internal.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <utility>
 
 namespace kzdata {
 
@@ -67,23 +74,32 @@ std::optional<int> connectTimeoutOf(const QByteArray& text) {
     return ok ? std::optional<int>(seconds) : std::nullopt;
 }
 
+// What the connect hands libpq, and how long it waits for one host or address.
+struct ConnectSettings {
+    QByteArray conninfo;
+    int64_t attemptMs = 0;  // 0 when libpq refuses the timeout given
+};
+
 // The conninfo as given: what it names is what the connection uses, and libpq fills only what it
-// leaves out, from the PG* environment and then its own defaults. Added to it are the user set on
-// the connection (when neither the conninfo nor PGUSER gives one), the password set on the
-// connection (unless PGPASSWORD gives one) and the connect timeout: the conninfo's, else
-// PGCONNECT_TIMEOUT's, else 10 seconds, but never a longer wait than the statement timeout (whole
-// seconds, 2 at least: libpq's own shortest).
-QByteArray effectiveConninfo() {
+// leaves out, from a service file it names, the PG* environment (a service PGSERVICE names
+// included) and then its own defaults. Added to it are the user set on the connection (when
+// neither the conninfo nor PGUSER gives one, and no service is named: the service file then names
+// the user, or libpq's default stands, as for any client of libpq), the password set on the
+// connection (unless PGPASSWORD gives one) and the connect timeout for each host and address: the
+// conninfo's, else PGCONNECT_TIMEOUT's, else 10 seconds, but never a longer wait than the
+// statement timeout (whole seconds, 2 at least: libpq's own shortest).
+ConnectSettings effectiveConninfo() {
     auto& s = st();
     char* err = nullptr;
     const QByteArray given = s.conninfo.toUtf8();
     PQconninfoOption* opts = PQconninfoParse(given.constData(), &err);
     if (!opts) {
         if (err) PQfreemem(err);
-        return given;
+        return {given, 0};
     }
     QByteArray out;
     bool hasUser = false;
+    bool service = !qgetenv("PGSERVICE").isEmpty();
     std::optional<QByteArray> givenTimeout;
     const auto quote = [](const char* v) {
         QByteArray q(v);
@@ -94,76 +110,122 @@ QByteArray effectiveConninfo() {
         if (!o->val) continue;
         const QByteArray key(o->keyword);
         if (key == "user") hasUser = true;
+        if (key == "service") service = true;
         if (key == "connect_timeout") {
             givenTimeout = QByteArray(o->val);
             continue;
         }
         out += key + "=" + quote(o->val) + " ";
     }
+    PQconninfoFree(opts);
     if (const QByteArray env = qgetenv("PGCONNECT_TIMEOUT"); !givenTimeout && !env.isEmpty()) givenTimeout = env;
-    if (!hasUser && qgetenv("PGUSER").isEmpty() && !s.user.isEmpty()) out += "user=" + quote(s.user.toUtf8().constData()) + " ";
+    if (!hasUser && !service && qgetenv("PGUSER").isEmpty() && !s.user.isEmpty())
+        out += "user=" + quote(s.user.toUtf8().constData()) + " ";
     if (!s.password.isEmpty() && qgetenv("PGPASSWORD").isEmpty())
         out += "password=" + quote(s.password.toUtf8().constData()) + " ";
-    // Without a timeout a server that accepts and never answers would hold the program forever;
+    // Without a timeout a server that accepts and never answers would hold the connect forever;
     // with one longer than the statement timeout, longer than any statement may wait.
     const int longest = std::max(2, int((int64_t(s.statementTimeoutMs) + 999) / 1000));
     std::optional<int> timeout = givenTimeout ? connectTimeoutOf(*givenTimeout) : DefaultConnectTimeoutSeconds;
     if (timeout && (*timeout <= 0 || *timeout > longest)) timeout = longest;
     if (timeout) out += "connect_timeout=" + QByteArray::number(*timeout) + " ";
     else out += "connect_timeout=" + quote(givenTimeout->constData()) + " ";
-    PQconninfoFree(opts);
-    return out;
+    return {out, timeout ? int64_t(std::max(*timeout, 2)) * 1000 : 0};
 }
 
-// libpq's connect timeout in milliseconds as its own waiting connect reads it from the settings
-// in use: whole seconds, none when 0 or less, 2 seconds at the shortest. False (and why) when the
-// text is no whole number, which libpq refuses so.
-bool connectTimeoutMs(PGconn* c, int64_t* ms, QString* why) {
-    *ms = std::numeric_limits<int64_t>::max() / 2;
-    PQconninfoOption* options = PQconninfo(c);
-    std::optional<QByteArray> text;
-    for (PQconninfoOption* o = options; o && o->keyword; ++o)
-        if (o->val && std::strcmp(o->keyword, "connect_timeout") == 0) text = QByteArray(o->val);
-    if (options) PQconninfoFree(options);
-    if (!text || text->trimmed().isEmpty()) return true;
-    const std::optional<int> seconds = connectTimeoutOf(*text);
-    if (!seconds) {
-        *why = QStringLiteral("invalid integer value \"%1\" for connection option \"connect_timeout\"")
-                   .arg(QString::fromUtf8(*text));
-        return false;
+// The hosts a connect goes to as its settings name them, for the message of a connect that ran
+// out of time: the conninfo's, else the environment's, else those of the service named.
+QString hostsNamed(const QByteArray& conninfo) {
+    QStringList named;
+    QString service = qEnvironmentVariable("PGSERVICE");
+    if (PQconninfoOption* opts = PQconninfoParse(conninfo.constData(), nullptr)) {
+        for (PQconninfoOption* o = opts; o->keyword; ++o) {
+            if (!o->val) continue;
+            const QByteArray key(o->keyword);
+            if (key == "host" || key == "hostaddr" || key == "port")
+                named << QStringLiteral("%1 \"%2\"").arg(QString::fromUtf8(key), QString::fromUtf8(o->val));
+            if (key == "service") service = QString::fromUtf8(o->val);
+        }
+        PQconninfoFree(opts);
     }
-    if (*seconds > 0) *ms = int64_t(std::max(*seconds, 2)) * 1000;
-    return true;
+    if (!named.isEmpty()) return named.join(QLatin1Char(' '));
+    for (const char* variable : {"PGHOST", "PGHOSTADDR", "PGPORT"})
+        if (const QString value = qEnvironmentVariable(variable); !value.isEmpty())
+            named << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(variable), value);
+    if (!service.isEmpty()) named << QStringLiteral("service \"%1\"").arg(service);
+    return named.isEmpty() ? QStringLiteral("libpq's default host") : named.join(QLatin1Char(' '));
 }
 
-// Brings a connection begun with PQconnectStart to its end, waiting on its socket in slices as
-// every exchange does (the windows stay alive meanwhile) and no longer than the connect timeout.
-// False (and why) when it failed.
-bool awaitConnection(PGconn* c, QString* why) {
-    int64_t limitMs = 0;
-    if (!connectTimeoutMs(c, &limitMs, why)) return false;
-    AnswerWait wait(limitMs);
-    // Just begun, the connection waits as if it had asked to write.
-    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+// The connect runs libpq's own waiting connect on a thread of its own, which keeps every rule of
+// libpq's: the hosts of a list and the addresses of a host name each in turn, connect_timeout for
+// each of them, the session attributes asked for, service and password files, and the lookup of
+// the names, which no other call of libpq's bounds or lets wait without blocking. The program's
+// thread meanwhile waits for the thread's end in slices as every exchange does, the windows alive,
+// and takes the connection over when it is made. A connect that goes on past its bound is left to
+// its thread, which frees the connection when libpq gives up: whichever of the two lets go of
+// this last frees what it holds. The thread touches nothing else of the layer's.
+struct ConnectThread {
+    QByteArray conninfo;
+    int done = -1;  // an eventfd the thread signals once the connection is made or failed
+    std::mutex lock;
+    PGconn* conn = nullptr;  // the thread's result, until taken
+    bool finished = false;
+
+    ~ConnectThread() {
+        if (conn) PQfinish(conn);
+        if (done >= 0) ::close(done);
+    }
+};
+
+// Connects as the settings say, the whole connect bounded: by the statement timeout, but never
+// less than one host's or address's connect timeout and a second more, so that libpq alone reports
+// what ended the wait on a single host. Null (and why) when it failed.
+PGconn* connectWaiting(const ConnectSettings& settings, QString* why) {
+    auto job = std::make_shared<ConnectThread>();
+    job->conninfo = settings.conninfo;
+    job->done = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (job->done < 0) {
+        *why = QStringLiteral("could not start the connection: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return nullptr;
+    }
+    try {
+        std::thread([job] {
+            PGconn* made = PQconnectdb(job->conninfo.constData());
+            {
+                std::lock_guard<std::mutex> hold(job->lock);
+                job->conn = made;
+                job->finished = true;
+            }
+            const uint64_t one = 1;
+            (void)!::write(job->done, &one, sizeof one);
+        }).detach();
+    } catch (const std::system_error& e) {
+        *why = QStringLiteral("could not start the connection: %1").arg(QString::fromLocal8Bit(e.what()));
+        return nullptr;
+    }
+    const int64_t boundMs = std::max<int64_t>(st().statementTimeoutMs, settings.attemptMs + 1000);
+    AnswerWait wait(boundMs);
     for (;;) {
-        if (polling == PGRES_POLLING_OK) return true;
-        if (polling == PGRES_POLLING_FAILED || PQstatus(c) == CONNECTION_BAD) {
-            *why = QString::fromUtf8(PQerrorMessage(c)).trimmed();
-            return false;
+        const AnswerWait::Outcome outcome = wait.descriptor(job->done, POLLIN);
+        std::lock_guard<std::mutex> hold(job->lock);
+        if (job->finished) {
+            PGconn* made = std::exchange(job->conn, nullptr);
+            if (!made) *why = QStringLiteral("out of memory");
+            else if (PQstatus(made) != CONNECTION_OK) *why = QString::fromUtf8(PQerrorMessage(made)).trimmed();
+            else return made;
+            if (made) PQfinish(made);
+            return nullptr;
         }
-        switch (wait.socket(c, polling == PGRES_POLLING_READING ? POLLIN : POLLOUT)) {
-        case AnswerWait::Ready:
-            break;
-        case AnswerWait::TimedOut:
-            *why = QStringLiteral("timeout expired: the database server did not answer the connection within %1 seconds")
-                       .arg(limitMs / 1000);
-            return false;
-        case AnswerWait::Failed:
-            *why = QString::fromUtf8(PQerrorMessage(c)).trimmed();
-            if (why->isEmpty()) *why = QStringLiteral("the connection to the database server failed");
-            return false;
+        if (outcome == AnswerWait::TimedOut) {
+            *why = QStringLiteral("timeout expired: no connection to the database server within %1 seconds (%2)")
+                       .arg(double(boundMs) / 1000)
+                       .arg(hostsNamed(settings.conninfo));
+            return nullptr;
         }
-        polling = PQconnectPoll(c);
+        if (outcome == AnswerWait::Failed) {
+            *why = QStringLiteral("the wait for the connection failed: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return nullptr;
+        }
     }
 }
 
@@ -242,13 +304,10 @@ int16_t KZ_DB_Connect(const QString&, int16_t& connectionId) {
     clearError();
     if (busyRefused()) return RC_ERROR;
     forgetConnection();
-    const QByteArray info = effectiveConninfo();
-    std::unique_ptr<PGconn, void (*)(PGconn*)> connecting(PQconnectStart(info.constData()), PQfinish);
     ++g_counters.connects;
-    if (!connecting) return fail(QStringLiteral("out of memory"), QStringLiteral("08001"));
     QString why;
-    if (!awaitConnection(connecting.get(), &why)) return fail(why, QStringLiteral("08001"));
-    s.conn = connecting.release();
+    s.conn = connectWaiting(effectiveConninfo(), &why);
+    if (!s.conn) return fail(why, QStringLiteral("08001"));
     // Every exchange from here on waits for the server on its own terms, never longer than the
     // statement timeout (the SET below gives libpq the client encoding too).
     PQsetnonblocking(s.conn, 1);

@@ -23,12 +23,14 @@
 // session that only read holds no locks.
 //
 // Connection settings follow libpq's conventions: a conninfo text (set with KZ_DB_ConnSetConnData,
-// from the program's INI) whose settings come first, and what it leaves out taken from the PG*
-// environment; the password comes from libpq's password file or PGPASSWORD. A server that
-// accepts the connection and never answers fails the connect after connect_timeout: 10 seconds
-// unless the conninfo or PGCONNECT_TIMEOUT gives another, and never longer than the statement
-// timeout (in whole seconds, 2 at least, as libpq counts them). The connect as a whole waits no
-// longer than that.
+// from the program's INI) whose settings come first, and what it leaves out taken from a service
+// it or PGSERVICE names and then from the PG* environment; the password comes from libpq's
+// password file or PGPASSWORD. The connect is libpq's own, every rule of it kept: the hosts of a
+// list and the addresses of a host name are tried in turn, each failing after connect_timeout
+// when it accepts the connection and never answers: 10 seconds unless the conninfo or
+// PGCONNECT_TIMEOUT gives another, and never longer than the statement timeout (in whole seconds,
+// 2 at least, as libpq counts them). The connect as a whole, name lookups included, waits no
+// longer than the statement timeout, or one connect_timeout and a second when that is longer.
 //
 // Waits: every exchange with the server, the connect included, waits for its answer in short
 // slices. Past the first slice without the answer the program's wait hooks run between slices

@@ -184,6 +184,8 @@ public:
     enum Outcome { Ready, TimedOut, Failed };
     // Waits until the socket has what `events` asks (POLLIN, POLLOUT) or time is up.
     Outcome socket(PGconn* c, short events);
+    // The same on any descriptor (the connect waits on the one its thread signals).
+    Outcome descriptor(int fd, short events);
 
 private:
     void runHooks(int64_t waited);

@@ -58,6 +58,10 @@ void AnswerWait::runHooks(int64_t waited) {
 AnswerWait::Outcome AnswerWait::socket(PGconn* c, short events) {
     const int fd = PQsocket(c);
     if (fd < 0) return Failed;
+    return descriptor(fd, events);
+}
+
+AnswerWait::Outcome AnswerWait::descriptor(int fd, short events) {
     pollfd p{fd, events, 0};
     for (;;) {
         const int64_t waited = m_clock.elapsed();

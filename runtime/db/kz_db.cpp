@@ -196,8 +196,12 @@ int InUseRepeats = 0;
 }  // namespace
 
 QString ConnInfoSetting() {
-    return kzplat::readIniString(kz_stdfu_mod::ProgramIniFile(), QStringLiteral("Database"), QStringLiteral("ConnInfo"),
-                                 QStringLiteral("dbname=quorvia user=quorvia"));
+    // An empty ConnInfo names nothing, as a missing one: both are the system's own database and
+    // role, not whatever PGDATABASE happens to say.
+    const QString systemOwn = QStringLiteral("dbname=quorvia user=quorvia");
+    const QString given = kzplat::readIniString(kz_stdfu_mod::ProgramIniFile(), QStringLiteral("Database"),
+                                                QStringLiteral("ConnInfo"), systemOwn);
+    return given.trimmed().isEmpty() ? systemOwn : given;
 }
 
 namespace {

@@ -83,7 +83,7 @@ void RunErrorAction(int16_t retryAllowed);
 int16_t GetCursorStatus(int16_t index);
 
 // Where the connection settings come from: the program's INI, section "Database", key "ConnInfo"
-// ("dbname=quorvia user=quorvia" when it is not there).
+// ("dbname=quorvia user=quorvia" when it is not there or empty).
 QString ConnInfoSetting();
 // How long a statement waits for a lock held elsewhere, in milliseconds: section "Database", key
 // "LockTimeoutSeconds" (whole seconds from 1 to a day; 5 when absent).

@@ -18,6 +18,9 @@
 #include <cstring>
 #include <libpq-fe.h>
 #include <memory>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -247,7 +250,7 @@ OtherStation::OtherStation() {
 OtherStation::~OtherStation() { PQfinish(m_conn); }
 
 SilentServer::SilentServer() {
-    m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     const QByteArray path = QFile::encodeName(m_dir.path() + "/.s.PGSQL.5432");
@@ -255,8 +258,36 @@ SilentServer::SilentServer() {
     m_ok = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(m_fd, 8) == 0;
 }
 
+SilentServer::SilentServer(const char* ipv4Address, uint16_t port) {
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    const int one = 1;
+    m_ok = m_fd >= 0 && ::inet_pton(AF_INET, ipv4Address, &addr.sin_addr) == 1 &&
+           ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) == 0 &&
+           ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(m_fd, 8) == 0;
+}
+
 SilentServer::~SilentServer() {
+    for (const int client : m_clients) ::close(client);
     if (m_fd >= 0) ::close(m_fd);
+}
+
+int SilentServer::clientsOpen() {
+    // Taking the connections from the queue changes nothing for their clients: nobody answers.
+    for (int client; (client = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;)
+        m_clients.push_back(client);
+    std::erase_if(m_clients, [](int client) {
+        char drained[512];
+        ssize_t n = 0;
+        while ((n = ::read(client, drained, sizeof drained)) > 0) {
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+        ::close(client);  // the other end closed it (or it failed)
+        return true;
+    });
+    return int(m_clients.size());
 }
 
 QString OtherStation::run(const QString& sql) {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -140,21 +141,25 @@ private:
     ::pg_conn* m_conn = nullptr;
 };
 
-// A folder where a "server" takes connections on its unix socket into its queue and never answers
-// them (named as PGHOST, the folder of the socket).
+// A "server" that takes connections into its queue and never answers them: on the unix socket of
+// a folder of its own (named as PGHOST, the folder of the socket), or on a TCP address and port.
 class SilentServer {
 public:
     SilentServer();
+    SilentServer(const char* ipv4Address, uint16_t port);
     ~SilentServer();
     SilentServer(const SilentServer&) = delete;
     SilentServer& operator=(const SilentServer&) = delete;
     bool ok() const { return m_ok; }
     QString folder() const { return m_dir.path(); }
+    // How many of the connections it was given are still open at the other end.
+    int clientsOpen();
 
 private:
     QTemporaryDir m_dir;
     int m_fd = -1;
     bool m_ok = false;
+    std::vector<int> m_clients;
 };
 
 // ---- widgets -----------------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <optional>
+#include <pwd.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -287,8 +289,10 @@ TEST_F(Database, AnUnreachableServerIsError1060WithTheServerText) {
 
 // The program works on the server, database and role its INI's ConnInfo names, with the password
 // file it names, whatever a PG* variable left in the environment says; the environment gives only
-// what ConnInfo leaves out, as libpq takes them. An INI without ConnInfo names the system's own
-// database and role, which the environment does not change either.
+// what ConnInfo leaves out, as libpq takes them, and so does a service file that ConnInfo or the
+// environment names: the system's own role is added only where neither names a role. An INI
+// without ConnInfo, or with an empty one, names the system's own database and role, which the
+// environment does not change either.
 TEST_F(Database, TheIniNamesTheConnectionAndTheEnvironmentGivesOnlyWhatItLeavesOut) {
     const QString db = kztest::freshDatabase();
     const QString host = qEnvironmentVariable("PGHOST");
@@ -299,11 +303,19 @@ TEST_F(Database, TheIniNamesTheConnectionAndTheEnvironmentGivesOnlyWhatItLeavesO
     const QString wrongPassword = wrongPasswordFile(dir);
     const QString named = QStringLiteral("host='%1' dbname=%2 user=%3 passfile='%4'").arg(host, db, user, passfile);
     const QString withoutDatabase = QStringLiteral("host='%1' user=%2 passfile='%3'").arg(host, user, passfile);
+    // A service that names the database and the role, and one that names the database only.
+    const QString services = dir.filePath("pg_service.conf");
+    {
+        QFile file(services);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[kzt_role]\ndbname=%1\nuser=%2\n[kzt_database]\ndbname=%1\n").arg(db, user).toUtf8());
+    }
     const QString ini = kz_stdfu_mod::ProgramIniFile();
     struct Case {
         const char* what;
-        std::vector<std::pair<const char*, QString>> environment;  // set for the connect
-        std::optional<QString> connInfo;                           // nothing: the INI has no ConnInfo
+        // set for the connect; a null value unsets the variable
+        std::vector<std::pair<const char*, QString>> environment;
+        std::optional<QString> connInfo;  // nothing: the INI has no ConnInfo
         QString reached;  // "database role" it works on, or what its refusal says
     };
     const Case cases[] = {
@@ -315,6 +327,21 @@ TEST_F(Database, TheIniNamesTheConnectionAndTheEnvironmentGivesOnlyWhatItLeavesO
         // The system's own role, refused by the test cluster, not the environment's.
         {"no ConnInfo at all", {{"PGDATABASE", db}, {"PGPASSFILE", wrongPassword}}, std::nullopt,
          "password authentication failed for user \"quorvia\""},
+        {"an empty ConnInfo", {{"PGDATABASE", db}, {"PGPASSFILE", wrongPassword}}, QString(""),
+         "password authentication failed for user \"quorvia\""},
+        {"a service of ConnInfo that names the role", {{"PGSERVICEFILE", services}, {"PGUSER", QString()}},
+         QStringLiteral("service=kzt_role"), db + " " + user},
+        {"a service of the environment that names the role",
+         {{"PGSERVICEFILE", services}, {"PGSERVICE", "kzt_role"}, {"PGUSER", QString()}},
+         QStringLiteral("connect_timeout=5"), db + " " + user},
+        {"a service that names no role, the environment one", {{"PGSERVICEFILE", services}},
+         QStringLiteral("service=kzt_database"), db + " " + user},
+        // Nor the system's own: with a service the service file names the role, else libpq's
+        // default, the login name.
+        {"a service that names no role, and no environment's",
+         {{"PGSERVICEFILE", services}, {"PGUSER", QString()}, {"PGPASSFILE", wrongPassword}},
+         QStringLiteral("service=kzt_database"),
+         QStringLiteral("password authentication failed for user \"%1\"").arg(QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -324,10 +351,11 @@ TEST_F(Database, TheIniNamesTheConnectionAndTheEnvironmentGivesOnlyWhatItLeavesO
         } else {
             QFile::remove(ini);
         }
-        std::vector<QByteArray> saved;
+        std::vector<std::optional<QByteArray>> saved;
         for (const auto& [variable, value] : c.environment) {
-            saved.push_back(qgetenv(variable));
-            qputenv(variable, value.toUtf8());
+            saved.push_back(qEnvironmentVariableIsSet(variable) ? std::optional(qgetenv(variable)) : std::nullopt);
+            if (value.isNull()) qunsetenv(variable);
+            else qputenv(variable, value.toUtf8());
         }
         QString reached;
         try {
@@ -337,11 +365,14 @@ TEST_F(Database, TheIniNamesTheConnectionAndTheEnvironmentGivesOnlyWhatItLeavesO
         } catch (const kz::KzError& e) {
             reached = e.description();
         }
-        for (size_t i = 0; i < saved.size(); ++i) qputenv(c.environment[i].first, saved[i]);
+        for (size_t i = 0; i < saved.size(); ++i) {
+            if (saved[i]) qputenv(c.environment[i].first, *saved[i]);
+            else qunsetenv(c.environment[i].first);
+        }
         if (c.reached.contains("password"))
             EXPECT_TRUE(reached.contains(c.reached)) << reached.toStdString();
         else
-            EXPECT_EQ(reached, c.reached);
+            EXPECT_EQ(reached.toStdString(), c.reached.toStdString());
     }
     kzdatadc_mod::EndDatabaseLibrary();
     QFile::remove(ini);
