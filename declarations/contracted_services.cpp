@@ -137,7 +137,7 @@ bool providerCheck(const Config& c, RecordMachine& m) {
 
 // After the provider: an invalid CNPJ or CPF is pointed out; a valid one is laid out in its mask.
 void providerAfter(RecordMachine& m) {
-    m.readBack();
+    if (!m.readBack()) return;
     const QString code = m.text("usr_cnpj").trimmed();
     if (!code.isEmpty()) {
         int16_t invalid = 0;
@@ -171,7 +171,7 @@ QString keySituation(const Config& c, const RecordMachine& m) {
 
 // After the key: the same document declared under another competence or contractor.
 void duplicateAfter(const Config& c, RecordMachine& m) {
-    m.readBack();
+    if (!m.readBack()) return;
     const QString number = m.text(col(c, "num"));
     if (!number.trimmed().isEmpty()) {
         int16_t found = 0;
@@ -211,8 +211,7 @@ bool dayCheck(const Config& c, RecordMachine& m) {
 // provider's first three activities as the register holds them now.
 void dayAfter(const Config& c, RecordMachine& m) {
     const int16_t day = m.shortValue(col(c, "dia"));
-    if (day <= 0) return;
-    m.readBack();
+    if (day <= 0 || !m.readBack()) return;
     const Date date = m.date(col(c, "dat"));
     int16_t closed = 0;
     m.callProcedure([&] { PDECPRC07(m.text("prf_cod"), m.text("usr_cnpj"), date, closed); });
@@ -318,7 +317,7 @@ void citySearch(const Config& c, RecordMachine& m, int i) {
 // "NF.Digitadas": the documents typed for the contractor's month; the chosen key (or the empty
 // key) is shown and read when the number is validated.
 void typedDocuments(const Config& c, RecordMachine& m) {
-    m.readBack();
+    if (!m.readBack()) return;
     QString provider = m.text("usr_cnpj"), number = m.text(col(c, "num"));
     int16_t type = m.shortValue("tdf_cod");
     bool called = false;

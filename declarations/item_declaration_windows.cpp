@@ -205,7 +205,7 @@ void leaveItems(TwoLevelMachine& m, const Variant& v) {
 }
 
 void printDeclaration(RecordMachine& m, const Variant& v) {
-    m.readBack();
+    if (!m.readBack()) return;
     m.callProcedure([&] {
         v.report(m.text("prf_cod"), m.text("usr_cnpj"), m.shortValue("cpt_ano"), m.shortValue("cpt_mes"), m.shortValue("spf_num"));
     });
@@ -338,7 +338,9 @@ RecordDesc makeDesc(const Variant& v) {
         return true;
     };
     s.hooks.afterCommit = [&v](RecordMachine& m) {
-        m.readBack();
+        // The declaration was written from values read and checked: the offer to print it goes
+        // on whatever a box holds now.
+        static_cast<void>(m.readBack());
         if (m.message(QStringLiteral("Imprimir Declaração ?"), mb::YesNo | mb::Question) == mb::Yes) printDeclaration(m, v);
         m.display();
     };

@@ -693,7 +693,7 @@ RecordDesc makeDesc(const Config& c) {
         const int y = rItem + (n - 1) * 360;
         s.buttons.push_back({QStringLiteral("btnPesquisar%1").arg(n), QStringLiteral("Pesquisar"), QRect(8790, y, 900, 285),
                              [cfg, n](RecordMachine& m) {
-                                 m.readBack();
+                                 if (!m.readBack()) return;
                                  int32_t city = m.longValue(col(*cfg, "cid", n));
                                  m.callWindow([&] {
                                      if (!BKZM_MOD::CallByName<searchtargets::CodeSearch>("WKZ00J0", m.text("prf_cod"), city))
@@ -707,7 +707,7 @@ RecordDesc makeDesc(const Config& c) {
     }
     s.buttons.push_back({QStringLiteral("btnNotasDigitadas"), QStringLiteral("Notas Digitadas"),
                          QRect(9090, rTotals, 1800, 330), [cfg](RecordMachine& m) {
-                             m.readBack();
+                             if (!m.readBack()) return;
                              m.callWindow([&] {
                                  BKZM_MOD::CallByName<typedsearches::InvoiceSearch>(QLatin1String(cfg->typedName), m.text("prf_cod"),
                                                                      m.text("usr_cnpj"), m.shortValue("cpt_ano"),

@@ -432,7 +432,7 @@ void report(RecordMachine& m) {
 
 // The searches beside the taker and the items' cities.
 void takerSearch(RecordMachine& m) {
-    m.readBack();
+    if (!m.readBack()) return;
     QString code = m.text("nf_cnpj");
     m.callWindow([&] { BKZM_MOD::CallByName<searchtargets::TextSearch>(QStringLiteral("WCADWKP11"), m.text("prf_cod"), code); });
     m.setValue("nf_cnpj", code);
@@ -441,7 +441,7 @@ void takerSearch(RecordMachine& m) {
 }
 
 void citySearch(RecordMachine& m, int i, const char* control) {
-    m.readBack();
+    if (!m.readBack()) return;
     int32_t city = m.longValue(QString("nf_cid%1").arg(i));
     m.callWindow([&] { BKZM_MOD::CallByName<searchtargets::CodeSearch>(QStringLiteral("WKZ00J0"), QString(), city); });
     m.setValue(QString("nf_cid%1").arg(i), city);
@@ -638,7 +638,9 @@ RecordDesc makeDesc() {
     s.hooks.afterCommit = [](RecordMachine& m) {  // U17122
         if (m.shortValue("written") == 0) return;
         m.setValue("written", int16_t(0));
-        m.readBack();
+        // The invoice was written from values read and checked: its print goes on whatever a box
+        // holds now.
+        static_cast<void>(m.readBack());
         printHandOff(m);
         m.setValue("printed_after_write", int16_t(1));
         if (m.shortValue("handoff_done") == 0) m.display();

@@ -200,7 +200,9 @@ RecordDesc receiptDesc(const ReceiptKind& k) {
     // one typed).
     s.hooks.afterCommit = [report, number, prf, usr](RecordMachine& m) {
         if (m.mode() == QLatin1String("DLT") || !m.lastWriteWent()) return;
-        m.readBack();
+        // The receipt was written from values read and checked: the offer to print it goes on
+        // whatever a box holds now.
+        static_cast<void>(m.readBack());
         if (m.message(QStringLiteral("Emitir Comprovante ?"), mb::YesNo | mb::Question) == mb::Yes)
             m.callProcedure([&] { report(m.text(prf), m.text(usr), m.longValue(number)); });
         m.display();

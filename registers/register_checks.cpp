@@ -66,7 +66,7 @@ void loadPostalCity(kz::RecordMachine& m, const kz::StatementDesc& cityCode, con
 }
 
 void checkCnpjCpf(kz::RecordMachine& m, const QString& keyValue, const QString& keyControl) {
-    m.readBack();
+    if (!m.readBack()) return;
     const QString code = m.text(keyValue);
     if (code.trimmed().isEmpty()) {
         m.display();

@@ -52,7 +52,7 @@ ControlDesc locked(const char* name, const char* value, const char* label, int r
 // A rule run after a field was validated (U150F13 ... U190F13): the procedure, then every value
 // shown again.
 void rule(RecordMachine& m, const std::function<void()>& call) {
-    m.readBack();
+    if (!m.readBack()) return;
     m.callProcedure(call);
     m.display();
 }
@@ -437,8 +437,7 @@ RecordDesc makeDesc() {
         m.callWindow([&] { BKZM_MOD::CallByName<registertargets::MunicipalityPanel>("WCADWKP09", m.text("prf_cod")); });
     };
     s.buttons = {{"Prontuario", "Imprimir Prontuário", {4260, 8760, 1800, 330}, [](RecordMachine& m) {  // U110F2
-                      m.readBack();
-                      if (blankText(m, "usr_cnpj")) return;
+                      if (!m.readBack() || blankText(m, "usr_cnpj")) return;
                       m.callProcedure([&] {
                           BKZM_MOD::CallByName<registertargets::TaxpayerReport>("RCADRPT09", m.text("prf_cod"), m.text("usr_cnpj"));
                       });

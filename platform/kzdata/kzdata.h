@@ -85,7 +85,9 @@ int16_t KZ_DB_ConnSetPassword(const QString& name, const QString& password);
 int16_t KZ_DB_ConnSetLockTimeout(const QString& name, int32_t milliseconds);
 // How long any exchange waits for the server's answer (default 120 s; above 0). Past it the
 // server is asked to cancel the statement, the call fails (SQL state 57014) and the connection is
-// given up: a server that went silent fails the call instead of freezing the program. A commit
+// given up: a server that went silent fails the call instead of freezing the program. The limit is
+// the server's: the cancel goes out at it even while the program is in its events between the
+// slices, and past it the exchange goes on while the server goes on answering. A commit
 // that got no answer fails with SQL state 08007: the server may still run it, so whether the
 // work was committed is not known. The connect waits no longer either (see the top).
 int16_t KZ_DB_ConnSetStatementTimeout(const QString& name, int32_t milliseconds);

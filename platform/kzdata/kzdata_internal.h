@@ -173,6 +173,14 @@ int16_t notConnected();
 // The socket is waited on in slices; from the first slice without the answer on, the program's
 // wait hooks run between slices and the connection counts as busy until the exchange ends. A
 // fast exchange costs no more than the clock.
+//
+// The limit is the server's, never the program's own time: the exchange is timed out once the
+// limit is past and a whole slice has gone by in which nothing came from the server and nothing
+// of its answer waited to be read. While the wait itself is on the socket it judges so; while the
+// program is in its events (which may open a loop of their own and stay there for long), the
+// exchange's watch judges so from a thread of its own and asks the server to cancel. Past the limit
+// every wait on the socket gives the server a whole slice: an answer that comes in pieces after a
+// long stretch in the events is read whole as long as the server goes on answering.
 class AnswerWait {
 public:
     explicit AnswerWait(int64_t limitMs) : m_limitMs(limitMs) { m_clock.start(); }
@@ -187,18 +195,46 @@ public:
     // The same on any descriptor (the connect waits on the one its thread signals).
     Outcome descriptor(int fd, short events);
 
+    // The server was found silent: it is asked to cancel what it runs (once for the exchange),
+    // from a thread of its own, as the request waits for the server too.
+    void cancelOnServer(PGconn* c);
+    // Whether the server was asked to cancel this exchange's statement.
+    bool cancelSent() const;
+
 private:
-    void runHooks(int64_t waited);
+    void runHooks(PGconn* c, int64_t waited);
 
     int64_t m_limitMs;
     int64_t m_nextHooks = SliceMs;
     QElapsedTimer m_clock;
     bool m_hooked = false;
     int m_exceptions = 0;
+    uint64_t m_watch = 0;  // the watch over the exchange while the program is in its events
 
 public:
     static constexpr int64_t SliceMs = 25;
 };
+
+// ---- the watch over an exchange's limit (kzdata_watch.cpp) ------------------------------------
+
+// One thread of the program watches the exchange under way while the program is in its events,
+// and asks the server to cancel it once the limit is past and the server has been silent for a
+// slice. Only an exchange that waits past its first slice is watched. Every call is from the
+// window thread.
+namespace watch {
+// Watches the exchange on the connection, whose limit is `limitInMs` from now; 0 when it cannot
+// be watched (no cancel request can be made for the connection).
+uint64_t begin(PGconn* c, int64_t limitInMs, int64_t sliceMs);
+// The program goes to its events (away) or is back on the socket.
+void away(uint64_t watch, bool away);
+// Asks the server to cancel the exchange now, unless that was asked already.
+void cancelNow(uint64_t watch);
+bool cancelSent(uint64_t watch);
+// Ends the watch. When the server was asked to cancel and the connection goes on (the answer
+// came whole after all), returns only once the server has taken the request in, so that it can
+// never meet the connection's next statement.
+void end(uint64_t watch, bool connectionGoesOn);
+}  // namespace watch
 
 // Whether an exchange waits for the server now. When one does, the call that asks is refused: the
 // error (NATIVE_BUSY) is kept and true returned.

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <poll.h>
 #include <thread>
@@ -29,15 +30,17 @@ bool refuseWhileBusy() {
 // may still be run by a server that goes on: the commit says so itself.
 //
 // The socket is waited on in slices, and the program's wait hooks run between them once a slice
-// has passed without the answer, so that the windows stay alive through a long wait. A slice is
-// short, so the cancel past the time comes no later than a slice after it.
+// has passed without the answer, so that the windows stay alive through a long wait. What the
+// hooks run may keep the window thread away for long (a loop of its own); meanwhile the
+// exchange's watch keeps the limit (see AnswerWait).
 AnswerWait::~AnswerWait() {
     if (!m_hooked) return;
     auto& s = st();
-    s.exchanging = false;
     // An exception from the program's events left the exchange unfinished: nothing more can run
     // on the connection.
     if (std::uncaught_exceptions() > m_exceptions) s.broken = true;
+    watch::end(m_watch, !s.broken);
+    s.exchanging = false;
     if (g_waitHooks.waitEnded) g_waitHooks.waitEnded();
     if (s.idleEndAfterExchange) {
         s.idleEndAfterExchange = false;
@@ -45,12 +48,19 @@ AnswerWait::~AnswerWait() {
     }
 }
 
-void AnswerWait::runHooks(int64_t waited) {
+void AnswerWait::runHooks(PGconn* c, int64_t waited) {
     if (!m_hooked) {
         m_hooked = true;
         m_exceptions = std::uncaught_exceptions();
         st().exchanging = true;
+        // Only an exchange on a connection made is watched: a connect has nothing to cancel yet.
+        if (PQstatus(c) == CONNECTION_OK) m_watch = watch::begin(c, m_limitMs - waited, SliceMs);
     }
+    struct Away {
+        uint64_t watch;
+        explicit Away(uint64_t w) : watch(w) { watch::away(watch, true); }
+        ~Away() { watch::away(watch, false); }
+    } away(m_watch);
     g_waitHooks.waiting(waited);
     m_nextHooks = m_clock.elapsed() + SliceMs;
 }
@@ -67,18 +77,35 @@ AnswerWait::Outcome AnswerWait::descriptor(int fd, short events) {
         const int64_t waited = m_clock.elapsed();
         const bool hooks = g_waitHooks.waiting != nullptr;
         if (hooks && waited >= m_nextHooks) {
-            runHooks(waited);
+            runHooks(c, waited);
             continue;
         }
         const int64_t left = m_limitMs - waited;
-        // Past the time, only an answer already there counts.
-        const int64_t slice = left <= 0 ? 0 : hooks ? std::min(left, m_nextHooks - waited) : left;
+        // Past the limit the server still gets a whole slice: the time up to here may have been
+        // the program's own, in its events, while the server's answer came in pieces.
+        const int64_t slice = left <= 0 ? SliceMs : hooks ? std::min(left, m_nextHooks - waited) : left;
         const int n = ::poll(&p, 1, int(std::min<int64_t>(slice, 1 << 30)));
         if (n > 0) return Ready;
         if (n < 0 && errno != EINTR) return Failed;
-        if (left <= 0) return TimedOut;
+        if (n == 0 && left <= 0) return TimedOut;
     }
 }
+
+void AnswerWait::cancelOnServer(PGconn* c) {
+    if (m_watch != 0) {
+        watch::cancelNow(m_watch);
+        return;
+    }
+    if (PGcancel* cancel = PQgetCancel(c)) {
+        std::thread([cancel] {
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+            PQfreeCancel(cancel);
+        }).detach();
+    }
+}
+
+bool AnswerWait::cancelSent() const { return watch::cancelSent(m_watch); }
 
 namespace {
 
@@ -105,16 +132,10 @@ bool connectionLost() {
 }
 
 // The server did not answer in time: it is asked to cancel what it runs, and the connection is
-// given up. The request goes from a thread of its own, as it waits for the server too.
-bool answerTimedOut(const AnswerWait& w) {
+// given up.
+bool answerTimedOut(PGconn* c, AnswerWait& w) {
     auto& s = st();
-    if (PGcancel* cancel = PQgetCancel(s.conn)) {
-        std::thread([cancel] {
-            char error[256];
-            PQcancel(cancel, error, sizeof error);
-            PQfreeCancel(cancel);
-        }).detach();
-    }
+    w.cancelOnServer(c);
     fail(QStringLiteral("the database server did not answer within %1 seconds; the statement was cancelled")
              .arg(w.limitMs() / 1000.0),
          QStringLiteral("57014"));
@@ -123,16 +144,30 @@ bool answerTimedOut(const AnswerWait& w) {
     return false;
 }
 
+// Whether a result is the server's cancel of the statement.
+bool cancelledByTheServer(const PGresult* r) {
+    if (!r || PQresultStatus(r) != PGRES_FATAL_ERROR) return false;
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    return state && std::strcmp(state, "57014") == 0;
+}
+
 // The next result of the exchange (null once a command's results are all taken). False when the
-// server did not answer in time or the connection failed (the error is kept).
+// server did not answer in time or the connection failed (the error is kept). A statement the
+// server cancelled because it was asked to, past the limit, did not answer in time either; one
+// the server finished before the request came counts as answered.
 bool nextResult(PGconn* c, AnswerWait& w, PGresult** out) {
     *out = nullptr;
     switch (awaitResult(c, w)) {
     case Wait::Ready:
         *out = PQgetResult(c);
+        if (cancelledByTheServer(*out) && w.cancelSent()) {
+            PQclear(*out);
+            *out = nullptr;
+            return answerTimedOut(c, w);
+        }
         return true;
     case Wait::TimedOut:
-        return answerTimedOut(w);
+        return answerTimedOut(c, w);
     case Wait::Failed:
         break;
     }

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QStyle>
+#include <optional>
 
 namespace KZ_AXFUN {
 
@@ -15,20 +16,35 @@ int16_t TwipsPerPixelX = 15, TwipsPerPixelY = 15;
 
 namespace {
 int16_t currentPointer = DefaultPointer;
+bool waitShowsBusy = false;
+// The shape of the one override cursor this module keeps on the application's stack; none when it
+// keeps none.
+std::optional<Qt::CursorShape> shownShape;
+
+// Shows what the program's pointer and the wait ask for together.
+void showPointer() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    std::optional<Qt::CursorShape> wanted;
+    if (waitShowsBusy || currentPointer == Hourglass) wanted = Qt::WaitCursor;
+    else if (currentPointer != DefaultPointer) wanted = Qt::ArrowCursor;
+    if (wanted == shownShape) return;
+    if (!wanted) QGuiApplication::restoreOverrideCursor();
+    else if (!shownShape) QGuiApplication::setOverrideCursor(QCursor(*wanted));
+    else QGuiApplication::changeOverrideCursor(QCursor(*wanted));
+    shownShape = wanted;
+}
 }  // namespace
 
 int16_t GetMousePointer() { return currentPointer; }
 
 void SetMousePointer(int16_t pointer) {
-    if (pointer == currentPointer) return;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        currentPointer = pointer;
-        return;
-    }
-    if (currentPointer != DefaultPointer) QGuiApplication::restoreOverrideCursor();
     currentPointer = pointer;
-    if (pointer == Hourglass) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    else if (pointer != DefaultPointer) QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    showPointer();
+}
+
+void ShowWaitPointer(bool busy) {
+    waitShowsBusy = busy;
+    showPointer();
 }
 
 void ReadSystemMetrics() {

@@ -22,8 +22,14 @@ extern int16_t CaptionHeight, BorderWidth, BorderHeight, FrameWidth, FrameHeight
 // Twips per screen pixel (geometry given in twips converts at 15 twips per pixel).
 extern int16_t TwipsPerPixelX, TwipsPerPixelY;
 
+// The mouse pointer has one owner, here: the program's own pointer (set by its code, and given
+// back by every window that becomes active) and the busy pointer of a wait for the server make one
+// pointer shown, never two stacked, so that neither can take away or leave behind the other's.
+// The wait's busy pointer shows over whatever the program's pointer is while the wait lasts.
 int16_t GetMousePointer();
 void SetMousePointer(int16_t pointer);
+// The busy pointer of a wait for the server, on or off.
+void ShowWaitPointer(bool busy);
 
 // Reads the screen metrics and the user's name into the module variables.
 void ReadSystemMetrics();

@@ -307,6 +307,33 @@ void handlePendingEvents() {
     QCoreApplication::processEvents();
 }
 
+namespace {
+int waitsGoingOn = 0;  // nested waits whose events run now (handleEventsOfAWait)
+}  // namespace
+
+void handleEventsOfAWait() {
+    ++waitsGoingOn;
+    struct Done {
+        ~Done() { --waitsGoingOn; }
+    } done;
+    handlePendingEvents();
+}
+
+bool insideAWait() { return waitsGoingOn > 0; }
+
+void tellAfterTheWait(std::function<void()> tell) {
+    if (!tell) return;
+    // The application stands for no window: what a hold holds for it waits for that hold's end.
+    QObject* const application = QCoreApplication::instance();
+    if (insideAWait() && application) {
+        if (Hold* hold = heldInput().holdFor(application)) {
+            hold->held.push_back({application, nullptr, std::move(tell)});
+            return;
+        }
+    }
+    tell();
+}
+
 void runUnlessHeld(QObject* context, std::function<void()> work) {
     if (!context || !work) return;
     if (Hold* hold = heldInput().holdFor(context)) {

@@ -11,6 +11,24 @@
 // meanwhile stays one of the windows that were there. Held input whose window a message box blocks
 // when its turn comes waits for the box to close, then runs; input the clerk gives a window while
 // a message box blocks it is dropped by the modality, as in any desktop program.
+//
+// How it works, in four pieces of state:
+// - A hold (InputHold) is a scope of work. Holds nest (a step, a statement of it waiting for the
+//   server); each keeps the windows shown since it began and the list of what it holds.
+// - Input is only ever delivered while something runs the program's events. The work itself does
+//   not: it runs them from a wait of the runtime's own (EventWait: the wait for the server between
+//   its slices, a modal window's wait, a pause). The wait depth counts those waits. A hold holds
+//   input only from inside a wait begun after it (a wait depth deeper than when the hold began),
+//   or from a deeper event loop than its own (the loop level: the loop of a message box the work
+//   shows). Input the program gives a window itself while the work has the thread is delivered.
+// - Which hold takes an event: the outermost one that holds now and that the event's window was
+//   there before. So input given during a statement of a step waits for the whole step.
+// - Replay: a hold that ends hands what it held on to the queue of input let go. That queue runs
+//   once the program is back at its events (a posted event), in its order; if another hold begins
+//   first, the queue becomes the front of what that hold holds. An item whose window a message box
+//   blocks waits for the box to close; held work (runUnlessHeld) runs in its place as input does.
+#include <QObject>
+#include <functional>
 #include <QObject>
 #include <functional>
 
@@ -45,6 +63,18 @@ public:
     EventWait(const EventWait&) = delete;
     EventWait& operator=(const EventWait&) = delete;
 };
+
+// Handles the events due now from inside a wait that goes on after them within a limit (the wait
+// for the server's answer between its slices): as handlePendingEvents, and what the events raise
+// meanwhile that the program tells in a message box is told after the wait (tellAfterTheWait), as a
+// box's loop would keep the wait from its slices for as long as the box is open.
+void handleEventsOfAWait();
+// Whether the program's events run now from inside such a wait.
+bool insideAWait();
+// Tells `tell` (shows the message) after the wait the events run from: in its order among the
+// clerk's input held meanwhile, once the hold that holds that input ends and the program is back at
+// its events. At once outside such a wait.
+void tellAfterTheWait(std::function<void()> tell);
 
 // Work of a window that needs the database and comes due from a timer or posted work: it runs now,
 // unless it came due inside a wait of a hold begun after its window was shown (or it has no

@@ -1,5 +1,6 @@
 #include "runtime/core/kz_locfu_mod.h"
 
+#include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_seams.h"
 
 namespace KZ_LOCFU_MOD {
@@ -26,8 +27,12 @@ int16_t HandleObjectError(int16_t& outCode, const kz::KzError* current) {
         n = ErrorNumber;
     }
     outCode = static_cast<int16_t>(n);
+    // An error raised by the events run during a wait for the server is told after the wait: a
+    // box opened inside it would hold the wait for as long as the box is open. The program's end
+    // is not put off.
     const auto shown = [&](const QString& text, int buttons) {
-        ShowMessage(text, buttons);
+        if (kz::insideAWait()) kz::tellAfterTheWait([text, buttons] { ShowMessage(text, buttons); });
+        else ShowMessage(text, buttons);
         ErrorText.clear();
         return static_cast<int16_t>(n);
     };

@@ -1,14 +1,13 @@
 #include "runtime/db/kz_db.h"
 
 #include "platform/ini/ini_file.h"
+#include "runtime/core/kz_axfun_screen.h"
 #include "runtime/core/kz_error.h"
 #include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_seams.h"
 #include "runtime/core/kz_stdfu_mod.h"
 
 #include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -304,14 +303,14 @@ namespace {
 
 // While the connection waits for the server (a row another station holds, a slow statement, a
 // commit, the connect), the windows stay alive: from the wait's first slice on, the program's
-// events run between slices with the clerk's input held, and after a moment the busy cursor shows
+// events run between slices with the clerk's input held, and after a moment the busy pointer shows
 // until the wait ends. Work that needs the database and comes due meanwhile waits for the work
-// under way.
+// under way; a message an error raised meanwhile would show is told after the wait.
 constexpr int64_t BusyCursorAfterMs = 300;
 
 struct ServerWait {
     kz::InputHold hold;
-    bool cursorShown = false;
+    bool pointerShown = false;
 };
 
 std::optional<ServerWait>& serverWait() {
@@ -324,17 +323,17 @@ void serverWaiting(int64_t waitedMs) {
     if (!app) return;
     auto& wait = serverWait();
     if (!wait) wait.emplace();
-    if (!wait->cursorShown && waitedMs >= BusyCursorAfterMs && qobject_cast<QGuiApplication*>(app)) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        wait->cursorShown = true;
+    if (!wait->pointerShown && waitedMs >= BusyCursorAfterMs) {
+        KZ_AXFUN::ShowWaitPointer(true);
+        wait->pointerShown = true;
     }
-    kz::handlePendingEvents();
+    kz::handleEventsOfAWait();
 }
 
 void serverWaitEnded() {
     auto& wait = serverWait();
     if (!wait) return;
-    if (wait->cursorShown) QGuiApplication::restoreOverrideCursor();
+    if (wait->pointerShown) KZ_AXFUN::ShowWaitPointer(false);
     wait.reset();
 }
 
@@ -382,7 +381,9 @@ void EnsureConnected(int16_t) {
 
 void RunErrorAction(int16_t retryAllowed) {
     using namespace kzdatadc_mod;
-    if (CallStatus != ST_IN_USE) InUseRepeats = 0;
+    // The repeats are those of the statement that met the row in use. A call made by the events run
+    // while a statement waits for the server (refused, the connection busy) is none of its business.
+    if (CallStatus != ST_IN_USE && !KZ_DB_WaitsForServer()) InUseRepeats = 0;
     if (ErrorAction == ACT_PENDING) {
         ErrorAction = ACT_NONE;
         if (CallStatus == 1 || CallStatus == ST_NOT_FOUND) return;

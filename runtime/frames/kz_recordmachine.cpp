@@ -303,8 +303,9 @@ void RecordMachine::levelStart() {
     m_mode = m_levelMode = INS;
     setLevel(1);
     m_nextToValidate = 1;
-    // The start event.
-    readBack();
+    // The start event. The values are all shown afresh below: a text refused here goes with the
+    // rest of the form.
+    static_cast<void>(readBack());
     m_view.setProgramLabel(m_programLabel);
     display();
     // Nothing has been read yet: "Eliminar" would delete the row of the blank key.

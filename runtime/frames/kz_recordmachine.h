@@ -155,8 +155,9 @@ public:
     // Read back: the text of the field last entered into its value, limited and shown again. A
     // text that is no number for a number box (a "," that is no thousands separator) is refused
     // with a beep: the box keeps its text and gets the focus back, its value stays as it was,
-    // and false comes back.
-    bool readBack();
+    // and false comes back: what the caller was about to do with the values is for after the clerk
+    // mends the text.
+    [[nodiscard]] bool readBack();
     // VL: validates the fields from..upTo-1, stopping at the first invalid one. The box being
     // typed in is read back first, and the range starts at its field when that is earlier (but
     // for the key box read back unchanged); a box whose text is refused stops it at once.

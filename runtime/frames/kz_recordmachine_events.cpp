@@ -55,7 +55,7 @@ void RecordMachine::fieldLostFocus(int k) {
 void RecordMachine::comboClicked(int k) {
     if (m_closeRequested || k < 1 || k > fieldCount()) return;
     m_inputField = k;
-    readBack();
+    static_cast<void>(readBack());  // a combo's choice is always taken
 }
 
 void RecordMachine::confirmGotFocus() {

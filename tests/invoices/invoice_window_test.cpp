@@ -749,6 +749,46 @@ TEST_F(InvoiceWindow, ADecimalCommaIsNeverReadAsAThousandsSeparator) {
     }
 }
 
+// A search opened while the box being typed in holds a text that is no number (a decimal comma)
+// waits for the clerk to mend it: the search does not open, and the box keeps the text as typed
+// and the focus, instead of the search going on and the window's redisplay putting the old value
+// back over what the clerk typed.
+TEST_F(InvoiceWindow, ASearchWaitsForARefusedNumberToBeMended) {
+    struct Case {
+        const char* what;
+        const char* button;
+    };
+    const Case cases[] = {{"the taker's search", "kzBtn78"}, {"the first item's city search", "Pescidade1"}};
+    int searches = 0;
+    searchtargets::TextSearch::add(QStringLiteral("WCADWKP11"), [&](const QString&, QString&) {
+        ++searches;
+        return int16_t(0);
+    });
+    searchtargets::CodeSearch::add(QStringLiteral("WKZ00J0"), [&](const QString&, int32_t&) -> int16_t {
+        ++searches;
+        return 0;
+    });
+    ASSERT_NO_FATAL_FAILURE(openFilledIn());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        searches = 0;
+        kztest::boxes().clear();
+        QLineEdit* unitPrice = field("edtKZA488");
+        kztest::focus(unitPrice);
+        kztest::typeInto(unitPrice, "1,5");
+        const int beeps = KZ_AXFUN::BeepCount();
+        kztest::click(control<QPushButton>(c.button));
+        kztest::settle(1);
+        EXPECT_EQ(searches, 0);
+        EXPECT_GT(KZ_AXFUN::BeepCount(), beeps);
+        EXPECT_EQ(unitPrice->text(), "1,5");
+        EXPECT_EQ(QApplication::focusWidget(), unitPrice);
+        EXPECT_EQ(texts(), QStringList{});
+    }
+    searchtargets::TextSearch::remove(QStringLiteral("WCADWKP11"));
+    searchtargets::CodeSearch::remove(QStringLiteral("WKZ00J0"));
+}
+
 // "Relatório" prints and charges the invoice as stored: what the window holds and the row does
 // not is first checked and stored as "Confirmar" does, then the print program (which prints the
 // stored row) and the payment documents get the same values; a refusal prints, marks and makes

@@ -5,6 +5,7 @@
 // run meanwhile fails loudly without touching the wait, and work that needs the database waits
 // for the work under way, the end of an idle transaction included.
 #include "platform/ini/ini_file.h"
+#include "runtime/core/kz_axfun_screen.h"
 #include "runtime/core/kz_error.h"
 #include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_locfu_mod.h"
@@ -14,11 +15,15 @@
 #include "tests/harness/kztest.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <optional>
+#include <set>
+#include <vector>
 
 using kztest::boxes;
 
@@ -36,6 +41,9 @@ protected:
         kztest::exec("DROP TRIGGER IF EXISTS kzt_slow ON kzt_slow_commit");
         kztest::exec("CREATE CONSTRAINT TRIGGER kzt_slow AFTER INSERT ON kzt_slow_commit DEFERRABLE INITIALLY DEFERRED "
                      "FOR EACH ROW EXECUTE FUNCTION kzt_sleep_a_second()");
+        // A row of 20 kB that takes the server 10 ms: a result of many rows comes in many pieces.
+        kztest::exec("CREATE OR REPLACE FUNCTION kzt_slow_row(g integer) RETURNS text AS "
+                     "$$ BEGIN PERFORM pg_sleep(0.01); RETURN repeat('x', 20000); END $$ LANGUAGE plpgsql VOLATILE");
         writeSettings();
     }
     // The program's INI: the test database and a lock wait of one second.
@@ -55,6 +63,31 @@ protected:
         return kztest::queryValue(QStringLiteral("SELECT nom FROM kzt_wait WHERE cod = %1").arg(cod));
     }
 };
+
+// The statement limit of the tests that wait past it, on a connection made for it.
+class StatementLimit {
+public:
+    explicit StatementLimit(int milliseconds) {
+        kzdatadc_mod::EndDatabaseLibrary();
+        kzcsgral_MOD::SetStatementTimeoutMs(milliseconds);
+        kzcsgral_MOD::EnsureConnected();
+    }
+    ~StatementLimit() {
+        kzdatadc_mod::EndDatabaseLibrary();
+        kzcsgral_MOD::SetStatementTimeoutMs(std::nullopt);
+    }
+};
+
+// A loop of the program's own (a window's modal loop) that the events of a wait open and that
+// lasts `ms`, so that the wait's slices stop meanwhile. `during` runs from inside it after `at` ms.
+void openALoopOfItsOwn(QObject* context, int after, int ms, std::function<void()> during = {}, int at = 0) {
+    QTimer::singleShot(after, Qt::PreciseTimer, context, [ms, during = std::move(during), at] {
+        QEventLoop loop;
+        if (during) QTimer::singleShot(at, Qt::PreciseTimer, &loop, during);
+        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    });
+}
 
 QString cursorId(const char* base) {
     static int n = 0;
@@ -244,6 +277,14 @@ TEST_F(ServerWaits, AStatementStartedWhileAnotherWaitsIsRefusedAndDueWorkRunsAft
             seen << QStringLiteral("work read %1").arg(s.longValue(1));
         });
     });
+    // The refusal's message opens no box inside the wait (its loop would stop the wait's slices):
+    // it is told after the wait, in its order.
+    bool toldDuringTheWait = false;
+    boxes().answerWith([&](const kz::MessageBoxRequest& box) {
+        toldDuringTheWait = toldDuringTheWait || kzdata::KZ_DB_WaitsForServer();
+        seen << QStringLiteral("told: %1").arg(box.text.contains("while another waits for the database server's answer"));
+        return kz::mb::Ok;
+    });
     kz::Stmt slow("TEST", cursorId("S"));
     slow.declare(false, "SELECT 'slept' FROM pg_sleep(0.6)");
     ASSERT_EQ(slow.fetchFirst(), 0);
@@ -252,15 +293,190 @@ TEST_F(ServerWaits, AStatementStartedWhileAnotherWaitsIsRefusedAndDueWorkRunsAft
 
     EXPECT_EQ(seen.join(", ").toStdString(), "timer, statement returned");
     EXPECT_EQ(refused, kz::err::InvalidCall);
-    ASSERT_FALSE(boxes().boxes().empty());
-    EXPECT_TRUE(boxes().last().text.contains("while another waits for the database server's answer"))
-        << boxes().last().text.toStdString();
     EXPECT_EQ(kzdatadc_mod::Connected, -1) << "the connection went with the refused statement";
 
     kztest::settle();
-    EXPECT_EQ(seen.join(", ").toStdString(), "timer, statement returned, work read 2");
+    EXPECT_EQ(seen.join(", ").toStdString(), "timer, statement returned, told: 1, work read 2");
+    EXPECT_FALSE(toldDuringTheWait);
+    EXPECT_EQ(boxes().boxes().size(), 1u);
     EXPECT_EQ(kztest::queryValue(QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = %1").arg(pid)), "idle")
         << "the transaction that only read was not ended after the wait";
+}
+
+// The statement's limit holds whatever the events run during its wait do: when they open a loop of
+// their own that outlasts the limit, the server is asked at the limit to cancel the statement (it
+// no longer runs just after it), not when the loop ends; the program then ends with its database
+// message, as for any statement past its limit.
+TEST_F(ServerWaits, AStatementPastItsLimitIsCancelledAtTheLimitWhileTheEventsRunALoopOfTheirOwn) {
+    constexpr int LimitMs = 1500;
+    StatementLimit limit(LimitMs);
+    QWidget window;
+    window.show();
+    kztest::settle();
+    kz::Stmt who("TEST", cursorId("P"));
+    who.declare(false, "SELECT pg_backend_pid()");
+    ASSERT_EQ(who.fetchFirst(), 0);
+    const int pid = who.longValue(1);
+
+    QString serverAfterTheLimit;
+    openALoopOfItsOwn(&window, 100, LimitMs + 1500, [&] {
+        serverAfterTheLimit = kztest::queryValue(
+            QStringLiteral("SELECT state || ': ' || query FROM pg_stat_activity WHERE pid = %1").arg(pid));
+    }, LimitMs + 300 - 100);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_PROGRAM_ENDS(kz::trap([] {
+        kz::Stmt s("TEST", cursorId("S"));
+        s.declare(false, "SELECT 'slept' FROM pg_sleep(8)");
+        s.fetchFirst();
+    }));
+    EXPECT_GE(clock.elapsed(), LimitMs + 1500) << "the loop of the events did not run to its end";
+    EXPECT_TRUE(serverAfterTheLimit.startsWith("idle")) << serverAfterTheLimit.toStdString();
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_TRUE(boxes().last().text.contains("did not answer within 1.5 seconds; the statement was cancelled"))
+        << boxes().last().text.toStdString();
+    EXPECT_EQ(kzdatadc_mod::Connected, 0);
+}
+
+// Time the program spends in its own events is not the server's: an answer that comes in many
+// pieces, the first of them while a loop of the events outlasts the limit, is read whole once
+// the loop ends, as long as the server goes on answering.
+TEST_F(ServerWaits, AnAnswerInManyPiecesIsReadWholeAfterTheEventsOutlastTheLimit) {
+    constexpr int LimitMs = 1500;
+    StatementLimit limit(LimitMs);
+    QWidget window;
+    window.show();
+    kztest::settle();
+    openALoopOfItsOwn(&window, 100, LimitMs + 1000);
+    int rows = 0, last = 0, width = 0;
+    QElapsedTimer clock;
+    clock.start();
+    int16_t trapped = -1;
+    EXPECT_PROGRAM_GOES_ON(trapped = kz::trap([&] {
+        kz::Stmt s("TEST", cursorId("M"));
+        s.declare(false, "SELECT g, kzt_slow_row(g) FROM generate_series(1, 60) g");
+        for (int16_t status = s.fetchFirst(); status == 0; status = s.fetchNext()) {
+            ++rows;
+            last = s.longValue(1);
+            width = int(s.text(2).size());
+        }
+    }));
+    EXPECT_EQ(trapped, 0);
+    EXPECT_GE(clock.elapsed(), LimitMs + 1000) << "the loop of the events did not run to its end";
+    EXPECT_EQ(rows, 60);
+    EXPECT_EQ(last, 60);
+    EXPECT_EQ(width, 20000);
+    EXPECT_TRUE(boxes().boxes().empty()) << boxes().last().text.toStdString();
+}
+
+// The repeats of a statement that met a row in use are its own: a statement that the events run
+// during the repeat's wait start (refused, the connection busy) leaves the count alone, so the
+// waiting statement gets its one repeat and then 103, as without it.
+TEST_F(ServerWaits, AStatementRefusedDuringARepeatLeavesTheWaitingStatementsRepeats) {
+    kztest::OtherStation holder;
+    ASSERT_EQ(holder.run("BEGIN"), "");
+    ASSERT_EQ(holder.run("UPDATE kzt_wait SET nom = 'held' WHERE cod = 1"), "");
+    QWidget window;
+    window.show();
+    kztest::settle();
+    for (const bool startSomethingMeanwhile : {false, true}) {
+        SCOPED_TRACE(startSomethingMeanwhile ? "a statement started during the waits" : "nothing started meanwhile");
+        // The exchanges that waited for the row: each is a try of the statement.
+        std::set<int> tries;
+        QElapsedTimer clock;
+        QTimer ticker;
+        ticker.setInterval(100);
+        QObject::connect(&ticker, &QTimer::timeout, &window, [&] {
+            if (!kzdata::KZ_DB_WaitsForServer()) return;
+            tries.insert(kzdata::counters().roundTrips);
+            // Bounded, so that a repeat that never ends fails the test instead of hanging it.
+            if (!startSomethingMeanwhile || clock.elapsed() > 4000) return;
+            kz::trap([] {
+                kz::Stmt s("TEST", cursorId("T"));
+                s.declare(false, "SELECT 1");
+                s.fetchFirst();
+            });
+        });
+        kz::Stmt s("TEST", cursorId("U"));
+        s.declare(true, "UPDATE kzt_wait SET nom = 'mine' WHERE cod = ?");  // connected here
+        s.setLong(1, 1);
+        clock.start();
+        ticker.start();
+        EXPECT_EQ(s.tryExecute(), 103);
+        ticker.stop();
+        EXPECT_EQ(tries.size(), 1u + kzcsgral_MOD::MaxInUseRepeats);
+        kztest::settle();
+    }
+}
+
+// How many override cursors are stacked now (the stack is put back as it was).
+int stackedPointers() {
+    std::vector<QCursor> stacked;
+    while (const QCursor* c = QGuiApplication::overrideCursor()) {
+        stacked.push_back(*c);
+        QGuiApplication::restoreOverrideCursor();
+    }
+    for (auto c = stacked.rbegin(); c != stacked.rend(); ++c) QGuiApplication::setOverrideCursor(*c);
+    return int(stacked.size());
+}
+
+// The mouse pointer has one owner: the busy pointer of a wait and the program's own pointer, set
+// meanwhile as a window does when it becomes active (its saved pointer back), make one pointer,
+// never one stacked on the other, busy while the wait lasts; after the wait it is the program's.
+TEST_F(ServerWaits, TheBusyPointerOfAWaitAndTheProgramsOwnPointerAreOnePointer) {
+    using namespace KZ_AXFUN;
+    struct Case {
+        const char* what;
+        int16_t before;  // the program's pointer when the statement starts
+        int16_t saved;   // the one the window's activation during the wait sets
+    };
+    const Case cases[] = {
+        {"the program busy, a window activated during the wait gives back the normal pointer", Hourglass,
+         DefaultPointer},
+        {"the program idle, a window activated during the wait gives back a busy pointer", DefaultPointer, Hourglass},
+    };
+    const int16_t savedBefore = SavedMousePointer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavedMousePointer = c.saved;
+        SetMousePointer(c.before);
+        QWidget window;
+        window.show();
+        kztest::settle();
+        QElapsedTimer clock;
+        QTimer ticker;
+        ticker.setInterval(20);
+        int mostStacked = 0;
+        bool activated = false, busyAfterTheActivation = true;
+        QObject::connect(&ticker, &QTimer::timeout, &window, [&] {
+            mostStacked = std::max(mostStacked, stackedPointers());
+            if (activated) {
+                const QCursor* shown = QGuiApplication::overrideCursor();
+                busyAfterTheActivation = busyAfterTheActivation && shown && shown->shape() == Qt::WaitCursor;
+            } else if (clock.elapsed() >= 500) {
+                SetMousePointer(SavedMousePointer);
+                activated = true;
+            }
+        });
+        clock.start();
+        ticker.start();
+        kz::Stmt s("TEST", cursorId("S"));
+        s.declare(false, "SELECT 'slept' FROM pg_sleep(1)");
+        ASSERT_EQ(s.fetchFirst(), 0);
+        ticker.stop();
+        EXPECT_TRUE(activated);
+        EXPECT_EQ(mostStacked, 1) << "more than one pointer was stacked during the wait";
+        EXPECT_TRUE(busyAfterTheActivation) << "the pointer was not busy for the rest of the wait";
+        const bool programBusy = GetMousePointer() == Hourglass;
+        EXPECT_EQ(GetMousePointer(), c.saved);
+        EXPECT_EQ(stackedPointers(), programBusy ? 1 : 0) << "the pointer after the wait is not the program's";
+        if (const QCursor* shown = QGuiApplication::overrideCursor()) {
+            EXPECT_EQ(shown->shape(), Qt::WaitCursor);
+        }
+        SetMousePointer(DefaultPointer);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+    SavedMousePointer = savedBefore;
 }
 
 // A step that read, then let the events due run (as its repeat of a row in use does), still

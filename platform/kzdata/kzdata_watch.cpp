@@ -1,0 +1,176 @@
+// The watch over an exchange's limit while the program is in its events. The events run between
+// the slices of a wait may stay away for long (a loop of their own, a modal window): the wait
+// cannot look at the socket meanwhile, so a thread of its own does, and asks the server to cancel
+// the statement at its limit whatever the window thread is doing.
+#include "platform/kzdata/kzdata_internal.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <poll.h>
+#include <thread>
+#include <utility>
+
+namespace kzdata::internal::watch {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A cancel request on its way: done once the server has taken it in (libpq's cancel returns only
+// then) or it failed.
+struct Request {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+};
+
+// What the window thread and the watch share, under the mutex. One exchange runs at a time (the
+// connection is busy while one waits), so there is one watch at most.
+struct Watch {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool threadStarted = false;
+    uint64_t lastId = 0;
+    uint64_t id = 0;  // the exchange watched; 0 when none is
+    Clock::time_point deadline;
+    Clock::duration slice{};
+    int socket = -1;
+    PGcancel* cancel = nullptr;  // made on the window thread before the watch began; the watch's
+    bool away = false;           // the window thread is in the program's events
+    uint64_t aways = 0;          // counts its goings away, to tell one stretch from the next
+    Clock::time_point awaySince;
+    bool cancelSent = false;
+    std::shared_ptr<Request> request;  // the cancel sent for the exchange
+};
+
+// It lives as long as the process: its thread may still wait on it when the program ends.
+Watch& shared() {
+    static Watch* const w = new Watch;
+    return *w;
+}
+
+// Sends the exchange's cancel request from a thread of its own: a server gone quiet on the
+// network may hold it until the system gives up on it, and neither the window thread nor the
+// watch waits for that. Under the mutex.
+void send(Watch& w) {
+    PGcancel* cancel = std::exchange(w.cancel, nullptr);
+    w.cancelSent = true;
+    if (!cancel) return;
+    auto request = std::make_shared<Request>();
+    w.request = request;
+    std::thread([cancel, request] {
+        char error[256];
+        PQcancel(cancel, error, sizeof error);
+        PQfreeCancel(cancel);
+        {
+            std::lock_guard<std::mutex> lock(request->mutex);
+            request->done = true;
+        }
+        request->changed.notify_all();
+    }).detach();
+}
+
+// The watch's thread. While the window thread waits on the socket it judges the server itself;
+// while it is away in the events, the server is silent once the limit is past and a whole slice
+// of the stretch has gone by with nothing of its answer waiting on the socket (the window thread
+// reads nothing while away, so whatever came in the stretch would still be there).
+void run() {
+    Watch& w = shared();
+    std::unique_lock<std::mutex> lock(w.mutex);
+    for (;;) {
+        if (w.id == 0 || w.cancelSent || !w.away) {
+            w.changed.wait(lock);
+            continue;
+        }
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point silentFrom = std::max(w.deadline, w.awaySince + w.slice);
+        if (now < silentFrom) {
+            w.changed.wait_until(lock, silentFrom);
+            continue;
+        }
+        const uint64_t id = w.id, aways = w.aways;
+        pollfd p{w.socket, POLLIN, 0};
+        lock.unlock();
+        // Readable, closed or failed: something waits for the program, which will see it.
+        const bool answerWaits = ::poll(&p, 1, 0) != 0;
+        lock.lock();
+        if (w.id != id || w.cancelSent || !w.away || w.aways != aways) continue;
+        if (answerWaits) {
+            w.changed.wait_for(lock, w.slice);
+            continue;
+        }
+        send(w);
+    }
+}
+
+}  // namespace
+
+uint64_t begin(PGconn* c, int64_t limitInMs, int64_t sliceMs) {
+    PGcancel* cancel = PQgetCancel(c);
+    if (!cancel) return 0;
+    Watch& w = shared();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (!w.threadStarted) {
+        std::thread(run).detach();
+        w.threadStarted = true;
+    }
+    if (w.cancel) PQfreeCancel(w.cancel);  // never: an exchange's watch ends before the next begins
+    w.id = ++w.lastId;
+    w.deadline = Clock::now() + std::chrono::milliseconds(limitInMs);
+    w.slice = std::chrono::milliseconds(sliceMs);
+    w.socket = PQsocket(c);
+    w.cancel = cancel;
+    w.away = false;
+    w.cancelSent = false;
+    w.request.reset();
+    w.changed.notify_all();
+    return w.id;
+}
+
+void away(uint64_t watch, bool away) {
+    Watch& w = shared();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (watch == 0 || w.id != watch) return;
+    w.away = away;
+    if (away) {
+        ++w.aways;
+        w.awaySince = Clock::now();
+    }
+    w.changed.notify_all();
+}
+
+void cancelNow(uint64_t watch) {
+    Watch& w = shared();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (watch != 0 && w.id == watch && !w.cancelSent) send(w);
+}
+
+bool cancelSent(uint64_t watch) {
+    Watch& w = shared();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    return watch != 0 && w.id == watch && w.cancelSent;
+}
+
+void end(uint64_t watch, bool connectionGoesOn) {
+    Watch& w = shared();
+    PGcancel* unused = nullptr;
+    std::shared_ptr<Request> request;
+    {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        if (watch == 0 || w.id != watch) return;
+        unused = std::exchange(w.cancel, nullptr);
+        request = std::move(w.request);
+        w.id = 0;
+        w.away = false;
+        w.changed.notify_all();
+    }
+    if (unused) PQfreeCancel(unused);
+    if (!request || !connectionGoesOn) return;
+    // The server that has just answered is there to take the request in at once.
+    std::unique_lock<std::mutex> lock(request->mutex);
+    request->changed.wait(lock, [&] { return request->done; });
+}
+
+}  // namespace kzdata::internal::watch
