@@ -192,8 +192,9 @@ public:
     enum Outcome { Ready, TimedOut, Failed };
     // Waits until the socket has what `events` asks (POLLIN, POLLOUT) or time is up.
     Outcome socket(PGconn* c, short events);
-    // The same on any descriptor (the connect waits on the one its thread signals).
-    Outcome descriptor(int fd, short events);
+    // The same on any descriptor (the connect waits on the one its thread signals); `watched` is
+    // the connection whose statement the limit cancels, none for the connect.
+    Outcome descriptor(int fd, short events, PGconn* watched = nullptr);
 
     // The server was found silent: it is asked to cancel what it runs (once for the exchange),
     // from a thread of its own, as the request waits for the server too.

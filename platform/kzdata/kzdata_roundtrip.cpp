@@ -54,7 +54,7 @@ void AnswerWait::runHooks(PGconn* c, int64_t waited) {
         m_exceptions = std::uncaught_exceptions();
         st().exchanging = true;
         // Only an exchange on a connection made is watched: a connect has nothing to cancel yet.
-        if (PQstatus(c) == CONNECTION_OK) m_watch = watch::begin(c, m_limitMs - waited, SliceMs);
+        if (c && PQstatus(c) == CONNECTION_OK) m_watch = watch::begin(c, m_limitMs - waited, SliceMs);
     }
     struct Away {
         uint64_t watch;
@@ -68,16 +68,16 @@ void AnswerWait::runHooks(PGconn* c, int64_t waited) {
 AnswerWait::Outcome AnswerWait::socket(PGconn* c, short events) {
     const int fd = PQsocket(c);
     if (fd < 0) return Failed;
-    return descriptor(fd, events);
+    return descriptor(fd, events, c);
 }
 
-AnswerWait::Outcome AnswerWait::descriptor(int fd, short events) {
+AnswerWait::Outcome AnswerWait::descriptor(int fd, short events, PGconn* watched) {
     pollfd p{fd, events, 0};
     for (;;) {
         const int64_t waited = m_clock.elapsed();
         const bool hooks = g_waitHooks.waiting != nullptr;
         if (hooks && waited >= m_nextHooks) {
-            runHooks(c, waited);
+            runHooks(watched, waited);
             continue;
         }
         const int64_t left = m_limitMs - waited;
