@@ -148,6 +148,8 @@ void useOwnProgramFolder() {
     QTemporaryDir dir(QStringLiteral("%1/%2-%3-XXXXXX").arg(base, kz_stdfu_mod::ProgramName()).arg(::getpid()));
     if (!dir.isValid()) throw std::runtime_error(("cannot make a program folder under " + base).toStdString());
     dir.setAutoRemove(false);
+    // Open to others as the build's folder is (a test may run a program as another user).
+    QFile::setPermissions(dir.path(), QFileInfo(installed).permissions());
     ownProgramFolder().path = dir.path();
     ownProgramFolder().maker = ::getpid();
     // Linked where the file system lets it (the same file, so a program run from here is the
