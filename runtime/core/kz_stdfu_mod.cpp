@@ -14,7 +14,23 @@ namespace kz_stdfu_mod {
 QString GraphPath;
 QString SqlText;
 
-QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+namespace {
+QString& programFolderSet() {
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+QString ProgramFolder() {
+    const QString& set = programFolderSet();
+    return set.isEmpty() ? QCoreApplication::applicationDirPath() : set;
+}
+
+void SetProgramFolder(const QString& folder) {
+    QString f = folder;
+    while (f.size() > 1 && f.endsWith(QLatin1Char('/'))) f.chop(1);
+    programFolderSet() = f;
+}
 
 QString ProgramName() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().trimmed(); }
 

@@ -18,6 +18,11 @@ extern QString SqlText;
 // The running program's folder (no trailing "/") and file name without extension.
 QString ProgramFolder();
 QString ProgramName();
+// Makes folder the program's folder: its INI, the programs it starts and the files it finds
+// beside itself are then taken from there (a test program runs the system's programs from a
+// folder of its own, never touching the INI files beside the installed ones). An empty folder
+// gives the program its own folder back.
+void SetProgramFolder(const QString& folder);
 // The running program's INI file: its folder, "/", its name, ".INI".
 QString ProgramIniFile();
 // The file that a program name of the system ("OFRMIMP02.EXE") stands for: the running program's

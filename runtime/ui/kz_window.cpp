@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QWindow>
 
 namespace kz {
 
@@ -78,12 +79,66 @@ void KzWindow::displayModal(const std::function<void()>& start) {
     }
     m_modal = true;
     load();
+    setOwner(m_caller);
     show();
     activateWindow();
     if (start) start();
     kz_stdfu_mod::WaitForHandle([this] { return m_unloaded; }, [this](QEventLoop& loop) {
         connect(this, &KzWindow::unloaded, &loop, &QEventLoop::quit);
     });
+}
+
+namespace {
+
+// While a window is shown owned, a click on its disabled owner makes the owner the active window:
+// the activation goes on to the owned window, as it goes on from there to a window it owns in turn.
+class OwnerActivation : public QObject {
+public:
+    OwnerActivation(QWidget* owned, QWidget* owner) : QObject(owned), m_owned(owned), m_owner(owner) {
+        owner->installEventFilter(this);
+    }
+    ~OwnerActivation() override {
+        if (m_owner) m_owner->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_owner && event->type() == QEvent::WindowActivate && !m_owner->isEnabled() &&
+            m_owned->isVisible())
+            m_owned->activateWindow();
+        return false;
+    }
+
+private:
+    QWidget* m_owned;
+    QPointer<QWidget> m_owner;
+};
+
+}  // namespace
+
+void KzWindow::setOwner(QWidget* owner) {
+    QWidget* ownerWindow = owner ? owner->window() : nullptr;
+    delete m_ownerActivation;
+    // The window system learns the owner of a window of the dialog kind only: the window is one
+    // while it is owned, and its own kind again afterwards. A change of kind makes the native
+    // window anew (the window is hidden then), so the owner is named after it.
+    if (ownerWindow && windowType() != Qt::Dialog) {
+        m_ownKind = windowType();
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    } else if (!ownerWindow && m_ownKind) {
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | *m_ownKind);
+        m_ownKind.reset();
+    }
+    if (!ownerWindow) {
+        if (QWindow* own = windowHandle()) own->setTransientParent(nullptr);
+        return;
+    }
+    // Both native windows must be there; the owner's is, as it is shown. The window system reads
+    // the owner when the window is mapped, so it is set before the show.
+    ownerWindow->winId();
+    winId();
+    windowHandle()->setTransientParent(ownerWindow->windowHandle());
+    m_ownerActivation = new OwnerActivation(this, ownerWindow);
 }
 
 void KzWindow::displayModeless(const std::function<void()>& start) {
@@ -141,6 +196,7 @@ void KzWindow::unload() {
     runTrapped([this] { onUnload(); });
     m_unloaded = true;
     hide();
+    setOwner(nullptr);
     if (m_caller) m_caller->setEnabled(true);
     if (KzWindow* opened = m_modal ? openedSince() : nullptr) {
         opened->bringToFront();

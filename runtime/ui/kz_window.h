@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -34,19 +35,22 @@ public:
     void load();
 
     // Modal display: remembers and disables the active window (not itself, not a frame window),
-    // loads and shows this one, runs start and waits, keeping events alive, until it unloads.
-    // A window shown already only comes to the front.
+    // loads and shows this one owned by it, runs start and waits, keeping events alive, until it
+    // unloads. An owned window is the window manager's transient window of its owner: it stays
+    // above it, and a click on the disabled owner raises the two together and makes the owned
+    // window the active one, so the modal window is never lost behind the window it disabled. A
+    // window shown already only comes to the front.
     void displayModal(const std::function<void()>& start = {});
 
     // Modeless display: loads, shows, runs start and returns at once. A window shown already
     // only comes to the front.
     void displayModeless(const std::function<void()>& start = {});
 
-    // Unloads: runs onUnload, re-enables the window disabled on display, wakes the display entry
-    // and takes the window out of the counter. A modal window gives the focus to the window
-    // opened last while it was shown, when that one is still there (a panel that opened a record
-    // window and closed leaves the clerk in that record window); otherwise back to the window it
-    // disabled.
+    // Unloads: runs onUnload, lets go of its owner, re-enables the window disabled on display,
+    // wakes the display entry and takes the window out of the counter. A modal window gives the
+    // focus to the window opened last while it was shown, when that one is still there (a panel
+    // that opened a record window and closed leaves the clerk in that record window); otherwise
+    // back to the window it disabled.
     // The last unload ends the program.
     void unload();
 
@@ -102,10 +106,15 @@ protected:
     virtual void onUnload() {}
 
 private:
+    // Shows this window, from its next show on, as owned by owner's window; none when null. While
+    // it is owned, the owner made the active window passes the activation on to it.
+    void setOwner(QWidget* owner);
     // The window loaded last after this one loaded, that is still shown.
     KzWindow* openedSince() const;
 
     QPointer<QWidget> m_caller;
+    QPointer<QObject> m_ownerActivation;      // passes the owner's activation on, while owned
+    std::optional<Qt::WindowType> m_ownKind;  // the window's own kind while it is owned
     uint64_t m_loadNumber = 0;  // the order of this window's last load among all windows
     bool m_loaded = false;
     bool m_unloaded = false;

@@ -6,17 +6,21 @@
 #include "runtime/db/kz_migrate.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <libpq-fe.h>
+#include <map>
 #include <memory>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -91,6 +95,7 @@ QList<QUrl>& openedUrls() {
 }
 
 void resetSeams() {
+    dropPendingClerkWork();
     boxes().clear();
     kz::seams::setMessageBox([](const kz::MessageBoxRequest& r) { return boxes().handle(r); });
     resetClock();
@@ -103,6 +108,66 @@ void resetSeams() {
         return true;
     });
     kz::seams::setProgramEnd([](int code) { throw kz::ProgramEnded{code}; });
+}
+
+// ---- the programs' folder ----------------------------------------------------------------------
+QString installedProgramFolder() { return QDir(QStringLiteral(KZ_BIN_DIR)).absolutePath(); }
+
+namespace {
+// The folder this test program runs its programs from. A death test's child made by fork has it
+// too, and leaves it to the process that made it.
+struct OwnProgramFolder {
+    QString path;
+    pid_t maker = 0;
+    ~OwnProgramFolder() {
+        if (!path.isEmpty() && ::getpid() == maker) QDir(path).removeRecursively();
+    }
+};
+OwnProgramFolder& ownProgramFolder() {
+    static OwnProgramFolder folder;
+    return folder;
+}
+}  // namespace
+
+void useOwnProgramFolder() {
+    if (!ownProgramFolder().path.isEmpty()) return;
+    // A test program started again by itself (the child of one of its tests) runs in its parent's
+    // folder, with its parent's INI.
+    const QString parents = qEnvironmentVariable(ProgramFolderVariable);
+    if (!parents.isEmpty() && QFileInfo(parents).isDir()) {
+        kz_stdfu_mod::SetProgramFolder(parents);
+        return;
+    }
+    const QString installed = installedProgramFolder();
+    const QString base = QDir::cleanPath(installed + QStringLiteral("/../test-programs"));
+    QDir().mkpath(base);
+    // A folder is named after the process that made it; one whose process has gone without
+    // removing it (a test program killed) goes now.
+    for (const QFileInfo& left : QDir(base).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QStringList parts = left.fileName().split(QLatin1Char('-'));
+        const pid_t maker = parts.size() >= 3 ? pid_t(parts[parts.size() - 2].toInt()) : 0;
+        if (maker > 0 && ::kill(maker, 0) != 0 && errno == ESRCH) QDir(left.absoluteFilePath()).removeRecursively();
+    }
+    QTemporaryDir dir(QStringLiteral("%1/%2-%3-XXXXXX").arg(base, kz_stdfu_mod::ProgramName()).arg(::getpid()));
+    if (!dir.isValid()) throw std::runtime_error(("cannot make a program folder under " + base).toStdString());
+    dir.setAutoRemove(false);
+    // Open to others as the build's folder is (a test may run a program as another user).
+    QFile::setPermissions(dir.path(), QFileInfo(installed).permissions());
+    ownProgramFolder().path = dir.path();
+    ownProgramFolder().maker = ::getpid();
+    // Linked where the file system lets it (the same file, so a program run from here is the
+    // build's own), copied otherwise.
+    const QFileInfoList files = QDir(installed).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo& f : files) {
+        if (f.suffix().compare(QLatin1String("INI"), Qt::CaseInsensitive) == 0) continue;
+        if (f.fileName().startsWith(QLatin1String("test_"))) continue;
+        const QString to = dir.filePath(f.fileName());
+        if (::link(QFile::encodeName(f.absoluteFilePath()).constData(), QFile::encodeName(to).constData()) != 0 &&
+            !QFile::copy(f.absoluteFilePath(), to))
+            throw std::runtime_error(("cannot put " + f.fileName() + " into " + dir.path()).toStdString());
+    }
+    kz_stdfu_mod::SetProgramFolder(dir.path());
+    qputenv(ProgramFolderVariable, QFile::encodeName(dir.path()));
 }
 
 // ---- database --------------------------------------------------------------------------------
@@ -302,6 +367,45 @@ QString OtherStation::run(const QString& sql) {
 
 QString OtherStation::value(const QString& sql) { return firstValue(m_conn, sql); }
 
+namespace {
+// A run command writing the programs' INI files while the tests run is no fault of the tests: a
+// file counts as theirs when it was removed, or when it was made or changed and names this test
+// program's database.
+class InstalledIniGuard : public ::testing::Environment {
+public:
+    void SetUp() override { m_before = iniFiles(); }
+    void TearDown() override {
+        const std::map<QString, QByteArray> after = iniFiles();
+        QStringList written;
+        for (const auto& [name, bytes] : m_before)
+            if (!after.count(name)) written << name + QStringLiteral(" (removed)");
+        for (const auto& [name, bytes] : after) {
+            const auto before = m_before.find(name);
+            if (before != m_before.end() && before->second == bytes) continue;
+            if (!g_dbName.isEmpty() && bytes.contains(g_dbName.toUtf8())) written << name;
+        }
+        EXPECT_TRUE(written.isEmpty()) << "the tests wrote INI files beside the build's programs in "
+                                       << installedProgramFolder().toStdString() << " (the run command's place): "
+                                       << written.join(QStringLiteral(", ")).toStdString();
+    }
+
+private:
+    static std::map<QString, QByteArray> iniFiles() {
+        std::map<QString, QByteArray> files;
+        const QFileInfoList list = QDir(installedProgramFolder()).entryInfoList(QDir::Files | QDir::Hidden);
+        for (const QFileInfo& f : list) {
+            if (f.suffix().compare(QLatin1String("INI"), Qt::CaseInsensitive) != 0) continue;
+            QFile file(f.absoluteFilePath());
+            files[f.fileName()] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }
+        return files;
+    }
+    std::map<QString, QByteArray> m_before;
+};
+}  // namespace
+
+::testing::Environment* installedIniGuard() { return new InstalledIniGuard; }
+
 // ---- widgets -----------------------------------------------------------------------------------
 QWidget* topLevel(const QString& objectName) {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -394,13 +498,31 @@ bool makeFileOfSize(const QString& path, const QByteArray& start, qint64 bytes, 
     return f.resize(bytes);
 }
 
+namespace {
+// What the scripted clerk is to do later in the running test waits on this object; it goes at the
+// test's end and takes those timers with it.
+QObject*& clerkWorkScope() {
+    static QObject* scope = nullptr;
+    return scope;
+}
+QObject* pendingClerkWork() {
+    if (!clerkWorkScope()) clerkWorkScope() = new QObject;
+    return clerkWorkScope();
+}
+}  // namespace
+
+void dropPendingClerkWork() {
+    delete clerkWorkScope();
+    clerkWorkScope() = nullptr;
+}
+
 void whenIdle(std::function<void()> fn, int delayMs) {
-    QTimer::singleShot(delayMs, qApp, [fn = std::move(fn)]() mutable { asTheClerk(std::move(fn)); });
+    QTimer::singleShot(delayMs, pendingClerkWork(), [fn = std::move(fn)]() mutable { asTheClerk(std::move(fn)); });
 }
 
 void asTheClerk(std::function<void()> fn) {
     if (kzdata::KZ_DB_WaitsForServer()) {
-        QTimer::singleShot(5, qApp, [fn = std::move(fn)]() mutable { asTheClerk(std::move(fn)); });
+        QTimer::singleShot(5, pendingClerkWork(), [fn = std::move(fn)]() mutable { asTheClerk(std::move(fn)); });
         return;
     }
     fn();

@@ -72,10 +72,58 @@ ProgramRecorder& programs();
 void useRealPrograms();
 QList<QUrl>& openedUrls();
 
+// ---- objects called by name ------------------------------------------------------------------
+// Puts a stand-in under name in one of the registries of objects called by name (a search, a
+// window a panel opens) for as long as it lives, then gives back what was registered there
+// before: a test never leaves the next one without the real object. Without fn, nothing is
+// registered under the name meanwhile.
+template <typename Registry>
+class StandIn {
+public:
+    explicit StandIn(const QString& name, typename Registry::Fn fn = {}) : m_name(name) {
+        if (const auto* registered = Registry::find(name)) m_registered = *registered;
+        if (fn) Registry::add(name, std::move(fn));
+        else Registry::remove(name);
+    }
+    ~StandIn() {
+        if (m_registered) Registry::add(m_name, std::move(m_registered));
+        else Registry::remove(m_name);
+    }
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+
+private:
+    QString m_name;
+    typename Registry::Fn m_registered;
+};
+
 // ---- program end -----------------------------------------------------------------------------
 // The end seam throws kz::ProgramEnded; these expect or refuse it.
 #define EXPECT_PROGRAM_ENDS(statement) EXPECT_THROW(statement, ::kz::ProgramEnded)
 #define EXPECT_PROGRAM_GOES_ON(statement) EXPECT_NO_THROW(statement)
+
+// ---- the programs' folder ----------------------------------------------------------------------
+// A test program runs the system's programs from a folder of its own, never from the build's
+// program folder: a program reads its INI beside itself and starts the programs beside it, and
+// the INI files of the build's folder are the run command's (a demo running meanwhile would
+// start its print programs on the tests' database). Before the tests the test main links every
+// file of the build's program folder (the programs, the helper programs of tests/tools, the help
+// pages; not the INI files nor the other test programs) into a fresh folder under the build
+// folder and makes it the program's folder (kz_stdfu_mod::ProgramFolder): this program's own
+// INI, the programs kz_stdfu_mod::ResolveProgram finds and the INI files the tests write for them
+// lie there, and the folder goes when the test program ends.
+//
+// The build's program folder (whose INI files the run command writes).
+QString installedProgramFolder();
+// Makes the folder and names it the program's folder (the test main calls it once). The test
+// program started again by itself (a child one of its tests starts) finds the folder in the
+// environment variable below and runs in it too.
+void useOwnProgramFolder();
+inline constexpr char ProgramFolderVariable[] = "KZTEST_PROGRAM_FOLDER";
+// A gtest environment that fails the run when this test program wrote into the INI files of the
+// build's program folder: removed one, or made or changed one so that it names this program's
+// database (the test main adds it).
+::testing::Environment* installedIniGuard();
 
 // ---- central database ------------------------------------------------------------------------
 // Creates (once per test program) a fresh database with the schema migrations of db/schema (no
@@ -182,7 +230,8 @@ void focus(QWidget* w);
 // Processes pending events (posted events, deferred deletes, zero timers).
 void settle(int rounds = 3);
 // Runs fn as soon as the event loop is running again (inside a modal wait), e.g. to close or
-// drive a modal window that the code under test opens.
+// drive a modal window that the code under test opens. What a test scripted this way and that
+// has not run when the test ends is dropped then: it never runs in the next test.
 void whenIdle(std::function<void()> fn, int delayMs = 0);
 // Runs fn as the clerk's own action: now, or, while a statement waits for the server (the events
 // run meanwhile, the clerk's input held), once it has its answer.
@@ -190,6 +239,9 @@ void asTheClerk(std::function<void()> fn);
 
 // Resets every seam to its scripted state; the test main calls it before each test.
 void resetSeams();
+// Drops what whenIdle and asTheClerk still hold for later; the test main calls it after each
+// test.
+void dropPendingClerkWork();
 
 // ---- calls that must answer at once ------------------------------------------------------------
 // While it lives, a call that hangs (an open that waits for a FIFO's writer, a read without end)

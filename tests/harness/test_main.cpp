@@ -1,4 +1,5 @@
-// The main of every test program: an offscreen application, scripted seams before each test.
+// The main of every test program: an offscreen application, scripted seams before each test, the
+// system's programs run from a folder of the program's own.
 #include "platform/qt/app_setup.h"
 #include "runtime/db/kz_scratch.h"
 #include "tests/harness/kztest.h"
@@ -8,6 +9,7 @@
 namespace {
 class SeamReset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { kztest::resetSeams(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { kztest::dropPendingClerkWork(); }
 };
 }  // namespace
 
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
     kzplat::setupApplication(app, QStringLiteral("KZTEST"));
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SeamReset);
+    ::testing::AddGlobalTestEnvironment(kztest::installedIniGuard());
+    kztest::useOwnProgramFolder();
     kztest::resetSeams();
     const int result = RUN_ALL_TESTS();
     // A test program leaves no scratch database behind in the temporary folder.

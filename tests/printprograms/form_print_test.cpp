@@ -6,6 +6,8 @@
 #include "printprograms/form/form_print.h"
 #include "runtime/app/kz_crypt.h"
 #include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/reports/kz_rpager.h"
+#include "runtime/reports/kz_rview.h"
 #include "platform/ini/ini_file.h"
 #include "tests/printprograms/form_print_fixture.h"
 #include "tests/printprograms/print_child.h"
@@ -260,30 +262,73 @@ TEST_F(FormPrintTest, NothingPrintedNothingMarked) {
     EXPECT_EQ(controls("SIM"), QStringLiteral("10"));
 }
 
-// The run holds its municipality's lock while it prints and marks, and gives it back at its end,
-// so the next run is free to print.
-TEST_F(FormPrintTest, TheRunHoldsItsLockUntilItsEnd) {
+// The run holds its municipality's lock from before its first page through the commit of its
+// marks, and gives it back at its end, so the next run is free to print. Each look at the locks
+// (whenever the run lets the events through: while it waits for the server, between its forms)
+// notes how far the run is as well: the pages drawn so far, whether the printer has the document,
+// how many forms are marked. The server is slowed where it matters so that every stretch is
+// looked at: another station holds a form when the run takes its forms (and lets it go after a
+// few looks), and each mark and the commit of the marks take a moment.
+TEST_F(FormPrintTest, TheRunHoldsItsLockFromBeforeItsFirstPageThroughTheCommitOfItsMarks) {
     addMunicipality();
     addEntity(kA, QStringLiteral("Alfa"));
     addForm({kA, 10});
     addForm({kA, 11});
     handOver();
+    struct SlowMarks {
+        SlowMarks() {
+            kztest::exec("CREATE FUNCTION kzt_slow() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(0.1); RETURN NEW; "
+                         "END $$ LANGUAGE plpgsql");
+            kztest::exec("CREATE TRIGGER kzt_slow_mark BEFORE UPDATE ON frmtrn02 FOR EACH ROW EXECUTE FUNCTION "
+                         "kzt_slow()");
+            kztest::exec("CREATE CONSTRAINT TRIGGER kzt_slow_commit AFTER UPDATE ON frmtrn02 DEFERRABLE INITIALLY "
+                         "DEFERRED FOR EACH ROW EXECUTE FUNCTION kzt_slow()");
+        }
+        ~SlowMarks() { kztest::exec("DROP FUNCTION kzt_slow() CASCADE"); }
+    } slowMarks;
+    kztest::OtherStation station;
+    ASSERT_EQ(station.run("BEGIN"), "");
+    ASSERT_EQ(station.run("SELECT 1 FROM frmtrn02 WHERE cfc_ctr = 10 FOR UPDATE"), "");
+
     const QString heldByTheRun =
         QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND classid = %1 AND granted")
             .arg(kzprint::FormRunLockClass);
-    // The run lets the events through between its forms and while it waits for the server: look
-    // at the locks then. Before the statement that takes the lock has its answer and after the
-    // one that gives it back, none is held; from the one to the other it is held all along.
-    std::vector<int> seen;
+    struct Look {
+        bool held;
+        int pages;  // drawn so far; -1 while no document is open
+        bool printerHasIt;
+        int marked;  // committed
+    };
+    std::vector<Look> looks;
+    int looksWhileTaking = 0;
     QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] { seen.push_back(kztest::queryCount(heldByTheRun)); });
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        const auto document = RPAGER::DocumentOf(KZRView::Handle());
+        looks.push_back({kztest::queryCount(heldByTheRun) == 1, document ? int(document->pages.size()) : -1,
+                         QFileInfo::exists(pdf()),
+                         kztest::queryCount("SELECT count(*) FROM frmtrn02 WHERE cfc_imp = 'SIM'")});
+        if (looks.back().pages == 0 && ++looksWhileTaking == 3) station.run("COMMIT");
+    });
     look.start(0);
-    print();
+    EXPECT_TRUE(print());
     look.stop();
-    const auto taken = std::find(seen.begin(), seen.end(), 1);
-    ASSERT_NE(taken, seen.end()) << "the lock was never seen held";
-    const auto givenBack = std::find(seen.rbegin(), seen.rend(), 1).base();
-    for (auto n = taken; n != givenBack; ++n) EXPECT_EQ(*n, 1) << "sample " << (n - seen.begin());
+    station.run("ROLLBACK");
+
+    enum Stretch { BeforeFirstPage, Drawing, Marking, Stretches };
+    const char* const names[] = {"before the first page", "while the pages are drawn",
+                                 "from the printer's taking the pages through the commit of the marks"};
+    int seen[Stretches] = {};
+    for (size_t n = 0; n < looks.size(); ++n) {
+        const Look& l = looks[n];
+        const Stretch stretch = l.pages == 0                                  ? BeforeFirstPage
+                                : l.pages > 0                                 ? Drawing
+                                : l.pages < 0 && l.printerHasIt && !l.marked ? Marking
+                                                                              : Stretches;
+        if (stretch == Stretches) continue;
+        ++seen[stretch];
+        EXPECT_TRUE(l.held) << "look " << n << ", " << names[stretch] << ": the lock was not held";
+    }
+    for (int stretch = 0; stretch < Stretches; ++stretch) EXPECT_GT(seen[stretch], 0) << "no look " << names[stretch];
     EXPECT_EQ(kztest::queryCount(heldByTheRun), 0);
     EXPECT_EQ(controls("SIM"), QStringLiteral("10 11"));
 

@@ -11,7 +11,6 @@
 #include "tests/harness/lists.h"
 
 #include <QAbstractItemView>
-#include <optional>
 #include "runtime/ui/kz_axfun.h"
 #include "tests/registers/registers_fixture.h"
 
@@ -245,14 +244,13 @@ TEST_F(ActivityCodes, ARowDeletedElsewhereIsAskedAboutAsShownAndNothingElseIsDel
 TEST_F(ActivityCodes, AClerkSeesAnExistingCodeLockedAndTheSearchChoosesTheKey) {
     exec(QStringLiteral("INSERT INTO cadtrn06 VALUES ('%1', 7, 'SETE', 'NAO'), ('%1', 9, 'NOVE', 'SIM')").arg(kPrf));
     QString askedFor;
-    searchtargets::CodeSearch::add("WKZ00G1", [&](const QString& prf, int32_t& c) -> int16_t {
+    const kztest::StandIn<searchtargets::CodeSearch> search("WKZ00G1", [&](const QString& prf, int32_t& c) -> int16_t {
         askedFor = prf;
         c = 9;
         return 0;
     });
     open("USR");
     kztest::click(button("Btn_select1"));
-    searchtargets::CodeSearch::remove("WKZ00G1");
     EXPECT_EQ(askedFor, kPrf);
     EXPECT_EQ(code()->text(), "0000009");
     EXPECT_EQ(name()->toPlainText(), "NOVE");
@@ -288,13 +286,10 @@ TEST_F(ActivityCodes, AFieldSetByTheProgramIsLeftAlikeWhetherItsTextChangedOrNot
 }
 
 TEST_F(ActivityCodes, ASearchThatIsNotThereSaysSo) {
-    std::optional<searchtargets::CodeSearch::Fn> registered;
-    if (const auto* fn = searchtargets::CodeSearch::find("WKZ00G1")) registered = *fn;
-    searchtargets::CodeSearch::remove("WKZ00G1");
+    const kztest::StandIn<searchtargets::CodeSearch> none("WKZ00G1");
     open();
     kztest::click(button("Btn_select1"));
     EXPECT_EQ(boxes().texts(), QStringList({"Não disponível"}));
-    if (registered) searchtargets::CodeSearch::add("WKZ00G1", *registered);
 }
 
 TEST_F(ActivityCodes, TheActivitySearchsCadastrarOpensTheRegisterBesideIt) {
@@ -400,7 +395,7 @@ TEST_F(Takers, ConfirmNamesTheFirstMissingRequiredValue) {
 
 TEST_F(Takers, AnUnknownPostalCodeAsksAndStaysRefused) {
     int listed = 0;
-    searchtargets::CodeSearch::add("WKZ00B0", [&](const QString&, int32_t& c) -> int16_t {
+    const kztest::StandIn<searchtargets::CodeSearch> list("WKZ00B0", [&](const QString&, int32_t& c) -> int16_t {
         ++listed;
         c = 35500000;
         return 0;
@@ -423,7 +418,6 @@ TEST_F(Takers, AnUnknownPostalCodeAsksAndStaysRefused) {
     kztest::pressKey(field("edtKZA182"), Qt::Key_Return);  // now it passes
     EXPECT_TRUE(boxes().texts().isEmpty());
     EXPECT_EQ(queryCount("SELECT count(*) FROM cadtrn05 WHERE cep_cod = 35500000"), 1);
-    searchtargets::CodeSearch::remove("WKZ00B0");
 }
 
 TEST_F(Takers, AnExistingTakerIsShownAdjustedAndLockedButItsRemarkForAClerk) {
@@ -445,7 +439,7 @@ TEST_F(Takers, F4LeavesALockedPostalCodeAsItIs) {
     addPostalCode(35600000, 123);
     addTaker("11.222.333/0001-81", "FIRMA ANTIGA", "FIRMA ANTIGA", "", 35500000);
     int listed = 0;
-    searchtargets::CodeSearch::add("WKZ00B0", [&](const QString&, int32_t& c) -> int16_t {
+    const kztest::StandIn<searchtargets::CodeSearch> list("WKZ00B0", [&](const QString&, int32_t& c) -> int16_t {
         ++listed;
         c = 35600000;
         return 0;
@@ -465,7 +459,6 @@ TEST_F(Takers, F4LeavesALockedPostalCodeAsItIs) {
     EXPECT_EQ(field("edtKZA182")->text(), "35500-000");
     kztest::click(button("Btn_enter1"));
     EXPECT_EQ(queryValue("SELECT cep_cod FROM cadtrn05 WHERE out_cnpj = '11.222.333/0001-81'"), "35500000");
-    searchtargets::CodeSearch::remove("WKZ00B0");
 }
 
 TEST_F(Takers, ADeleteIsRefusedByTheFirstDeclarationThatNamesTheTaker) {
@@ -506,13 +499,12 @@ TEST_F(Takers, SelectOpensTheTakersSearchAndShowsTheOneChosen) {
 TEST_F(Takers, SelectWithNothingChosenShowsTheFirstTaker) {
     addTaker("22.222.222/0001-22", "SEGUNDA", "SEGUNDA", "", 0);
     addTaker("11.111.111/0001-11", "PRIMEIRA", "PRIMEIRA", "", 0);
-    searchtargets::TextSearch::add("WKZ00F1", [](const QString&, QString& c) -> int16_t {
+    const kztest::StandIn<searchtargets::TextSearch> search("WKZ00F1", [](const QString&, QString& c) -> int16_t {
         c.clear();
         return 0;
     });
     open();
     kztest::click(button("Btn_select1"));
-    searchtargets::TextSearch::remove("WKZ00F1");
     EXPECT_EQ(field("edtKZA254")->text(), "PRIMEIRA");
     kztest::click(button("Btn_next1"));
     EXPECT_EQ(field("edtKZA254")->text(), "SEGUNDA");

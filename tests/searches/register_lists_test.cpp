@@ -211,6 +211,11 @@ TEST_F(RegisterLists, TheStandardMenuToolbarAndStatusBarOfAPagedList) {
         EXPECT_TRUE(w.isShown());
         press(w, "Btn_help");  // the help key: nothing of the list's own
         EXPECT_TRUE(w.isShown());
+        // The list is kept for the run: it goes with its bars as it came.
+        command(w, "Kz_statusbar");
+        command(w, "Kz_toolbar");
+        EXPECT_FALSE(status->isHidden());
+        EXPECT_TRUE(toolbar->isHidden());
         command(w, "Kz_exit");
     });
     WKZ0091::KZObjDsp(kPrf, key);

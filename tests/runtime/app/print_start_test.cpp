@@ -21,7 +21,7 @@ class PrintStart : public kztest::DbTest {
 protected:
     static void SetUpTestSuite() {
         kztest::freshDatabase();
-        kztest::exec("CREATE TABLE kzt_lock (cod integer PRIMARY KEY, nom varchar(40))");
+        kztest::exec("CREATE TABLE IF NOT EXISTS kzt_lock (cod integer PRIMARY KEY, nom varchar(40))");
     }
     void SetUp() override {
         kztest::DbTest::SetUp();

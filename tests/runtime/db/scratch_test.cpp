@@ -1,6 +1,7 @@
 // The per-run scratch database: where its file is made, that it never takes over a file it did
 // not create, the grid-table recipe, and the builders the windows use.
 #include "runtime/core/kz_seams.h"
+#include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/db/kz_scratch.h"
 #include "runtime/text/kz_stdfu_misc.h"
 #include "runtime/ui/kz_grids.h"
@@ -570,7 +571,7 @@ public:
         m_process.setChildProcessModifier([] {
             for (const int sig : {SIGTERM, SIGINT, SIGHUP}) ::signal(sig, SIG_DFL);
         });
-        m_process.start(QStringLiteral(KZ_BIN_DIR "/kz_scratch_child"), {});
+        m_process.start(kz_stdfu_mod::ResolveProgram(QStringLiteral("kz_scratch_child")), {});
         if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
             m_file = QString::fromLocal8Bit(m_process.readLine()).trimmed();
     }

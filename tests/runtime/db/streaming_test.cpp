@@ -18,7 +18,7 @@ class Streaming : public kztest::DbTest {
 protected:
     static void SetUpTestSuite() {
         kztest::freshDatabase();
-        kztest::exec("CREATE TABLE kzt_big (cod integer PRIMARY KEY, nom varchar(30), flag char(3))");
+        kztest::exec("CREATE TABLE IF NOT EXISTS kzt_big (cod integer PRIMARY KEY, nom varchar(30), flag char(3))");
     }
     void SetUp() override {
         kztest::DbTest::SetUp();

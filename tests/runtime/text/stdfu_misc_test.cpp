@@ -184,7 +184,7 @@ TEST(StandardMisc, ProgramsWaitsAndNames) {
     // A program of the system is found beside the running program, whatever folder the name gives.
     EXPECT_EQ(ShellAndWait(QStringLiteral("/opt/app/OFRMIMP01.EXE"), QStringLiteral("-a \"b c\"")), 0);
     ASSERT_EQ(kztest::programs().started.size(), 1u);
-    EXPECT_EQ(kztest::programs().started.at(0).program, QCoreApplication::applicationDirPath() + "/OFRMIMP01");
+    EXPECT_EQ(kztest::programs().started.at(0).program, kz_stdfu_mod::ProgramFolder() + "/OFRMIMP01");
     EXPECT_EQ(kztest::programs().started.at(0).args, (QStringList{QStringLiteral("-a"), QStringLiteral("b c")}));
     EXPECT_TRUE(kztest::programs().started.at(0).wait);
 

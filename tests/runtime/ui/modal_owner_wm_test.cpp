@@ -1,0 +1,176 @@
+// A modal window under a real window system and window manager (openbox on an X display of the
+// test's own, scripts/with-wm.sh): shown through the modal display, it is owned by the window it
+// disabled, so a click of the clerk on that greyed window raises the two together with the modal
+// window in front and active, also two modal windows deep; it keeps the place it chose; once
+// unloaded it is nobody's. The clicks are real X clicks (xdotool), the stacking order and the
+// active window the window manager's own (xprop on the root window).
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/ui/kz_window.h"
+#include "tests/harness/kztest.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <memory>
+
+namespace {
+
+// What xprop prints for a property ("" when it cannot tell).
+QString xprop(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("xprop"), args);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return QString::fromLatin1(p.readAllStandardOutput());
+}
+
+// The windows a property of type WINDOW names ("... window id # 0x400005, 0x4000ff").
+QList<WId> windowsNamed(const QString& said) {
+    QList<WId> ids;
+    const int hash = said.indexOf(QLatin1Char('#'));
+    if (hash < 0) return ids;
+    for (const QString& id : said.mid(hash + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << WId(id.trimmed().toULongLong(nullptr, 16));
+    return ids;
+}
+
+// The windows the window manager shows, from the bottom up.
+QList<WId> stacking() {
+    return windowsNamed(xprop({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}));
+}
+WId activeWindow() {
+    const QList<WId> ids = windowsNamed(xprop({QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")}));
+    return ids.isEmpty() ? 0 : ids.first();
+}
+// The window a window is shown owned by, for the window manager; 0 for none.
+WId ownerOf(const QWidget& w) {
+    const QList<WId> ids = windowsNamed(
+        xprop({QStringLiteral("-id"), QString::number(w.winId()), QStringLiteral("WM_TRANSIENT_FOR")}));
+    return ids.isEmpty() ? 0 : ids.first();
+}
+
+// Waits with the events running until done, 20 seconds at most.
+bool waitUntil(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 20000) return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+int placeOf(const QWidget& w) { return int(stacking().indexOf(w.winId())); }
+bool managed(const QWidget& w) { return placeOf(w) >= 0; }
+bool onTop(const QWidget& w) {
+    const QList<WId> order = stacking();
+    return !order.isEmpty() && order.last() == w.winId();
+}
+
+// A click of the clerk on a point of a window (in its own coordinates).
+void clickOn(const QWidget& w, QPoint at) {
+    const QPoint screen = w.mapToGlobal(at);
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                                  QString::number(screen.x()), QString::number(screen.y()),
+                                                  QStringLiteral("click"), QStringLiteral("1")});
+}
+
+QString whyItCannotRun() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return QStringLiteral("no X display");
+    for (const char* tool : {"xprop", "xdotool"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) return QStringLiteral("no ") + tool;
+    if (!xprop({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains(QLatin1Char('#')))
+        return QStringLiteral("no window manager");
+    return {};
+}
+
+QWidget* plainWindow(const QString& title, const QRect& geometry) {
+    auto* w = new QWidget;
+    w->setWindowTitle(title);
+    w->setGeometry(geometry);
+    w->show();
+    return w;
+}
+
+// The caller, a modal panel it opened and a modal search the panel opened, and a window beside
+// them: each click of the clerk on a greyed window (after one on the window beside, which comes to
+// the top) raises it with the windows it owns still over it, and the search is the active window.
+TEST(ModalOwner, AClickOnAGreyedWindowLeavesTheModalWindowsOverItAndTheLastOneActive) {
+    if (const QString why = whyItCannotRun(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString() << ": run it with scripts/with-wm.sh";
+    KZ_DISP_MOD::OpenObjectCount = 1;  // the main menu's count, so no unload ends the program
+    std::unique_ptr<QWidget> caller(plainWindow(QStringLiteral("caller"), QRect(40, 60, 700, 600)));
+    std::unique_ptr<QWidget> beside(plainWindow(QStringLiteral("beside"), QRect(900, 700, 300, 200)));
+    caller->activateWindow();
+    ASSERT_TRUE(waitUntil([&] {
+        return managed(*caller) && managed(*beside) && QApplication::activeWindow() == caller.get();
+    }));
+
+    // The panel places itself before it is shown, as a panel centred on the screen does.
+    kz::KzWindow panel, search;
+    panel.setWindowTitle(QStringLiteral("panel"));
+    panel.resize(500, 300);
+    panel.move(400, 300);
+    search.setWindowTitle(QStringLiteral("search"));
+    search.resize(300, 200);
+    search.move(600, 450);
+    // The clicks and what they leave, with both modal windows shown.
+    const auto clicks = [&] {
+        ASSERT_TRUE(waitUntil([&] { return managed(search) && QApplication::activeWindow() == &search; }));
+        EXPECT_EQ(ownerOf(panel), caller->winId());
+        EXPECT_EQ(ownerOf(search), panel.winId());
+        struct Case {
+            const char* clicked;
+            QWidget* window;
+            QPoint at;
+        };
+        const Case cases[] = {
+            {"the caller", caller.get(), QPoint(20, caller->height() - 20)},
+            {"the panel", &panel, QPoint(20, 20)},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.clicked);
+            clickOn(*beside, QPoint(20, 20));
+            ASSERT_TRUE(waitUntil([&] { return onTop(*beside); }));
+            clickOn(*c.window, c.at);
+            // The window manager has taken the click once the greyed window is over the one beside.
+            ASSERT_TRUE(waitUntil([&] { return placeOf(*c.window) > placeOf(*beside); }));
+            EXPECT_LT(placeOf(*caller), placeOf(panel));
+            EXPECT_LT(placeOf(panel), placeOf(search));
+            EXPECT_TRUE(onTop(search));
+            EXPECT_TRUE(waitUntil([&] { return activeWindow() == search.winId(); }))
+                << "the active window is " << activeWindow() << ", the search " << search.winId();
+        }
+    };
+    kztest::whenIdle([&] {
+        const bool shown = waitUntil([&] { return managed(panel) && QApplication::activeWindow() == &panel; });
+        EXPECT_TRUE(shown) << "the panel was not shown";
+        if (shown) {
+            EXPECT_EQ(panel.pos(), QPoint(400, 300)) << "the panel did not keep the place it chose";
+            EXPECT_EQ(panel.size(), QSize(500, 300));
+            kztest::whenIdle([&] {
+                clicks();
+                search.unload();
+            });
+            search.displayModal();
+        }
+        panel.unload();
+    });
+    panel.displayModal();
+
+    // Unloaded, the panel is nobody's: shown again beside the others it is a window of its own, where
+    // it was.
+    panel.displayModeless();
+    EXPECT_TRUE(waitUntil([&] { return managed(panel); }));
+    EXPECT_EQ(ownerOf(panel), WId(0));
+    EXPECT_EQ(panel.pos(), QPoint(400, 300));
+    panel.unload();
+    EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
+    KZ_DISP_MOD::OpenObjectCount = 0;
+}
+
+}  // namespace
