@@ -241,6 +241,7 @@ TEST_F(MainMenu, AnIdleMenuHoldsNoTransactionAndNoTableLock) {
             "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND state LIKE 'idle in%'");
         tableLocks = kztest::queryCount(
             "SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation WHERE l.pid <> pg_backend_pid() "
+            "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
             "AND c.relname IN ('webusr', 'admtrn00', 'admtrn01', 'dectrn05')");
     });
     EXPECT_EQ(openTransactions, 0);

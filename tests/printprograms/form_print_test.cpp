@@ -291,7 +291,8 @@ TEST_F(FormPrintTest, TheRunHoldsItsLockFromBeforeItsFirstPageThroughTheCommitOf
     ASSERT_EQ(station.run("SELECT 1 FROM frmtrn02 WHERE cfc_ctr = 10 FOR UPDATE"), "");
 
     const QString heldByTheRun =
-        QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND classid = %1 AND granted")
+        QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND classid = %1 AND granted "
+                       "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())")
             .arg(kzprint::FormRunLockClass);
     struct Look {
         bool held;
