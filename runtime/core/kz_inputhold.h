@@ -29,8 +29,6 @@
 //   blocks waits for the box to close; held work (runUnlessHeld) runs in its place as input does.
 #include <QObject>
 #include <functional>
-#include <QObject>
-#include <functional>
 
 namespace kz {
 
