@@ -18,6 +18,7 @@
 #include "runtime/ui/bkzm_mod.h"
 #include "runtime/frames/kz_recordmachine.h"
 #include "runtime/ui/kz_dccombo.h"
+#include "runtime/ui/kz_pressrefusal.h"
 #include "runtime/ui/kz_window.h"
 
 #include <QHash>
@@ -173,8 +174,8 @@ private:
     bool m_gridFocusInternal = false;
     QHash<QObject*, int> m_fieldOf;
     QPushButton* m_confirm = nullptr;
-    // "Confirmar" pressed while a box refused its text on the way: the press goes no further.
-    QPointer<QPushButton> m_pressRefused;
+    // "Confirmar" pressed while a box refused its text on the way.
+    PressRefusal m_pressRefused;
     QPushButton* m_close = nullptr;
     QPushButton* m_delete = nullptr;
     QLineEdit* m_modeBox = nullptr;

@@ -121,10 +121,8 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
             focusEntry([this] { m_machine->confirmGotFocus(); });
             // A press on "Confirmar" whose entry was refused (the focus is back in a box) has had
             // its answer: the press goes no further, so that "Confirmar" does not refuse it again.
-            if (reason == Qt::MouseFocusReason && QApplication::focusWidget() != m_confirm) {
-                m_pressRefused = m_confirm;
-                QMetaObject::invokeMethod(this, [this] { m_pressRefused = nullptr; }, Qt::QueuedConnection);
-            }
+            if (reason == Qt::MouseFocusReason && QApplication::focusWidget() != m_confirm)
+                m_pressRefused.refuse(this, m_confirm);
         }
         // The check run on the way in sent the focus elsewhere (back to a box that refused its
         // text): the control is not entered at all, so it shows no selected text and no cursor.
@@ -159,11 +157,7 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel: {
-        if (m_pressRefused && watched == m_pressRefused && event->type() == QEvent::MouseButtonPress) {
-            // The button never goes down, so its release clicks nothing.
-            m_pressRefused = nullptr;
-            return true;
-        }
+        if (m_pressRefused.takes(watched, event)) return true;
         if (watched->property(LockedProperty).toBool() && qobject_cast<QComboBox*>(watched)) return true;
         const bool press = event->type() == QEvent::MouseButtonPress;
         const QVariant picture = watched->property(PictureProperty);

@@ -458,10 +458,7 @@ void WorkPanel::FieldLostFocus(Field& f, Qt::FocusReason reason) {
         RefuseField(f);
         // The refusal answers the press that took the focus out of the box: "Confirmar" and
         // "Renovar", which would read the box only to refuse it again, do not run for it.
-        if (pressed && (pressed == m_confirm || pressed == m_refresh)) {
-            m_pressRefused = pressed;
-            QMetaObject::invokeMethod(this, [this] { m_pressRefused = nullptr; }, Qt::QueuedConnection);
-        }
+        if (pressed && (pressed == m_confirm || pressed == m_refresh)) m_pressRefused.refuse(this, pressed);
         return;
     }
     const int boxesBefore = seams::messageBoxesShown();
@@ -571,11 +568,7 @@ void WorkPanel::MenuKeyHook(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool WorkPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (m_pressRefused && watched == m_pressRefused && event->type() == QEvent::MouseButtonPress) {
-        // The button never goes down, so its release clicks nothing.
-        m_pressRefused = nullptr;
-        return true;
-    }
+    if (m_pressRefused.takes(watched, event)) return true;
     if (m_pressedPastMessage && watched == m_pressedPastMessage && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // The button's action runs as Enter would have run it after the field's message; the

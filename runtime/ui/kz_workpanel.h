@@ -12,6 +12,7 @@
 // the results back when Display returns.
 #include "runtime/ui/bkzm_mod.h"
 #include "runtime/ui/kz_menubar.h"
+#include "runtime/ui/kz_pressrefusal.h"
 #include "runtime/ui/kz_window.h"
 
 #include <QLabel>
@@ -251,9 +252,8 @@ private:
     // A button of the panel that a mouse press gave the focus to, out of a field whose check then
     // spoke: the message box took the press's release, so the press itself runs the button.
     QPointer<QPushButton> m_pressedPastMessage;
-    // "Confirmar" or "Renovar" pressed out of a field that refused its text as it was left: the
-    // refusal (one beep) is the press's answer, and the press itself goes no further.
-    QPointer<QPushButton> m_pressRefused;
+    // "Confirmar" or "Renovar" pressed out of a field that refused its text as it was left.
+    PressRefusal m_pressRefused;
     bool m_focusTakenByPress = false;
     bool m_centred = false;
     bool m_refreshAtStart = true;
