@@ -31,6 +31,16 @@ int fieldValue(const QString& text, const QString& picture, const QString& token
     return static_cast<int>(LeadingNumber(text.mid(p, token.size())));
 }
 
+// True when the text where the token stands in the picture holds the digits 0-9 only. A day,
+// month or year with anything else in it ("2O26" with a letter O, "1A", a digit of another script)
+// is no date: read by its leading digits it would become another date without a word.
+bool digitsOnly(const QString& text, const QString& picture, const QString& token) {
+    const qsizetype p = picture.indexOf(token);
+    if (p < 0) return true;
+    const QString typed = text.mid(p, token.size());
+    return std::all_of(typed.begin(), typed.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
 bool validDate(int y, int m, int d) { return QDate(y, m, d).isValid(); }
 
 }  // namespace
@@ -75,6 +85,11 @@ kz::Date TextToDate(const QString& text, const QString& picture, const kz::Date&
 
     kz::Date result = kz::Date::fromDayNumber(0);
     if (hasDay && hasMonth && hasYear) {
+        if (!digitsOnly(t, pic, QStringLiteral("DD")) || !digitsOnly(t, pic, QStringLiteral("MM")) ||
+            !digitsOnly(t, pic, yearToken)) {
+            error = -1;
+            return kz::Date();
+        }
         const bool twoDigits = year >= 0 && year <= 99;
         if (twoDigits) year += year <= 39 ? 2000 : 1900;
         if (day > 31 || month > 12 || !(validDate(year, month, day) || validDate(year, day, month))) {

@@ -12,7 +12,8 @@ namespace kz_stdfu_mod {
 // front; a two-digit year 00-39 is 2000-2039 and 40-99 is 1940-1999, unless reference (not the
 // empty date) has the same day, month and last two year digits: its year is kept.
 // An empty text, or one of separators only, gives the empty date with error 0; a text that is no
-// valid date, or a four-digit year typed into a "yy" picture, gives the empty date with error -1.
+// valid date, a day, month or year holding anything but the digits 0-9, or a four-digit year
+// typed into a "yy" picture, gives the empty date with error -1.
 kz::Date TextToDate(const QString& text, const QString& picture, const kz::Date& reference, int16_t& error);
 
 // TextToDate without a reference date, the picture first adapted to the text: a short text that

@@ -524,6 +524,49 @@ TEST_F(InvoiceWindow, TheDueDatesOpenTheMonthCalendarOnARightClick) {
     }
 }
 
+// A due date whose day, month or year holds a letter is no date, as 31 February is none: at the
+// Tab "Data invalida", the box read back empty and the focus in it; "Confirmar" then writes the
+// invoice with no due date, never the date the leading digits made (15/02/2002, 01/03/2027).
+// The forms read before still are.
+TEST_F(InvoiceWindow, ADueDateWithALetterInItIsToldAndNeverStored) {
+    struct Case {
+        const char* typed;
+        bool refused;
+        const char* stored;  // nf_fat1d after "Confirmar"
+    };
+    const Case cases[] = {
+        {"15/02/2O26", true, "0001-01-01"},  // a letter O in the year
+        {"1A/03/2027", true, "0001-01-01"},
+        {"31/02/2026", true, "0001-01-01"},
+        {"1/1/26", false, "2026-01-01"},
+        {"15.02.2026", false, "2026-02-15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_NO_FATAL_FAILURE(openFilledIn());
+        QLineEdit* due = field("edtKZA468");
+        kztest::boxes().clear();
+        noPrinterReady();
+        typeAndTab("edtKZA468", c.typed);
+        if (c.refused) {
+            EXPECT_EQ(texts(), QStringList{"Data invalida"});
+            EXPECT_EQ(QApplication::focusWidget(), due);
+            EXPECT_EQ(due->text(), "");
+        } else {
+            EXPECT_EQ(texts(), QStringList{});
+            EXPECT_NE(QApplication::focusWidget(), due);
+        }
+        kztest::boxes().clear();
+        noPrinterReady();
+        confirm();
+        EXPECT_TRUE(texts().value(0).startsWith("***ATENÇÃO***")) << texts().join("|").toStdString();
+        EXPECT_EQ(stored("nf_dia || '|' || nf_fat1d"), QString("30|") + c.stored);
+        kz::RecordWindow::loadedWindow("TDECTRN07")->unload();
+        kztest::settle(2);
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
+}
+
 // An invoice is only ever written on a reserved form: opened on control number 0 (no form was
 // free, or a list closed without a choice) the window refuses the key, and its write refuses the
 // row whatever way it is reached; also a row of control number 0 found in the table already.

@@ -51,7 +51,6 @@ TEST(TextToDate, TypedDatesByPicture) {
         {"15/03/1500", "dd/mm/yyyy", ymd(1500, 3, 15), 0},
         {"01/02/15", "dd/mm/yyyy", ymd(2015, 2, 1), 0},  // a short year in a long field widens too
         {"ab/cd/efgh", "dd/mm/yyyy", empty, -1},
-        {"1a/02/2015", "dd/mm/yyyy", ymd(2015, 2, 1), 0},  // a field's number is its leading digits
         {"abc", "dd/mm/yyyy", empty, -1},
         {"5", "dd/mm/yyyy", empty, -1},
         {"2015/02/01", "yyyy/mm/dd", ymd(2015, 2, 1), 0},
@@ -68,6 +67,46 @@ TEST(TextToDate, TypedDatesByPicture) {
         const kz::Date d = TextToDate(QString::fromLatin1(c.text), QString::fromLatin1(c.picture), kz::Date(), error);
         EXPECT_EQ(d, c.expected) << '"' << c.text << "\" with " << c.picture << " gave " << d.toIsoText().toStdString();
         EXPECT_EQ(error, c.error) << '"' << c.text << "\" with " << c.picture;
+    }
+}
+
+// A day, month or year holding anything but the digits 0-9 is no date, as 31/02 is none: never the
+// date its leading digits would make. What is typed around them stays as it was read.
+TEST(TextToDate, ADayMonthOrYearOfOtherThanDigitsIsNoDate) {
+    const kz::Date empty;
+    struct Case { QString text; const char* picture; kz::Date expected; int error; };
+    const Case cases[] = {
+        {"15/02/2O26", "dd/mm/yyyy", empty, -1},  // a letter O, not 2002
+        {"1A/03/2027", "dd/mm/yyyy", empty, -1},  // not 1 March
+        {"1a/02/2015", "dd/mm/yyyy", empty, -1},
+        {"15/O2/2026", "dd/mm/yyyy", empty, -1},
+        {"15/02/202O", "dd/mm/yyyy", empty, -1},  // not the year 202
+        {"15/02/26x", "dd/mm/yyyy", empty, -1},
+        {"1l/02/26", "dd/mm/yy", empty, -1},
+        {"+1/02/2026", "dd/mm/yyyy", empty, -1},
+        {"2O26/02/15", "yyyy/mm/dd", empty, -1},
+        // Digits of other scripts count as letters here.
+        {QString::fromUtf8("1\u0665/02/2026"), "dd/mm/yyyy", empty, -1},  // Arabic-Indic five
+        {QString::fromUtf8("15/02/202\u0666"), "dd/mm/yyyy", empty, -1},  // Arabic-Indic six
+        {QString::fromUtf8("\u0661\u0665/\u0660\u0662/\u0662\u0660\u0662\u0666"), "dd/mm/yyyy", empty, -1},
+        {QString::fromUtf8("15/02/\uFF12\uFF10\uFF12\uFF16"), "dd/mm/yyyy", empty, -1},  // full-width
+        {QString::fromUtf8("15/02/2\u09E6\u09E8\u09EC"), "dd/mm/yyyy", empty, -1},        // Bengali
+        // What was read before is read the same.
+        {"1/1/26", "dd/mm/yyyy", ymd(2026, 1, 1), 0},
+        {"15-02-2026", "dd/mm/yyyy", ymd(2026, 2, 15), 0},
+        {"15.02.2026", "dd/mm/yyyy", ymd(2026, 2, 15), 0},
+        {"15 02 2026", "dd/mm/yyyy", ymd(2026, 2, 15), 0},
+        {" 1 / 3 / 2027 ", "dd/mm/yyyy", ymd(2027, 3, 1), 0},
+        {"15/02/2026", "dd/mm/yyyy", ymd(2026, 2, 15), 0},
+        {"", "dd/mm/yyyy", empty, 0},
+        {"//", "dd/mm/yyyy", empty, 0},
+        {"31/02/2026", "dd/mm/yyyy", empty, -1},
+    };
+    for (const auto& c : cases) {
+        int16_t error = 99;
+        const kz::Date d = TextToDate(c.text, QString::fromLatin1(c.picture), kz::Date(), error);
+        EXPECT_EQ(d, c.expected) << '"' << c.text.toStdString() << "\" with " << c.picture << " gave " << d.toIsoText().toStdString();
+        EXPECT_EQ(error, c.error) << '"' << c.text.toStdString() << "\" with " << c.picture;
     }
 }
 
