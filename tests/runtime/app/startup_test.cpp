@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <functional>
 #include <optional>
 #include <sys/resource.h>
@@ -26,7 +27,42 @@
 
 using kztest::boxes;
 
+// ---- a user switch that fails ------------------------------------------------------------------
+// This program defines setresuid over the system's, so that a test can make the switch to the
+// clerk's user fail as a system that refuses it would; every other call goes to the system's.
 namespace {
+bool g_refuseUserSwitch = false;
+}  // namespace
+
+extern "C" int setresuid(uid_t real, uid_t effective, uid_t saved) {
+    using SetResUid = int (*)(uid_t, uid_t, uid_t);
+    static const auto system = reinterpret_cast<SetResUid>(::dlsym(RTLD_NEXT, "setresuid"));
+    if (g_refuseUserSwitch) {
+        errno = EPERM;
+        return -1;
+    }
+    return system(real, effective, saved);
+}
+
+namespace {
+
+// A switch to the clerk's user that fails after the group was switched leaves this process as it
+// was: the tests after it read and write as root, group and all, not with nobody's group.
+TEST(ClerksUser, ASwitchThatFailsLeavesNothingSwitched) {
+    if (!kztest::runningAsRoot()) GTEST_SKIP() << "only a process of root switches its user";
+    const gid_t group = ::getegid();
+    {
+        g_refuseUserSwitch = true;
+        kztest::AsNobody clerk;
+        g_refuseUserSwitch = false;
+        EXPECT_FALSE(clerk.ok());
+        EXPECT_EQ(::geteuid(), 0u);
+        EXPECT_EQ(::getegid(), group) << "the group stayed switched";
+    }
+    EXPECT_EQ(::getegid(), group) << "the group stayed switched";
+    // What a failure left is put back here, not left to the tests after.
+    if (::getegid() != group) ASSERT_EQ(::setresgid(gid_t(-1), group, gid_t(-1)), 0);
+}
 
 void writeIni(const QString& dir, const QString& body) {
     QFile f(dir + "/" + kz_stdfu_mod::ProgramName() + ".INI");
