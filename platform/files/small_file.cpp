@@ -20,9 +20,20 @@ SmallFileStatus statusOf(const struct stat& info) {
 
 bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
+// The status of a path that no file was found at (`error` ENOENT or ENOTDIR). Only a path that
+// nothing in its folder goes by is missing: a link there whose target is not (a share that is not
+// mounted) is a file that cannot be had, never the same as no file.
+SmallFileStatus notFound(const QByteArray& native, int* error) {
+    struct stat entry {};
+    if (::lstat(native.constData(), &entry) == 0) return SmallFileStatus::LinkToNothing;
+    if (isMissing(errno)) return SmallFileStatus::Missing;
+    *error = errno;
+    return SmallFileStatus::Unreadable;
+}
+
 // The status of a path that could not be opened.
-SmallFileStatus notOpened(const QByteArray& native, int openError) {
-    if (isMissing(openError)) return SmallFileStatus::Missing;
+SmallFileStatus notOpened(const QByteArray& native, int* openError) {
+    if (isMissing(*openError)) return notFound(native, openError);
     struct stat info {};
     if (::stat(native.constData(), &info) != 0) return SmallFileStatus::Unreadable;
     const SmallFileStatus status = statusOf(info);
@@ -39,7 +50,7 @@ SmallFile readSmallFile(const QString& path) {
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         file.error = errno;
-        file.status = notOpened(native, file.error);
+        file.status = notOpened(native, &file.error);
         return file;
     }
     struct stat info {};
@@ -84,19 +95,24 @@ QString smallFileRefusal(const SmallFile& read) {
         return QStringLiteral("is larger than 1 MB");
     case SmallFileStatus::Unreadable:
         return unreadable(read.error);
+    case SmallFileStatus::LinkToNothing:
+        return QStringLiteral("is a link that leads nowhere (%1)").arg(systemErrorText(read.error));
     default:
         return {};
     }
 }
 
 QString smallFileRefusal(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
-        // There, but out of this user's reach (a folder on its way it may not enter, a loop of
-        // links): as unreadable as a file it may not read.
-        return isMissing(errno) ? QString() : unreadable(errno);
-    }
     SmallFile checked;
+    if (::stat(native.constData(), &info) != 0) {
+        // A link to nothing is refused; what is there but out of this user's reach (a folder on
+        // its way it may not enter, a loop of links) is as unreadable as a file it may not read.
+        checked.error = errno;
+        checked.status = isMissing(checked.error) ? notFound(native, &checked.error) : SmallFileStatus::Unreadable;
+        return smallFileRefusal(checked);
+    }
     checked.status = statusOf(info);
     if (checked.status == SmallFileStatus::Read) checked = readSmallFile(path);
     return smallFileRefusal(checked);

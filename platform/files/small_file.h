@@ -12,10 +12,11 @@ constexpr qint64 MaxSmallFileBytes = 1024 * 1024;
 
 enum class SmallFileStatus {
     Read,
-    Missing,     // no file of that name (or a link to nothing)
-    NotRegular,  // a folder, a FIFO, a device, a socket
-    TooLarge,    // more than MaxSmallFileBytes
-    Unreadable,  // there, but it could not be opened or read (no permission, an I/O error)
+    Missing,        // no file of that name: nothing in its folder goes by it
+    NotRegular,     // a folder, a FIFO, a device, a socket
+    TooLarge,       // more than MaxSmallFileBytes
+    Unreadable,     // there, but it could not be opened or read (no permission, an I/O error, a loop of links)
+    LinkToNothing,  // a link whose target is not there (a share not mounted): there, and no file
 };
 
 struct SmallFile {
@@ -23,7 +24,7 @@ struct SmallFile {
     QByteArray content;  // when Read
     uid_t owner = 0;     // when Read
     mode_t mode = 0;     // when Read: the permission bits
-    int error = 0;       // when Unreadable: the system's error number
+    int error = 0;       // when Unreadable or LinkToNothing: the system's error number
 };
 
 // Reads the file whole when it is a regular file (a link is followed) of at most
@@ -32,8 +33,8 @@ struct SmallFile {
 SmallFile readSmallFile(const QString& path);
 
 // What keeps the file from being read whole, in words that follow its name ("is not a regular
-// file", "is larger than 1 MB", "cannot be read (Permission denied)"); "" when nothing does or
-// when there is no file. What is no regular file, or is too large, is told from its status alone
+// file", "is larger than 1 MB", "cannot be read (Permission denied)", "is a link that leads
+// nowhere (No such file or directory)"); "" when nothing does or when there is no file. What is no regular file, or is too large, is told from its status alone
 // and never opened; a regular file is read to know that it can be.
 QString smallFileRefusal(const QString& path);
 // The same words for a read already made; "" for a file read or missing.

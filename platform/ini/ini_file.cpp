@@ -73,8 +73,9 @@ bool writeIniString(const QString& file, const QString& section, const QString& 
     SmallFileStatus status;
     QStringList lines = readLines(file, &status);
     // Only a file read whole, or none at all, is written: what is no settings file (a folder, a
-    // FIFO, a file far too large) and a file that could not be read (no read permission, an I/O
-    // error) are never written over, so that the keys nobody could read are not lost.
+    // FIFO, a file far too large), a file that could not be read (no read permission, an I/O
+    // error) and a link to nothing (a share not mounted) are never written over, so that the
+    // keys nobody could read are not lost.
     if (status != SmallFileStatus::Read && status != SmallFileStatus::Missing) return false;
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
     int sectionStart = -1, sectionEnd = lines.size();

@@ -177,9 +177,14 @@ struct ConnectThread {
     }
 };
 
-// Connects as the settings say, the whole connect bounded: by the statement timeout, but never
-// less than one host's or address's connect timeout and a second more, so that libpq alone reports
-// what ended the wait on a single host. Null (and why) when it failed.
+// The bound of a whole connect: the statement timeout, but never less than one host's or
+// address's connect timeout and a second more, so that libpq alone reports what ended the wait on
+// a single host.
+int64_t connectBoundMs(const ConnectSettings& settings) {
+    return std::max<int64_t>(st().statementTimeoutMs, settings.attemptMs + 1000);
+}
+
+// Connects as the settings say, the whole connect bounded. Null (and why) when it failed.
 PGconn* connectWaiting(const ConnectSettings& settings, QString* why) {
     auto job = std::make_shared<ConnectThread>();
     job->conninfo = settings.conninfo;
@@ -203,7 +208,7 @@ PGconn* connectWaiting(const ConnectSettings& settings, QString* why) {
         *why = QStringLiteral("could not start the connection: %1").arg(QString::fromLocal8Bit(e.what()));
         return nullptr;
     }
-    const int64_t boundMs = std::max<int64_t>(st().statementTimeoutMs, settings.attemptMs + 1000);
+    const int64_t boundMs = connectBoundMs(settings);
     AnswerWait wait(boundMs);
     for (;;) {
         const AnswerWait::Outcome outcome = wait.descriptor(job->done, POLLIN);
@@ -306,7 +311,9 @@ int16_t KZ_DB_Connect(const QString&, int16_t& connectionId) {
     forgetConnection();
     ++g_counters.connects;
     QString why;
-    s.conn = connectWaiting(effectiveConninfo(), &why);
+    const ConnectSettings connectSettings = effectiveConninfo();
+    s.connectBoundMs = connectBoundMs(connectSettings);
+    s.conn = connectWaiting(connectSettings, &why);
     if (!s.conn) return fail(why, QStringLiteral("08001"));
     // Every exchange from here on waits for the server on its own terms, never longer than the
     // statement timeout (the SET below gives libpq the client encoding too).

@@ -107,6 +107,7 @@ struct State {
     QString password;
     int32_t lockTimeoutMs = 5000;
     int32_t statementTimeoutMs = 120000;  // the longest wait for the server's answer
+    int64_t connectBoundMs = 0;           // the longest wait for a connect, as the connection's settings gave it
     PGconn* conn = nullptr;
     bool broken = false;  // the connection failed in the middle of an exchange
     ConnError error;
@@ -184,7 +185,8 @@ int16_t notConnected();
 class AnswerWait {
 public:
     explicit AnswerWait(int64_t limitMs) : m_limitMs(limitMs) { m_clock.start(); }
-    ~AnswerWait();
+    // May throw what the program's events throw while it waits for a cancel request to arrive.
+    ~AnswerWait() noexcept(false);
     AnswerWait(const AnswerWait&) = delete;
     AnswerWait& operator=(const AnswerWait&) = delete;
     int64_t limitMs() const { return m_limitMs; }
@@ -231,10 +233,18 @@ void away(uint64_t watch, bool away);
 // Asks the server to cancel the exchange now, unless that was asked already.
 void cancelNow(uint64_t watch);
 bool cancelSent(uint64_t watch);
-// Ends the watch. When the server was asked to cancel and the connection goes on (the answer
-// came whole after all), returns only once the server has taken the request in, so that it can
-// never meet the connection's next statement.
-void end(uint64_t watch, bool connectionGoesOn);
+// A cancel request on its way, sent from a thread of its own (libpq's cancel connects and waits
+// for the server without a bound). Whichever of that thread and the window thread lets go of it
+// last frees it.
+struct CancelRequest {
+    CancelRequest();
+    ~CancelRequest();
+    CancelRequest(const CancelRequest&) = delete;
+    CancelRequest& operator=(const CancelRequest&) = delete;
+    int taken = -1;  // an eventfd the thread signals once the server took the request in, or it failed
+};
+// Ends the watch: the cancel request sent for the exchange, if one was.
+std::shared_ptr<const CancelRequest> end(uint64_t watch);
 }  // namespace watch
 
 // Whether an exchange waits for the server now. When one does, the call that asks is refused: the

@@ -33,19 +33,34 @@ bool refuseWhileBusy() {
 // has passed without the answer, so that the windows stay alive through a long wait. What the
 // hooks run may keep the window thread away for long (a loop of its own); meanwhile the
 // exchange's watch keeps the limit (see AnswerWait).
-AnswerWait::~AnswerWait() {
+AnswerWait::~AnswerWait() noexcept(false) {
     if (!m_hooked) return;
     auto& s = st();
     // An exception from the program's events left the exchange unfinished: nothing more can run
     // on the connection.
     if (std::uncaught_exceptions() > m_exceptions) s.broken = true;
-    watch::end(m_watch, !s.broken);
-    s.exchanging = false;
-    if (g_waitHooks.waitEnded) g_waitHooks.waitEnded();
-    if (s.idleEndAfterExchange) {
-        s.idleEndAfterExchange = false;
-        armIdleEnd();
-    }
+    struct Ended {  // the exchange ends, whatever the events run in the wait below throw
+        ~Ended() {
+            auto& s = st();
+            s.exchanging = false;
+            if (g_waitHooks.waitEnded) g_waitHooks.waitEnded();
+            if (s.idleEndAfterExchange) {
+                s.idleEndAfterExchange = false;
+                armIdleEnd();
+            }
+        }
+    } ended;
+    const std::shared_ptr<const watch::CancelRequest> cancel = watch::end(std::exchange(m_watch, 0));
+    if (!cancel || s.broken) return;
+    // The server was asked to cancel the statement and its answer came whole after all: the
+    // request must reach the server before the connection's next statement, which it would
+    // cancel. The server that has just answered takes it in at once, unless the network dropped
+    // meanwhile; the request's connect then waits for the system to give up on it. So the wait
+    // for it is a wait as any other, the windows alive, and gives up when a connect would: a
+    // request that has not arrived by then may still arrive, and the connection is given up.
+    s.broken = true;
+    m_limitMs = m_clock.elapsed() + s.connectBoundMs;
+    if (cancel->taken >= 0 && descriptor(cancel->taken, POLLIN) == Ready) s.broken = false;
 }
 
 void AnswerWait::runHooks(PGconn* c, int64_t waited) {

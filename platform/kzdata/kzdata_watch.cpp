@@ -9,7 +9,9 @@
 #include <memory>
 #include <mutex>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace kzdata::internal::watch {
@@ -17,14 +19,6 @@ namespace kzdata::internal::watch {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A cancel request on its way: done once the server has taken it in (libpq's cancel returns only
-// then) or it failed.
-struct Request {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool done = false;
-};
 
 // What the window thread and the watch share, under the mutex. One exchange runs at a time (the
 // connection is busy while one waits), so there is one watch at most.
@@ -42,7 +36,7 @@ struct Watch {
     uint64_t aways = 0;          // counts its goings away, to tell one stretch from the next
     Clock::time_point awaySince;
     bool cancelSent = false;
-    std::shared_ptr<Request> request;  // the cancel sent for the exchange
+    std::shared_ptr<CancelRequest> request;  // the cancel sent for the exchange
 };
 
 // It lives as long as the process: its thread may still wait on it when the program ends.
@@ -52,23 +46,22 @@ Watch& shared() {
 }
 
 // Sends the exchange's cancel request from a thread of its own: a server gone quiet on the
-// network may hold it until the system gives up on it, and neither the window thread nor the
-// watch waits for that. Under the mutex.
+// network may hold it until the system gives up on it (or for ever, when it took the connect and
+// never answers). The watch never waits for that, and the window thread no longer than for a
+// connect, its windows alive (see AnswerWait's end). Under the mutex.
 void send(Watch& w) {
     PGcancel* cancel = std::exchange(w.cancel, nullptr);
     w.cancelSent = true;
     if (!cancel) return;
-    auto request = std::make_shared<Request>();
+    auto request = std::make_shared<CancelRequest>();
     w.request = request;
     std::thread([cancel, request] {
         char error[256];
+        // libpq's cancel returns once the server has taken the request in, or it failed.
         PQcancel(cancel, error, sizeof error);
         PQfreeCancel(cancel);
-        {
-            std::lock_guard<std::mutex> lock(request->mutex);
-            request->done = true;
-        }
-        request->changed.notify_all();
+        const uint64_t one = 1;
+        if (request->taken >= 0) (void)!::write(request->taken, &one, sizeof one);
     }).detach();
 }
 
@@ -153,13 +146,19 @@ bool cancelSent(uint64_t watch) {
     return watch != 0 && w.id == watch && w.cancelSent;
 }
 
-void end(uint64_t watch, bool connectionGoesOn) {
+CancelRequest::CancelRequest() : taken(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+CancelRequest::~CancelRequest() {
+    if (taken >= 0) ::close(taken);
+}
+
+std::shared_ptr<const CancelRequest> end(uint64_t watch) {
     Watch& w = shared();
     PGcancel* unused = nullptr;
-    std::shared_ptr<Request> request;
+    std::shared_ptr<CancelRequest> request;
     {
         std::lock_guard<std::mutex> lock(w.mutex);
-        if (watch == 0 || w.id != watch) return;
+        if (watch == 0 || w.id != watch) return nullptr;
         unused = std::exchange(w.cancel, nullptr);
         request = std::move(w.request);
         w.id = 0;
@@ -167,10 +166,7 @@ void end(uint64_t watch, bool connectionGoesOn) {
         w.changed.notify_all();
     }
     if (unused) PQfreeCancel(unused);
-    if (!request || !connectionGoesOn) return;
-    // The server that has just answered is there to take the request in at once.
-    std::unique_lock<std::mutex> lock(request->mutex);
-    request->changed.wait(lock, [&] { return request->done; });
+    return request;
 }
 
 }  // namespace kzdata::internal::watch

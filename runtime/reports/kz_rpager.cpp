@@ -77,13 +77,14 @@ bool tellRefused(const QString& path, const QString& refusal) {
 }
 
 // A printer settings file that is there but is no settings file (a folder, a FIFO, a file far
-// larger than any) or cannot be read whole (one the clerk's user may not read, a read error) is
-// told and refused: nothing is read from it, nothing opens over it. Taken for no settings, it
-// would send the job to the default printer instead of the one the file names.
+// larger than any) or cannot be read whole (one the clerk's user may not read, a read error, a
+// link that leads nowhere, as into a share not mounted) is told and refused: nothing is read from
+// it, nothing opens over it. Taken for no settings, it would send the job to the default printer
+// instead of the one the file names.
 bool settingsFileRefused(const QString& path) { return tellRefused(path, kzplat::smallFileRefusal(path)); }
 
-// Reads the printer settings and opens the job; for the printer, only when there is one. A
-// settings file that is not there means the defaults.
+// Reads the printer settings and opens the job; for the printer, only when there is one. Only a
+// settings file that is not there at all (no entry of that name) means the defaults.
 int32_t openJob(int32_t& handle, int32_t destination, const QString& settingsFile, const QString& printerName,
                 const std::function<void(Document&)>& shape) {
     handle = 0;

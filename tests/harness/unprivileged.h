@@ -26,17 +26,23 @@ inline void becomeNobodyInChild() {
         ::_exit(126);
 }
 
-// While it lives, this process opens and reads files as nobody does (when it runs as root).
+// While it lives, this process opens and reads files as nobody does (when it runs as root). A
+// switch that fails halfway puts back what it switched: the tests after it run as before.
 class AsNobody {
 public:
     AsNobody() {
         if (!runningAsRoot()) return;
-        m_switched = ::setresgid(gid_t(-1), NoGroup, gid_t(-1)) == 0 && ::setresuid(uid_t(-1), Nobody, uid_t(-1)) == 0;
+        if (::setresgid(gid_t(-1), NoGroup, gid_t(-1)) != 0) return;
+        if (::setresuid(uid_t(-1), Nobody, uid_t(-1)) != 0) {
+            [[maybe_unused]] const int gid = ::setresgid(gid_t(-1), m_group, gid_t(-1));
+            return;
+        }
+        m_switched = true;
     }
     ~AsNobody() {
         if (!m_switched) return;
         [[maybe_unused]] const int uid = ::setresuid(uid_t(-1), 0, uid_t(-1));
-        [[maybe_unused]] const int gid = ::setresgid(gid_t(-1), 0, gid_t(-1));
+        [[maybe_unused]] const int gid = ::setresgid(gid_t(-1), m_group, gid_t(-1));
     }
     AsNobody(const AsNobody&) = delete;
     AsNobody& operator=(const AsNobody&) = delete;
@@ -44,6 +50,7 @@ public:
     bool ok() const { return m_switched || !runningAsRoot(); }
 
 private:
+    gid_t m_group = ::getegid();  // the group to go back to
     bool m_switched = false;
 };
 

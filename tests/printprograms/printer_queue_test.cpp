@@ -11,6 +11,7 @@
 #include "tests/harness/qt_print.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -127,10 +128,11 @@ protected:
     }
 };
 
-// OFRMIMP01 run by a clerk whose user may write its printer settings file but not read it, with
-// the queue as the system's default printer: the forms and the test form alike stop before
-// anything is queued or marked, and the clerk reads which file cannot be read. With the file
-// readable, the forms go where the file says (a PDF file, or the queue) and are marked.
+// OFRMIMP01 run by a clerk whose user may write its printer settings file but not read it, or
+// whose settings file is a link to a share that is not mounted, with the queue as the system's
+// default printer: the forms and the test form alike stop before anything is queued or marked,
+// and the clerk reads which file cannot be read. With the file readable (the link's target there),
+// the forms go where the file says (a PDF file, or the queue) and are marked.
 TEST_F(FormsThroughTheQueue, UnreadablePrinterSettingsQueueNothingOnTheDefaultPrinter) {
     const QString queue = qEnvironmentVariable("KZ_TEST_CUPS_QUEUE");
     const QString out = qEnvironmentVariable("KZ_TEST_CUPS_OUT");
@@ -150,6 +152,12 @@ TEST_F(FormsThroughTheQueue, UnreadablePrinterSettingsQueueNothingOnTheDefaultPr
     const QString settings = m_dir.filePath("KZPRN.INI");
     const QString refused = QStringLiteral("The printer settings cannot be read: %1 cannot be read (%2).")
                                 .arg(settings, kzplat::systemErrorText(EACCES));
+    // The settings as a link into a share: the share's folder is there only while it is mounted.
+    const QString share = m_dir.filePath("share");
+    const QString linkToNothing =
+        QStringLiteral("The printer settings cannot be read: %1 is a link that leads nowhere (%2).")
+            .arg(settings, kzplat::systemErrorText(ENOENT));
+    enum class Settings { File, LinkIntoTheShare, LinkToAShareNotMounted };
 
     struct Case {
         const char* what;
@@ -161,20 +169,34 @@ TEST_F(FormsThroughTheQueue, UnreadablePrinterSettingsQueueNothingOnTheDefaultPr
         QString marked;
         int queued;
         bool toFile;
+        Settings settings = Settings::File;
     };
     const Case cases[] = {
         {"the forms, settings the clerk cannot read", "0", queue, S_IWUSR, 1, refused, "", 0, false},
         {"the test form, settings the clerk cannot read", "1", queue, S_IWUSR, 1, refused, "", 0, false},
         {"the forms, settings naming a PDF file", "0", "pdf:" + pdf(), S_IRUSR | S_IWUSR, 0, "", "10 11", 0, true},
         {"the forms, settings naming the queue", "0", queue, S_IRUSR | S_IWUSR, 0, "", "10 11", 1, false},
+        {"the forms, settings a link to a share not mounted", "0", queue, S_IRUSR | S_IWUSR, 1, linkToNothing, "", 0,
+         false, Settings::LinkToAShareNotMounted},
+        {"the test form, settings a link to a share not mounted", "1", queue, S_IRUSR | S_IWUSR, 1, linkToNothing, "",
+         0, false, Settings::LinkToAShareNotMounted},
+        {"the forms, settings a link into the share, naming a PDF file", "0", "pdf:" + pdf(), S_IRUSR | S_IWUSR, 0, "",
+         "10 11", 0, true, Settings::LinkIntoTheShare},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         kztest::exec("UPDATE frmtrn02 SET cfc_imp = 'NAO'");
         QFile::remove(pdf());
         QFile::remove(settings);
+        QDir(share).removeRecursively();
         usePrinter(c.printer);
         ASSERT_EQ(::chmod(QFile::encodeName(settings).constData(), c.mode), 0);
+        if (c.settings != Settings::File) {
+            ASSERT_TRUE(QDir().mkdir(share));
+            ASSERT_TRUE(QFile::rename(settings, QDir(share).filePath("KZPRN.INI")));
+            ASSERT_TRUE(QFile::link(QDir(share).filePath("KZPRN.INI"), settings));
+            if (c.settings == Settings::LinkToAShareNotMounted) ASSERT_TRUE(QDir(share).removeRecursively());
+        }
         PP_VARPUT(QStringLiteral("sysPCod"), formtest::kPrf);
         PP_VARPUT(QStringLiteral("sysImpTipo"), QString::fromLatin1(c.printType));
         ASSERT_TRUE(kztest::giveToNobody(m_dir.path()));

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <functional>
 #include <optional>
 #include <sys/resource.h>
@@ -26,7 +27,42 @@
 
 using kztest::boxes;
 
+// ---- a user switch that fails ------------------------------------------------------------------
+// This program defines setresuid over the system's, so that a test can make the switch to the
+// clerk's user fail as a system that refuses it would; every other call goes to the system's.
 namespace {
+bool g_refuseUserSwitch = false;
+}  // namespace
+
+extern "C" int setresuid(uid_t real, uid_t effective, uid_t saved) {
+    using SetResUid = int (*)(uid_t, uid_t, uid_t);
+    static const auto system = reinterpret_cast<SetResUid>(::dlsym(RTLD_NEXT, "setresuid"));
+    if (g_refuseUserSwitch) {
+        errno = EPERM;
+        return -1;
+    }
+    return system(real, effective, saved);
+}
+
+namespace {
+
+// A switch to the clerk's user that fails after the group was switched leaves this process as it
+// was: the tests after it read and write as root, group and all, not with nobody's group.
+TEST(ClerksUser, ASwitchThatFailsLeavesNothingSwitched) {
+    if (!kztest::runningAsRoot()) GTEST_SKIP() << "only a process of root switches its user";
+    const gid_t group = ::getegid();
+    {
+        g_refuseUserSwitch = true;
+        kztest::AsNobody clerk;
+        g_refuseUserSwitch = false;
+        EXPECT_FALSE(clerk.ok());
+        EXPECT_EQ(::geteuid(), 0u);
+        EXPECT_EQ(::getegid(), group) << "the group stayed switched";
+    }
+    EXPECT_EQ(::getegid(), group) << "the group stayed switched";
+    // What a failure left is put back here, not left to the tests after.
+    if (::getegid() != group) ASSERT_EQ(::setresgid(gid_t(-1), group, gid_t(-1)), 0);
+}
 
 void writeIni(const QString& dir, const QString& body) {
     QFile f(dir + "/" + kz_stdfu_mod::ProgramName() + ".INI");
@@ -228,9 +264,10 @@ TEST(ProgramStart, TheConnectionReadsTheWaitsAsTheStartCheckDoes) {
     QFile::remove(ini);
 }
 
-// A program's INI that is no settings file (a FIFO, a folder, a file larger than any INI) or that
-// the clerk's user cannot read stops the program at once with a message that says so: never an
-// open that waits for a writer, never gigabytes read. An INI of 1 MB is still read.
+// A program's INI that is no settings file (a FIFO, a folder, a file larger than any INI), that
+// the clerk's user cannot read or that is a link to nothing stops the program at once with a
+// message that says so: never an open that waits for a writer, never gigabytes read, never a
+// start without the settings the link stands for. An INI of 1 MB is still read.
 TEST(ProgramStart, AnIniThatIsNotARegularFileOfAtMostOneMegabyteStopsTheProgramAtOnce) {
     const QString ini = kz_stdfu_mod::ProgramIniFile();
     const QByteArray body = "[KZCrypt]\nValueStoreKey=0f1e2d3c4b5a69788796a5b4c3d2e1f0\n"
@@ -258,6 +295,9 @@ TEST(ProgramStart, AnIniThatIsNotARegularFileOfAtMostOneMegabyteStopsTheProgramA
                     ::chmod(QFile::encodeName(ini).constData(), S_IWUSR) == 0;
          },
          "cannot be read (" + kzplat::systemErrorText(EACCES) + ")", true},
+        {"link to a share not mounted",
+         [&] { return QFile::link(QFileInfo(ini).absolutePath() + "/share-not-mounted/PROGRAM.INI", ini); },
+         "is a link that leads nowhere (" + kzplat::systemErrorText(ENOENT) + ")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -296,7 +336,8 @@ TEST(ProgramStart, AnIniThatIsNotARegularFileOfAtMostOneMegabyteStopsTheProgramA
 }
 
 // Every reader and writer of settings files takes a file that is not a regular file of at most
-// 1 MB for none: a read gives the default at once, a write writes nothing and says it failed.
+// 1 MB (a link to nothing included) for none: a read gives the default at once, a write writes
+// nothing and says it failed.
 TEST(IniFiles, AFileThatIsNotARegularFileOfAtMostOneMegabyteIsNeitherReadNorWritten) {
     QTemporaryDir tmp;
     const QString file = tmp.filePath("SETTINGS.INI");
@@ -310,6 +351,8 @@ TEST(IniFiles, AFileThatIsNotARegularFileOfAtMostOneMegabyteIsNeitherReadNorWrit
         {"FIFO", [&] { return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; }},
         {"folder", [&] { return QDir().mkdir(file); }},
         {"1 MB and a byte", [&] { return kztest::makeFileOfSize(file, body, OneMegabyte + 1); }},
+        {"link to a share not mounted",  // the share's mount point is there, empty
+         [&] { return QDir().mkdir(tmp.filePath("share")) && QFile::link(tmp.filePath("share/SETTINGS.INI"), file); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

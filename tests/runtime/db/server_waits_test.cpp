@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -367,6 +368,65 @@ TEST_F(ServerWaits, AnAnswerInManyPiecesIsReadWholeAfterTheEventsOutlastTheLimit
     EXPECT_EQ(last, 60);
     EXPECT_EQ(width, 20000);
     EXPECT_TRUE(boxes().boxes().empty()) << boxes().last().text.toStdString();
+}
+
+// The statement's limit passes while the events run a loop of their own, so the server is asked
+// to cancel it; but the request's connect never gets an answer (the network dropped just then:
+// here the connection's socket leads to a server that never answers from then on), while the
+// statement's answer comes whole. The answer is read, and the wait for the request to reach the
+// server is a wait as any other, the windows alive, that gives up within the connect's bound (the
+// statement limit here, or two seconds a connect and one more). The request may still reach the
+// server later, where it would cancel the next statement: the connection is given up, and the
+// next statement ends the program with its database message.
+TEST_F(ServerWaits, TheWaitForACancelThatNeverArrivesKeepsTheWindowsAliveAndEndsWithinTheConnectsBound) {
+    constexpr int LimitMs = 1500, ConnectBoundMs = 3000, LoopEndsAtMs = LimitMs + 900;
+    const QString port = qEnvironmentVariableIsEmpty("PGPORT") ? QStringLiteral("5432") : qEnvironmentVariable("PGPORT");
+    QTemporaryDir network;
+    const QString socket = network.filePath(".s.PGSQL." + port);
+    ASSERT_TRUE(QFile::link(qEnvironmentVariable("PGHOST") + "/.s.PGSQL." + port, socket));
+    // The password file names the server's own folder: the password goes with the settings.
+    QFile passwords(qEnvironmentVariable("PGPASSFILE"));
+    ASSERT_TRUE(passwords.open(QIODevice::ReadOnly));
+    const QString password = QString::fromUtf8(passwords.readLine().trimmed().split(':').last());
+    kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "ConnInfo",
+                           QStringLiteral("host=%1 port=%2 password=%3 %4")
+                               .arg(network.path(), port, password, kztest::databaseConnInfo()));
+    StatementLimit limit(LimitMs);
+    kztest::SilentServer silent;
+    ASSERT_TRUE(silent.ok());
+    ASSERT_TRUE(QFile::remove(socket));
+    ASSERT_TRUE(QFile::link(silent.folder() + "/.s.PGSQL.5432", socket));
+
+    QObject context;
+    openALoopOfItsOwn(&context, 100, LoopEndsAtMs - 100);
+    Witness witness;
+    QString answer;
+    int16_t trapped = -1;
+    {
+        kztest::HangGuard guard("the wait for a cancel that never arrives", 20);
+        witness.run([&] {
+            trapped = kz::trap([&] {
+                kz::Stmt s("TEST", cursorId("A"));
+                s.declare(false, "SELECT 'slept' FROM pg_sleep(1.8)");
+                if (s.fetchFirst() == 0) answer = s.text(1);
+            });
+        });
+    }
+    EXPECT_EQ(trapped, 0);
+    EXPECT_EQ(answer, "slept");
+    EXPECT_EQ(silent.clientsOpen(), 1) << "the cancel request was not sent, or reached someone";
+    EXPECT_GE(witness.took, LoopEndsAtMs + ConnectBoundMs - 100);
+    EXPECT_LT(witness.took, LoopEndsAtMs + ConnectBoundMs + 1000);
+    EXPECT_LT(witness.longestStill(), 400) << "the windows froze in the wait for the cancel";
+    EXPECT_TRUE(boxes().boxes().empty()) << boxes().last().text.toStdString();
+
+    EXPECT_PROGRAM_ENDS(kz::trap([] {
+        kz::Stmt s("TEST", cursorId("N"));
+        s.declare(false, "SELECT 1");
+        s.fetchFirst();
+    }));
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_TRUE(boxes().last().text.contains("no connection to the database server")) << boxes().last().text.toStdString();
 }
 
 // The repeats of a statement that met a row in use are its own: a statement that the events run

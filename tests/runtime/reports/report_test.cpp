@@ -337,10 +337,10 @@ TEST_F(Reports, ThePrinterComesFromTheSettingsFileAndAMissingOneIsTold) {
 }
 
 // A printer settings file that is no settings file (a FIFO, a folder, a file larger than any
-// settings file) or that the clerk's user cannot read is refused at once, with a message that
-// says so: no document opens, on paper or on the screen (never on the default printer in place
-// of the one the file names), and the set-up dialog does not open over it. The file is left as
-// it was.
+// settings file), that the clerk's user cannot read, or that is a link which leads nowhere (its
+// target not there, a loop) is refused at once, with a message that says so: no document opens,
+// on paper or on the screen (never on the default printer in place of the one the file names),
+// and the set-up dialog does not open over it. The file is left as it was.
 TEST_F(Reports, APrinterSettingsFileThatIsNotARegularFileOfAtMostOneMegabyteIsRefusedAtOnce) {
     const QString file = path("KZPRN.INI");
     const QByteArray settings = "[Printer]\nName=pdf:" + path("fora.pdf").toUtf8() + "\n";
@@ -361,6 +361,16 @@ TEST_F(Reports, APrinterSettingsFileThatIsNotARegularFileOfAtMostOneMegabyteIsRe
                     ::chmod(QFile::encodeName(file).constData(), S_IWUSR) == 0 && kztest::giveToNobody(m_dir.path());
          },
          "cannot be read (" + kzplat::systemErrorText(EACCES) + ")", true},
+        {"link to a share not mounted", [&] { return QFile::link(path("share/KZPRN.INI"), file); },
+         "is a link that leads nowhere (" + kzplat::systemErrorText(ENOENT) + ")"},
+        {"link through a file",
+         [&] {
+             return kztest::makeFileOfSize(path("comum"), settings, settings.size()) &&
+                    QFile::link(path("comum/KZPRN.INI"), file);
+         },
+         "is a link that leads nowhere (" + kzplat::systemErrorText(ENOTDIR) + ")"},
+        {"link to itself", [&] { return ::symlink("KZPRN.INI", QFile::encodeName(file).constData()) == 0; },
+         "cannot be read (" + kzplat::systemErrorText(ELOOP) + ")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
