@@ -100,7 +100,16 @@ QWidget* keyTarget(QWidget* window) {
     return f && f->window() == window ? f : window;
 }
 
+// The window under walk made active again when no window is (a window closed meanwhile, such as
+// a report preview, leaves none active offscreen; a window manager would activate the next).
+void activate(QWidget* window) {
+    if (QApplication::activeWindow()) return;
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+}
+
 void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    activate(window);
     QTest::keyClick(keyTarget(window), key, mods);
     kztest::settle(1);
 }
@@ -125,7 +134,7 @@ QPoint cellCentre(kz::KzDataGrid* grid, int row, int column) {
 
 // Into the grid with a click as the clerk does, then out past its last column with Tab, and again
 // past its first with Shift+Tab; on an empty grid, a click anywhere in it.
-void leaveGrid(QWidget* window, kz::KzDataGrid* grid) {
+void leaveGrid(QWidget* window, kz::KzDataGrid* grid, const std::function<void(const QString&)>& fault) {
     QPointer<kz::KzDataGrid> g(grid);
     int first = -1, last = -1;
     for (int c = 0; c < grid->Cols(); ++c) {
@@ -139,19 +148,32 @@ void leaveGrid(QWidget* window, kz::KzDataGrid* grid) {
         const bool rows = grid->Rows() > 0 && first >= 0;
         if (rows) grid->scrollTo(grid->model()->index(0, forward ? last : first));
         const QPoint at = rows ? cellCentre(grid, 0, forward ? last : first) : grid->viewport()->rect().center();
+        activate(window);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
         kztest::settle(1);
-        if (!shown(window)) return;
+        if (!shown(window) || !g) return;
+        // The click may be refused (a record window's header that does not validate sends the
+        // focus back to a field): the grid is left only from where it took the focus.
+        const auto inGrid = [&] {
+            QWidget* f = QApplication::focusWidget();
+            return g && f && (f == g || g->isAncestorOf(f));
+        };
+        const bool atTheEdge = inGrid() &&
+                               (grid->Row() < 0 || grid->Col() == (forward ? last : first));
         if (forward) tab(window);
         else backTab(window);
+        if (atTheEdge && inGrid())
+            fault(QStringLiteral("%1 past the %2 of grid %3 of %4 left the focus in the grid")
+                      .arg(forward ? "Tab" : "Shift+Tab", forward ? "last cell" : "first cell",
+                           grid->objectName(), window->objectName()));
     }
 }
 
-void walkGrids(QWidget* window) {
+void walkGrids(QWidget* window, const std::function<void(const QString&)>& fault) {
     const auto grids = window->findChildren<kz::KzDataGrid*>();
     for (kz::KzDataGrid* grid : grids) {
         if (!shown(window)) return;
-        leaveGrid(window, grid);
+        leaveGrid(window, grid, fault);
     }
 }
 
@@ -213,14 +235,20 @@ private:
             m_handling.insert(w);
             QPointer<QWidget> window(w);
             const bool walkIt = !m_walking;
-            kztest::asTheClerk([this, window, walkIt] {
-                if (!shown(window)) return;
-                if (walkIt) {
-                    m_walking = true;
-                    walk(window);
-                    m_walking = false;
-                }
-                close(window);
+            // Outside this timer's own call: a timer does not fire again while it runs, and a
+            // window the walk opens must still be found meanwhile.
+            QTimer::singleShot(0, this, [this, window, walkIt] {
+                kztest::asTheClerk([this, window, walkIt] {
+                    if (!shown(window)) return;
+                    if (walkIt) {
+                        m_walking = true;
+                        walk(window);
+                        m_walking = false;
+                    }
+                    close(window);
+                    // A window kept for the run may be shown again later: it is handled again.
+                    m_handling.remove(window.data());
+                });
             });
             return;
         }
@@ -236,10 +264,11 @@ private:
         for (int i = 0; i < 2 * stops && shown(window); ++i) tab(window);
         for (int i = 0; i < stops && shown(window); ++i) backTab(window);
         if (!shown(window)) return fault(QStringLiteral("%1 closed under Tab").arg(m_entry));
-        walkGrids(window);
+        const auto gridFault = [this](const QString& what) { fault(what); };
+        walkGrids(window, gridFault);
         if (!shown(window)) return;
         reload(window);
-        walkGrids(window);
+        walkGrids(window, gridFault);
     }
 
     void close(const QPointer<QWidget>& window) {
@@ -286,10 +315,14 @@ struct Entry {
     std::function<void()> open;
 };
 
+// Kinds of call with the same signature share one registry (the register windows and the deadline
+// note panel, the receipt windows and form printing, the searches by text and the taxpayer
+// searches): each name is walked once, with the arguments of the first kind that lists it.
 template <typename Registry, typename Call>
-void addEntries(std::vector<Entry>& entries, const char* kind, Call call) {
+void addEntries(std::vector<Entry>& entries, Call call) {
     for (const QString& name : Registry::names()) {
-        entries.push_back({QStringLiteral("%1 %2").arg(QLatin1String(kind), name), [name, call] {
+        if (std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == name; })) continue;
+        entries.push_back({name, [name, call] {
                                if (const auto* fn = Registry::find(name)) call(*fn);
                            }});
     }
@@ -298,48 +331,48 @@ void addEntries(std::vector<Entry>& entries, const char* kind, Call call) {
 std::vector<Entry> windowEntries(const Callers& c) {
     std::vector<Entry> e;
     // Searches and lists.
-    addEntries<searchtargets::TextSearch>(e, "search", [c](const auto& fn) {
+    addEntries<searchtargets::TextSearch>(e, [c](const auto& fn) {
         QString key;
         fn(c.prf, key);
     });
-    addEntries<searchtargets::CodeSearch>(e, "search", [c](const auto& fn) {
+    addEntries<searchtargets::CodeSearch>(e, [c](const auto& fn) {
         int32_t key = 0;
         fn(c.prf, key);
     });
-    addEntries<paneltargets::TaxpayerSearch>(e, "taxpayer search", [c](const auto& fn) {
+    addEntries<paneltargets::TaxpayerSearch>(e, [c](const auto& fn) {
         QString code;
         fn(c.prf, code);
     });
-    addEntries<paneltargets::InvoiceList>(e, "invoice list", [c](const auto& fn) {
+    addEntries<paneltargets::InvoiceList>(e, [c](const auto& fn) {
         int32_t control = c.invoiceControl;
         fn(c.prf, c.invoiceTaxpayer, c.invoiceYear, c.invoiceMonth, control);
     });
-    addEntries<typedsearches::InvoiceSearch>(e, "typed invoices", [c](const auto& fn) {
+    addEntries<typedsearches::InvoiceSearch>(e, [c](const auto& fn) {
         fn(c.prf, c.taxpayer, c.year, c.month);
     });
-    addEntries<typedsearches::DocumentSearch>(e, "typed documents", [c](const auto& fn) {
+    addEntries<typedsearches::DocumentSearch>(e, [c](const auto& fn) {
         QString provider, number;
         int16_t type = 0;
         fn(c.prf, c.taker, c.takerYear, c.takerMonth, provider, type, number);
     });
     // Registers, declarations, invoices, receipts.
-    addEntries<searchtargets::RegisterWindow>(e, "register", [c](const auto& fn) { fn(c.prf, c.access); });
-    addEntries<menutargets::SupportEntitiesWindow>(e, "register", [c](const auto& fn) { fn(c.prf); });
-    addEntries<paneltargets::CompetenceWindow>(e, "declaration", [c](const auto& fn) {
+    addEntries<searchtargets::RegisterWindow>(e, [c](const auto& fn) { fn(c.prf, c.access); });
+    addEntries<menutargets::SupportEntitiesWindow>(e, [c](const auto& fn) { fn(c.prf); });
+    addEntries<paneltargets::CompetenceWindow>(e, [c](const auto& fn) {
         fn(c.prf, c.taxpayer, c.year, c.month, c.access);
     });
-    addEntries<paneltargets::ItemDeclarationWindow>(e, "item declaration", [c](const auto& fn) {
+    addEntries<paneltargets::ItemDeclarationWindow>(e, [c](const auto& fn) {
         fn(c.prf, c.itemTaxpayer, c.itemYear, c.itemMonth, c.itemNumber, c.access);
     });
-    addEntries<paneltargets::ReceiptWindow>(e, "receipt", [c](const auto& fn) { fn(c.prf, c.receiptTaxpayer, c.access); });
-    addEntries<menutargets::InvoiceWindow>(e, "invoice", [c](const auto& fn) {
+    addEntries<paneltargets::ReceiptWindow>(e, [c](const auto& fn) { fn(c.prf, c.receiptTaxpayer, c.access); });
+    addEntries<menutargets::InvoiceWindow>(e, [c](const auto& fn) {
         fn(c.prf, c.invoiceTaxpayer, c.invoiceYear, c.invoiceMonth, c.invoiceControl, c.access);
     });
     // Panels.
-    addEntries<menutargets::CompetencePanel>(e, "panel", [c](const auto& fn) { fn(c.prf, c.prfName, int16_t(3), c.access); });
-    addEntries<menutargets::FormPrintWindow>(e, "panel", [c](const auto& fn) { fn(c.prf, c.prfName, c.userCode); });
-    addEntries<menutargets::DeadlineNoteWindow>(e, "panel", [c](const auto& fn) { fn(c.prf, c.prfName); });
-    addEntries<registertargets::MunicipalityPanel>(e, "panel", [c](const auto& fn) { fn(c.prf); });
+    addEntries<menutargets::CompetencePanel>(e, [c](const auto& fn) { fn(c.prf, c.prfName, int16_t(3), c.access); });
+    addEntries<menutargets::FormPrintWindow>(e, [c](const auto& fn) { fn(c.prf, c.prfName, c.userCode); });
+    addEntries<menutargets::DeadlineNoteWindow>(e, [c](const auto& fn) { fn(c.prf, c.prfName); });
+    addEntries<registertargets::MunicipalityPanel>(e, [c](const auto& fn) { fn(c.prf); });
     return e;
 }
 
@@ -410,7 +443,10 @@ TEST_F(KeyboardWalk, EveryWindowSurvivesTabAndShiftTabAroundItAndIntoItsGridsAnd
         EXPECT_FALSE(walker.walked.isEmpty()) << "no window shown";
         EXPECT_TRUE(clerk.isEnabled());
         std::cout << "[ walked   ] " << entry.name.toStdString() << ": " << walker.walked.join(", ").toStdString();
-        if (!boxes().boxes().empty()) std::cout << "; boxes met: " << boxes().texts().join(" | ").toStdString();
+        QStringList met;
+        for (const QString& text : boxes().texts())
+            if (!met.contains(text)) met << text;
+        if (!met.isEmpty()) std::cout << "; boxes met: " << met.join(" | ").toStdString();
         std::cout << std::endl;
     }
 }
