@@ -1,9 +1,10 @@
 // Every window the program opens by name, walked with the keyboard as a clerk walks it: opened
 // on the demo rows through its registered entry, Tab around its whole focus chain twice and
-// Shift+Tab back once, into each of its grids with Tab and Shift+Tab (empty, then loaded by its own
-// "Renovar" or F5), then closed with Escape or "Fechar". Each must survive, close, leave no
-// window disabled behind it, and have every message box it raised answered (the scripted boxes
-// answer each with its default button; the walk prints which it met).
+// Shift+Tab back once, into each of its grids with Tab and Shift+Tab (as opened, then loaded by
+// its own "Renovar", first record or F5), then closed with Escape or "Fechar". Each must survive,
+// close, leave no window disabled behind it, and have every message box it raised answered (the
+// scripted boxes answer each with its default button; the walk prints which it met, and how
+// often it left a grid past its edge).
 //
 // The names come from the registries themselves, so a window registered later is walked too.
 #include "declarations/panel_targets.h"
@@ -134,7 +135,9 @@ QPoint cellCentre(kz::KzDataGrid* grid, int row, int column) {
 
 // Into the grid with a click as the clerk does, then out past its last column with Tab, and again
 // past its first with Shift+Tab; on an empty grid, a click anywhere in it.
-void leaveGrid(QWidget* window, kz::KzDataGrid* grid, const std::function<void(const QString&)>& fault) {
+// Returns how often the grid was left past its edge (a refused click leaves it fewer times).
+int leaveGrid(QWidget* window, kz::KzDataGrid* grid, const std::function<void(const QString&)>& fault) {
+    int left = 0;
     QPointer<kz::KzDataGrid> g(grid);
     int first = -1, last = -1;
     for (int c = 0; c < grid->Cols(); ++c) {
@@ -143,7 +146,7 @@ void leaveGrid(QWidget* window, kz::KzDataGrid* grid, const std::function<void(c
         last = c;
     }
     for (const bool forward : {true, false}) {
-        if (!g || !g->isVisible() || !g->isEnabled() || !shown(window)) return;
+        if (!g || !g->isVisible() || !g->isEnabled() || !shown(window)) return left;
         grid->scrollToTop();
         const bool rows = grid->Rows() > 0 && first >= 0;
         if (rows) grid->scrollTo(grid->model()->index(0, forward ? last : first));
@@ -151,7 +154,7 @@ void leaveGrid(QWidget* window, kz::KzDataGrid* grid, const std::function<void(c
         activate(window);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
         kztest::settle(1);
-        if (!shown(window) || !g) return;
+        if (!shown(window) || !g) return left;
         // The click may be refused (a record window's header that does not validate sends the
         // focus back to a field): the grid is left only from where it took the focus.
         const auto inGrid = [&] {
@@ -162,26 +165,37 @@ void leaveGrid(QWidget* window, kz::KzDataGrid* grid, const std::function<void(c
                                (grid->Row() < 0 || grid->Col() == (forward ? last : first));
         if (forward) tab(window);
         else backTab(window);
+        if (atTheEdge && !inGrid()) ++left;
         if (atTheEdge && inGrid())
             fault(QStringLiteral("%1 past the %2 of grid %3 of %4 left the focus in the grid")
                       .arg(forward ? "Tab" : "Shift+Tab", forward ? "last cell" : "first cell",
                            grid->objectName(), window->objectName()));
     }
+    return left;
 }
 
-void walkGrids(QWidget* window, const std::function<void(const QString&)>& fault) {
+int walkGrids(QWidget* window, const std::function<void(const QString&)>& fault) {
+    int left = 0;
     const auto grids = window->findChildren<kz::KzDataGrid*>();
     for (kz::KzDataGrid* grid : grids) {
-        if (!shown(window)) return;
-        leaveGrid(window, grid, fault);
+        if (!shown(window)) break;
+        left += leaveGrid(window, grid, fault);
     }
+    return left;
 }
 
-// The window's own reload: its "Renovar" button, else F5.
+// The window's own way to its rows: a list's "Renovar", a record window's first record ("|<",
+// which brings the record's lines into its grid), else F5.
 void reload(QWidget* window) {
-    auto* button = window->findChild<QPushButton*>(QStringLiteral("Btn_refresh"));
-    if (button && button->isVisible() && button->isEnabled()) kztest::click(button);
-    else press(window, Qt::Key_F5);
+    for (const char* name : {"Btn_refresh", "Btn_first1"}) {
+        auto* button = window->findChild<QPushButton*>(QLatin1String(name));
+        if (button && button->isVisible() && button->isEnabled()) {
+            kztest::click(button);
+            kztest::settle(2);
+            return;
+        }
+    }
+    press(window, Qt::Key_F5);
     kztest::settle(2);
 }
 
@@ -218,6 +232,7 @@ public:
     }
 
     QStringList faults, walked;
+    int gridEdgesLeft = 0;
 
 private:
     QList<QWidget*> newWindows() const {
@@ -265,10 +280,10 @@ private:
         for (int i = 0; i < stops && shown(window); ++i) backTab(window);
         if (!shown(window)) return fault(QStringLiteral("%1 closed under Tab").arg(m_entry));
         const auto gridFault = [this](const QString& what) { fault(what); };
-        walkGrids(window, gridFault);
+        gridEdgesLeft += walkGrids(window, gridFault);
         if (!shown(window)) return;
         reload(window);
-        walkGrids(window, gridFault);
+        gridEdgesLeft += walkGrids(window, gridFault);
     }
 
     void close(const QPointer<QWidget>& window) {
@@ -443,6 +458,7 @@ TEST_F(KeyboardWalk, EveryWindowSurvivesTabAndShiftTabAroundItAndIntoItsGridsAnd
         EXPECT_FALSE(walker.walked.isEmpty()) << "no window shown";
         EXPECT_TRUE(clerk.isEnabled());
         std::cout << "[ walked   ] " << entry.name.toStdString() << ": " << walker.walked.join(", ").toStdString();
+        if (walker.gridEdgesLeft > 0) std::cout << "; grid edges left: " << walker.gridEdgesLeft;
         QStringList met;
         for (const QString& text : boxes().texts())
             if (!met.contains(text)) met << text;
