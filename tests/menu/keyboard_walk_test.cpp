@@ -249,16 +249,18 @@ private:
             if (!w->isEnabled() || !w->isVisible()) continue;
             m_handling.insert(w);
             QPointer<QWidget> window(w);
-            const bool walkIt = !m_walking;
+            const bool walkIt = !m_walking || m_walkNextShown;
+            m_walkNextShown = false;
             // Outside this timer's own call: a timer does not fire again while it runs, and a
             // window the walk opens must still be found meanwhile.
             QTimer::singleShot(0, this, [this, window, walkIt] {
                 kztest::asTheClerk([this, window, walkIt] {
                     if (!shown(window)) return;
                     if (walkIt) {
+                        const bool outer = m_walking;
                         m_walking = true;
                         walk(window);
-                        m_walking = false;
+                        m_walking = outer;
                     }
                     close(window);
                     // A window kept for the run may be shown again later: it is handled again.
@@ -284,6 +286,14 @@ private:
         if (!shown(window)) return;
         reload(window);
         gridEdgesLeft += walkGrids(window, gridFault);
+        // A record window's own list ("Selecionar"), which no registry names, is walked too.
+        auto* select = window->findChild<QPushButton*>(QStringLiteral("Btn_select1"));
+        if (shown(window) && select && select->isVisible() && select->isEnabled()) {
+            m_walkNextShown = true;
+            kztest::click(select);
+            kztest::settle(2);
+            m_walkNextShown = false;
+        }
     }
 
     void close(const QPointer<QWidget>& window) {
@@ -311,6 +321,7 @@ private:
     QSet<QWidget*> m_before, m_handling;
     QTimer m_poll;
     bool m_walking = false;
+    bool m_walkNextShown = false;  // the next window shown is walked, though a walk runs
 };
 
 // ---- the entries, from the registries ----------------------------------------------------------------
