@@ -27,6 +27,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -206,8 +207,9 @@ QPushButton* closeButton(QWidget* window) {
 }
 
 // Walks the windows one registered entry opens: the first window it shows and any it shows while
-// no walk runs are walked; a window shown in the middle of a walk (from a box's answer, a Tab
-// into a field that opens a list) is closed again, as the clerk would.
+// no walk runs are walked, and so is the list a record window's "Selecionar" opens; any other
+// window shown in the middle of a walk (from a box's answer, a field that opens a list when it
+// is left) is closed again, as the clerk would.
 class Walker : public QObject {
 public:
     explicit Walker(const QString& entry) : m_entry(entry), m_before(visibleWindows()) {
@@ -218,7 +220,7 @@ public:
 
     // After the entry returned: what it left shown (a modeless window) is walked and closed.
     void finish() {
-        for (int round = 0; round < 200 && !newWindows().isEmpty(); ++round) {
+        for (int round = 0; round < 200 && (!newWindows().isEmpty() || !m_handling.isEmpty()); ++round) {
             poll();
             kztest::settle(1);
         }
@@ -253,18 +255,17 @@ private:
             m_walkNextShown = false;
             // Outside this timer's own call: a timer does not fire again while it runs, and a
             // window the walk opens must still be found meanwhile.
-            QTimer::singleShot(0, this, [this, window, walkIt] {
-                kztest::asTheClerk([this, window, walkIt] {
-                    if (!shown(window)) return;
-                    if (walkIt) {
+            QTimer::singleShot(0, this, [this, w, window, walkIt] {
+                kztest::asTheClerk([this, w, window, walkIt] {
+                    if (shown(window) && walkIt) {
                         const bool outer = m_walking;
                         m_walking = true;
                         walk(window);
                         m_walking = outer;
                     }
-                    close(window);
+                    if (shown(window)) close(window);
                     // A window kept for the run may be shown again later: it is handled again.
-                    m_handling.remove(window.data());
+                    m_handling.remove(w);
                 });
             });
             return;
