@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <utility>
 
@@ -20,6 +21,12 @@ public:
     static const Fn* find(const QString& name) {
         auto it = table().constFind(name);
         return it == table().constEnd() ? nullptr : &it.value();
+    }
+    // The names registered, sorted.
+    static QStringList names() {
+        QStringList all = table().keys();
+        all.sort();
+        return all;
     }
 
 private:

@@ -437,15 +437,19 @@ bool isNavigation(int key) {
 
 void KzDataGrid::navigate(int key, Qt::KeyboardModifiers mods) {
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-        const int c = Col() + (key == Qt::Key_Tab ? 1 : -1);
+        // The next column shown: a hidden column is no stop of Tab.
+        const int step = key == Qt::Key_Tab ? 1 : -1;
+        int c = Col() + step;
+        while (c >= 0 && c < Cols() && isColumnHidden(c)) c += step;
         if (Row() >= 0 && c >= 0 && c < Cols()) {
             moveTo(Row(), c);
         } else {
-            // Past the last (first) column Tab leaves the grid, as it does every control.
+            // Past the last (first) column Tab leaves the grid, as it does every control. The
+            // focus chain is asked past the item view: a view that moves by Tab answers a focus
+            // move by sending itself Tab again, which would come straight back here.
             bool refused = false;
             if (!takeEditor(refused)) return;
-            if (key == Qt::Key_Tab) focusNextChild();
-            else focusPreviousChild();
+            QWidget::focusNextPrevChild(key == Qt::Key_Tab);
         }
         return;
     }

@@ -1,5 +1,6 @@
 // The data grid over a scratch table: reading on demand, the three kinds of window it carries
 // (full lists, paged lists, editable line grids) and the sort by a column heading.
+#include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_grid.h"
 #include "runtime/ui/kz_grids.h"
 #include "tests/harness/kztest.h"
@@ -341,6 +342,74 @@ TEST(Grid, RowsAddedAfterTheShownOnesComeFromAnAdoptedOrderOnlyWhileTheTableIsUn
 
 // An editable line grid as the record windows run it: the window answers the add, write and
 // delete requests from its scratch table and refuses through the cancel points.
+// Tab past the grid's last cell shown, Shift+Tab before its first, and either key in a grid
+// without rows leave the grid for the next (previous) control of the window, once: the keys the
+// grid takes from the clerk, from its cell editor and from a handler that presses Tab itself.
+TEST(Grid, TabAndShiftTabPastTheEdgeCellsMoveTheFocusToTheNeighbourControlOnce) {
+    enum class Rows { NoTable, None, Two };
+    enum class From { Grid, Editor, PressedByHandler };
+    struct Case {
+        const char* what;
+        Rows rows;
+        bool hiddenLast;  // a third column, hidden, after the two shown
+        int column;       // the current column before the key (-1: none)
+        bool forward;
+        From from;
+    };
+    const Case cases[] = {
+        {"no table, Tab", Rows::NoTable, false, -1, true, From::Grid},
+        {"no table, Shift+Tab", Rows::NoTable, false, -1, false, From::Grid},
+        {"no rows, Tab", Rows::None, false, -1, true, From::Grid},
+        {"no rows, Shift+Tab", Rows::None, false, -1, false, From::Grid},
+        {"last column, Tab", Rows::Two, false, 1, true, From::Grid},
+        {"first column, Shift+Tab", Rows::Two, false, 0, false, From::Grid},
+        {"last column shown, Tab", Rows::Two, true, 1, true, From::Grid},
+        {"last column, Tab in the cell editor", Rows::Two, false, 1, true, From::Editor},
+        {"first column, Shift+Tab in the cell editor", Rows::Two, false, 0, false, From::Editor},
+        {"last column, Tab pressed by a handler", Rows::Two, false, 1, true, From::PressedByHandler},
+        {"first column, Shift+Tab pressed by a handler", Rows::Two, false, 0, false, From::PressedByHandler},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GridTable t(c.hiddenLast ? QList<kz::FieldDef>{textField("code", 20), textField("name", 60), textField("note", 10)}
+                                 : codeAndName());
+        if (c.rows == Rows::Two) t.exec("INSERT INTO {t} VALUES (0, 'A1', 'first'" + QString(c.hiddenLast ? ", 'x'" : "") +
+                                        "), (1, 'A2', 'second'" + QString(c.hiddenLast ? ", 'y'" : "") + ")");
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* grid = new kz::KzDataGrid(&window);
+        auto* after = new QLineEdit(&window);
+        before->setGeometry(0, 0, 100, 20);
+        grid->setGeometry(0, 30, 300, 200);
+        after->setGeometry(0, 240, 100, 20);
+        if (c.rows != Rows::NoTable) grid->gridModel()->setTable(t.db(), t.name());
+        if (c.hiddenLast) grid->Columns(2).Visible(false);
+        int tabsSeen = 0;
+        grid->events.keyDown = [&](int& key, Qt::KeyboardModifiers) {
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) ++tabsSeen;
+        };
+        window.show();
+        kztest::focus(grid);
+        if (c.column >= 0) ASSERT_TRUE(grid->SetCurrentCell(0, c.column));
+        QWidget* target = grid;
+        if (c.from == From::Editor) {
+            QTest::keyClicks(grid, "z");
+            kztest::settle(1);
+            ASSERT_NE(grid->ActiveCell(), nullptr);
+            target = grid->ActiveCell();
+        }
+        if (c.from == From::PressedByHandler) {
+            if (c.forward) KZ_AXFUN::PressTab();
+            else KZ_AXFUN::PressShiftTab();
+        } else {
+            QTest::keyClick(target, c.forward ? Qt::Key_Tab : Qt::Key_Backtab, c.forward ? Qt::NoModifier : Qt::ShiftModifier);
+        }
+        kztest::settle(1);
+        EXPECT_EQ(QApplication::focusWidget(), c.forward ? after : before);
+        EXPECT_EQ(tabsSeen, 1);
+    }
+}
+
 struct LineGrid {
     GridTable t{codeAndName()};
     kz::KzDataGrid grid;

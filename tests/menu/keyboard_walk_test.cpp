@@ -1,0 +1,482 @@
+// Every window the program opens by name, walked with the keyboard as a clerk walks it: opened
+// on the demo rows through its registered entry, Tab around its whole focus chain twice and
+// Shift+Tab back once, into each of its grids with Tab and Shift+Tab (as opened, then loaded by
+// its own "Renovar", first record or F5), then closed with Escape or "Fechar". Each must survive,
+// close, leave no window disabled behind it, and have every message box it raised answered (the
+// scripted boxes answer each with its default button; the walk prints which it met, and how
+// often it left a grid past its edge).
+//
+// The names come from the registries themselves, so a window registered later is walked too.
+#include "declarations/panel_targets.h"
+#include "declarations/typed_search_targets.h"
+#include "menu/menu_targets.h"
+#include "registers/register_targets.h"
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/db/kz_db.h"
+#include "runtime/ui/kz_grid.h"
+#include "runtime/ui/kz_window.h"
+#include "searches/search_targets.h"
+#include "tests/harness/kztest.h"
+#include "tests/harness/panels.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+using kztest::boxes;
+
+// ---- a window that brings the program down is named ---------------------------------------------
+
+// The window being walked, for the last words of a crash (a stack overflow included: the handler
+// runs on a stack of its own).
+char g_walking[128] = "";
+
+void diedWalking(int sig) {
+    const char head[] = "\nTHE KEYBOARD WALK BROUGHT THE PROGRAM DOWN IN: ";
+    ssize_t ignored = ::write(2, head, sizeof head - 1);
+    ignored = ::write(2, g_walking, std::strlen(g_walking));
+    ignored = ::write(2, "\n", 1);
+    (void)ignored;
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+class CrashNamer {
+public:
+    CrashNamer() {
+        m_stack.ss_sp = m_stackMemory;
+        m_stack.ss_size = sizeof m_stackMemory;
+        m_stack.ss_flags = 0;
+        ::sigaltstack(&m_stack, &m_previousStack);
+        struct sigaction action {};
+        action.sa_handler = diedWalking;
+        action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGSEGV, &action, &m_previousSegv);
+        ::sigaction(SIGBUS, &action, &m_previousBus);
+    }
+    ~CrashNamer() {
+        ::sigaction(SIGSEGV, &m_previousSegv, nullptr);
+        ::sigaction(SIGBUS, &m_previousBus, nullptr);
+        ::sigaltstack(&m_previousStack, nullptr);
+        g_walking[0] = 0;
+    }
+    static void walking(const QString& name) {
+        const QByteArray n = name.toUtf8().left(sizeof g_walking - 1);
+        std::memcpy(g_walking, n.constData(), n.size());
+        g_walking[n.size()] = 0;
+    }
+
+private:
+    alignas(16) char m_stackMemory[256 * 1024];
+    stack_t m_stack{}, m_previousStack{};
+    struct sigaction m_previousSegv {}, m_previousBus {};
+};
+
+// ---- the walk ---------------------------------------------------------------------------------------
+
+bool shown(const QPointer<QWidget>& w) { return w && w->isVisible(); }
+
+QSet<QWidget*> visibleWindows() {
+    QSet<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) out.insert(w);
+    return out;
+}
+
+// The control that takes the keys of the window: its focused one, else the window.
+QWidget* keyTarget(QWidget* window) {
+    QWidget* f = QApplication::focusWidget();
+    return f && f->window() == window ? f : window;
+}
+
+// The window under walk made active again when no window is (a window closed meanwhile, such as
+// a report preview, leaves none active offscreen; a window manager would activate the next).
+void activate(QWidget* window) {
+    if (QApplication::activeWindow()) return;
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+}
+
+void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    activate(window);
+    QTest::keyClick(keyTarget(window), key, mods);
+    kztest::settle(1);
+}
+
+void tab(QWidget* window) { press(window, Qt::Key_Tab); }
+void backTab(QWidget* window) { press(window, Qt::Key_Backtab, Qt::ShiftModifier); }
+
+// The stops of Tab around a window: each control in its focus chain, and each column of a grid.
+int tabStops(QWidget* window) {
+    int stops = 0;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (auto* grid = qobject_cast<kz::KzDataGrid*>(w)) stops += std::max(grid->Cols(), 1);
+        else ++stops;
+    }
+    return stops;
+}
+
+QPoint cellCentre(kz::KzDataGrid* grid, int row, int column) {
+    return grid->visualRect(grid->model()->index(row, column)).center();
+}
+
+// Into the grid with a click as the clerk does, then out past its last column with Tab, and again
+// past its first with Shift+Tab; on an empty grid, a click anywhere in it.
+// Returns how often the grid was left past its edge (a refused click leaves it fewer times).
+int leaveGrid(QWidget* window, kz::KzDataGrid* grid, const std::function<void(const QString&)>& fault) {
+    int left = 0;
+    QPointer<kz::KzDataGrid> g(grid);
+    int first = -1, last = -1;
+    for (int c = 0; c < grid->Cols(); ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        if (first < 0) first = c;
+        last = c;
+    }
+    for (const bool forward : {true, false}) {
+        if (!g || !g->isVisible() || !g->isEnabled() || !shown(window)) return left;
+        grid->scrollToTop();
+        const bool rows = grid->Rows() > 0 && first >= 0;
+        if (rows) grid->scrollTo(grid->model()->index(0, forward ? last : first));
+        const QPoint at = rows ? cellCentre(grid, 0, forward ? last : first) : grid->viewport()->rect().center();
+        activate(window);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        kztest::settle(1);
+        if (!shown(window) || !g) return left;
+        // The click may be refused (a record window's header that does not validate sends the
+        // focus back to a field): the grid is left only from where it took the focus.
+        const auto inGrid = [&] {
+            QWidget* f = QApplication::focusWidget();
+            return g && f && (f == g || g->isAncestorOf(f));
+        };
+        const bool atTheEdge = inGrid() &&
+                               (grid->Row() < 0 || grid->Col() == (forward ? last : first));
+        if (forward) tab(window);
+        else backTab(window);
+        if (atTheEdge && !inGrid()) ++left;
+        if (atTheEdge && inGrid())
+            fault(QStringLiteral("%1 past the %2 of grid %3 of %4 left the focus in the grid")
+                      .arg(forward ? "Tab" : "Shift+Tab", forward ? "last cell" : "first cell",
+                           grid->objectName(), window->objectName()));
+    }
+    return left;
+}
+
+int walkGrids(QWidget* window, const std::function<void(const QString&)>& fault) {
+    int left = 0;
+    const auto grids = window->findChildren<kz::KzDataGrid*>();
+    for (kz::KzDataGrid* grid : grids) {
+        if (!shown(window)) break;
+        left += leaveGrid(window, grid, fault);
+    }
+    return left;
+}
+
+// The window's own way to its rows: a list's "Renovar", a record window's first record ("|<",
+// which brings the record's lines into its grid), else F5.
+void reload(QWidget* window) {
+    for (const char* name : {"Btn_refresh", "Btn_first1"}) {
+        auto* button = window->findChild<QPushButton*>(QLatin1String(name));
+        if (button && button->isVisible() && button->isEnabled()) {
+            kztest::click(button);
+            kztest::settle(2);
+            return;
+        }
+    }
+    press(window, Qt::Key_F5);
+    kztest::settle(2);
+}
+
+QPushButton* closeButton(QWidget* window) {
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->isVisible() && b->isEnabled() && b->text().remove(QLatin1Char('&')) == QLatin1String("Fechar")) return b;
+    return nullptr;
+}
+
+// Walks the windows one registered entry opens: the first window it shows and any it shows while
+// no walk runs are walked, and so is the list a record window's "Selecionar" opens; any other
+// window shown in the middle of a walk (from a box's answer, a field that opens a list when it
+// is left) is closed again, as the clerk would.
+class Walker : public QObject {
+public:
+    explicit Walker(const QString& entry) : m_entry(entry), m_before(visibleWindows()) {
+        m_poll.setInterval(2);
+        connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
+        m_poll.start();
+    }
+
+    // After the entry returned: what it left shown (a modeless window) is walked and closed.
+    void finish() {
+        for (int round = 0; round < 200 && (!newWindows().isEmpty() || !m_handling.isEmpty()); ++round) {
+            poll();
+            kztest::settle(1);
+        }
+        m_poll.stop();
+        for (QWidget* w : newWindows()) {
+            fault(QStringLiteral("%1 stayed open").arg(w->objectName()));
+            closeAnyway(w);
+        }
+        for (QWidget* w : visibleWindows())
+            if (!w->isEnabled()) fault(QStringLiteral("%1 was left disabled").arg(w->objectName()));
+    }
+
+    QStringList faults, walked;
+    int gridEdgesLeft = 0;
+
+private:
+    QList<QWidget*> newWindows() const {
+        QList<QWidget*> out;
+        for (QWidget* w : visibleWindows())
+            if (!m_before.contains(w) && !m_handling.contains(w)) out << w;
+        return out;
+    }
+
+    void fault(const QString& what) { faults << what; }
+
+    void poll() {
+        for (QWidget* w : newWindows()) {
+            if (!w->isEnabled() || !w->isVisible()) continue;
+            m_handling.insert(w);
+            QPointer<QWidget> window(w);
+            const bool walkIt = !m_walking || m_walkNextShown;
+            m_walkNextShown = false;
+            // Outside this timer's own call: a timer does not fire again while it runs, and a
+            // window the walk opens must still be found meanwhile.
+            QTimer::singleShot(0, this, [this, w, window, walkIt] {
+                kztest::asTheClerk([this, w, window, walkIt] {
+                    if (shown(window) && walkIt) {
+                        const bool outer = m_walking;
+                        m_walking = true;
+                        walk(window);
+                        m_walking = outer;
+                    }
+                    if (shown(window)) close(window);
+                    // A window kept for the run may be shown again later: it is handled again.
+                    m_handling.remove(w);
+                });
+            });
+            return;
+        }
+    }
+
+    void walk(const QPointer<QWidget>& window) {
+        walked << window->objectName();
+        kztest::settle(2);
+        if (!shown(window)) return;
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        const int stops = tabStops(window);
+        for (int i = 0; i < 2 * stops && shown(window); ++i) tab(window);
+        for (int i = 0; i < stops && shown(window); ++i) backTab(window);
+        if (!shown(window)) return fault(QStringLiteral("%1 closed under Tab").arg(m_entry));
+        const auto gridFault = [this](const QString& what) { fault(what); };
+        gridEdgesLeft += walkGrids(window, gridFault);
+        if (!shown(window)) return;
+        reload(window);
+        gridEdgesLeft += walkGrids(window, gridFault);
+        // A record window's own list ("Selecionar"), which no registry names, is walked too.
+        auto* select = window->findChild<QPushButton*>(QStringLiteral("Btn_select1"));
+        if (shown(window) && select && select->isVisible() && select->isEnabled()) {
+            m_walkNextShown = true;
+            kztest::click(select);
+            kztest::settle(2);
+            m_walkNextShown = false;
+        }
+    }
+
+    void close(const QPointer<QWidget>& window) {
+        if (shown(window)) press(window, Qt::Key_Escape);
+        kztest::settle(2);
+        if (shown(window))
+            if (QPushButton* b = closeButton(window)) kztest::click(b);
+        kztest::settle(2);
+        if (shown(window)) {
+            fault(QStringLiteral("%1 did not close with Escape or \"Fechar\"").arg(window->objectName()));
+            closeAnyway(window);
+        }
+    }
+
+    static void closeAnyway(QWidget* w) {
+        QPointer<QWidget> window(w);
+        window->close();
+        kztest::settle(2);
+        if (auto* k = qobject_cast<kz::KzWindow*>(window.data()); k && k->isLoaded()) k->unload();
+        kztest::settle(2);
+        if (shown(window)) window->hide();
+    }
+
+    QString m_entry;
+    QSet<QWidget*> m_before, m_handling;
+    QTimer m_poll;
+    bool m_walking = false;
+    bool m_walkNextShown = false;  // the next window shown is walked, though a walk runs
+};
+
+// ---- the entries, from the registries ----------------------------------------------------------------
+
+// What a caller passes, taken from the demo rows.
+struct Callers {
+    QString prf, prfName, taxpayer, invoiceTaxpayer, itemTaxpayer, taker, receiptTaxpayer;
+    int16_t year = 0, month = 0, invoiceYear = 0, invoiceMonth = 0, itemYear = 0, itemMonth = 0, itemNumber = 0;
+    int16_t takerYear = 0, takerMonth = 0;
+    int32_t invoiceControl = 0;
+    QString access = QStringLiteral("ADM");
+    QString userCode = QStringLiteral("000001");
+};
+
+struct Entry {
+    QString name;
+    std::function<void()> open;
+};
+
+// Kinds of call with the same signature share one registry (the register windows and the deadline
+// note panel, the receipt windows and form printing, the searches by text and the taxpayer
+// searches): each name is walked once, with the arguments of the first kind that lists it.
+template <typename Registry, typename Call>
+void addEntries(std::vector<Entry>& entries, Call call) {
+    for (const QString& name : Registry::names()) {
+        if (std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == name; })) continue;
+        entries.push_back({name, [name, call] {
+                               if (const auto* fn = Registry::find(name)) call(*fn);
+                           }});
+    }
+}
+
+std::vector<Entry> windowEntries(const Callers& c) {
+    std::vector<Entry> e;
+    // Searches and lists.
+    addEntries<searchtargets::TextSearch>(e, [c](const auto& fn) {
+        QString key;
+        fn(c.prf, key);
+    });
+    addEntries<searchtargets::CodeSearch>(e, [c](const auto& fn) {
+        int32_t key = 0;
+        fn(c.prf, key);
+    });
+    addEntries<paneltargets::TaxpayerSearch>(e, [c](const auto& fn) {
+        QString code;
+        fn(c.prf, code);
+    });
+    addEntries<paneltargets::InvoiceList>(e, [c](const auto& fn) {
+        int32_t control = c.invoiceControl;
+        fn(c.prf, c.invoiceTaxpayer, c.invoiceYear, c.invoiceMonth, control);
+    });
+    addEntries<typedsearches::InvoiceSearch>(e, [c](const auto& fn) {
+        fn(c.prf, c.taxpayer, c.year, c.month);
+    });
+    addEntries<typedsearches::DocumentSearch>(e, [c](const auto& fn) {
+        QString provider, number;
+        int16_t type = 0;
+        fn(c.prf, c.taker, c.takerYear, c.takerMonth, provider, type, number);
+    });
+    // Registers, declarations, invoices, receipts.
+    addEntries<searchtargets::RegisterWindow>(e, [c](const auto& fn) { fn(c.prf, c.access); });
+    addEntries<menutargets::SupportEntitiesWindow>(e, [c](const auto& fn) { fn(c.prf); });
+    addEntries<paneltargets::CompetenceWindow>(e, [c](const auto& fn) {
+        fn(c.prf, c.taxpayer, c.year, c.month, c.access);
+    });
+    addEntries<paneltargets::ItemDeclarationWindow>(e, [c](const auto& fn) {
+        fn(c.prf, c.itemTaxpayer, c.itemYear, c.itemMonth, c.itemNumber, c.access);
+    });
+    addEntries<paneltargets::ReceiptWindow>(e, [c](const auto& fn) { fn(c.prf, c.receiptTaxpayer, c.access); });
+    addEntries<menutargets::InvoiceWindow>(e, [c](const auto& fn) {
+        fn(c.prf, c.invoiceTaxpayer, c.invoiceYear, c.invoiceMonth, c.invoiceControl, c.access);
+    });
+    // Panels.
+    addEntries<menutargets::CompetencePanel>(e, [c](const auto& fn) { fn(c.prf, c.prfName, int16_t(3), c.access); });
+    addEntries<menutargets::FormPrintWindow>(e, [c](const auto& fn) { fn(c.prf, c.prfName, c.userCode); });
+    addEntries<menutargets::DeadlineNoteWindow>(e, [c](const auto& fn) { fn(c.prf, c.prfName); });
+    addEntries<registertargets::MunicipalityPanel>(e, [c](const auto& fn) { fn(c.prf); });
+    return e;
+}
+
+class KeyboardWalk : public kztest::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        // The demo rows, as the run command loads them into a new database.
+        QStringList files = QDir(QStringLiteral(KZ_SOURCE_DIR "/db/demo")).entryList({"*.sql"}, QDir::Files, QDir::Name);
+        ASSERT_FALSE(files.isEmpty());
+        for (const QString& f : files) {
+            QFile file(QStringLiteral(KZ_SOURCE_DIR "/db/demo/") + f);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
+            kztest::exec(QString::fromUtf8(file.readAll()));
+        }
+        KZ_DISP_MOD::OpenObjectCount = 1;
+        using kztest::queryValue;
+        c.prf = queryValue("SELECT prf_cod FROM admtrn01 ORDER BY prf_cod LIMIT 1");
+        c.prfName = queryValue("SELECT prf_nom FROM admtrn01 ORDER BY prf_cod LIMIT 1");
+        const auto row = [](const QString& sql) { return kztest::queryValue(sql).split(QLatin1Char('|')); };
+        const QStringList declared = row("SELECT usr_cnpj || '|' || cpt_ano || '|' || cpt_mes FROM dectrn02 ORDER BY 1 LIMIT 1");
+        c.taxpayer = declared.value(0);
+        c.year = declared.value(1).toShort();
+        c.month = declared.value(2).toShort();
+        const QStringList invoice = row("SELECT usr_cnpj || '|' || cpt_ano || '|' || cpt_mes || '|' || nf_ctr FROM dectrn07 ORDER BY 1 LIMIT 1");
+        c.invoiceTaxpayer = invoice.value(0);
+        c.invoiceYear = invoice.value(1).toShort();
+        c.invoiceMonth = invoice.value(2).toShort();
+        c.invoiceControl = invoice.value(3).toInt();
+        const QStringList item = row("SELECT usr_cnpj || '|' || cpt_ano || '|' || cpt_mes || '|' || spf_num FROM dectrn02a ORDER BY 1 LIMIT 1");
+        c.itemTaxpayer = item.value(0);
+        c.itemYear = item.value(1).toShort();
+        c.itemMonth = item.value(2).toShort();
+        c.itemNumber = item.value(3).toShort();
+        const QStringList taken = row("SELECT out_cnpj || '|' || cpt_ano || '|' || cpt_mes FROM dectrn03 ORDER BY 1 LIMIT 1");
+        c.taker = taken.value(0);
+        c.takerYear = taken.value(1).toShort();
+        c.takerMonth = taken.value(2).toShort();
+        c.receiptTaxpayer = queryValue("SELECT usr_cnpj FROM dectrn08 ORDER BY 1 LIMIT 1");
+        ASSERT_FALSE(c.taxpayer.isEmpty());
+        ASSERT_NE(c.invoiceControl, 0);
+        ASSERT_FALSE(c.itemTaxpayer.isEmpty());
+        ASSERT_FALSE(c.taker.isEmpty());
+        ASSERT_FALSE(c.receiptTaxpayer.isEmpty());
+    }
+    void TearDown() override { kzdatadc_mod::EndDatabaseLibrary(); }
+
+    Callers c;
+};
+
+TEST_F(KeyboardWalk, EveryWindowSurvivesTabAndShiftTabAroundItAndIntoItsGridsAndClosesWithNothingLeftDisabled) {
+    const std::vector<Entry> entries = windowEntries(c);
+    ASSERT_GT(entries.size(), 30u);
+    CrashNamer crashNamer;
+    kztest::CallerWindow clerk;
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.name.toStdString());
+        CrashNamer::walking(entry.name);
+        const std::string hangWhat = "the keyboard walk of " + entry.name.toStdString();
+        kztest::HangGuard hang(hangWhat.c_str(), 120);
+        boxes().clear();
+        kztest::focus(clerk.field);
+        Walker walker(entry.name);
+        entry.open();
+        kztest::settle(2);
+        walker.finish();
+        EXPECT_TRUE(walker.faults.isEmpty()) << walker.faults.join("; ").toStdString();
+        EXPECT_FALSE(walker.walked.isEmpty()) << "no window shown";
+        EXPECT_TRUE(clerk.isEnabled());
+        std::cout << "[ walked   ] " << entry.name.toStdString() << ": " << walker.walked.join(", ").toStdString();
+        if (walker.gridEdgesLeft > 0) std::cout << "; grid edges left: " << walker.gridEdgesLeft;
+        QStringList met;
+        for (const QString& text : boxes().texts())
+            if (!met.contains(text)) met << text;
+        if (!met.isEmpty()) std::cout << "; boxes met: " << met.join(" | ").toStdString();
+        std::cout << std::endl;
+    }
+}
+
+}  // namespace
