@@ -760,11 +760,11 @@ TEST_F(InvoiceWindow, ASearchWaitsForARefusedNumberToBeMended) {
     };
     const Case cases[] = {{"the taker's search", "kzBtn78"}, {"the first item's city search", "Pescidade1"}};
     int searches = 0;
-    searchtargets::TextSearch::add(QStringLiteral("WCADWKP11"), [&](const QString&, QString&) {
+    const kztest::StandIn<searchtargets::TextSearch> takerSearch("WCADWKP11", [&](const QString&, QString&) {
         ++searches;
         return int16_t(0);
     });
-    searchtargets::CodeSearch::add(QStringLiteral("WKZ00J0"), [&](const QString&, int32_t&) -> int16_t {
+    const kztest::StandIn<searchtargets::CodeSearch> citySearch("WKZ00J0", [&](const QString&, int32_t&) -> int16_t {
         ++searches;
         return 0;
     });
@@ -785,8 +785,6 @@ TEST_F(InvoiceWindow, ASearchWaitsForARefusedNumberToBeMended) {
         EXPECT_EQ(QApplication::focusWidget(), unitPrice);
         EXPECT_EQ(texts(), QStringList{});
     }
-    searchtargets::TextSearch::remove(QStringLiteral("WCADWKP11"));
-    searchtargets::CodeSearch::remove(QStringLiteral("WKZ00J0"));
 }
 
 // "Relatório" prints and charges the invoice as stored: what the window holds and the row does
