@@ -6,6 +6,7 @@
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_calc.h"
 #include "runtime/core/kz_seams.h"
+#include "runtime/core/kz_typednumber.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/db/kz_stmt.h"
 
@@ -20,6 +21,7 @@
 namespace {
 
 const QString CepPicture = QStringLiteral("00000-000;-0000-000");
+const kz::NumberReading CepReading{.whole = true, .picture = CepPicture};
 
 QString rtrim(QString s) {
     while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
@@ -106,11 +108,11 @@ WCADWKP10::WCADWKP10() {
     AddField({1, m_edtName, [this] { ReadName(); },
               [this] { m_edtName->setText(kz_stdfu_mod::FormatLongText(rtrim(m_nameEntry), QStringLiteral(">"))); },
               {}, {}});
-    // The postal code is a typed number: a decimal comma in it is refused.
+    // The postal code is a typed number under its picture: a text that is no number is refused.
     AddField({2, m_edtCep, [this] { ReadPostalCode(); },
               [this] { m_edtCep->setText(kz_stdfu_mod::FormatNumber(m_cepEntry, CepPicture)); },
               [this] { QTimer::singleShot(0, m_edtCep, [e = m_edtCep] { if (e->hasFocus()) e->selectAll(); }); },
-              [this] { PostalCodeCheck(); }, true});
+              [this] { PostalCodeCheck(); }, true, CepReading});
     SetCentred(true);
 }
 
@@ -153,8 +155,8 @@ void WCADWKP10::ReadName() {
 }
 
 void WCADWKP10::ReadPostalCode(const QString* typed) {
-    const QString digits =
-        QString::number(KZ_AXFUN::UnmaskNumber(typed ? *typed : m_edtCep->text(), QStringLiteral("00000-000")), 'f', 0);
+    // The field refused a text that is no number before it came to be read.
+    const QString digits = kz::readTypedNumber(typed ? *typed : m_edtCep->text(), CepReading).value_or(QStringLiteral("0"));
     const int32_t code = KZ_AXFUN::ClampLong(digits, 8);
     if (code != m_cepEntry) RequestRefresh(Request::Field);
     m_cepEntry = code;
@@ -240,10 +242,7 @@ bool WCADWKP10::eventFilter(QObject* watched, QEvent* event) {
         const QString text = key->text();
         if (watched == m_edtCep && !text.isEmpty()) {
             // Digits, the number signs and control keys only.
-            const QChar ch = text.at(0);
-            if (ch.unicode() >= 32 && !(ch.isDigit() && ch.unicode() < 128) && ch != QLatin1Char('.') &&
-                ch != QLatin1Char(',') && ch != QLatin1Char('-'))
-                return true;
+            if (!kz::isNumberKey(text.at(0))) return true;
         }
         if (watched == m_edtName && !text.isEmpty() && text != text.toUpper()) {
             QKeyEvent upper(key->type(), key->key(), key->modifiers(), text.toUpper(), key->isAutoRepeat(),

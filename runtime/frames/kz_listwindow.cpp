@@ -37,6 +37,13 @@ QVariant blankKey(const KeyCaptionList& values) { return isTextKey(values) ? QVa
 Money moneyOf(const QVariant& v) { return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money(); }
 Date dateOf(const QVariant& v) { return v.metaType() == QMetaType::fromType<Date>() ? v.value<Date>() : Date(); }
 
+NumberReading numberReading(const ListFilter& s) {
+    return {.whole = s.numberType != fld::Currency, .picture = s.unmaskPicture.isEmpty() ? QString() : s.picture};
+}
+NumberReading numberReading(const ListColumn& s) {
+    return {.whole = s.type != fld::Currency, .picture = s.unmaskPicture.isEmpty() ? QString() : s.picture};
+}
+
 }  // namespace listwindow
 
 using namespace listwindow;
@@ -258,6 +265,7 @@ void ListWindow::buildFilters() {
         field.read = [this, f] { readFilter(f); };
         field.show = [this, f] { showFilter(f); };
         field.typedNumber = s.kind == ListFilter::Kind::Number;
+        field.numberReading = numberReading(s);
         if (s.kind == ListFilter::Kind::Number || s.kind == ListFilter::Kind::Date)
             field.gotFocus = [box = fc.box] { QTimer::singleShot(0, box, [box] { if (box) box->selectAll(); }); };
         if (s.kind == ListFilter::Kind::Date) field.lostFocus = [this, f] { filterLostFocus(f); };

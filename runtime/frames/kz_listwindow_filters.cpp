@@ -53,8 +53,8 @@ void ListWindow::readFilter(int f) {
         value = fc.box->text();
         break;
     case ListFilter::Kind::Number: {
-        QString text = fc.box->text();
-        if (!s.unmaskPicture.isEmpty()) text = QString::number(KZ_AXFUN::UnmaskNumber(text, s.unmaskPicture), 'f', 0);
+        // The field refused a text that is no number before it came to be read.
+        QString text = readTypedNumber(fc.box->text(), numberReading(s)).value_or(QStringLiteral("0"));
         if (s.numberType == fld::Currency) value = QVariant::fromValue(KZ_AXFUN::ClampCurrency(text, s.digits, s.decimals));
         else if (s.numberType == fld::Integer) value = static_cast<int>(KZ_AXFUN::ClampInteger(text, s.digits));
         else value = static_cast<int>(KZ_AXFUN::ClampLong(text, s.digits));
@@ -175,10 +175,7 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event) {
             if (!text.isEmpty() && !(key->modifiers() & Qt::ControlModifier)) {
                 const QChar ch = text.at(0);
                 // A number takes digits, its signs and control keys; other keys are dropped.
-                if (s.kind == ListFilter::Kind::Number && !kz_stdfu_mod::IsControlKey(ch.unicode()) &&
-                    !(ch.isDigit() && ch.unicode() < 128) && ch != QLatin1Char('.') && ch != QLatin1Char(',') &&
-                    ch != QLatin1Char('-'))
-                    return true;
+                if (s.kind == ListFilter::Kind::Number && !isNumberKey(ch)) return true;
                 // Typed letters of an upper-case box go in as capitals.
                 if (s.kind == ListFilter::Kind::Text && s.upperCase && !kz_stdfu_mod::IsControlKey(ch.unicode()) &&
                     text != text.toUpper()) {

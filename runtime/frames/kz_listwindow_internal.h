@@ -1,10 +1,12 @@
 #pragma once
 // What the parts of the list window share and nothing outside them uses: the date picture, texts
-// without their trailing blanks, the blank key of a coded list, and a value's money or date. Only
-// the list window's .cpp files include it.
+// without their trailing blanks, the blank key of a coded list, a value's money or date, and the
+// reading of a typed number. Only the list window's .cpp files include it.
 #include "runtime/core/kz_date.h"
 #include "runtime/core/kz_fixedlists.h"
 #include "runtime/core/kz_money.h"
+#include "runtime/core/kz_typednumber.h"
+#include "runtime/frames/kz_listdesc.h"
 
 #include <QString>
 #include <QVariant>
@@ -23,5 +25,10 @@ QVariant blankKey(const KeyCaptionList& values);
 // The money or date a value holds; the empty one for a value of another kind.
 Money moneyOf(const QVariant& v);
 Date dateOf(const QVariant& v);
+
+// How the text of a number filter or column is read: a whole number unless it is money, under
+// the picture it is shown with when it is masked.
+NumberReading numberReading(const ListFilter& s);
+NumberReading numberReading(const ListColumn& s);
 
 }  // namespace kz::listwindow

@@ -176,7 +176,9 @@ QVariant ListWindow::cellValue(int column, const QString& text, bool fromCurrent
         return key;
     }
     QString t = text;
-    if (!s.unmaskPicture.isEmpty()) t = QString::number(KZ_AXFUN::UnmaskNumber(t, s.unmaskPicture), 'f', 0);
+    // A number read back as the cell shows it (a masked one under its picture); no number is 0.
+    if (s.type == fld::Integer || s.type == fld::Long || s.type == fld::Currency)
+        t = readTypedNumber(text, numberReading(s)).value_or(QStringLiteral("0"));
     switch (s.type) {
     case fld::Integer: return static_cast<int>(KZ_AXFUN::ClampInteger(t, s.digits > 0 ? s.digits : 4));
     case fld::Long: return static_cast<int>(KZ_AXFUN::ClampLong(t, s.digits > 0 ? s.digits : 9));

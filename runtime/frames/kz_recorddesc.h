@@ -227,7 +227,9 @@ struct ControlDesc {
     QString value;  // the value it shows and reads
     ControlKind kind = ControlKind::Text;
     QString picture;  // display picture: a number picture, ">" or "" (right-trimmed)
-    QString mask;     // a masked number's picture, taken off before the digit limit ("00000-000")
+    // A masked number ("00000-000"): its text is read under the picture it is shown with, the
+    // picture's own characters taken off before the digit limit.
+    QString mask;
     int maxLength = 0;
     bool upperTyping = false;  // typed letters become capitals
     bool selectAll = false;    // the whole text is selected when the field is entered

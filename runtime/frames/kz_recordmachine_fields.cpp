@@ -79,11 +79,12 @@ void RecordMachine::blank() {
 
 bool RecordMachine::readControl(const ControlDesc& c, const QString& typed) {
     const ValueDesc& vs = valueDesc(c.value);
-    // A number box takes "," only between thousands: a decimal comma makes no number of the text,
-    // which stays in the box as typed, its value as it was.
+    // A text that is no number (for this box: a fraction in a whole number, digits its mask has
+    // no place for) stays in the box as typed, its value as it was.
     std::optional<QString> plain;
     if (c.kind == ControlKind::Number || c.kind == ControlKind::Money) {
-        plain = withoutThousandsSeparators(typed);
+        const NumberReading reading{.whole = c.kind == ControlKind::Number, .picture = c.mask.isEmpty() ? QString() : c.picture};
+        plain = readTypedNumber(typed, reading);
         if (!plain) {
             KZ_AXFUN::Beep();
             return false;
@@ -91,10 +92,8 @@ bool RecordMachine::readControl(const ControlDesc& c, const QString& typed) {
     }
     switch (c.kind) {
     case ControlKind::Number: {
-        QString t = *plain;
-        if (!c.mask.isEmpty()) t = QString::number(KZ_AXFUN::UnmaskNumber(*plain, c.mask), 'f', 0);
-        if (vs.type == ValueType::Short) setValue(c.value, KZ_AXFUN::ClampInteger(t, vs.size));
-        else setValue(c.value, KZ_AXFUN::ClampLong(t, vs.size));
+        if (vs.type == ValueType::Short) setValue(c.value, KZ_AXFUN::ClampInteger(*plain, vs.size));
+        else setValue(c.value, KZ_AXFUN::ClampLong(*plain, vs.size));
         break;
     }
     case ControlKind::Money: {

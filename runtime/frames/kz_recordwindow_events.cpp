@@ -3,6 +3,8 @@
 #include "runtime/frames/kz_recordwindow.h"
 #include "runtime/frames/kz_recordwindow_internal.h"
 
+#include "runtime/core/kz_typednumber.h"
+
 #include "runtime/frames/kz_twolevelmachine.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_grid.h"
@@ -14,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace kz {
 
@@ -25,14 +28,8 @@ bool isNumeric(const ControlDesc& c) {
     return c.kind == ControlKind::Number || c.kind == ControlKind::Money;
 }
 
-// The keys a numeric field lets through: digits, the number signs and control keys.
-bool numericKey(const QString& text) {
-    for (const QChar ch : text) {
-        if (ch.unicode() < 32) continue;
-        if (!ch.isDigit() && ch != QLatin1Char('.') && ch != QLatin1Char(',') && ch != QLatin1Char('-')) return false;
-    }
-    return true;
-}
+// The keys a numeric field lets through: the keys of a number.
+bool numericKey(const QString& text) { return std::all_of(text.begin(), text.end(), isNumberKey); }
 
 }  // namespace
 

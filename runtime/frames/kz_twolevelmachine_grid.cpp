@@ -3,6 +3,8 @@
 #include "runtime/frames/kz_twolevelmachine.h"
 #include "runtime/frames/kz_recordbasics.h"
 
+#include "runtime/core/kz_typednumber.h"
+
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_grids.h"
 
@@ -118,8 +120,7 @@ void TwoLevelMachine::gridKeyPress(int& ch) {
     if (!m_grid || m_grid->row() < 0 || m_grid->col() < 0) return;
     const int col = m_grid->col();
     if (col < lineDesc().columns.size() && lineDesc().columns[col].numericTyping && ch >= 32) {
-        const QChar c(ch);
-        if (!(c.isDigit() && ch < 128) && c != QLatin1Char('.') && c != QLatin1Char(',') && c != QLatin1Char('-')) {
+        if (!isNumberKey(QChar(ch))) {
             ch = 0;
             return;
         }

@@ -513,7 +513,7 @@ int TwoLevelMachine::refusedCell(int from, int upTo) const {
             if (!lc.list.isEmpty() || !lc.dbList.isEmpty()) continue;
             const ValueType type = valueDesc(lc.value).type;
             if (type != ValueType::Short && type != ValueType::Long && type != ValueType::Money) continue;
-            if (hasStrayComma(m_grid->cellText(c))) return c;
+            if (!readTypedNumber(m_grid->cellText(c), {.whole = type != ValueType::Money})) return c;
         }
     }
     return -1;

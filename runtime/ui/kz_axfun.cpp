@@ -313,31 +313,8 @@ kz::Money TruncateCurrency(kz::Money value, int d) { return value.truncated(std:
 double UnmaskNumber(const QString& typed, const QString& picture) {
     // "," between thousands as every typed number takes them (a box refuses any other first).
     const QString text = kz::withoutThousandsSeparators(typed).value_or(typed);
-    QString collected;
-    int pos = 0;
-    const int n = static_cast<int>(text.size());
-    auto at = [&](int i) { return i < n ? text.at(i) : QChar(); };
+    const QString collected = kz::walkPicture(text, picture).kept;
     auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
-    for (const QChar pc : picture) {
-        const QChar tc = at(pos);
-        if (pc == QLatin1Char('0') || pc == QLatin1Char('.')) {
-            if (pos < n) collected += tc;
-            ++pos;
-        } else if (pc == QLatin1Char('#')) {
-            if (pos >= n) {
-                ++pos;
-            } else if (isDigit(tc)) {
-                collected += tc;
-                ++pos;
-            }
-        } else if (pc == QLatin1Char(',')) {
-            if (!isDigit(tc)) ++pos;
-        } else if (pc == QLatin1Char('\\')) {
-            // a literal follows; the marker itself matches nothing
-        } else if (tc == pc) {
-            ++pos;
-        }
-    }
     // The leading number of what was collected, blanks passed over, "." as the decimal point.
     QString num;
     bool point = false, digits = false;

@@ -464,12 +464,12 @@ bool KzGridModel::writeRow(Bookmark bm, const QVector<QVariant>& buffer, QString
         }
         case fld::Integer:
         case fld::Long: {
-            // "," only between groups of three digits, as for an amount.
-            const std::optional<QString> plain = kz::withoutThousandsSeparators(text);
+            // Read as every typed number is; a whole number may carry a zero fraction ("2.00").
+            const std::optional<QString> number = kz::readTypedNumber(text, {.whole = true});
             qint64 n = 0;
             if (!blank) {
-                ok = plain.has_value();
-                if (ok) n = plain->trimmed().toLongLong(&ok);
+                ok = number.has_value();
+                if (ok) n = number->section(QLatin1Char('.'), 0, 0).toLongLong(&ok);
             }
             if (ok && m_types[c + 1] == fld::Integer && (n < INT16_MIN || n > INT16_MAX)) ok = false;
             if (ok && (n < INT32_MIN || n > INT32_MAX)) ok = false;

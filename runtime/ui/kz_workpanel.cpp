@@ -367,10 +367,7 @@ bool WorkPanel::NumberBoxEvent(QLineEdit* box, QEvent* event) {
     case QEvent::KeyPress: {
         const QString text = static_cast<QKeyEvent*>(event)->text();
         if (text.isEmpty() || box->isReadOnly()) return false;
-        const QChar ch = text.at(0);
-        const bool allowed = kz_stdfu_mod::IsControlKey(ch.unicode()) || (ch.isDigit() && ch.unicode() < 128) ||
-                             ch == QLatin1Char('.') || ch == QLatin1Char(',') || ch == QLatin1Char('-');
-        return !allowed;
+        return !isNumberKey(text.at(0));
     }
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) return false;
@@ -415,7 +412,9 @@ WorkPanel::Field* WorkPanel::CurrentField() {
 bool WorkPanel::RefusesText(const Field& f) const {
     auto* box = qobject_cast<QLineEdit*>(f.control.data());
     if (!box || !(f.typedNumber || m_numberBoxes.contains(box))) return false;
-    return hasStrayComma(box->text());
+    NumberReading reading = f.numberReading;
+    if (m_numberBoxes.contains(box)) reading.whole = true;
+    return !readTypedNumber(box->text(), reading).has_value();
 }
 
 void WorkPanel::RefuseField(Field& f) {

@@ -10,6 +10,7 @@
 // ConstantsStep, StartEvent, RefreshEvent, DisplayValues and, for panels with a confirm button,
 // EnterEvent. Its display entry calls Display with the copying-in of its parameters and copies
 // the results back when Display returns.
+#include "runtime/core/kz_typednumber.h"
 #include "runtime/ui/bkzm_mod.h"
 #include "runtime/ui/kz_menubar.h"
 #include "runtime/ui/kz_pressrefusal.h"
@@ -118,11 +119,12 @@ protected:
 
     // Fields, numbered from 1 in the panel's order. read stores the control's text in the
     // field's variable; show puts the variable back with its picture. gotFocus and lostFocus are
-    // extra work of the panel after the frame's own. The text of a typed number (typedNumber, or
-    // a number box) with a "," that is no thousands separator is no number: the field refuses it
-    // as it is left and when it is read, with one beep for each press of the clerk; nothing is
-    // read or shown, the text stays and the field gets the focus back, and the command that read
-    // it (or the click on "Confirmar" or "Renovar" that left it) goes no further.
+    // extra work of the panel after the frame's own. A typed number (typedNumber, read as
+    // numberReading says, or a number box, whose number is whole) whose text is no number
+    // (kz::readTypedNumber) is refused as the field is left and when it is read, with one beep for
+    // each press of the clerk; nothing is read or shown, the text stays and the field gets the
+    // focus back, and the command that read it (or the click on "Confirmar" or "Renovar" that
+    // left it) goes no further.
     struct Field {
         int16_t number = 0;
         QPointer<QWidget> control;
@@ -131,10 +133,11 @@ protected:
         std::function<void()> gotFocus;
         std::function<void()> lostFocus;
         bool typedNumber = false;
+        NumberReading numberReading{};
     };
     void AddField(const Field& field);
-    // Makes the text box of a field a box for a whole number: it takes digits, ".", ",", "-" and
-    // control keys only (other keys are dropped), and the right mouse button opens the calculator
+    // Makes the text box of a field a box for a whole number: it takes the keys of a number only
+    // (kz::isNumberKey) (other keys are dropped), and the right mouse button opens the calculator
     // on the number it shows (an empty box counts as 0). The box is disabled while the calculator
     // is up; the number it hands back becomes the box's text and is read at once as the field's
     // value, and the focus returns to the box.

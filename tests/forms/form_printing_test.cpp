@@ -9,6 +9,7 @@
 #include "runtime/app/kz_pp_var.h"
 #include "runtime/db/kz_stmt.h"
 #include "runtime/frames/kz_listwindow.h"
+#include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_grid.h"
 #include "tests/harness/layout.h"
 #include "tests/harness/lists.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <optional>
 
 using invoicetest::kPrf;
@@ -483,6 +485,52 @@ TEST_F(FormPrinting, TheDeadlineNoteHandsTheTaxpayerAndTheRangeToItsProgram) {
             EXPECT_TRUE(programs().started[0].wait);
         }
     }
+}
+
+// A work panel's number box refuses a text that is no number as it refuses a decimal comma: one
+// beep, the text and the focus stay, and "Confirmar" out of it starts nothing; never 00000000.
+// The deadline note's "ao".
+TEST_F(FormPrinting, TheDeadlineNoteRefusesAFormNumberThatIsNoNumber) {
+    struct Case {
+        QString typed;
+        bool pasted = false;  // digits of other scripts: the keys never reach the box
+    };
+    const Case cases[] = {{"20-"}, {"1.2.3"}, {"--5"}, {"2.5"}, {"-"}, {"1-2"}, {QString::fromUtf8("\u0661\u0662"), true}};
+    QString mended;
+    kztest::whenShown("WFRMWKP11A", [&] {
+        kztest::retype(panelControl("WFRMWKP11A", "edtKZVUsr_cnpj"), kA);
+        auto* last = panelControl<QLineEdit>("WFRMWKP11A", "edtKZVCfc_ctr2");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed.toStdString());
+            boxes().clear();
+            if (c.pasted) {
+                kztest::typeInto(last, "");
+                kztest::typeKeys(last, c.typed);
+                EXPECT_EQ(last->text(), "");
+                kztest::paste(last, c.typed);
+                EXPECT_EQ(last->text(), c.typed);
+            } else {
+                kztest::typeInto(last, c.typed);
+            }
+            const int beeps = KZ_AXFUN::BeepCount();
+            kztest::pressKey(last, Qt::Key_Tab);
+            EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps + 1);
+            EXPECT_EQ(last->text(), c.typed);
+            EXPECT_EQ(QApplication::focusWidget(), last);
+            kztest::click(panelControl("WFRMWKP11A", "Btn_enter"));
+            EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps + 2);
+            EXPECT_EQ(boxes().texts(), QStringList{});
+            EXPECT_EQ(last->text(), c.typed);
+            EXPECT_EQ(QApplication::focusWidget(), last);
+        }
+        kztest::typeInto(last, "150");
+        kztest::pressKey(last, Qt::Key_Tab);
+        mended = last->text();
+        kztest::click(panelControl("WFRMWKP11A", "Btn_cancel"));
+    });
+    WFRMWKP11A::KZObjDsp(kPrf, "Vale Verde");
+    EXPECT_EQ(mended, "00000150");
+    EXPECT_TRUE(programs().started.empty());
 }
 
 TEST_F(FormPrinting, TheMainMenuReachesBothWindowsByName) {

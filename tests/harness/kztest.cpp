@@ -5,6 +5,7 @@
 #include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/db/kz_migrate.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -435,6 +436,17 @@ void typeInto(QWidget* w, const QString& text, bool clearFirst) {
         QTest::keyClick(w, Qt::Key_Backspace);
     }
     QTest::keyClicks(w, text);
+    settle(1);
+}
+
+void typeKeys(QWidget* w, const QString& text) {
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    settle(1);
+}
+
+void paste(QWidget* w, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
     settle(1);
 }
 

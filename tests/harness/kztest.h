@@ -222,6 +222,12 @@ QWidget* topLevel(const QString& objectName);
 // Focuses the widget, replaces its text by typing it.
 void typeInto(QWidget* w, const QString& text, bool clearFirst = true);
 void pressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// Types text into the focused widget as a keyboard of any script does, each character a key
+// press and release carrying it (QTest's key clicks know only the Latin-1 keys).
+void typeKeys(QWidget* w, const QString& text);
+// Pastes text over the widget's selection with Ctrl+V as the window system sends it (the key
+// carrying its control character).
+void paste(QWidget* w, const QString& text);
 void click(QWidget* w);
 // A click of the clerk on the widget's middle, queued for the event loop as the window system
 // queues one: it runs when the events are next handled.

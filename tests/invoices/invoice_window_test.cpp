@@ -25,6 +25,7 @@
 #include <QCalendarWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 using kztest::exec;
 using kztest::queryValue;
@@ -792,6 +793,65 @@ TEST_F(InvoiceWindow, ADecimalCommaIsNeverReadAsAThousandsSeparator) {
     }
 }
 
+// A text that is no number is refused as a decimal comma is: one beep, the text and the focus
+// stay, nothing computed or stored; never read as 0, nor as the digits a looser reading keeps
+// ("2.5" is no quantity for the whole-number "Qtde."). The demo's road: item 1 stored as
+// 1 x 2,200.00, then mistyped.
+TEST_F(InvoiceWindow, ATextThatIsNoNumberIsRefusedNeverStoredAsZero) {
+    ASSERT_NO_FATAL_FAILURE(openFilledIn());
+    typeAndTab("edtKZA485", "1");
+    typeAndTab("edtKZA488", "2200");
+    confirm();
+    const QString item = QStringLiteral("nf_qtd1 || '|' || nf_vun1 || '|' || nf_val1");
+    ASSERT_EQ(stored(item), "1|2200.00|2200.00");
+    struct Case {
+        const char* box;
+        QString typed;
+        bool pasted = false;  // digits of other scripts: the keys never reach the box
+    };
+    const char* unitPrice = "edtKZA488";
+    const char* quantity = "edtKZA485";
+    const Case cases[] = {
+        {unitPrice, "5-"}, {unitPrice, "1.2.3"}, {unitPrice, "--5"}, {unitPrice, "."}, {unitPrice, "-"},
+        {unitPrice, "1-2"}, {unitPrice, QString::fromUtf8("\u0661\u0662\u0663"), true},
+        {quantity, "2-"}, {quantity, "2.5"}, {quantity, "1.2"}, {quantity, "-"}, {quantity, "."},
+        {quantity, QString::fromUtf8("\u0662"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed.toStdString());
+        QLineEdit* box = field(c.box);
+        kztest::boxes().clear();
+        noPrinterReady();
+        const QString serviceValue = field("edtKZA491")->text();
+        const QString shown = box->text();
+        if (c.pasted) {
+            kztest::focus(box);
+            kztest::typeKeys(box, c.typed);
+            EXPECT_EQ(box->text(), shown);
+            box->selectAll();
+            kztest::paste(box, c.typed);
+            ASSERT_EQ(box->text(), c.typed);
+        } else {
+            kztest::typeInto(box, c.typed);
+        }
+        const int beeps = KZ_AXFUN::BeepCount();
+        kztest::pressKey(box, Qt::Key_Tab);
+        EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps + 1);
+        EXPECT_EQ(box->text(), c.typed);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(field("edtKZA491")->text(), serviceValue);  // "Vr.Serviço" not computed from it
+        confirm();
+        EXPECT_EQ(texts(), QStringList{});
+        EXPECT_EQ(box->text(), c.typed);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(stored(item), "1|2200.00|2200.00");
+        // Mended, the box is left as it was.
+        typeAndTab(c.box, shown);
+        EXPECT_NE(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->text(), shown);
+    }
+}
+
 // A search opened while the box being typed in holds a text that is no number (a decimal comma)
 // waits for the clerk to mend it: the search does not open, and the box keeps the text as typed
 // and the focus, instead of the search going on and the window's redisplay putting the old value
@@ -803,11 +863,11 @@ TEST_F(InvoiceWindow, ASearchWaitsForARefusedNumberToBeMended) {
     };
     const Case cases[] = {{"the taker's search", "kzBtn78"}, {"the first item's city search", "Pescidade1"}};
     int searches = 0;
-    searchtargets::TextSearch::add(QStringLiteral("WCADWKP11"), [&](const QString&, QString&) {
+    const kztest::StandIn<searchtargets::TextSearch> takerSearch("WCADWKP11", [&](const QString&, QString&) {
         ++searches;
         return int16_t(0);
     });
-    searchtargets::CodeSearch::add(QStringLiteral("WKZ00J0"), [&](const QString&, int32_t&) -> int16_t {
+    const kztest::StandIn<searchtargets::CodeSearch> citySearch("WKZ00J0", [&](const QString&, int32_t&) -> int16_t {
         ++searches;
         return 0;
     });
@@ -828,8 +888,6 @@ TEST_F(InvoiceWindow, ASearchWaitsForARefusedNumberToBeMended) {
         EXPECT_EQ(QApplication::focusWidget(), unitPrice);
         EXPECT_EQ(texts(), QStringList{});
     }
-    searchtargets::TextSearch::remove(QStringLiteral("WCADWKP11"));
-    searchtargets::CodeSearch::remove(QStringLiteral("WKZ00J0"));
 }
 
 // "Relatório" prints and charges the invoice as stored: what the window holds and the row does

@@ -4,6 +4,7 @@
 #include "registers/taxpayer_register_rules.h"
 #include "registers/taxpayer_register.h"
 #include "runtime/frames/kz_twolevelmachine.h"
+#include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_grid.h"
 #include "searches/search_targets.h"
 #include "tests/registers/registers_fixture.h"
@@ -222,6 +223,44 @@ TEST_F(TaxpayerWindow, ANewTaxpayerWithTwoItemsIsSavedMirroredAndReadBack) {
     EXPECT_TRUE(edit("edtKZA192")->isReadOnly());
     EXPECT_FALSE(edit("edtKZA226")->isReadOnly());
     EXPECT_FALSE(edit("edtKZA227")->isReadOnly());
+}
+
+// A telephone box walks its picture "####-###0": a ninth digit it has no place for makes no
+// number of the text, refused with one beep as any text that is no number, never cut to the first
+// eight digits and stored in silence. "Fone", "Fax" and "Celular" of a new taxpayer.
+TEST_F(TaxpayerWindow, ANinthDigitOfATelephoneIsRefusedNeverCut) {
+    ASSERT_TRUE(open());
+    typeAndTab(edit("edtKZA190"), "11222333000181");
+    kztest::pressKey(edit("edtKZA190"), Qt::Key_Tab);
+    choose(combo("cmbKZA233"), "Não");
+    typeAndTab(edit("edtKZA222"), "01/02/2010");
+    typeAndTab(edit("edtKZA192"), "empresa de teste");
+    typeAndTab(edit("edtKZA194"), "6201500");
+    typeAndTab(edit("edtKZA182"), "01001000");
+    typeAndTab(edit("edtKZA201"), "100");
+    struct Case { const char* box; const char* typed; const char* mended; };
+    const Case cases[] = {{"edtKZA209", "999887766", "9998-8776"}, {"edtKZA211", "999887766", "99988776"},
+                          {"edtKZA213", "988776655", "8877-6655"}, {"edtKZA213", "98877-665", "8877-6655"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        QLineEdit* box = edit(c.box);
+        kztest::typeInto(box, c.typed);
+        const int beeps = KZ_AXFUN::BeepCount();
+        kztest::pressKey(box, Qt::Key_Tab);
+        EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps + 1);
+        EXPECT_EQ(box->text(), c.typed);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        typeAndTab(box, c.mended);
+        EXPECT_NE(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->text(), QString(c.mended).contains('-') ? c.mended : "9998-8776");
+    }
+    ASSERT_TRUE(boxes().texts().isEmpty()) << boxes().texts().join(" | ").toStdString();
+    kztest::focus(grid());
+    kztest::settle(1);
+    addItem("0101");
+    kztest::focus(edit("edtKZA191"));
+    kztest::settle(1);
+    EXPECT_EQ(queryValue("SELECT usr_fone || '|' || usr_fax || '|' || usr_cel FROM cadtrn04"), "99988776|99988776|88776655");
 }
 
 TEST_F(TaxpayerWindow, ADeleteIsRefusedByTheFirstReferringTableInTheOrder) {

@@ -1,6 +1,7 @@
 // The paged selection lists of the registers over the real schema: pages, each list's filters
 // (numbers from, masked numbers, value lists, LIKE widths), their columns, results and the
 // standard menu.
+#include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_calc.h"
 #include "runtime/ui/kz_menubar.h"
 #include "searches/register_lists.h"
@@ -185,6 +186,47 @@ TEST_F(RegisterLists, ANumberSetThroughTheCalculatorIsKeptWithoutAReload) {
         EXPECT_EQ(w.grid()->Rows(), 3);
         press(w, "Btn_refresh");
         EXPECT_EQ(kztest::gridColumn(w, 1), (QStringList{"004206", "004207"}));
+        press(w, "Btn_cancel");
+    });
+    WKZ00B0::KZObjDsp(cep);
+}
+
+// A number filter refuses a text that is no number as it refuses a decimal comma: one beep, the
+// text and the focus stay, and the list is not searched again, "Renovar" included; never 000000
+// and every row. The postal-code list's "Cidade", and its masked "CEP" given a ninth digit.
+TEST_F(RegisterLists, ANumberFilterThatIsNoNumberIsRefusedAndSearchesNothing) {
+    kztest::exec("INSERT INTO cadtrn01 (cep_cod, cid_cod) VALUES (80000000, 4205), (80000100, 5301), (80000200, 5302)");
+    int32_t cep = 0;
+    kztest::whenListShown("WKZ00B0", [](kz::ListWindow& w) {
+        auto* city = control<QLineEdit>(w, "edtKZVC183");
+        kztest::typeInto(city, "5301");
+        reloadWith(w);
+        const QStringList found{"005301", "005302"};
+        ASSERT_EQ(kztest::gridColumn(w, 1), found);
+        struct Case { const char* box; const char* typed; };
+        const Case cases[] = {{"edtKZVC183", "5301-"}, {"edtKZVC183", "53.01"}, {"edtKZVC183", "--5"}, {"edtKZVC183", "-"},
+                              {"edtKZVC183", "5-301"}, {"edtKZVC182", "800001001"}, {"edtKZVC182", "8000-0100"}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            auto* box = control<QLineEdit>(w, c.box);
+            const QString shown = box->text();
+            kztest::typeInto(box, c.typed);
+            const int beeps = KZ_AXFUN::BeepCount();
+            kztest::pressKey(box, Qt::Key_Tab);
+            EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps + 1);
+            EXPECT_EQ(box->text(), c.typed);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            press(w, "Btn_refresh");
+            EXPECT_EQ(box->text(), c.typed);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(w.filterValue(1).toInt(), 5301);
+            EXPECT_EQ(kztest::gridColumn(w, 1), found);
+            kztest::typeInto(box, shown);
+            reloadWith(w);
+        }
+        kztest::typeInto(city, "5302");
+        reloadWith(w);
+        EXPECT_EQ(kztest::gridColumn(w, 1), QStringList{"005302"});
         press(w, "Btn_cancel");
     });
     WKZ00B0::KZObjDsp(cep);

@@ -129,6 +129,80 @@ TEST(Money, ACommaIsOnlyEverAThousandsSeparator) {
     }
 }
 
+// One reading of a typed number for every box: a sign in front, ASCII digits, one "." and the
+// thousands commas; anything else is no number (refused by the box), never 0 nor the digits a
+// looser reading keeps. A whole-number box takes no fraction; an empty text is 0.
+TEST(TypedNumber, WhatIsANumberForADecimalAndForAWholeNumberBox) {
+    struct Case { const char* text; const char* decimal; const char* whole; };  // nullptr: no number
+    const Case cases[] = {
+        {"", "0", "0"}, {"   ", "0", "0"}, {"5", "5", "5"}, {" -12 ", "-12", "-12"}, {"+7", "+7", "+7"},
+        {"1,500.25", "1500.25", nullptr}, {"1,500", "1500", "1500"}, {"2.5", "2.5", nullptr}, {"2.0", "2.0", "2.0"},
+        {"2.", "2.", "2."}, {".5", ".5", nullptr}, {"-0", "-0", "-0"}, {"0.500", "0.500", nullptr},
+        {"5-", nullptr, nullptr}, {"2-", nullptr, nullptr}, {"20-", nullptr, nullptr}, {"5301-", nullptr, nullptr},
+        {"1.2.3", nullptr, nullptr}, {"--5", nullptr, nullptr}, {"+-5", nullptr, nullptr}, {".", nullptr, nullptr},
+        {"-", nullptr, nullptr}, {"+", nullptr, nullptr}, {"-.", nullptr, nullptr}, {"1-2", nullptr, nullptr},
+        {"5 5", nullptr, nullptr}, {"- 5", nullptr, nullptr}, {"1e5", nullptr, nullptr}, {"0x1F", nullptr, nullptr},
+        {"inf", nullptr, nullptr}, {"12,50", nullptr, nullptr}, {"0,500", nullptr, nullptr},
+        {"\u0661\u0662\u0663", nullptr, nullptr}, {"1\u0662", nullptr, nullptr}, {"\uff15", nullptr, nullptr},
+        {"\u0967\u0968", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const auto decimal = kz::readTypedNumber(text);
+        const auto whole = kz::readTypedNumber(text, {.whole = true});
+        EXPECT_EQ(decimal.has_value(), c.decimal != nullptr) << c.text;
+        if (decimal && c.decimal) {
+            EXPECT_EQ(*decimal, c.decimal) << c.text;
+        }
+        EXPECT_EQ(whole.has_value(), c.whole != nullptr) << c.text;
+        if (whole && c.whole) {
+            EXPECT_EQ(*whole, c.whole) << c.text;
+        }
+        // The amount the money boxes take is the one the reading gives, and no number is no amount.
+        if (!text.trimmed().isEmpty()) {
+            const auto m = Money::fromText(text);
+            EXPECT_EQ(m.has_value(), decimal.has_value()) << c.text;
+            if (m && decimal) {
+                EXPECT_EQ(*m, *Money::fromText(*decimal)) << c.text;
+            }
+        }
+    }
+}
+
+// A masked box's text is walked against its picture; digits the picture has no place for ("a
+// ninth digit of a mobile") make no number, as does anything the walk keeps that is no number.
+TEST(TypedNumber, UnderAPictureNothingIsLeftOverAndEachSignReadsBack) {
+    const QString phone = QStringLiteral("####-###0;-###-###0"), postal = QStringLiteral("00000-000;-0000-000");
+    struct Case { const QString& picture; const char* text; const char* number; };  // nullptr: no number
+    const Case cases[] = {
+        {phone, "9998-8776", "99988776"}, {phone, "99988776", "99988776"}, {phone, "3606-0498", "36060498"},
+        {phone, "999887766", nullptr}, {phone, "988776655", nullptr}, {phone, "9998-87766", nullptr},
+        {phone, "9998-8776-", nullptr}, {phone, "9998-877a", nullptr}, {phone, "9998.8776", nullptr},
+        {phone, "1.5", nullptr}, {phone, "", "0"},
+        // What the box shows for 0, 1234, 12345, -5 and -12345.
+        {phone, "-0", "0"}, {phone, "-1234", "1234"}, {phone, "1-2345", "12345"}, {phone, "--5", "-5"},
+        {phone, "-1-2345", "-12345"},
+        {postal, "89990-220", "89990220"}, {postal, "89990220", "89990220"}, {postal, "01234-567", "01234567"},
+        {postal, "00000-000", "00000000"}, {postal, "1,234", "1234"}, {postal, "-1234-567", "-1234567"},
+        {postal, "-0000-005", "-0000005"}, {postal, "-5", "-5"}, {postal, "899902201", nullptr},
+        {postal, "8999-0220", nullptr}, {postal, "89990-2205", nullptr}, {postal, "1.5", nullptr},
+        {postal, "89990-22-", nullptr}, {postal, "5-", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto number = kz::readTypedNumber(QString::fromUtf8(c.text), {.whole = true, .picture = c.picture});
+        EXPECT_EQ(number.has_value(), c.number != nullptr) << c.text << " under " << c.picture.toStdString();
+        if (number && c.number) {
+            EXPECT_EQ(*number, c.number) << c.text;
+        }
+    }
+}
+
+// The keys a number box lets through: ASCII digits, the signs of a number and control keys.
+TEST(TypedNumber, OnlyASCIIDigitsAreKeysOfANumber) {
+    for (const QChar c : QStringLiteral("0123456789.,-\b\t\r\x16")) EXPECT_TRUE(kz::isNumberKey(c)) << int(c.unicode());
+    for (const QChar c : QString::fromUtf8("a+ e/\u0661\u0669\uff15\u0967\u00b2\u00bd")) EXPECT_FALSE(kz::isNumberKey(c)) << int(c.unicode());
+}
+
 TEST(Money, TextOutDoublesAndCutting) {
     EXPECT_EQ(Money::fromRaw(12345000).toText(), "1234.5");
     EXPECT_EQ(Money::fromRaw(-1250).toText(), "-0.125");

@@ -1,5 +1,7 @@
 // Form and control helpers: numeric fields' limits with their beep, unmasking, focus after a
 // refusal, editable grid columns, mode captions and window sizing.
+#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_stdfu_format.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_grid.h"
 #include "tests/harness/kztest.h"
@@ -136,6 +138,55 @@ TEST(Unmask, PostalCodePictures) {
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(KZ_AXFUN::UnmaskNumber(c.text, c.picture), c.expected) << c.text << " " << c.picture;
+}
+
+// Whatever a box shows for a value it holds reads back as that value: every numeric picture the
+// windows show their numbers with, each value as the box shows it, read as the box reads it (a
+// masked box under its picture) and limited to the box's digits.
+TEST(Unmask, EveryValueReadsBackAsItsBoxShowsIt) {
+    struct Box {
+        const char* picture;
+        bool masked;
+        int digits, decimals;  // money: total length and decimals; whole numbers: digits and -1
+        std::vector<double> values;
+    };
+    const Box boxes[] = {
+        {"0", false, 1, -1, {0, 1, 9}},
+        {"#0;-0", false, 2, -1, {0, 1, 47, 99, -1, -9}},
+        {"00;-0", false, 2, -1, {0, 5, 99, -9}},
+        {"0000;-000", false, 4, -1, {0, 7, 2026, 9999, -999}},
+        {"###0;-##0", false, 4, -1, {0, 3, 9999, -5, -999}},
+        {"####0;-###0", false, 5, -1, {0, 12345, 99999, -9999}},
+        {"000000;-00000", false, 6, -1, {0, 5301, 999999, -1, -99999}},
+        {"#####0;-####0", false, 6, -1, {0, 501, 999999, -99999}},
+        {"0000000;-000000", false, 7, -1, {0, 6201500, 9999999, -999999}},
+        {"00000000;-0000000", false, 8, -1, {0, 501, 99999999, -9999999}},
+        {"#########0", false, 9, -1, {0, 123456789, 999999999, -99999999}},
+        {"00000-000;-0000-000", true, 8, -1, {0, 5, 1001000, 89990220, 99999999, -5, -1234567, -9999999}},
+        {"####-###0;-###-###0", true, 8, -1, {0, 5, 1234, 12345, 36060498, 99988776, 99999999, -5, -12345, -9999999}},
+        {"###,###,##0.00;-##,###,##0.00", false, 12, 2, {0, 0.5, 2200, 1500.25, 999999999.99, -0.01, -99999999.99}},
+        {"#,###,##0.00;-####,##0.00", false, 10, 2, {0, 110, 1234567.89, 9999999.99, -999999.99}},
+        {"##0.0;-#0.0", false, 5, 1, {0, 0.5, 5, 999.9, -0.5, -99.9}},
+        {"#0.0;-0.0", false, 4, 1, {0, 2.5, 99.9, -9.9}},
+        {"##0.0000;-#0.0000", false, 8, 4, {0, 12.3456, 999.9999, -0.0001, -99.9999}},
+        {"#####0.000;-####0.000", false, 10, 3, {0, 2.5, 999999.999, -99999.999}},
+    };
+    for (const Box& b : boxes) {
+        const QString picture = QString::fromLatin1(b.picture);
+        const bool whole = b.decimals < 0;
+        const kz::NumberReading reading{.whole = whole, .picture = b.masked ? picture : QString()};
+        for (const double v : b.values) {
+            const QString shown = whole ? kz_stdfu_mod::FormatNumber(static_cast<int64_t>(v), picture)
+                                        : kz_stdfu_mod::FormatNumber(*kz::Money::fromDouble(v), picture);
+            const auto number = kz::readTypedNumber(shown, reading);
+            ASSERT_TRUE(number) << b.picture << ": " << v << " shown as " << shown.toStdString();
+            const int before = KZ_AXFUN::BeepCount();
+            QString text = *number;
+            const double read = whole ? KZ_AXFUN::ClampLong(text, b.digits) : KZ_AXFUN::ClampCurrency(text, b.digits, b.decimals).toDouble();
+            EXPECT_DOUBLE_EQ(read, v) << b.picture << ": " << v << " shown as " << shown.toStdString();
+            EXPECT_EQ(KZ_AXFUN::BeepCount(), before) << b.picture << ": " << v;
+        }
+    }
 }
 
 TEST(Axfun, ModeCaptionsAndBoundaries) {
