@@ -3,7 +3,7 @@
 # with the window manager openbox running, for the tests that need a real window system and
 # window manager; the command gets DISPLAY and QT_QPA_PLATFORM=xcb. Exits 77 (a skip for CTest)
 # when Xvfb, openbox, xdotool or xprop is missing (scripts/setup.sh installs them).
-#   scripts/with-wm.sh build/bin/test_runtime_ui_modal_stacking_wm
+#   scripts/with-wm.sh build/bin/test_runtime_ui_modal_owner_wm
 set -uo pipefail
 for tool in Xvfb openbox xdotool xprop; do
   if ! command -v "$tool" >/dev/null; then

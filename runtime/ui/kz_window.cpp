@@ -10,7 +10,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QWindow>
+#include <cstdlib>
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 namespace kz {
 
@@ -79,7 +84,7 @@ void KzWindow::displayModal(const std::function<void()>& start) {
     }
     m_modal = true;
     load();
-    setOwner(m_caller);
+    setOwner(m_caller, true);
     show();
     activateWindow();
     if (start) start();
@@ -114,11 +119,66 @@ private:
     QPointer<QWidget> m_owner;
 };
 
+#if QT_CONFIG(xcb)
+// The program's leader window, as a window of it names it; none when it names none.
+xcb_window_t leaderOf(xcb_connection_t* connection, xcb_window_t window) {
+    static const char name[] = "WM_CLIENT_LEADER";
+    xcb_window_t leader = XCB_WINDOW_NONE;
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, true, sizeof name - 1, name), nullptr);
+    if (!atom) return leader;
+    xcb_get_property_reply_t* named = xcb_get_property_reply(
+        connection, xcb_get_property(connection, false, window, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (named && xcb_get_property_value_length(named) == sizeof leader)
+        leader = *static_cast<const xcb_window_t*>(xcb_get_property_value(named));
+    std::free(named);
+    std::free(atom);
+    return leader;
+}
+#endif
+
+// The window manager reads the owner of a window as the window is shown, and follows a change
+// made on the window afterwards. A window of no owner names the program's leader window, as the
+// window system names it for a dialog of no owner: one that named none at all would be the owned
+// window of every window of the program.
+void nameOwnerOfShownWindow(QWidget& window, QWidget* owner) {
+#if QT_CONFIG(xcb)
+    // The offscreen window system answers as one of X too, without a connection of its own.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    xcb_connection_t* connection = x11->connection();
+    const auto own = xcb_window_t(window.winId());
+    const xcb_window_t named = owner ? xcb_window_t(owner->winId()) : leaderOf(connection, own);
+    if (named != XCB_WINDOW_NONE)
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, own, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                            &named);
+    else
+        xcb_delete_property(connection, own, XCB_ATOM_WM_TRANSIENT_FOR);
+    xcb_flush(connection);
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(owner);
+#endif
+}
+
 }  // namespace
 
-void KzWindow::setOwner(QWidget* owner) {
+KzWindow* KzWindow::ofTheChain(QWidget* w) {
+    auto* window = qobject_cast<KzWindow*>(w);
+    return window && window->m_owner && window->isLoaded() && window->isVisible() ? window : nullptr;
+}
+
+void KzWindow::setOwner(QWidget* owner, bool takeOwnersActivation) {
     QWidget* ownerWindow = owner ? owner->window() : nullptr;
     delete m_ownerActivation;
+    m_owner = ownerWindow;
+    if (isVisible()) {
+        // A window shown keeps its kind, as a change would make its native window anew: only the
+        // owner changes, and the window manager is told at once.
+        windowHandle()->setTransientParent(ownerWindow ? ownerWindow->windowHandle() : nullptr);
+        nameOwnerOfShownWindow(*this, ownerWindow);
+        return;
+    }
     // The window system learns the owner of a window of the dialog kind only: the window is one
     // while it is owned, and its own kind again afterwards. A change of kind makes the native
     // window anew (the window is hidden then), so the owner is named after it.
@@ -138,7 +198,7 @@ void KzWindow::setOwner(QWidget* owner) {
     ownerWindow->winId();
     winId();
     windowHandle()->setTransientParent(ownerWindow->windowHandle());
-    m_ownerActivation = new OwnerActivation(this, ownerWindow);
+    if (takeOwnersActivation) m_ownerActivation = new OwnerActivation(this, ownerWindow);
 }
 
 void KzWindow::displayModeless(const std::function<void()>& start) {
@@ -147,6 +207,7 @@ void KzWindow::displayModeless(const std::function<void()>& start) {
         return;
     }
     load();
+    setOwner(ofTheChain(QApplication::activeWindow()), false);
     show();
     activateWindow();
     if (start) start();
@@ -195,8 +256,15 @@ void KzWindow::unload() {
     }
     runTrapped([this] { onUnload(); });
     m_unloaded = true;
+    KzWindow* nextOwner = ofTheChain(m_owner);
     hide();
-    setOwner(nullptr);
+    setOwner(nullptr, false);
+    // The windows opened from this one that stay shown go on with the modal chain: owned by the
+    // window this one was owned by while that one is of the chain, else by nobody.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* owned = qobject_cast<KzWindow*>(w);
+        if (owned && owned->m_owner == this && owned->isVisible()) owned->setOwner(nextOwner, false);
+    }
     if (m_caller) m_caller->setEnabled(true);
     if (KzWindow* opened = m_modal ? openedSince() : nullptr) {
         opened->bringToFront();

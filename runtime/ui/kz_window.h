@@ -42,15 +42,19 @@ public:
     // window shown already only comes to the front.
     void displayModal(const std::function<void()>& start = {});
 
-    // Modeless display: loads, shows, runs start and returns at once. A window shown already
-    // only comes to the front.
+    // Modeless display: loads, shows, runs start and returns at once. A window opened so from a
+    // window of a modal chain (a modal window owned by the window it disabled, or a window owned
+    // in turn) is owned by it: it comes up with the chain when the clerk clicks a greyed window
+    // of it, and stays a window to work in beside it. A window shown already only comes to the
+    // front.
     void displayModeless(const std::function<void()>& start = {});
 
-    // Unloads: runs onUnload, lets go of its owner, re-enables the window disabled on display,
-    // wakes the display entry and takes the window out of the counter. A modal window gives the
-    // focus to the window opened last while it was shown, when that one is still there (a panel
-    // that opened a record window and closed leaves the clerk in that record window); otherwise
-    // back to the window it disabled.
+    // Unloads: runs onUnload, lets go of its owner, passes the windows it owns that stay shown
+    // on to that owner while it is of a modal chain (else they are nobody's), re-enables the
+    // window disabled on display, wakes the display entry and takes the window out of the
+    // counter. A modal window gives the focus to the window opened last while it was shown, when
+    // that one is still there (a panel that opened a record window and closed leaves the clerk in
+    // that record window); otherwise back to the window it disabled.
     // The last unload ends the program.
     void unload();
 
@@ -106,13 +110,17 @@ protected:
     virtual void onUnload() {}
 
 private:
-    // Shows this window, from its next show on, as owned by owner's window; none when null. While
-    // it is owned, the owner made the active window passes the activation on to it.
-    void setOwner(QWidget* owner);
+    // Makes this window owned by owner's window, none when null: a shown window at once, another
+    // from its next show on. With takeOwnersActivation, the disabled owner made the active window
+    // passes the activation on to it.
+    void setOwner(QWidget* owner, bool takeOwnersActivation);
+    // w as a window of a modal chain (shown owned), or null.
+    static KzWindow* ofTheChain(QWidget* w);
     // The window loaded last after this one loaded, that is still shown.
     KzWindow* openedSince() const;
 
     QPointer<QWidget> m_caller;
+    QPointer<QWidget> m_owner;                // the window this one is shown owned by, if any
     QPointer<QObject> m_ownerActivation;      // passes the owner's activation on, while owned
     std::optional<Qt::WindowType> m_ownKind;  // the window's own kind while it is owned
     uint64_t m_loadNumber = 0;  // the order of this window's last load among all windows

@@ -2,14 +2,16 @@
 // test's own, scripts/with-wm.sh): shown through the modal display, it is owned by the window it
 // disabled, so a click of the clerk on that greyed window raises the two together with the modal
 // window in front and active, also two modal windows deep; it keeps the place it chose; once
-// unloaded it is nobody's. The clicks are real X clicks (xdotool), the stacking order and the
-// active window the window manager's own (xprop on the root window).
+// unloaded it is nobody's. A window opened from a modal window without waiting comes up with it
+// and goes on with the windows under it when it closes. The clicks are real X clicks (xdotool),
+// the stacking order and the active window the window manager's own (xprop on the root window).
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/ui/kz_window.h"
 #include "tests/harness/kztest.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <memory>
@@ -169,6 +171,121 @@ TEST(ModalOwner, AClickOnAGreyedWindowLeavesTheModalWindowsOverItAndTheLastOneAc
     EXPECT_EQ(ownerOf(panel), WId(0));
     EXPECT_EQ(panel.pos(), QPoint(400, 300));
     panel.unload();
+    EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
+    KZ_DISP_MOD::OpenObjectCount = 0;
+}
+
+// The caller, a modal panel it opened, a modal search the panel opened, and a register the search
+// opened beside itself without waiting for it (modeless), used side by side with the search. Each
+// click of the clerk on a greyed window, whichever of the two he was in, brings the register up
+// with the modal windows, over the greyed ones, the search active; the register takes clicks and
+// typing as the search does. The register outlives the search: it stays with the panel, in front
+// and active, and comes up with the panel on a click on the greyed caller. It outlives the panel
+// too: then it is a window of its own, which the caller, given back, comes over on a click and
+// which comes up again on a click of its own.
+TEST(ModalOwner, AWindowOpenedFromTheModalWindowsComesUpWithThemAndOutlivesThem) {
+    if (const QString why = whyItCannotRun(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString() << ": run it with scripts/with-wm.sh";
+    KZ_DISP_MOD::OpenObjectCount = 1;  // the main menu's count, so no unload ends the program
+    std::unique_ptr<QWidget> caller(plainWindow(QStringLiteral("caller"), QRect(40, 60, 700, 600)));
+    std::unique_ptr<QWidget> beside(plainWindow(QStringLiteral("beside"), QRect(900, 700, 300, 200)));
+    caller->activateWindow();
+    ASSERT_TRUE(waitUntil([&] {
+        return managed(*caller) && managed(*beside) && QApplication::activeWindow() == caller.get();
+    }));
+
+    kz::KzWindow panel, search;
+    panel.setWindowTitle(QStringLiteral("panel"));
+    panel.resize(360, 500);
+    panel.move(80, 100);
+    search.setWindowTitle(QStringLiteral("search"));
+    search.resize(300, 200);
+    search.move(120, 160);
+    // A modeless window deletes itself once unloaded.
+    QPointer<kz::KzWindow> entry = new kz::KzWindow;
+    entry->setWindowTitle(QStringLiteral("register"));
+    entry->resize(400, 400);
+    entry->move(540, 120);
+    auto* name = new QLineEdit(entry);
+    name->setGeometry(20, 20, 200, 24);
+    const auto active = [](const QWidget& w) { return activeWindow() == w.winId(); };
+    // A click on a greyed window after one on the window beside: the greyed window comes up with
+    // the register over it, and the modal window on top is the active one.
+    const auto clickGreyed = [&](QWidget& greyed, QPoint at, QWidget& modal) {
+        clickOn(*beside, QPoint(20, 20));
+        ASSERT_TRUE(waitUntil([&] { return onTop(*beside); }));
+        clickOn(greyed, at);
+        ASSERT_TRUE(waitUntil([&] { return placeOf(greyed) > placeOf(*beside); }));
+        EXPECT_LT(placeOf(greyed), placeOf(modal));
+        EXPECT_LT(placeOf(*caller), placeOf(*entry)) << "the register went behind the greyed caller";
+        EXPECT_LT(placeOf(greyed), placeOf(*entry)) << "the register went behind the greyed window";
+        EXPECT_TRUE(waitUntil([&] { return active(modal); }))
+            << "the active window is " << activeWindow() << ", the modal window " << modal.winId();
+    };
+
+    kztest::whenIdle([&] {
+        ASSERT_TRUE(waitUntil([&] { return managed(panel) && QApplication::activeWindow() == &panel; }));
+        kztest::whenIdle([&] {
+            ASSERT_TRUE(waitUntil([&] { return managed(search) && QApplication::activeWindow() == &search; }));
+            entry->displayModeless();
+            ASSERT_TRUE(waitUntil([&] { return managed(*entry) && QApplication::activeWindow() == entry; }));
+            EXPECT_EQ(ownerOf(*entry), search.winId());
+            struct Case {
+                const char* what;
+                QWidget* workingIn;
+                QPoint at;
+                QWidget* greyed;
+            };
+            const Case cases[] = {
+                {"in the register, a click on the caller", name, QPoint(10, 10), caller.get()},
+                {"in the search, a click on the caller", &search, QPoint(20, 20), caller.get()},
+                {"in the register, a click on the panel", name, QPoint(10, 10), &panel},
+            };
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.what);
+                clickOn(*c.workingIn, c.at);
+                ASSERT_TRUE(waitUntil([&] { return active(*c.workingIn->window()); }));
+                if (c.workingIn == name) {
+                    // The register takes typing beside the search.
+                    name->clear();
+                    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("abc")});
+                    EXPECT_TRUE(waitUntil([&] { return name->text() == QLatin1String("abc"); }))
+                        << "the register holds " << name->text().toStdString();
+                }
+                clickGreyed(*c.greyed, QPoint(20, c.greyed->height() - 20), search);
+            }
+            search.unload();
+        });
+        search.displayModal();
+
+        // The register stays with the panel.
+        ASSERT_TRUE(entry);
+        EXPECT_TRUE(waitUntil([&] { return onTop(*entry) && active(*entry); }))
+            << "the register is not the active window in front once the search closed";
+        EXPECT_EQ(ownerOf(*entry), panel.winId());
+        EXPECT_EQ(entry->pos(), QPoint(540, 120)) << "the register did not keep its place";
+        {
+            SCOPED_TRACE("the search closed, a click on the caller");
+            clickGreyed(*caller, QPoint(30, caller->height() - 30), panel);
+        }
+        panel.unload();
+    });
+    panel.displayModal();
+
+    // Nobody's now.
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return managed(*entry) && onTop(*entry) && active(*entry); }))
+        << "the register is not the active window in front once the panel closed";
+    for (const QWidget* w : {caller.get(), static_cast<QWidget*>(&panel), static_cast<QWidget*>(&search)})
+        EXPECT_NE(ownerOf(*entry), w->winId()) << "the register is owned by the " << w->windowTitle().toStdString();
+    EXPECT_EQ(entry->pos(), QPoint(540, 120)) << "the register did not keep its place";
+    clickOn(*caller, QPoint(20, 20));
+    EXPECT_TRUE(waitUntil([&] { return onTop(*caller) && active(*caller); }));
+    clickOn(*entry, QPoint(entry->width() - 20, 20));
+    EXPECT_TRUE(waitUntil([&] { return onTop(*entry) && active(*entry); }))
+        << "the register does not come up on a click of its own";
+    entry->unload();
     EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
     KZ_DISP_MOD::OpenObjectCount = 0;
 }
