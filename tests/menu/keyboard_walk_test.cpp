@@ -9,28 +9,38 @@
 // The names come from the registries themselves, so a window registered later is walked too.
 #include "declarations/panel_targets.h"
 #include "declarations/typed_search_targets.h"
+#include "menu/main_menu_window.h"
 #include "menu/menu_targets.h"
 #include "registers/register_targets.h"
+#include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/ui/kz_grid.h"
+#include "runtime/ui/kz_menubar.h"
 #include "runtime/ui/kz_window.h"
+#include "runtime/ui/kz_workpanel.h"
 #include "searches/search_targets.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/panels.h"
+#include "tests/menu/menu_fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 #include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -206,13 +216,15 @@ QPushButton* closeButton(QWidget* window) {
     return nullptr;
 }
 
-// Walks the windows one registered entry opens: the first window it shows and any it shows while
-// no walk runs are walked, and so is the list a record window's "Selecionar" opens; any other
-// window shown in the middle of a walk (from a box's answer, a field that opens a list when it
-// is left) is closed again, as the clerk would.
+// Walks the windows one entry opens: the first window it shows and any it shows while no walk
+// runs are walked, and so is the list a record window's "Selecionar" opens; any other window
+// shown in the middle of a walk (from a box's answer, a field that opens a list when it is left)
+// is closed again, as the clerk would. The windows the entry passes through on its way (the login
+// it types into, the main menu whose entry it clicks) are left to it.
 class Walker : public QObject {
 public:
-    explicit Walker(const QString& entry) : m_entry(entry), m_before(visibleWindows()) {
+    Walker(const QString& entry, const QStringList& passedThrough)
+        : m_entry(entry), m_passedThrough(passedThrough), m_before(visibleWindows()) {
         m_poll.setInterval(2);
         connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
         m_poll.start();
@@ -225,7 +237,7 @@ public:
             kztest::settle(1);
         }
         m_poll.stop();
-        for (QWidget* w : newWindows()) {
+        for (QWidget* w : newWindows(true)) {
             fault(QStringLiteral("%1 stayed open").arg(w->objectName()));
             closeAnyway(w);
         }
@@ -237,10 +249,12 @@ public:
     int gridEdgesLeft = 0;
 
 private:
-    QList<QWidget*> newWindows() const {
+    QList<QWidget*> newWindows(bool passedThroughToo = false) const {
         QList<QWidget*> out;
         for (QWidget* w : visibleWindows())
-            if (!m_before.contains(w) && !m_handling.contains(w)) out << w;
+            if (!m_before.contains(w) && !m_handling.contains(w) &&
+                (passedThroughToo || !m_passedThrough.contains(w->objectName())))
+                out << w;
         return out;
     }
 
@@ -249,6 +263,9 @@ private:
     void poll() {
         for (QWidget* w : newWindows()) {
             if (!w->isEnabled() || !w->isVisible()) continue;
+            // A panel busy with a window it called (the main menu with its login) waits for it: the
+            // clerk works in the window called.
+            if (auto* panel = dynamic_cast<kz::WorkPanel*>(w); panel && panel->isBusy()) continue;
             m_handling.insert(w);
             QPointer<QWidget> window(w);
             const bool walkIt = !m_walking || m_walkNextShown;
@@ -319,6 +336,7 @@ private:
     }
 
     QString m_entry;
+    QStringList m_passedThrough;
     QSet<QWidget*> m_before, m_handling;
     QTimer m_poll;
     bool m_walking = false;
@@ -339,7 +357,10 @@ struct Callers {
 
 struct Entry {
     QString name;
-    std::function<void()> open;
+    // Opens the windows; what goes wrong on the way that the walk does not see is added to faults.
+    std::function<void(QStringList& faults)> open;
+    // The windows the entry passes through on its way, which it drives itself (not walked).
+    QStringList passedThrough = {};
 };
 
 // Kinds of call with the same signature share one registry (the register windows and the deadline
@@ -349,7 +370,7 @@ template <typename Registry, typename Call>
 void addEntries(std::vector<Entry>& entries, Call call) {
     for (const QString& name : Registry::names()) {
         if (std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == name; })) continue;
-        entries.push_back({name, [name, call] {
+        entries.push_back({name, [name, call](QStringList&) {
                                if (const auto* fn = Registry::find(name)) call(*fn);
                            }});
     }
@@ -403,6 +424,112 @@ std::vector<Entry> windowEntries(const Callers& c) {
     return e;
 }
 
+// ---- the entries, from the main menu ---------------------------------------------------------------
+
+// The main menu is reached through the login, as a demo user or with the master access code (which
+// opens the activation of a municipality).
+const QString kMenu = QStringLiteral("UQUORVIAWEB");
+const QString kLogin = QStringLiteral("WWKP00WEB");
+const QString kDemoUser = QStringLiteral("1");
+const QString kDemoPassword = QStringLiteral("quorvia");
+const QString kMasterCode = QStringLiteral("KZMAST");
+
+// Types the code and the password into the login once it shows, and confirms them.
+void logInWhenAsked(const QString& code, const QString& password) {
+    kztest::whenShown(kLogin, [code, password] {
+        QWidget* login = kztest::topLevel(kLogin);
+        kztest::retype(kztest::find(login, "edtKZVV1"), code);
+        kztest::retype(kztest::find(login, "edtKZVV2"), password);
+        kztest::click(kztest::find(login, "Btn_enter"));
+    });
+}
+
+// What the clerk can click in the main menu: an entry of its menu bar, or a link on it.
+struct MenuChoice {
+    QString id;  // the entry's id, or the link's object name
+    QString caption;
+    bool link = false;
+};
+
+// The choices as the main menu shows them after a login, so that one added later is walked too.
+std::vector<MenuChoice> mainMenuChoices() {
+    std::vector<MenuChoice> choices;
+    logInWhenAsked(kDemoUser, kDemoPassword);
+    kztest::whenShown(kMenu, [&choices] {
+        auto* menu = static_cast<UQUORVIAWEB*>(kztest::topLevel(kMenu));
+        if (const KZMenuBar* bar = menu->MenuBarObject())
+            for (int k = 1; k <= bar->ItemCount(); ++k) {
+                const KZMenuBar::Entry& e = bar->entry(k);
+                if (e.created && !e.popup && !e.separator && !e.id.isEmpty())
+                    choices.push_back({e.id, e.caption.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'))});
+            }
+        for (QLabel* label : menu->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().contains(QLatin1String("<a ")))
+                choices.push_back({label->objectName(), QTextDocumentFragment::fromHtml(label->text()).toPlainText(), true});
+        press(menu, Qt::Key_Escape);
+    });
+    UQUORVIAWEB::KZObjDsp();
+    return choices;
+}
+
+// A click of the clerk on the choice: on the link's text, or on the entry in its popup (which
+// triggers the entry's action).
+void click(UQUORVIAWEB* menu, const MenuChoice& choice) {
+    if (choice.link) {
+        auto* label = menu->findChild<QLabel*>(choice.id);
+        // The link is the label's whole text, which starts at its left edge.
+        const QPoint onTheText(label->contentsRect().left() + 4, label->height() / 2);
+        activate(menu);
+        QTest::mouseMove(label, onTheText);
+        QTest::mouseClick(label, Qt::LeftButton, {}, onTheText);
+    } else {
+        menu->MenuBarObject()->action(choice.id)->trigger();
+    }
+}
+
+std::vector<Entry> mainMenuEntries() {
+    std::vector<Entry> e;
+    // The login, the activation its master access code opens, and the main menu itself.
+    e.push_back({kLogin, [](QStringList&) { UQUORVIAWEB::KZObjDsp(); }});
+    e.push_back({QStringLiteral("WWKPPRF2"),
+                 [](QStringList&) {
+                     logInWhenAsked(kDemoUser, kMasterCode);
+                     UQUORVIAWEB::KZObjDsp();
+                 },
+                 {kLogin}});
+    e.push_back({kMenu,
+                 [](QStringList&) {
+                     logInWhenAsked(kDemoUser, kDemoPassword);
+                     UQUORVIAWEB::KZObjDsp();
+                 },
+                 {kLogin}});
+    // Each choice of the main menu: the windows it opens are walked, then the menu is closed.
+    for (const MenuChoice& choice : mainMenuChoices()) {
+        e.push_back({kMenu + QStringLiteral(" > ") + choice.caption,
+                     [choice](QStringList& faults) {
+                         auto seen = std::make_shared<QStringList>();
+                         logInWhenAsked(kDemoUser, kDemoPassword);
+                         kztest::whenShown(kMenu, [choice, seen] {
+                             QPointer<QWidget> menu = kztest::topLevel(kMenu);
+                             click(static_cast<UQUORVIAWEB*>(menu.data()), choice);
+                             kztest::settle(2);
+                             if (!shown(menu)) return;
+                             if (!menu->isEnabled()) *seen << QStringLiteral("the main menu was left disabled");
+                             press(menu, Qt::Key_Escape);
+                             kztest::settle(2);
+                             if (shown(menu)) {
+                                 *seen << QStringLiteral("the main menu did not close with Escape");
+                                 menu->close();
+                             }
+                         });
+                         UQUORVIAWEB::KZObjDsp();
+                         faults << *seen;
+                     },
+                     {kLogin, kMenu}});
+    }
+    return e;
+}
+
 class KeyboardWalk : public kztest::DbTest {
 protected:
     void SetUp() override {
@@ -444,15 +571,33 @@ protected:
         ASSERT_FALSE(c.itemTaxpayer.isEmpty());
         ASSERT_FALSE(c.taker.isEmpty());
         ASSERT_FALSE(c.receiptTaxpayer.isEmpty());
+        // The login writes the value store in the current folder, encrypted.
+        ASSERT_TRUE(work.isValid());
+        savedFolder = QDir::currentPath();
+        QDir::setCurrent(work.path());
+        KZCryptS::SetKeys("00112233445566778899aabbccddeeff", "FFEEDDCCBBAA99887766554433221100");
+        menutest::setMasterCode(kMasterCode);
     }
-    void TearDown() override { kzdatadc_mod::EndDatabaseLibrary(); }
+    void TearDown() override {
+        menutest::setMasterCode(QString());
+        KZCryptS::ClearKeys();
+        if (!savedFolder.isEmpty()) QDir::setCurrent(savedFolder);
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
 
     Callers c;
+    QTemporaryDir work;
+    QString savedFolder;
 };
 
 TEST_F(KeyboardWalk, EveryWindowSurvivesTabAndShiftTabAroundItAndIntoItsGridsAndClosesWithNothingLeftDisabled) {
-    const std::vector<Entry> entries = windowEntries(c);
+    // Print programs and web pages go to the scripted seams: nothing real starts.
+    ASSERT_EQ(kz::seams::programLauncher().get(), &kztest::programs());
+    std::vector<Entry> entries = windowEntries(c);
     ASSERT_GT(entries.size(), 30u);
+    const std::vector<Entry> fromTheMenu = mainMenuEntries();
+    ASSERT_GT(fromTheMenu.size(), 3u + 5u);
+    entries.insert(entries.end(), fromTheMenu.begin(), fromTheMenu.end());
     CrashNamer crashNamer;
     kztest::CallerWindow clerk;
     for (const Entry& entry : entries) {
@@ -461,13 +606,18 @@ TEST_F(KeyboardWalk, EveryWindowSurvivesTabAndShiftTabAroundItAndIntoItsGridsAnd
         const std::string hangWhat = "the keyboard walk of " + entry.name.toStdString();
         kztest::HangGuard hang(hangWhat.c_str(), 120);
         boxes().clear();
+        kztest::programs().started.clear();
+        kztest::openedUrls().clear();
         kztest::focus(clerk.field);
-        Walker walker(entry.name);
-        entry.open();
+        Walker walker(entry.name, entry.passedThrough);
+        entry.open(walker.faults);
         kztest::settle(2);
         walker.finish();
         EXPECT_TRUE(walker.faults.isEmpty()) << walker.faults.join("; ").toStdString();
-        EXPECT_FALSE(walker.walked.isEmpty()) << "no window shown";
+        // A choice of the main menu may open no window (a print program, a page, or nothing).
+        if (!entry.passedThrough.contains(kMenu)) {
+            EXPECT_FALSE(walker.walked.isEmpty()) << "no window shown";
+        }
         EXPECT_TRUE(clerk.isEnabled());
         std::cout << "[ walked   ] " << entry.name.toStdString() << ": " << walker.walked.join(", ").toStdString();
         if (walker.gridEdgesLeft > 0) std::cout << "; grid edges left: " << walker.gridEdgesLeft;
@@ -475,6 +625,9 @@ TEST_F(KeyboardWalk, EveryWindowSurvivesTabAndShiftTabAroundItAndIntoItsGridsAnd
         for (const QString& text : boxes().texts())
             if (!met.contains(text)) met << text;
         if (!met.isEmpty()) std::cout << "; boxes met: " << met.join(" | ").toStdString();
+        for (const kztest::StartedProgram& p : kztest::programs().started)
+            std::cout << "; program started (scripted): " << QFileInfo(p.program).fileName().toStdString();
+        for (const QUrl& url : kztest::openedUrls()) std::cout << "; page opened (scripted): " << url.toString().toStdString();
         std::cout << std::endl;
     }
 }
