@@ -99,6 +99,12 @@ private:
 
 bool shown(const QPointer<QWidget>& w) { return w && w->isVisible(); }
 
+// Whether the window is a panel waiting for a window it called to return.
+bool waitsForACall(QWidget* w) {
+    auto* panel = dynamic_cast<kz::WorkPanel*>(w);
+    return panel && panel->isBusy();
+}
+
 QSet<QWidget*> visibleWindows() {
     QSet<QWidget*> out;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -263,9 +269,17 @@ private:
     void poll() {
         for (QWidget* w : newWindows()) {
             if (!w->isEnabled() || !w->isVisible()) continue;
-            // A panel busy with a window it called (the main menu with its login) waits for it: the
-            // clerk works in the window called.
-            if (auto* panel = dynamic_cast<kz::WorkPanel*>(w); panel && panel->isBusy()) continue;
+            // A panel busy with a window it called (the main menu with its login) waits for it and
+            // is taken up once given back; meanwhile it must not take the clerk's input.
+            if (waitsForACall(w)) {
+                for (QWidget* called : visibleWindows())
+                    if (called != w && !m_before.contains(called) && called->isEnabled() && !m_enabledBehind.contains(w)) {
+                        m_enabledBehind.insert(w);
+                        fault(QStringLiteral("%1 stayed enabled behind %2, which it waits for")
+                                  .arg(w->objectName(), called->objectName()));
+                    }
+                continue;
+            }
             m_handling.insert(w);
             QPointer<QWidget> window(w);
             const bool walkIt = !m_walking || m_walkNextShown;
@@ -274,6 +288,12 @@ private:
             // window the walk opens must still be found meanwhile.
             QTimer::singleShot(0, this, [this, w, window, walkIt] {
                 kztest::asTheClerk([this, w, window, walkIt] {
+                    // A window that has called another meanwhile (from its start, such as the main
+                    // menu its login) waits for it: it is taken up again once it is given back.
+                    if (shown(window) && (!window->isEnabled() || waitsForACall(window))) {
+                        m_handling.remove(w);
+                        return;
+                    }
                     if (shown(window) && walkIt) {
                         const bool outer = m_walking;
                         m_walking = true;
@@ -337,7 +357,7 @@ private:
 
     QString m_entry;
     QStringList m_passedThrough;
-    QSet<QWidget*> m_before, m_handling;
+    QSet<QWidget*> m_before, m_handling, m_enabledBehind;
     QTimer m_poll;
     bool m_walking = false;
     bool m_walkNextShown = false;  // the next window shown is walked, though a walk runs
