@@ -28,6 +28,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
@@ -107,8 +109,9 @@ bool waitsForACall(QWidget* w) {
 
 QSet<QWidget*> visibleWindows() {
     QSet<QWidget*> out;
+    // A menu's popup is part of its window, not a window of its own.
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) out.insert(w);
+        if (w->isVisible() && w->windowType() != Qt::Popup) out.insert(w);
     return out;
 }
 
@@ -492,19 +495,42 @@ std::vector<MenuChoice> mainMenuChoices() {
     return choices;
 }
 
-// A click of the clerk on the choice: on the link's text, or on the entry in its popup (which
-// triggers the entry's action).
-void click(UQUORVIAWEB* menu, const MenuChoice& choice) {
+// The clerk's clicks on the choice: on the link's text, or on the menu bar's popups down to the
+// entry. Returns what kept the clerk from clicking it ("" when the click was made).
+QString click(UQUORVIAWEB* menu, const MenuChoice& choice) {
+    activate(menu);
     if (choice.link) {
         auto* label = menu->findChild<QLabel*>(choice.id);
         // The link is the label's whole text, which starts at its left edge.
         const QPoint onTheText(label->contentsRect().left() + 4, label->height() / 2);
-        activate(menu);
         QTest::mouseMove(label, onTheText);
         QTest::mouseClick(label, Qt::LeftButton, {}, onTheText);
-    } else {
-        menu->MenuBarObject()->action(choice.id)->trigger();
+        return QString();
     }
+    // The way from the menu bar down to the entry: the popups that hold it, outermost first.
+    QAction* entry = menu->MenuBarObject()->action(choice.id);
+    QList<QAction*> way{entry};
+    QMenuBar* bar = menu->MenuBarObject()->menuBar();
+    while (!bar->actions().contains(way.first())) {
+        QAction* holder = nullptr;
+        for (QMenu* popup : bar->findChildren<QMenu*>())
+            if (popup->actions().contains(way.first())) holder = popup->menuAction();
+        if (!holder) return QStringLiteral("the entry is in no popup of the menu bar");
+        way.prepend(holder);
+    }
+    QWidget* from = bar;
+    for (QAction* step : way) {
+        const QRect place = from == bar ? bar->actionGeometry(step) : static_cast<QMenu*>(from)->actionGeometry(step);
+        if (!step->isVisible() || !step->isEnabled() || place.isEmpty())
+            return QStringLiteral("\"%1\" cannot be clicked").arg(step->text());
+        QPointer<QWidget> at(from);
+        QTest::mouseClick(from, Qt::LeftButton, {}, place.center());
+        kztest::settle(1);
+        if (step == entry) break;
+        from = step->menu();
+        if (!from || !from->isVisible()) return QStringLiteral("\"%1\" opened no popup").arg(step->text());
+    }
+    return QString();
 }
 
 std::vector<Entry> mainMenuEntries() {
@@ -531,7 +557,8 @@ std::vector<Entry> mainMenuEntries() {
                          logInWhenAsked(kDemoUser, kDemoPassword);
                          kztest::whenShown(kMenu, [choice, seen] {
                              QPointer<QWidget> menu = kztest::topLevel(kMenu);
-                             click(static_cast<UQUORVIAWEB*>(menu.data()), choice);
+                             if (const QString refused = click(static_cast<UQUORVIAWEB*>(menu.data()), choice); !refused.isEmpty())
+                                 *seen << refused;
                              kztest::settle(2);
                              if (!shown(menu)) return;
                              if (!menu->isEnabled()) *seen << QStringLiteral("the main menu was left disabled");
