@@ -6,7 +6,11 @@
 // scripted boxes answer each with its default button; the walk prints which it met, and how
 // often it left a grid past its edge).
 //
-// The names come from the registries themselves, so a window registered later is walked too.
+// The names come from the registries themselves, and the main menu's choices from the main menu
+// as it shows after a login (each clicked as the clerk clicks it), so a window registered or a
+// choice added later is walked too. So are the login and the activation its master access code
+// opens, and the windows a walked window's own buttons open ("Selecionar", a search beside a field,
+// a release of forms for printing again). Print programs and web pages go to the scripted seams.
 #include "declarations/panel_targets.h"
 #include "declarations/typed_search_targets.h"
 #include "menu/main_menu_window.h"
@@ -15,6 +19,8 @@
 #include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/db/kz_db.h"
+#include "runtime/frames/kz_listwindow.h"
+#include "runtime/frames/kz_recordwindow.h"
 #include "runtime/ui/kz_grid.h"
 #include "runtime/ui/kz_menubar.h"
 #include "runtime/ui/kz_window.h"
@@ -327,14 +333,31 @@ private:
         if (!shown(window)) return;
         reload(window);
         gridEdgesLeft += walkGrids(window, gridFault);
-        // A record window's own list ("Selecionar"), which no registry names, is walked too.
-        auto* select = window->findChild<QPushButton*>(QStringLiteral("Btn_select1"));
-        if (shown(window) && select && select->isVisible() && select->isEnabled()) {
+        // The windows its own buttons open, which no registry names, are walked too: a record
+        // window's list ("Selecionar"), and what the window's own buttons beside the frame's open
+        // (a release of forms for printing again, a search beside a field), in the window the
+        // entry opened.
+        QStringList openers{QStringLiteral("Btn_select1")};
+        if (m_depth == 0) openers << ownButtons(window);
+        ++m_depth;
+        for (const QString& name : openers) {
+            auto* button = window->findChild<QPushButton*>(name);
+            if (!shown(window) || !button || !button->isVisible() || !button->isEnabled()) continue;
             m_walkNextShown = true;
-            kztest::click(select);
+            kztest::click(button);
             kztest::settle(2);
             m_walkNextShown = false;
         }
+        --m_depth;
+    }
+
+    static QStringList ownButtons(QWidget* window) {
+        QStringList names;
+        if (auto* list = qobject_cast<kz::ListWindow*>(window))
+            for (const auto& b : list->desc().buttons) names << b.control;
+        if (auto* record = qobject_cast<kz::RecordWindow*>(window))
+            for (const auto& b : record->desc().buttons) names << b.name;
+        return names;
     }
 
     void close(const QPointer<QWidget>& window) {
@@ -363,7 +386,8 @@ private:
     QSet<QWidget*> m_before, m_handling, m_enabledBehind;
     QTimer m_poll;
     bool m_walking = false;
-    bool m_walkNextShown = false;  // the next window shown is walked, though a walk runs
+    bool m_walkNextShown = false;
+    int m_depth = 0;  // how many walks of windows, opened by buttons of others, run  // the next window shown is walked, though a walk runs
 };
 
 // ---- the entries, from the registries ----------------------------------------------------------------
