@@ -521,7 +521,7 @@ std::vector<MenuChoice> mainMenuChoices() {
 
 // The clerk's clicks on the choice: on the link's text, or on the menu bar's popups down to the
 // entry. Returns what kept the clerk from clicking it ("" when the click was made).
-QString click(UQUORVIAWEB* menu, const MenuChoice& choice) {
+QString click(kz::WorkPanel* menu, const MenuChoice& choice) {
     activate(menu);
     if (choice.link) {
         auto* label = menu->findChild<QLabel*>(choice.id);
@@ -532,7 +532,8 @@ QString click(UQUORVIAWEB* menu, const MenuChoice& choice) {
         return QString();
     }
     // The way from the menu bar down to the entry: the popups that hold it, outermost first.
-    QAction* entry = menu->MenuBarObject()->action(choice.id);
+    QAction* entry = menu->MenuBarObject() ? menu->MenuBarObject()->action(choice.id) : nullptr;
+    if (!entry) return QStringLiteral("%1 has no entry %2").arg(menu->objectName(), choice.id);
     QList<QAction*> way{entry};
     QMenuBar* bar = menu->MenuBarObject()->menuBar();
     while (!bar->actions().contains(way.first())) {
@@ -557,6 +558,37 @@ QString click(UQUORVIAWEB* menu, const MenuChoice& choice) {
     return QString();
 }
 
+// The entry that opens the main menu (after a login, or only its login), clicks the choice in the
+// window named (the menu or the login), and closes that window again with Escape once the windows
+// the choice opened have been walked.
+Entry clickIn(const QString& windowName, const MenuChoice& choice, bool logIn) {
+    const QStringList passedThrough = logIn ? QStringList{kLogin, kMenu} : QStringList{kLogin};
+    return {windowName + QStringLiteral(" > ") + choice.caption,
+            [windowName, choice, logIn](QStringList& faults) {
+                auto seen = std::make_shared<QStringList>();
+                if (logIn) logInWhenAsked(kDemoUser, kDemoPassword);
+                kztest::whenShown(windowName, [windowName, choice, seen] {
+                    QPointer<QWidget> window = kztest::topLevel(windowName);
+                    const QSet<QWidget*> before = visibleWindows();
+                    if (const QString refused = click(static_cast<kz::WorkPanel*>(window.data()), choice); !refused.isEmpty())
+                        *seen << refused;
+                    // A window the choice left open (a modeless one) is walked and closed first.
+                    for (int round = 0; round < 500 && !(visibleWindows() - before).isEmpty(); ++round) kztest::settle(1);
+                    if (!shown(window)) return;
+                    if (!window->isEnabled()) *seen << windowName + QStringLiteral(" was left disabled");
+                    press(window, Qt::Key_Escape);
+                    kztest::settle(2);
+                    if (shown(window)) {
+                        *seen << windowName + QStringLiteral(" did not close with Escape");
+                        window->close();
+                    }
+                });
+                UQUORVIAWEB::KZObjDsp();
+                faults << *seen;
+            },
+            passedThrough};
+}
+
 std::vector<Entry> mainMenuEntries() {
     std::vector<Entry> e;
     // The login, the activation its master access code opens, and the main menu itself.
@@ -574,30 +606,10 @@ std::vector<Entry> mainMenuEntries() {
                  },
                  {kLogin}});
     // Each choice of the main menu: the windows it opens are walked, then the menu is closed.
-    for (const MenuChoice& choice : mainMenuChoices()) {
-        e.push_back({kMenu + QStringLiteral(" > ") + choice.caption,
-                     [choice](QStringList& faults) {
-                         auto seen = std::make_shared<QStringList>();
-                         logInWhenAsked(kDemoUser, kDemoPassword);
-                         kztest::whenShown(kMenu, [choice, seen] {
-                             QPointer<QWidget> menu = kztest::topLevel(kMenu);
-                             if (const QString refused = click(static_cast<UQUORVIAWEB*>(menu.data()), choice); !refused.isEmpty())
-                                 *seen << refused;
-                             kztest::settle(2);
-                             if (!shown(menu)) return;
-                             if (!menu->isEnabled()) *seen << QStringLiteral("the main menu was left disabled");
-                             press(menu, Qt::Key_Escape);
-                             kztest::settle(2);
-                             if (shown(menu)) {
-                                 *seen << QStringLiteral("the main menu did not close with Escape");
-                                 menu->close();
-                             }
-                         });
-                         UQUORVIAWEB::KZObjDsp();
-                         faults << *seen;
-                     },
-                     {kLogin, kMenu}});
-    }
+    for (const MenuChoice& choice : mainMenuChoices())
+        e.push_back(clickIn(kMenu, choice, true));
+    // The about window, from the help menu of the login (as of every window with the standard menu).
+    e.push_back(clickIn(kLogin, {QStringLiteral("Kz_about"), QStringLiteral("Sobre")}, false));
     return e;
 }
 
