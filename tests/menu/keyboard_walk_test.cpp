@@ -33,10 +33,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
@@ -386,8 +386,8 @@ private:
     QSet<QWidget*> m_before, m_handling, m_enabledBehind;
     QTimer m_poll;
     bool m_walking = false;
-    bool m_walkNextShown = false;
-    int m_depth = 0;  // how many walks of windows, opened by buttons of others, run  // the next window shown is walked, though a walk runs
+    bool m_walkNextShown = false;  // the next window shown is walked, though a walk runs
+    int m_depth = 0;               // how many walks of windows opened by another's buttons run
 };
 
 // ---- the entries, from the registries ----------------------------------------------------------------
@@ -548,7 +548,6 @@ QString click(kz::WorkPanel* menu, const MenuChoice& choice) {
         const QRect place = from == bar ? bar->actionGeometry(step) : static_cast<QMenu*>(from)->actionGeometry(step);
         if (!step->isVisible() || !step->isEnabled() || place.isEmpty())
             return QStringLiteral("\"%1\" cannot be clicked").arg(step->text());
-        QPointer<QWidget> at(from);
         QTest::mouseClick(from, Qt::LeftButton, {}, place.center());
         kztest::settle(1);
         if (step == entry) break;
@@ -679,7 +678,8 @@ TEST_F(KeyboardWalk, EveryWindowSurvivesTabAndShiftTabAroundItAndIntoItsGridsAnd
     std::vector<Entry> entries = windowEntries(c);
     ASSERT_GT(entries.size(), 30u);
     const std::vector<Entry> fromTheMenu = mainMenuEntries();
-    ASSERT_GT(fromTheMenu.size(), 3u + 5u);
+    // The login, the activation, the menu, the about window and at least the menu's five entries.
+    ASSERT_GE(fromTheMenu.size(), 4u + 5u);
     entries.insert(entries.end(), fromTheMenu.begin(), fromTheMenu.end());
     CrashNamer crashNamer;
     kztest::CallerWindow clerk;
