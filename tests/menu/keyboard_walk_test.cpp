@@ -6,31 +6,49 @@
 // scripted boxes answer each with its default button; the walk prints which it met, and how
 // often it left a grid past its edge).
 //
-// The names come from the registries themselves, so a window registered later is walked too.
+// The names come from the registries themselves, and the main menu's choices from the main menu
+// as it shows after a login (each clicked as the clerk clicks it), so a window registered or a
+// choice added later is walked too. So are the login and the activation its master access code
+// opens, and the windows a walked window's own buttons open ("Selecionar", a search beside a field,
+// a release of forms for printing again). Print programs and web pages go to the scripted seams.
 #include "declarations/panel_targets.h"
 #include "declarations/typed_search_targets.h"
+#include "menu/main_menu_window.h"
 #include "menu/menu_targets.h"
 #include "registers/register_targets.h"
+#include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/db/kz_db.h"
+#include "runtime/frames/kz_listwindow.h"
+#include "runtime/frames/kz_recordwindow.h"
 #include "runtime/ui/kz_grid.h"
+#include "runtime/ui/kz_menubar.h"
 #include "runtime/ui/kz_window.h"
+#include "runtime/ui/kz_workpanel.h"
 #include "searches/search_targets.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/panels.h"
+#include "tests/menu/menu_fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 #include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -89,10 +107,17 @@ private:
 
 bool shown(const QPointer<QWidget>& w) { return w && w->isVisible(); }
 
+// Whether the window is a panel waiting for a window it called to return.
+bool waitsForACall(QWidget* w) {
+    auto* panel = dynamic_cast<kz::WorkPanel*>(w);
+    return panel && panel->isBusy();
+}
+
 QSet<QWidget*> visibleWindows() {
     QSet<QWidget*> out;
+    // A menu's popup is part of its window, not a window of its own.
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) out.insert(w);
+        if (w->isVisible() && w->windowType() != Qt::Popup) out.insert(w);
     return out;
 }
 
@@ -206,13 +231,15 @@ QPushButton* closeButton(QWidget* window) {
     return nullptr;
 }
 
-// Walks the windows one registered entry opens: the first window it shows and any it shows while
-// no walk runs are walked, and so is the list a record window's "Selecionar" opens; any other
-// window shown in the middle of a walk (from a box's answer, a field that opens a list when it
-// is left) is closed again, as the clerk would.
+// Walks the windows one entry opens: the first window it shows and any it shows while no walk
+// runs are walked, and so is the list a record window's "Selecionar" opens; any other window
+// shown in the middle of a walk (from a box's answer, a field that opens a list when it is left)
+// is closed again, as the clerk would. The windows the entry passes through on its way (the login
+// it types into, the main menu whose entry it clicks) are left to it.
 class Walker : public QObject {
 public:
-    explicit Walker(const QString& entry) : m_entry(entry), m_before(visibleWindows()) {
+    Walker(const QString& entry, const QStringList& passedThrough)
+        : m_entry(entry), m_passedThrough(passedThrough), m_before(visibleWindows()) {
         m_poll.setInterval(2);
         connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
         m_poll.start();
@@ -225,7 +252,7 @@ public:
             kztest::settle(1);
         }
         m_poll.stop();
-        for (QWidget* w : newWindows()) {
+        for (QWidget* w : newWindows(true)) {
             fault(QStringLiteral("%1 stayed open").arg(w->objectName()));
             closeAnyway(w);
         }
@@ -237,10 +264,12 @@ public:
     int gridEdgesLeft = 0;
 
 private:
-    QList<QWidget*> newWindows() const {
+    QList<QWidget*> newWindows(bool passedThroughToo = false) const {
         QList<QWidget*> out;
         for (QWidget* w : visibleWindows())
-            if (!m_before.contains(w) && !m_handling.contains(w)) out << w;
+            if (!m_before.contains(w) && !m_handling.contains(w) &&
+                (passedThroughToo || !m_passedThrough.contains(w->objectName())))
+                out << w;
         return out;
     }
 
@@ -249,6 +278,17 @@ private:
     void poll() {
         for (QWidget* w : newWindows()) {
             if (!w->isEnabled() || !w->isVisible()) continue;
+            // A panel busy with a window it called (the main menu with its login) waits for it and
+            // is taken up once given back; meanwhile it must not take the clerk's input.
+            if (waitsForACall(w)) {
+                for (QWidget* called : visibleWindows())
+                    if (called != w && !m_before.contains(called) && called->isEnabled() && !m_enabledBehind.contains(w)) {
+                        m_enabledBehind.insert(w);
+                        fault(QStringLiteral("%1 stayed enabled behind %2, which it waits for")
+                                  .arg(w->objectName(), called->objectName()));
+                    }
+                continue;
+            }
             m_handling.insert(w);
             QPointer<QWidget> window(w);
             const bool walkIt = !m_walking || m_walkNextShown;
@@ -257,6 +297,12 @@ private:
             // window the walk opens must still be found meanwhile.
             QTimer::singleShot(0, this, [this, w, window, walkIt] {
                 kztest::asTheClerk([this, w, window, walkIt] {
+                    // A window that has called another meanwhile (from its start, such as the main
+                    // menu its login) waits for it: it is taken up again once it is given back.
+                    if (shown(window) && (!window->isEnabled() || waitsForACall(window))) {
+                        m_handling.remove(w);
+                        return;
+                    }
                     if (shown(window) && walkIt) {
                         const bool outer = m_walking;
                         m_walking = true;
@@ -287,14 +333,31 @@ private:
         if (!shown(window)) return;
         reload(window);
         gridEdgesLeft += walkGrids(window, gridFault);
-        // A record window's own list ("Selecionar"), which no registry names, is walked too.
-        auto* select = window->findChild<QPushButton*>(QStringLiteral("Btn_select1"));
-        if (shown(window) && select && select->isVisible() && select->isEnabled()) {
+        // The windows its own buttons open, which no registry names, are walked too: a record
+        // window's list ("Selecionar"), and what the window's own buttons beside the frame's open
+        // (a release of forms for printing again, a search beside a field), in the window the
+        // entry opened.
+        QStringList openers{QStringLiteral("Btn_select1")};
+        if (m_depth == 0) openers << ownButtons(window);
+        ++m_depth;
+        for (const QString& name : openers) {
+            auto* button = window->findChild<QPushButton*>(name);
+            if (!shown(window) || !button || !button->isVisible() || !button->isEnabled()) continue;
             m_walkNextShown = true;
-            kztest::click(select);
+            kztest::click(button);
             kztest::settle(2);
             m_walkNextShown = false;
         }
+        --m_depth;
+    }
+
+    static QStringList ownButtons(QWidget* window) {
+        QStringList names;
+        if (auto* list = qobject_cast<kz::ListWindow*>(window))
+            for (const auto& b : list->desc().buttons) names << b.control;
+        if (auto* record = qobject_cast<kz::RecordWindow*>(window))
+            for (const auto& b : record->desc().buttons) names << b.name;
+        return names;
     }
 
     void close(const QPointer<QWidget>& window) {
@@ -319,10 +382,12 @@ private:
     }
 
     QString m_entry;
-    QSet<QWidget*> m_before, m_handling;
+    QStringList m_passedThrough;
+    QSet<QWidget*> m_before, m_handling, m_enabledBehind;
     QTimer m_poll;
     bool m_walking = false;
     bool m_walkNextShown = false;  // the next window shown is walked, though a walk runs
+    int m_depth = 0;               // how many walks of windows opened by another's buttons run
 };
 
 // ---- the entries, from the registries ----------------------------------------------------------------
@@ -339,7 +404,10 @@ struct Callers {
 
 struct Entry {
     QString name;
-    std::function<void()> open;
+    // Opens the windows; what goes wrong on the way that the walk does not see is added to faults.
+    std::function<void(QStringList& faults)> open;
+    // The windows the entry passes through on its way, which it drives itself (not walked).
+    QStringList passedThrough = {};
 };
 
 // Kinds of call with the same signature share one registry (the register windows and the deadline
@@ -349,7 +417,7 @@ template <typename Registry, typename Call>
 void addEntries(std::vector<Entry>& entries, Call call) {
     for (const QString& name : Registry::names()) {
         if (std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == name; })) continue;
-        entries.push_back({name, [name, call] {
+        entries.push_back({name, [name, call](QStringList&) {
                                if (const auto* fn = Registry::find(name)) call(*fn);
                            }});
     }
@@ -403,6 +471,147 @@ std::vector<Entry> windowEntries(const Callers& c) {
     return e;
 }
 
+// ---- the entries, from the main menu ---------------------------------------------------------------
+
+// The main menu is reached through the login, as a demo user or with the master access code (which
+// opens the activation of a municipality).
+const QString kMenu = QStringLiteral("UQUORVIAWEB");
+const QString kLogin = QStringLiteral("WWKP00WEB");
+const QString kDemoUser = QStringLiteral("1");
+const QString kDemoPassword = QStringLiteral("quorvia");
+const QString kMasterCode = QStringLiteral("KZMAST");
+
+// Types the code and the password into the login once it shows, and confirms them.
+void logInWhenAsked(const QString& code, const QString& password) {
+    kztest::whenShown(kLogin, [code, password] {
+        QWidget* login = kztest::topLevel(kLogin);
+        kztest::retype(kztest::find(login, "edtKZVV1"), code);
+        kztest::retype(kztest::find(login, "edtKZVV2"), password);
+        kztest::click(kztest::find(login, "Btn_enter"));
+    });
+}
+
+// What the clerk can click in the main menu: an entry of its menu bar, or a link on it.
+struct MenuChoice {
+    QString id;  // the entry's id, or the link's object name
+    QString caption;
+    bool link = false;
+};
+
+// The choices as the main menu shows them after a login, so that one added later is walked too.
+std::vector<MenuChoice> mainMenuChoices() {
+    std::vector<MenuChoice> choices;
+    logInWhenAsked(kDemoUser, kDemoPassword);
+    kztest::whenShown(kMenu, [&choices] {
+        auto* menu = static_cast<UQUORVIAWEB*>(kztest::topLevel(kMenu));
+        if (const KZMenuBar* bar = menu->MenuBarObject())
+            for (int k = 1; k <= bar->ItemCount(); ++k) {
+                const KZMenuBar::Entry& e = bar->entry(k);
+                if (e.created && !e.popup && !e.separator && !e.id.isEmpty())
+                    choices.push_back({e.id, e.caption.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'))});
+            }
+        for (QLabel* label : menu->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().contains(QLatin1String("<a ")))
+                choices.push_back({label->objectName(), QTextDocumentFragment::fromHtml(label->text()).toPlainText(), true});
+        press(menu, Qt::Key_Escape);
+    });
+    UQUORVIAWEB::KZObjDsp();
+    return choices;
+}
+
+// The clerk's clicks on the choice: on the link's text, or on the menu bar's popups down to the
+// entry. Returns what kept the clerk from clicking it ("" when the click was made).
+QString click(kz::WorkPanel* menu, const MenuChoice& choice) {
+    activate(menu);
+    if (choice.link) {
+        auto* label = menu->findChild<QLabel*>(choice.id);
+        // The link is the label's whole text, which starts at its left edge.
+        const QPoint onTheText(label->contentsRect().left() + 4, label->height() / 2);
+        QTest::mouseMove(label, onTheText);
+        QTest::mouseClick(label, Qt::LeftButton, {}, onTheText);
+        return QString();
+    }
+    // The way from the menu bar down to the entry: the popups that hold it, outermost first.
+    QAction* entry = menu->MenuBarObject() ? menu->MenuBarObject()->action(choice.id) : nullptr;
+    if (!entry) return QStringLiteral("%1 has no entry %2").arg(menu->objectName(), choice.id);
+    QList<QAction*> way{entry};
+    QMenuBar* bar = menu->MenuBarObject()->menuBar();
+    while (!bar->actions().contains(way.first())) {
+        QAction* holder = nullptr;
+        for (QMenu* popup : bar->findChildren<QMenu*>())
+            if (popup->actions().contains(way.first())) holder = popup->menuAction();
+        if (!holder) return QStringLiteral("the entry is in no popup of the menu bar");
+        way.prepend(holder);
+    }
+    QWidget* from = bar;
+    for (QAction* step : way) {
+        const QRect place = from == bar ? bar->actionGeometry(step) : static_cast<QMenu*>(from)->actionGeometry(step);
+        if (!step->isVisible() || !step->isEnabled() || place.isEmpty())
+            return QStringLiteral("\"%1\" cannot be clicked").arg(step->text());
+        QTest::mouseClick(from, Qt::LeftButton, {}, place.center());
+        kztest::settle(1);
+        if (step == entry) break;
+        from = step->menu();
+        if (!from || !from->isVisible()) return QStringLiteral("\"%1\" opened no popup").arg(step->text());
+    }
+    return QString();
+}
+
+// The entry that opens the main menu (after a login, or only its login), clicks the choice in the
+// window named (the menu or the login), and closes that window again with Escape once the windows
+// the choice opened have been walked.
+Entry clickIn(const QString& windowName, const MenuChoice& choice, bool logIn) {
+    const QStringList passedThrough = logIn ? QStringList{kLogin, kMenu} : QStringList{kLogin};
+    return {windowName + QStringLiteral(" > ") + choice.caption,
+            [windowName, choice, logIn](QStringList& faults) {
+                auto seen = std::make_shared<QStringList>();
+                if (logIn) logInWhenAsked(kDemoUser, kDemoPassword);
+                kztest::whenShown(windowName, [windowName, choice, seen] {
+                    QPointer<QWidget> window = kztest::topLevel(windowName);
+                    const QSet<QWidget*> before = visibleWindows();
+                    if (const QString refused = click(static_cast<kz::WorkPanel*>(window.data()), choice); !refused.isEmpty())
+                        *seen << refused;
+                    // A window the choice left open (a modeless one) is walked and closed first.
+                    for (int round = 0; round < 500 && !(visibleWindows() - before).isEmpty(); ++round) kztest::settle(1);
+                    if (!shown(window)) return;
+                    if (!window->isEnabled()) *seen << windowName + QStringLiteral(" was left disabled");
+                    press(window, Qt::Key_Escape);
+                    kztest::settle(2);
+                    if (shown(window)) {
+                        *seen << windowName + QStringLiteral(" did not close with Escape");
+                        window->close();
+                    }
+                });
+                UQUORVIAWEB::KZObjDsp();
+                faults << *seen;
+            },
+            passedThrough};
+}
+
+std::vector<Entry> mainMenuEntries() {
+    std::vector<Entry> e;
+    // The login, the activation its master access code opens, and the main menu itself.
+    e.push_back({kLogin, [](QStringList&) { UQUORVIAWEB::KZObjDsp(); }});
+    e.push_back({QStringLiteral("WWKPPRF2"),
+                 [](QStringList&) {
+                     logInWhenAsked(kDemoUser, kMasterCode);
+                     UQUORVIAWEB::KZObjDsp();
+                 },
+                 {kLogin}});
+    e.push_back({kMenu,
+                 [](QStringList&) {
+                     logInWhenAsked(kDemoUser, kDemoPassword);
+                     UQUORVIAWEB::KZObjDsp();
+                 },
+                 {kLogin}});
+    // Each choice of the main menu: the windows it opens are walked, then the menu is closed.
+    for (const MenuChoice& choice : mainMenuChoices())
+        e.push_back(clickIn(kMenu, choice, true));
+    // The about window, from the help menu of the login (as of every window with the standard menu).
+    e.push_back(clickIn(kLogin, {QStringLiteral("Kz_about"), QStringLiteral("Sobre")}, false));
+    return e;
+}
+
 class KeyboardWalk : public kztest::DbTest {
 protected:
     void SetUp() override {
@@ -444,15 +653,34 @@ protected:
         ASSERT_FALSE(c.itemTaxpayer.isEmpty());
         ASSERT_FALSE(c.taker.isEmpty());
         ASSERT_FALSE(c.receiptTaxpayer.isEmpty());
+        // The login writes the value store in the current folder, encrypted.
+        ASSERT_TRUE(work.isValid());
+        savedFolder = QDir::currentPath();
+        QDir::setCurrent(work.path());
+        KZCryptS::SetKeys("00112233445566778899aabbccddeeff", "FFEEDDCCBBAA99887766554433221100");
+        menutest::setMasterCode(kMasterCode);
     }
-    void TearDown() override { kzdatadc_mod::EndDatabaseLibrary(); }
+    void TearDown() override {
+        menutest::setMasterCode(QString());
+        KZCryptS::ClearKeys();
+        if (!savedFolder.isEmpty()) QDir::setCurrent(savedFolder);
+        kzdatadc_mod::EndDatabaseLibrary();
+    }
 
     Callers c;
+    QTemporaryDir work;
+    QString savedFolder;
 };
 
 TEST_F(KeyboardWalk, EveryWindowSurvivesTabAndShiftTabAroundItAndIntoItsGridsAndClosesWithNothingLeftDisabled) {
-    const std::vector<Entry> entries = windowEntries(c);
+    // Print programs and web pages go to the scripted seams: nothing real starts.
+    ASSERT_EQ(kz::seams::programLauncher().get(), &kztest::programs());
+    std::vector<Entry> entries = windowEntries(c);
     ASSERT_GT(entries.size(), 30u);
+    const std::vector<Entry> fromTheMenu = mainMenuEntries();
+    // The login, the activation, the menu, the about window and at least the menu's five entries.
+    ASSERT_GE(fromTheMenu.size(), 4u + 5u);
+    entries.insert(entries.end(), fromTheMenu.begin(), fromTheMenu.end());
     CrashNamer crashNamer;
     kztest::CallerWindow clerk;
     for (const Entry& entry : entries) {
@@ -461,13 +689,18 @@ TEST_F(KeyboardWalk, EveryWindowSurvivesTabAndShiftTabAroundItAndIntoItsGridsAnd
         const std::string hangWhat = "the keyboard walk of " + entry.name.toStdString();
         kztest::HangGuard hang(hangWhat.c_str(), 120);
         boxes().clear();
+        kztest::programs().started.clear();
+        kztest::openedUrls().clear();
         kztest::focus(clerk.field);
-        Walker walker(entry.name);
-        entry.open();
+        Walker walker(entry.name, entry.passedThrough);
+        entry.open(walker.faults);
         kztest::settle(2);
         walker.finish();
         EXPECT_TRUE(walker.faults.isEmpty()) << walker.faults.join("; ").toStdString();
-        EXPECT_FALSE(walker.walked.isEmpty()) << "no window shown";
+        // A choice of the main menu may open no window (a print program, a page, or nothing).
+        if (!entry.passedThrough.contains(kMenu)) {
+            EXPECT_FALSE(walker.walked.isEmpty()) << "no window shown";
+        }
         EXPECT_TRUE(clerk.isEnabled());
         std::cout << "[ walked   ] " << entry.name.toStdString() << ": " << walker.walked.join(", ").toStdString();
         if (walker.gridEdgesLeft > 0) std::cout << "; grid edges left: " << walker.gridEdgesLeft;
@@ -475,6 +708,9 @@ TEST_F(KeyboardWalk, EveryWindowSurvivesTabAndShiftTabAroundItAndIntoItsGridsAnd
         for (const QString& text : boxes().texts())
             if (!met.contains(text)) met << text;
         if (!met.isEmpty()) std::cout << "; boxes met: " << met.join(" | ").toStdString();
+        for (const kztest::StartedProgram& p : kztest::programs().started)
+            std::cout << "; program started (scripted): " << QFileInfo(p.program).fileName().toStdString();
+        for (const QUrl& url : kztest::openedUrls()) std::cout << "; page opened (scripted): " << url.toString().toStdString();
         std::cout << std::endl;
     }
 }
