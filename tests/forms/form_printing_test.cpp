@@ -512,13 +512,10 @@ TEST_F(FormPrinting, TheDeadlineNoteRefusesAFormNumberThatIsNoNumber) {
             } else {
                 kztest::typeInto(last, c.typed);
             }
+            kztest::expectTabRefused(last, c.typed);
             const int beeps = KZ_AXFUN::BeepCount();
-            kztest::pressKey(last, Qt::Key_Tab);
-            EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps + 1);
-            EXPECT_EQ(last->text(), c.typed);
-            EXPECT_EQ(QApplication::focusWidget(), last);
             kztest::click(panelControl("WFRMWKP11A", "Btn_enter"));
-            EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps + 2);
+            EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps + 1);
             EXPECT_EQ(boxes().texts(), QStringList{});
             EXPECT_EQ(last->text(), c.typed);
             EXPECT_EQ(QApplication::focusWidget(), last);

@@ -4,6 +4,7 @@
 #include "platform/kzdata/kzdata.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/db/kz_migrate.h"
+#include "runtime/ui/kz_axfun.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -453,6 +454,14 @@ void paste(QWidget* w, const QString& text) {
 void pressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods) {
     QTest::keyClick(w, key, mods);
     settle(1);
+}
+
+void expectTabRefused(QLineEdit* box, const QString& typed) {
+    const int beeps = KZ_AXFUN::BeepCount();
+    pressKey(box, Qt::Key_Tab);
+    EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps + 1);
+    EXPECT_EQ(box->text(), typed);
+    EXPECT_EQ(QApplication::focusWidget(), box);
 }
 
 void click(QWidget* w) {

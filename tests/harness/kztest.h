@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLineEdit>
 #include <QWidget>
 #include <cstdint>
 #include <deque>
@@ -222,6 +223,8 @@ QWidget* topLevel(const QString& objectName);
 // Focuses the widget, replaces its text by typing it.
 void typeInto(QWidget* w, const QString& text, bool clearFirst = true);
 void pressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// Presses Tab in a box holding a text it must refuse: one beep, and the text and the focus stay.
+void expectTabRefused(QLineEdit* box, const QString& typed);
 // Types text into the focused widget as a keyboard of any script does, each character a key
 // press and release carrying it (QTest's key clicks know only the Latin-1 keys).
 void typeKeys(QWidget* w, const QString& text);

@@ -834,11 +834,7 @@ TEST_F(InvoiceWindow, ATextThatIsNoNumberIsRefusedNeverStoredAsZero) {
         } else {
             kztest::typeInto(box, c.typed);
         }
-        const int beeps = KZ_AXFUN::BeepCount();
-        kztest::pressKey(box, Qt::Key_Tab);
-        EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps + 1);
-        EXPECT_EQ(box->text(), c.typed);
-        EXPECT_EQ(QApplication::focusWidget(), box);
+        kztest::expectTabRefused(box, c.typed);
         EXPECT_EQ(field("edtKZA491")->text(), serviceValue);  // "Vr.Serviço" not computed from it
         confirm();
         EXPECT_EQ(texts(), QStringList{});

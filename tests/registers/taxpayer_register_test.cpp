@@ -245,11 +245,7 @@ TEST_F(TaxpayerWindow, ANinthDigitOfATelephoneIsRefusedNeverCut) {
         SCOPED_TRACE(std::string(c.box) + " " + c.typed);
         QLineEdit* box = edit(c.box);
         kztest::typeInto(box, c.typed);
-        const int beeps = KZ_AXFUN::BeepCount();
-        kztest::pressKey(box, Qt::Key_Tab);
-        EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps + 1);
-        EXPECT_EQ(box->text(), c.typed);
-        EXPECT_EQ(QApplication::focusWidget(), box);
+        kztest::expectTabRefused(box, c.typed);
         typeAndTab(box, c.mended);
         EXPECT_NE(QApplication::focusWidget(), box);
         EXPECT_EQ(box->text(), QString(c.mended).contains('-') ? c.mended : "9998-8776");

@@ -211,11 +211,7 @@ TEST_F(RegisterLists, ANumberFilterThatIsNoNumberIsRefusedAndSearchesNothing) {
             auto* box = control<QLineEdit>(w, c.box);
             const QString shown = box->text();
             kztest::typeInto(box, c.typed);
-            const int beeps = KZ_AXFUN::BeepCount();
-            kztest::pressKey(box, Qt::Key_Tab);
-            EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps + 1);
-            EXPECT_EQ(box->text(), c.typed);
-            EXPECT_EQ(QApplication::focusWidget(), box);
+            kztest::expectTabRefused(box, c.typed);
             press(w, "Btn_refresh");
             EXPECT_EQ(box->text(), c.typed);
             EXPECT_EQ(QApplication::focusWidget(), box);
