@@ -98,19 +98,27 @@ QWidget* plainWindow(const QString& title, const QRect& geometry) {
     return w;
 }
 
+// The caller and a window beside it, both managed by the window manager, the caller active.
+class ModalOwner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const QString why = whyItCannotRun(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString() << ": run it with scripts/with-wm.sh";
+        KZ_DISP_MOD::OpenObjectCount = 1;  // the main menu's count, so no unload ends the program
+        caller.reset(plainWindow(QStringLiteral("caller"), QRect(40, 60, 700, 600)));
+        beside.reset(plainWindow(QStringLiteral("beside"), QRect(900, 700, 300, 200)));
+        caller->activateWindow();
+        ASSERT_TRUE(waitUntil([&] {
+            return managed(*caller) && managed(*beside) && QApplication::activeWindow() == caller.get();
+        }));
+    }
+    std::unique_ptr<QWidget> caller, beside;
+};
+
 // The caller, a modal panel it opened and a modal search the panel opened, and a window beside
 // them: each click of the clerk on a greyed window (after one on the window beside, which comes to
 // the top) raises it with the windows it owns still over it, and the search is the active window.
-TEST(ModalOwner, AClickOnAGreyedWindowLeavesTheModalWindowsOverItAndTheLastOneActive) {
-    if (const QString why = whyItCannotRun(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString() << ": run it with scripts/with-wm.sh";
-    KZ_DISP_MOD::OpenObjectCount = 1;  // the main menu's count, so no unload ends the program
-    std::unique_ptr<QWidget> caller(plainWindow(QStringLiteral("caller"), QRect(40, 60, 700, 600)));
-    std::unique_ptr<QWidget> beside(plainWindow(QStringLiteral("beside"), QRect(900, 700, 300, 200)));
-    caller->activateWindow();
-    ASSERT_TRUE(waitUntil([&] {
-        return managed(*caller) && managed(*beside) && QApplication::activeWindow() == caller.get();
-    }));
+TEST_F(ModalOwner, AClickOnAGreyedWindowLeavesTheModalWindowsOverItAndTheLastOneActive) {
 
     // The panel places itself before it is shown, as a panel centred on the screen does.
     kz::KzWindow panel, search;
@@ -183,16 +191,7 @@ TEST(ModalOwner, AClickOnAGreyedWindowLeavesTheModalWindowsOverItAndTheLastOneAc
 // and active, and comes up with the panel on a click on the greyed caller. It outlives the panel
 // too: then it is a window of its own, which the caller, given back, comes over on a click and
 // which comes up again on a click of its own.
-TEST(ModalOwner, AWindowOpenedFromTheModalWindowsComesUpWithThemAndOutlivesThem) {
-    if (const QString why = whyItCannotRun(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString() << ": run it with scripts/with-wm.sh";
-    KZ_DISP_MOD::OpenObjectCount = 1;  // the main menu's count, so no unload ends the program
-    std::unique_ptr<QWidget> caller(plainWindow(QStringLiteral("caller"), QRect(40, 60, 700, 600)));
-    std::unique_ptr<QWidget> beside(plainWindow(QStringLiteral("beside"), QRect(900, 700, 300, 200)));
-    caller->activateWindow();
-    ASSERT_TRUE(waitUntil([&] {
-        return managed(*caller) && managed(*beside) && QApplication::activeWindow() == caller.get();
-    }));
+TEST_F(ModalOwner, AWindowOpenedFromTheModalWindowsComesUpWithThemAndOutlivesThem) {
 
     kz::KzWindow panel, search;
     panel.setWindowTitle(QStringLiteral("panel"));
