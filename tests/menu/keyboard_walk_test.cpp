@@ -10,7 +10,9 @@
 // as it shows after a login (each clicked as the clerk clicks it), so a window registered or a
 // choice added later is walked too. So are the login and the activation its master access code
 // opens, and the windows a walked window's own buttons open ("Selecionar", a search beside a field,
-// a release of forms for printing again). Print programs and web pages go to the scripted seams.
+// a release of forms for printing again), and those a typed field opens: an unknown service taker's
+// name dialog and the postal-code register its button opens. Print programs and web pages go to
+// the scripted seams.
 #include "declarations/panel_targets.h"
 #include "declarations/typed_search_targets.h"
 #include "menu/main_menu_window.h"
@@ -35,6 +37,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -238,8 +241,8 @@ QPushButton* closeButton(QWidget* window) {
 // it types into, the main menu whose entry it clicks) are left to it.
 class Walker : public QObject {
 public:
-    Walker(const QString& entry, const QStringList& passedThrough)
-        : m_entry(entry), m_passedThrough(passedThrough), m_before(visibleWindows()) {
+    Walker(const QString& entry, const QStringList& passedThrough, const QStringList& openers)
+        : m_entry(entry), m_passedThrough(passedThrough), m_openers(openers), m_before(visibleWindows()) {
         m_poll.setInterval(2);
         connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
         m_poll.start();
@@ -338,7 +341,7 @@ private:
         // (a release of forms for printing again, a search beside a field), in the window the
         // entry opened.
         QStringList openers{QStringLiteral("Btn_select1")};
-        if (m_depth == 0) openers << ownButtons(window);
+        if (m_depth == 0) openers << ownButtons(window) << m_openers;
         ++m_depth;
         for (const QString& name : openers) {
             auto* button = window->findChild<QPushButton*>(name);
@@ -383,6 +386,7 @@ private:
 
     QString m_entry;
     QStringList m_passedThrough;
+    QStringList m_openers;  // the buttons, besides the frame's, that open a window to walk
     QSet<QWidget*> m_before, m_handling, m_enabledBehind;
     QTimer m_poll;
     bool m_walking = false;
@@ -398,6 +402,7 @@ struct Callers {
     int16_t year = 0, month = 0, invoiceYear = 0, invoiceMonth = 0, itemYear = 0, itemMonth = 0, itemNumber = 0;
     int16_t takerYear = 0, takerMonth = 0;
     int32_t invoiceControl = 0;
+    int32_t newDeclaration = 0;  // a control number no declaration of services rendered has
     QString access = QStringLiteral("ADM");
     QString userCode = QStringLiteral("000001");
 };
@@ -408,6 +413,11 @@ struct Entry {
     std::function<void(QStringList& faults)> open;
     // The windows the entry passes through on its way, which it drives itself (not walked).
     QStringList passedThrough = {};
+    // The buttons of the window it opens that open another window no registry names (a dialog's
+    // own button to a register), clicked and walked like the frame's.
+    QStringList openers = {};
+    // The windows it must reach, when it takes a way that might no longer lead to them.
+    QStringList reaches = {};
 };
 
 // Kinds of call with the same signature share one registry (the register windows and the deadline
@@ -469,6 +479,55 @@ std::vector<Entry> windowEntries(const Callers& c) {
     addEntries<menutargets::DeadlineNoteWindow>(e, [c](const auto& fn) { fn(c.prf, c.prfName); });
     addEntries<registertargets::MunicipalityPanel>(e, [c](const auto& fn) { fn(c.prf); });
     return e;
+}
+
+// ---- the entries, from a field ---------------------------------------------------------------------
+
+// A service taker nobody registered, typed into the taker box of a new declaration of services
+// rendered, is asked for by name (WCADWKP10), whose "Cadastrar CEP" opens the postal-code register
+// (TCADTRN01): both are walked, the dialog closed without a name (so no taker is registered), and
+// the declaration closed unconfirmed, so no row changes.
+const QString kRendered = QStringLiteral("TDECTRN02");
+const QString kUnknownTaker = QStringLiteral("11444777000161");
+
+Entry unknownTakerEntry(const Callers& c) {
+    return {kRendered + QStringLiteral(" > Tomador ") + kUnknownTaker,
+            [c](QStringList& faults) {
+                // The declaration is a window of its own: it shows and the call returns.
+                if (const auto* open = paneltargets::CompetenceWindow::find(kRendered))
+                    (*open)(c.prf, c.taxpayer, c.year, c.month, c.access);
+                kztest::settle(2);
+                QPointer<QWidget> window = kztest::topLevel(kRendered);
+                if (!shown(window)) {
+                    faults << kRendered + QStringLiteral(" did not show");
+                    return;
+                }
+                for (const auto& [box, typed] : {std::pair{"edtKZA345", QString::number(c.newDeclaration)},
+                                                 std::pair{"edtKZA252", kUnknownTaker}}) {
+                    auto* field = window->findChild<QLineEdit*>(QLatin1String(box));
+                    if (!field || !field->isEnabled()) {
+                        faults << QStringLiteral("%1 has no box %2 to type into").arg(kRendered, box);
+                        break;
+                    }
+                    activate(window);
+                    kztest::retype(field, typed);
+                    tab(window);
+                    if (!shown(window)) break;
+                }
+                if (!shown(window)) return;
+                if (!window->isEnabled()) faults << kRendered + QStringLiteral(" was left disabled");
+                press(window, Qt::Key_Escape);
+                kztest::settle(2);
+                if (shown(window)) faults << kRendered + QStringLiteral(" did not close with Escape");
+                if (kztest::queryValue(QStringLiteral("SELECT count(*) FROM dectrn02 WHERE cfc_ctr = %1").arg(c.newDeclaration)) != "0")
+                    faults << QStringLiteral("the declaration closed unconfirmed was written");
+                if (kztest::queryValue(QStringLiteral("SELECT count(*) FROM cadtrn05 WHERE translate(out_cnpj, './-', '') = '%1'")
+                                           .arg(kUnknownTaker)) != "0")
+                    faults << QStringLiteral("the taker left without a name was registered");
+            },
+            {kRendered},
+            {QStringLiteral("kzBtn10")},
+            {QStringLiteral("WCADWKP10"), QStringLiteral("TCADTRN01")}};
 }
 
 // ---- the entries, from the main menu ---------------------------------------------------------------
@@ -648,6 +707,7 @@ protected:
         c.takerYear = taken.value(1).toShort();
         c.takerMonth = taken.value(2).toShort();
         c.receiptTaxpayer = queryValue("SELECT usr_cnpj FROM dectrn08 ORDER BY 1 LIMIT 1");
+        c.newDeclaration = queryValue("SELECT max(cfc_ctr) + 1 FROM dectrn02").toInt();
         ASSERT_FALSE(c.taxpayer.isEmpty());
         ASSERT_NE(c.invoiceControl, 0);
         ASSERT_FALSE(c.itemTaxpayer.isEmpty());
@@ -681,6 +741,7 @@ TEST_F(KeyboardWalk, EveryWindowSurvivesTabAndShiftTabAroundItAndIntoItsGridsAnd
     // The login, the activation, the menu, the about window and at least the menu's five entries.
     ASSERT_GE(fromTheMenu.size(), 4u + 5u);
     entries.insert(entries.end(), fromTheMenu.begin(), fromTheMenu.end());
+    entries.push_back(unknownTakerEntry(c));
     CrashNamer crashNamer;
     kztest::CallerWindow clerk;
     for (const Entry& entry : entries) {
@@ -692,7 +753,7 @@ TEST_F(KeyboardWalk, EveryWindowSurvivesTabAndShiftTabAroundItAndIntoItsGridsAnd
         kztest::programs().started.clear();
         kztest::openedUrls().clear();
         kztest::focus(clerk.field);
-        Walker walker(entry.name, entry.passedThrough);
+        Walker walker(entry.name, entry.passedThrough, entry.openers);
         entry.open(walker.faults);
         kztest::settle(2);
         walker.finish();
@@ -701,6 +762,7 @@ TEST_F(KeyboardWalk, EveryWindowSurvivesTabAndShiftTabAroundItAndIntoItsGridsAnd
         if (!entry.passedThrough.contains(kMenu)) {
             EXPECT_FALSE(walker.walked.isEmpty()) << "no window shown";
         }
+        for (const QString& window : entry.reaches) EXPECT_TRUE(walker.walked.contains(window)) << window.toStdString() << " not reached";
         EXPECT_TRUE(clerk.isEnabled());
         std::cout << "[ walked   ] " << entry.name.toStdString() << ": " << walker.walked.join(", ").toStdString();
         if (walker.gridEdgesLeft > 0) std::cout << "; grid edges left: " << walker.gridEdgesLeft;
