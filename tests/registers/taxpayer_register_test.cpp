@@ -157,6 +157,16 @@ protected:
     QComboBox* combo(const char* name) { return control<QComboBox>(W, name); }
     kz::KzDataGrid* grid() { return control<kz::KzDataGrid>(W, "ctrS22gs"); }
     void addItem(const QString& code) { addGridItem(grid(), code); }
+    // From the CNPJ of a new taxpayer just typed, the header fields a new taxpayer needs, up to its
+    // postal code (which fills the blank address).
+    void fillNewTaxpayerHeader() {
+        kztest::pressKey(edit("edtKZA190"), Qt::Key_Tab);
+        choose(combo("cmbKZA233"), "Não");
+        typeAndTab(edit("edtKZA222"), "01/02/2010");
+        typeAndTab(edit("edtKZA192"), "empresa de teste");
+        typeAndTab(edit("edtKZA194"), "6201500");
+        typeAndTab(edit("edtKZA182"), "01001000");
+    }
 };
 
 TEST_F(TaxpayerWindow, ANewTaxpayerWithTwoItemsIsSavedMirroredAndReadBack) {
@@ -173,12 +183,7 @@ TEST_F(TaxpayerWindow, ANewTaxpayerWithTwoItemsIsSavedMirroredAndReadBack) {
     EXPECT_TRUE(edit("edtKZA190")->hasFocus());
     EXPECT_EQ(combo("cmbKZA221")->currentText(), "Sim");  // a new taxpayer is active
     EXPECT_EQ(combo("cmbKZA198")->currentText(), "Não");
-    kztest::pressKey(edit("edtKZA190"), Qt::Key_Tab);
-    choose(combo("cmbKZA233"), "Não");
-    typeAndTab(edit("edtKZA222"), "01/02/2010");
-    typeAndTab(edit("edtKZA192"), "empresa de teste");
-    typeAndTab(edit("edtKZA194"), "6201500");
-    typeAndTab(edit("edtKZA182"), "01001000");
+    fillNewTaxpayerHeader();
     // The postal code's street and district fill the blank address.
     EXPECT_EQ(edit("edtKZA200")->text(), "PRACA DA SE");
     EXPECT_EQ(edit("edtKZA184")->text(), "SAO PAULO");
@@ -231,12 +236,7 @@ TEST_F(TaxpayerWindow, ANewTaxpayerWithTwoItemsIsSavedMirroredAndReadBack) {
 TEST_F(TaxpayerWindow, ANinthDigitOfATelephoneIsRefusedNeverCut) {
     ASSERT_TRUE(open());
     typeAndTab(edit("edtKZA190"), "11222333000181");
-    kztest::pressKey(edit("edtKZA190"), Qt::Key_Tab);
-    choose(combo("cmbKZA233"), "Não");
-    typeAndTab(edit("edtKZA222"), "01/02/2010");
-    typeAndTab(edit("edtKZA192"), "empresa de teste");
-    typeAndTab(edit("edtKZA194"), "6201500");
-    typeAndTab(edit("edtKZA182"), "01001000");
+    fillNewTaxpayerHeader();
     typeAndTab(edit("edtKZA201"), "100");
     struct Case { const char* box; const char* typed; const char* mended; };
     const Case cases[] = {{"edtKZA209", "999887766", "9998-8776"}, {"edtKZA211", "999887766", "99988776"},
