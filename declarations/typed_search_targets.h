@@ -20,9 +20,10 @@
 
 namespace typedsearches {
 
-using InvoiceSearch = kz::NamedRegistry<int16_t(const QString&, const QString&, int16_t, int16_t)>;
-using DocumentSearch =
-    kz::NamedRegistry<int16_t(const QString&, const QString&, int16_t, int16_t, QString&, int16_t&, QString&)>;
+struct InvoiceSearch : kz::NamedRegistry<InvoiceSearch, int16_t(const QString&, const QString&, int16_t, int16_t)> {};
+struct DocumentSearch
+    : kz::NamedRegistry<DocumentSearch,
+                        int16_t(const QString&, const QString&, int16_t, int16_t, QString&, int16_t&, QString&)> {};
 
 using BKZM_MOD::CallByName;
 

@@ -18,20 +18,24 @@ namespace menutargets {
 
 // PDECPRC31: the municipality's first stand-alone invoice not yet printed.
 // (municipality code; found, taxpayer code, competence year, month, control number by reference)
-using PendingInvoiceLookup =
-    kz::NamedRegistry<void(const QString&, int16_t&, QString&, int16_t&, int16_t&, int32_t&)>;
+struct PendingInvoiceLookup
+    : kz::NamedRegistry<PendingInvoiceLookup,
+                        void(const QString&, int16_t&, QString&, int16_t&, int16_t&, int32_t&)> {};
 // TDECTRN07.KZObjDsp: the stand-alone invoice window (modeless).
 // (municipality, taxpayer, year, month, control number, access text)
-using InvoiceWindow =
-    kz::NamedRegistry<int16_t(const QString&, const QString&, int16_t, int16_t, int32_t, const QString&)>;
+struct InvoiceWindow
+    : kz::NamedRegistry<InvoiceWindow,
+                        int16_t(const QString&, const QString&, int16_t, int16_t, int32_t, const QString&)> {};
 // WDECWKP02.KZObjDsp: the competence-month panel (modal). (municipality, name, option, access)
-using CompetencePanel = kz::NamedRegistry<int16_t(const QString&, const QString&, int16_t, const QString&)>;
+struct CompetencePanel
+    : kz::NamedRegistry<CompetencePanel, int16_t(const QString&, const QString&, int16_t, const QString&)> {};
 // WFRMWKP04.KZObjDsp: form printing (modal). (municipality, name, user code as 6-digit text)
-using FormPrintWindow = kz::NamedRegistry<int16_t(const QString&, const QString&, const QString&)>;
+struct FormPrintWindow
+    : kz::NamedRegistry<FormPrintWindow, int16_t(const QString&, const QString&, const QString&)> {};
 // WFRMWKP11A.KZObjDsp: the deadline-extension note (modal). (municipality, name)
-using DeadlineNoteWindow = kz::NamedRegistry<int16_t(const QString&, const QString&)>;
+struct DeadlineNoteWindow : kz::NamedRegistry<DeadlineNoteWindow, int16_t(const QString&, const QString&)> {};
 // TCADTRN04KZ.KZObjDsp: the register of support entities (modeless). (municipality)
-using SupportEntitiesWindow = kz::NamedRegistry<int16_t(const QString&)>;
+struct SupportEntitiesWindow : kz::NamedRegistry<SupportEntitiesWindow, int16_t(const QString&)> {};
 
 // Calls the target registered under name; raises error 438 when none is.
 template <typename Registry, typename... Args>

@@ -12,8 +12,8 @@
 namespace registertargets {
 
 // A modal panel of a municipality's register: (municipality code). WCADWKP09.
-using MunicipalityPanel = kz::NamedRegistry<void(const QString&)>;
+struct MunicipalityPanel : kz::NamedRegistry<MunicipalityPanel, void(const QString&)> {};
 // A report on one taxpayer: (municipality code, taxpayer code). RCADRPT09.
-using TaxpayerReport = kz::NamedRegistry<void(const QString&, const QString&)>;
+struct TaxpayerReport : kz::NamedRegistry<TaxpayerReport, void(const QString&, const QString&)> {};
 
 }  // namespace registertargets

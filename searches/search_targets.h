@@ -18,12 +18,12 @@
 namespace searchtargets {
 
 // A register window opened beside the search: (municipality code, access text) -> 0.
-using RegisterWindow = kz::NamedRegistry<int16_t(const QString&, const QString&)>;
+struct RegisterWindow : kz::NamedRegistry<RegisterWindow, int16_t(const QString&, const QString&)> {};
 
 // A search of a per-municipality table with a text key: (municipality code, key by reference).
-using TextSearch = kz::NamedRegistry<int16_t(const QString&, QString&)>;
+struct TextSearch : kz::NamedRegistry<TextSearch, int16_t(const QString&, QString&)> {};
 // A search with a numeric key: (municipality code, key by reference); the code is "" for a
 // table of all municipalities.
-using CodeSearch = kz::NamedRegistry<int16_t(const QString&, int32_t&)>;
+struct CodeSearch : kz::NamedRegistry<CodeSearch, int16_t(const QString&, int32_t&)> {};
 
 }  // namespace searchtargets

@@ -1,6 +1,7 @@
 // Holds WKZ00D1, WCADWKP11, WKZ00F1, WCADWKP12, WCADWKP01, WCADWKP08, WCADWKP13, WCADWKP15, WCADWKP16 and WCADWKP16A.
 #include "searches/taxpayer_searches.h"
 
+#include "declarations/panel_targets.h"
 #include "runtime/frames/kz_listwindow.h"
 #include "runtime/db/kz_stmt.h"
 #include "searches/search_targets.h"
@@ -210,13 +211,16 @@ const ListDesc& wcadwkp16a() {
 
 }  // namespace searches::descriptions
 
+// The searches a field or a register calls by name.
 KZ_REGISTER(searchtargets::TextSearch, "WKZ00D1", &WKZ00D1::KZObjDsp);
 KZ_REGISTER(searchtargets::TextSearch, "WCADWKP11", &WCADWKP11::KZObjDsp);
 KZ_REGISTER(searchtargets::TextSearch, "WKZ00F1", &WKZ00F1::KZObjDsp);
 KZ_REGISTER(searchtargets::TextSearch, "WCADWKP12", &WCADWKP12::KZObjDsp);
-KZ_REGISTER(searchtargets::TextSearch, "WCADWKP01", &WCADWKP01::KZObjDsp);
-KZ_REGISTER(searchtargets::TextSearch, "WCADWKP08", &WCADWKP08::KZObjDsp);
-KZ_REGISTER(searchtargets::TextSearch, "WCADWKP13", &WCADWKP13::KZObjDsp);
-KZ_REGISTER(searchtargets::TextSearch, "WCADWKP15", &WCADWKP15::KZObjDsp);
 KZ_REGISTER(searchtargets::TextSearch, "WCADWKP16", &WCADWKP16::KZObjDsp);
 KZ_REGISTER(searchtargets::TextSearch, "WCADWKP16A", &WCADWKP16A::KZObjDsp);
+// The taxpayer searches the competence-month panel opens by its option.
+KZ_REGISTER(paneltargets::TaxpayerSearch, "WCADWKP11", &WCADWKP11::KZObjDsp);
+KZ_REGISTER(paneltargets::TaxpayerSearch, "WCADWKP01", &WCADWKP01::KZObjDsp);
+KZ_REGISTER(paneltargets::TaxpayerSearch, "WCADWKP08", &WCADWKP08::KZObjDsp);
+KZ_REGISTER(paneltargets::TaxpayerSearch, "WCADWKP13", &WCADWKP13::KZObjDsp);
+KZ_REGISTER(paneltargets::TaxpayerSearch, "WCADWKP15", &WCADWKP15::KZObjDsp);

@@ -22,10 +22,12 @@ bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 // The status of a path that no file was found at (`error` ENOENT or ENOTDIR). Only a path that
 // nothing in its folder goes by is missing: a link there whose target is not (a share that is not
-// mounted) is a file that cannot be had, never the same as no file.
+// mounted) is a file that cannot be had, never the same as no file. Anything else found there now
+// was made after the file was looked for: it is there, yet was not read.
 SmallFileStatus notFound(const QByteArray& native, int* error) {
     struct stat entry {};
-    if (::lstat(native.constData(), &entry) == 0) return SmallFileStatus::LinkToNothing;
+    if (::lstat(native.constData(), &entry) == 0)
+        return S_ISLNK(entry.st_mode) ? SmallFileStatus::LinkToNothing : SmallFileStatus::Unreadable;
     if (isMissing(errno)) return SmallFileStatus::Missing;
     *error = errno;
     return SmallFileStatus::Unreadable;

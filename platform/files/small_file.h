@@ -15,7 +15,8 @@ enum class SmallFileStatus {
     Missing,        // no file of that name: nothing in its folder goes by it
     NotRegular,     // a folder, a FIFO, a device, a socket
     TooLarge,       // more than MaxSmallFileBytes
-    Unreadable,     // there, but it could not be opened or read (no permission, an I/O error, a loop of links)
+    Unreadable,     // there, but it could not be opened or read (no permission, an I/O error, a loop of links,
+                    // made only after the open found nothing)
     LinkToNothing,  // a link whose target is not there (a share not mounted): there, and no file
 };
 

@@ -32,6 +32,6 @@ using MainObjectFn = std::function<void()>;
 void Main(const MainObjectFn& mainObject);
 
 // Objects the call by name knows.
-using CallableObjects = kz::NamedRegistry<void()>;
+struct CallableObjects : kz::NamedRegistry<CallableObjects, void()> {};
 
 }  // namespace KZ_DISP_MOD

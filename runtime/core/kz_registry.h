@@ -1,7 +1,10 @@
 #pragma once
 // Objects that are reached by name (the call by name, the main menu's targets) register here when
 // their subsystem is linked in, so a caller finds them without a compile-time dependency.
-// Each kind of call has its own signature and so its own registry.
+// Each kind of call has a registry of its own, named by the kind itself, so that two kinds whose
+// calls have the same signature never share names: a name answers only the calls of the kind it
+// was registered for, never another kind's call with that kind's arguments. A kind is declared as
+//   struct RegisterWindow : kz::NamedRegistry<RegisterWindow, int16_t(const QString&, const QString&)> {};
 #include "runtime/core/kz_error.h"
 
 #include <QHash>
@@ -12,7 +15,7 @@
 
 namespace kz {
 
-template <typename Signature>
+template <typename Kind, typename Signature>
 class NamedRegistry {
 public:
     using Fn = std::function<Signature>;

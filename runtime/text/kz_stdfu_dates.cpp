@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
 
 namespace kz_stdfu_mod {
 
@@ -17,28 +20,109 @@ bool isTextSeparator(QChar c) {
            c == QLatin1Char(' ');
 }
 
+bool isDateSeparator(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.'); }
+
+bool isTimeToken(QChar c) { return c == QLatin1Char('H') || c == QLatin1Char('N') || c == QLatin1Char('S'); }
+
 bool isPictureToken(QChar c) {
-    return c == QLatin1Char('D') || c == QLatin1Char('M') || c == QLatin1Char('Y') || c == QLatin1Char('H') ||
-           c == QLatin1Char('N') || c == QLatin1Char('S');
+    return c == QLatin1Char('D') || c == QLatin1Char('M') || c == QLatin1Char('Y') || isTimeToken(c);
+}
+
+// True for one or more of the digits 0-9 and nothing else: a digit of another script, a sign or a
+// letter makes no part of a date.
+bool plainDigits(const QString& text) {
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// A time read by the places of its picture's tokens: the picture without its separators, the text
+// without blanks, each of its parts of fewer than two characters with a "0" in front, then without
+// separators.
+QString pictureTokens(const QString& picture) {
+    QString tokens;
+    for (QChar c : picture)
+        if (isPictureToken(c)) tokens += c;
+    return tokens;
+}
+
+QString byPlaces(const QString& text) {
+    QString placed;
+    QString part;
+    const auto flush = [&] {
+        if (part.size() < 2) part.prepend(QLatin1Char('0'));
+        placed += part;
+        part.clear();
+    };
+    for (QChar c : text) {
+        if (c == QLatin1Char(' ')) continue;
+        if (isTextSeparator(c)) flush();
+        else part += c;
+    }
+    flush();
+    return placed;
 }
 
 // The value of the text where the token stands in the picture, as long as the token; 0 when the
 // picture has no such token.
-int fieldValue(const QString& text, const QString& picture, const QString& token, bool* found = nullptr) {
+int fieldValue(const QString& text, const QString& picture, const QString& token) {
     const qsizetype p = picture.indexOf(token);
-    if (found) *found = p >= 0;
     if (p < 0) return 0;
     return static_cast<int>(LeadingNumber(text.mid(p, token.size())));
 }
 
-// True when the text where the token stands in the picture holds the digits 0-9 only. A day,
-// month or year with anything else in it ("2O26" with a letter O, "1A", a digit of another script)
-// is no date: read by its leading digits it would become another date without a word.
-bool digitsOnly(const QString& text, const QString& picture, const QString& token) {
-    const qsizetype p = picture.indexOf(token);
-    if (p < 0) return true;
-    const QString typed = text.mid(p, token.size());
-    return std::all_of(typed.begin(), typed.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+struct DateParts {
+    int day = 0, month = 0, year = 0;
+};
+
+// The day, month and year of a date text, in the order its picture gives them, or nothing when the
+// text is no such date. Blanks do not count. With separators ("/", "-", ".") the text has exactly
+// three parts of plain digits: a day and a month of one or two, a year of one, two or four (one or
+// two where the picture's year has two). Without them it has six digits (ddmmyy) or, where the
+// picture's year has four, eight (ddmmyyyy). Anything more or less would shift the parts that
+// follow, and make another date of a typo.
+std::optional<DateParts> dateParts(QString text, const QString& picture) {
+    text.remove(QLatin1Char(' '));
+    const bool twoDigitYear = !picture.contains(QLatin1String("YYYY"));
+    std::array<std::pair<qsizetype, QChar>, 3> order{{{picture.indexOf(QLatin1String("DD")), QLatin1Char('D')},
+                                                      {picture.indexOf(QLatin1String("MM")), QLatin1Char('M')},
+                                                      {picture.indexOf(QLatin1String("YY")), QLatin1Char('Y')}}};
+    std::sort(order.begin(), order.end());
+    QStringList parts;
+    if (std::any_of(text.begin(), text.end(), isDateSeparator)) {
+        parts = text.split(QRegularExpression(QStringLiteral("[/.\\-]")));
+    } else if (text.size() == 6 || (text.size() == 8 && !twoDigitYear)) {
+        qsizetype at = 0;
+        for (const auto& [place, token] : order) {
+            const qsizetype width = token == QLatin1Char('Y') ? text.size() - 4 : 2;
+            parts << text.mid(at, width);
+            at += width;
+        }
+    }
+    if (parts.size() != 3) return std::nullopt;
+    DateParts date;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const QString& part = parts.at(qsizetype(i));
+        const QChar token = order[i].second;
+        const bool fits = token == QLatin1Char('Y') ? part.size() <= 2 || (part.size() == 4 && !twoDigitYear)
+                                                    : part.size() <= 2;
+        if (!plainDigits(part) || !fits) return std::nullopt;
+        (token == QLatin1Char('D') ? date.day : token == QLatin1Char('M') ? date.month : date.year) = part.toInt();
+    }
+    return date;
+}
+
+// Where a text's time begins, under a picture with a time after its date: at the first blank
+// that stands between two parts rather than beside a date separator; the text's size when none
+// does.
+qsizetype timeStart(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char(' ')) continue;
+        qsizetype next = i;
+        while (next < text.size() && text.at(next) == QLatin1Char(' ')) ++next;
+        if (!isDateSeparator(text.at(i - 1)) && next < text.size() && !isDateSeparator(text.at(next))) return i;
+        i = next - 1;
+    }
+    return text.size();
 }
 
 bool validDate(int y, int m, int d) { return QDate(y, m, d).isValid(); }
@@ -47,49 +131,30 @@ bool validDate(int y, int m, int d) { return QDate(y, m, d).isValid(); }
 
 kz::Date TextToDate(const QString& text, const QString& picture, const kz::Date& reference, int16_t& error) {
     error = 0;
-    const QString trimmed = text.trimmed();
+    const QString trimmed = text.trimmed().toUpper();
     if (std::all_of(trimmed.begin(), trimmed.end(), isTextSeparator)) return kz::Date();
 
-    // Normalise: picture without separators; text without blanks, each field of fewer than two
-    // characters with a "0" in front, then without separators.
-    QString pic;
-    for (QChar c : picture.trimmed().toUpper())
-        if (isPictureToken(c)) pic += c;
-    QString t;
-    {
-        QString noBlanks = trimmed.toUpper();
-        noBlanks.remove(QLatin1Char(' '));
-        QString field;
-        const auto flush = [&] {
-            if (field.size() < 2) field.prepend(QLatin1Char('0'));
-            t += field;
-            field.clear();
-        };
-        for (QChar c : noBlanks) {
-            if (isTextSeparator(c)) flush();
-            else field += c;
-        }
-        flush();
-    }
-
-    if (t.size() == pic.size() + 2 && pic.contains(QLatin1String("YY")) && !pic.contains(QLatin1String("YYYY"))) {
-        error = -1;
-        return kz::Date();
-    }
-
-    bool hasDay = false, hasMonth = false, hasYear = false;
-    const int day = fieldValue(t, pic, QStringLiteral("DD"), &hasDay);
-    const int month = fieldValue(t, pic, QStringLiteral("MM"), &hasMonth);
-    const QString yearToken = pic.contains(QLatin1String("YYYY")) ? QStringLiteral("YYYY") : QStringLiteral("YY");
-    int year = fieldValue(t, pic, yearToken, &hasYear);
+    // The picture's date is its day, month and year before its time (if it has one); the text's
+    // date is what stands before its time.
+    const QString pic = picture.trimmed().toUpper();
+    const qsizetype timeAt = std::find_if(pic.begin(), pic.end(), isTimeToken) - pic.begin();
+    const QString datePicture = pic.left(timeAt);
+    const bool hasDate = datePicture.contains(QLatin1String("DD")) && datePicture.contains(QLatin1String("MM")) &&
+                         datePicture.contains(QLatin1String("YY"));
+    QString timeText = trimmed;
+    QString timePicture = pic;
 
     kz::Date result = kz::Date::fromDayNumber(0);
-    if (hasDay && hasMonth && hasYear) {
-        if (!digitsOnly(t, pic, QStringLiteral("DD")) || !digitsOnly(t, pic, QStringLiteral("MM")) ||
-            !digitsOnly(t, pic, yearToken)) {
+    if (hasDate) {
+        const qsizetype dateEnd = timeAt < pic.size() ? timeStart(trimmed) : trimmed.size();
+        timeText = trimmed.mid(dateEnd);
+        timePicture = pic.mid(timeAt);
+        const std::optional<DateParts> typed = dateParts(trimmed.left(dateEnd), datePicture);
+        if (!typed) {
             error = -1;
             return kz::Date();
         }
+        auto [day, month, year] = *typed;
         const bool twoDigits = year >= 0 && year <= 99;
         if (twoDigits) year += year <= 39 ? 2000 : 1900;
         if (day > 31 || month > 12 || !(validDate(year, month, day) || validDate(year, day, month))) {
@@ -107,10 +172,12 @@ kz::Date TextToDate(const QString& text, const QString& picture, const kz::Date&
         result = *d;
     }
 
-    if (pic.contains(QLatin1String("HH"))) {
-        int hh = fieldValue(t, pic, QStringLiteral("HH"));
-        const int nn = fieldValue(t, pic, QStringLiteral("NN"));
-        const int ss = fieldValue(t, pic, QStringLiteral("SS"));
+    const QString tokens = pictureTokens(timePicture);
+    if (tokens.contains(QLatin1String("HH"))) {
+        const QString t = byPlaces(timeText);
+        int hh = fieldValue(t, tokens, QStringLiteral("HH"));
+        const int nn = fieldValue(t, tokens, QStringLiteral("NN"));
+        const int ss = fieldValue(t, tokens, QStringLiteral("SS"));
         if (hh < 24 && nn < 60 && ss < 60 && hh >= 0 && nn >= 0 && ss >= 0) {
             if (t.contains(QLatin1Char('P')) && hh < 12) hh += 12;
             if (hh == 12 && t.contains(QLatin1Char('A'))) hh = 0;
@@ -163,14 +230,18 @@ QString TimePictureOf(const QString& text) {
 }
 
 kz::Date TextToDateAuto(const QString& text, const QString& picture, int16_t& error) {
-    const QString t = text.trimmed();
+    QString t = text.trimmed();
     QString pic = picture;
     if (t.size() <= 10) {
         const QString tp = TimePictureOf(t);
         if (!tp.isEmpty()) pic = tp;
     } else {
+        // What follows the first blank, when it is no time, is left out of the reading.
         const qsizetype blank = t.indexOf(QLatin1Char(' '));
-        if (blank >= 0 && TimePictureOf(t.mid(blank + 1).trimmed()).isEmpty()) pic = pic.left(blank);
+        if (blank >= 0 && TimePictureOf(t.mid(blank + 1).trimmed()).isEmpty()) {
+            pic = pic.left(blank);
+            t = t.left(blank);
+        }
     }
     // The date separator of the text stands in the picture too.
     for (QChar sep : {QLatin1Char('/'), QLatin1Char('-'), QLatin1Char('.')}) {

@@ -525,11 +525,12 @@ TEST_F(InvoiceWindow, TheDueDatesOpenTheMonthCalendarOnARightClick) {
     }
 }
 
-// A due date whose day, month or year holds a letter is no date, as 31 February is none: at the
-// Tab "Data invalida", the box read back empty and the focus in it; "Confirmar" then writes the
-// invoice with no due date, never the date the leading digits made (15/02/2002, 01/03/2027).
-// The forms read before still are.
-TEST_F(InvoiceWindow, ADueDateWithALetterInItIsToldAndNeverStored) {
+// A due date that is no day, month and year is no date, as 31 February is none: a letter in a
+// part, a digit too many in one, a part left out. At the Tab "Data invalida", the box read back
+// empty and the focus in it; "Confirmar" then writes the invoice with no due date, never the date
+// the digits would make by their places (15/02/2002, 01/03/2027, 2202-10-15, 0202-02-15,
+// 2000-02-15). The forms read before still are.
+TEST_F(InvoiceWindow, ADueDateThatIsNoDayMonthAndYearIsToldAndNeverStored) {
     struct Case {
         const char* typed;
         bool refused;
@@ -539,8 +540,16 @@ TEST_F(InvoiceWindow, ADueDateWithALetterInItIsToldAndNeverStored) {
         {"15/02/2O26", true, "0001-01-01"},  // a letter O in the year
         {"1A/03/2027", true, "0001-01-01"},
         {"31/02/2026", true, "0001-01-01"},
+        {"151/2/2027", true, "0001-01-01"},  // a third digit in the day
+        {"1/122/2027", true, "0001-01-01"},  // in the month
+        {"15/2/20271", true, "0001-01-01"},  // a fifth digit in the year
+        {"15/2/2026x", true, "0001-01-01"},
+        {"15/02/202", true, "0001-01-01"},   // three digits in the year
+        {"15/02", true, "0001-01-01"},       // no year
         {"1/1/26", false, "2026-01-01"},
         {"15.02.2026", false, "2026-02-15"},
+        {"15022027", false, "2027-02-15"},
+        {"150227", false, "2027-02-15"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

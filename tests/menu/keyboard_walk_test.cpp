@@ -52,6 +52,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -420,65 +421,87 @@ struct Entry {
     QStringList reaches = {};
 };
 
-// Kinds of call with the same signature share one registry (the register windows and the deadline
-// note panel, the receipt windows and form printing, the searches by text and the taxpayer
-// searches): each name is walked once, with the arguments of the first kind that lists it.
+// Every name of a kind, opened by that kind's own call, with the arguments its callers pass: a name
+// that two kinds list (a taxpayer search that fields and the competence panel both open) is walked
+// once for each.
 template <typename Registry, typename Call>
-void addEntries(std::vector<Entry>& entries, Call call) {
-    for (const QString& name : Registry::names()) {
-        if (std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == name; })) continue;
-        entries.push_back({name, [name, call](QStringList&) {
+void addEntries(std::vector<Entry>& entries, const QString& kind, Call call) {
+    for (const QString& name : Registry::names())
+        entries.push_back({QStringLiteral("%1 (%2)").arg(name, kind), [name, call](QStringList&) {
                                if (const auto* fn = Registry::find(name)) call(*fn);
                            }});
-    }
 }
 
 std::vector<Entry> windowEntries(const Callers& c) {
     std::vector<Entry> e;
     // Searches and lists.
-    addEntries<searchtargets::TextSearch>(e, [c](const auto& fn) {
+    addEntries<searchtargets::TextSearch>(e, "text search", [c](const auto& fn) {
         QString key;
         fn(c.prf, key);
     });
-    addEntries<searchtargets::CodeSearch>(e, [c](const auto& fn) {
+    addEntries<searchtargets::CodeSearch>(e, "code search", [c](const auto& fn) {
         int32_t key = 0;
         fn(c.prf, key);
     });
-    addEntries<paneltargets::TaxpayerSearch>(e, [c](const auto& fn) {
+    addEntries<paneltargets::TaxpayerSearch>(e, "taxpayer search", [c](const auto& fn) {
         QString code;
         fn(c.prf, code);
     });
-    addEntries<paneltargets::InvoiceList>(e, [c](const auto& fn) {
+    addEntries<paneltargets::InvoiceList>(e, "invoice list", [c](const auto& fn) {
         int32_t control = c.invoiceControl;
         fn(c.prf, c.invoiceTaxpayer, c.invoiceYear, c.invoiceMonth, control);
     });
-    addEntries<typedsearches::InvoiceSearch>(e, [c](const auto& fn) {
+    addEntries<typedsearches::InvoiceSearch>(e, "typed invoice search", [c](const auto& fn) {
         fn(c.prf, c.taxpayer, c.year, c.month);
     });
-    addEntries<typedsearches::DocumentSearch>(e, [c](const auto& fn) {
+    addEntries<typedsearches::DocumentSearch>(e, "typed document search", [c](const auto& fn) {
         QString provider, number;
         int16_t type = 0;
         fn(c.prf, c.taker, c.takerYear, c.takerMonth, provider, type, number);
     });
     // Registers, declarations, invoices, receipts.
-    addEntries<searchtargets::RegisterWindow>(e, [c](const auto& fn) { fn(c.prf, c.access); });
-    addEntries<menutargets::SupportEntitiesWindow>(e, [c](const auto& fn) { fn(c.prf); });
-    addEntries<paneltargets::CompetenceWindow>(e, [c](const auto& fn) {
+    addEntries<searchtargets::RegisterWindow>(e, "register window", [c](const auto& fn) { fn(c.prf, c.access); });
+    addEntries<menutargets::SupportEntitiesWindow>(e, "support entities window", [c](const auto& fn) { fn(c.prf); });
+    addEntries<paneltargets::CompetenceWindow>(e, "competence window", [c](const auto& fn) {
         fn(c.prf, c.taxpayer, c.year, c.month, c.access);
     });
-    addEntries<paneltargets::ItemDeclarationWindow>(e, [c](const auto& fn) {
+    addEntries<paneltargets::ItemDeclarationWindow>(e, "item declaration window", [c](const auto& fn) {
         fn(c.prf, c.itemTaxpayer, c.itemYear, c.itemMonth, c.itemNumber, c.access);
     });
-    addEntries<paneltargets::ReceiptWindow>(e, [c](const auto& fn) { fn(c.prf, c.receiptTaxpayer, c.access); });
-    addEntries<menutargets::InvoiceWindow>(e, [c](const auto& fn) {
+    addEntries<paneltargets::ReceiptWindow>(e, "receipt window",
+                                            [c](const auto& fn) { fn(c.prf, c.receiptTaxpayer, c.access); });
+    addEntries<menutargets::InvoiceWindow>(e, "invoice window", [c](const auto& fn) {
         fn(c.prf, c.invoiceTaxpayer, c.invoiceYear, c.invoiceMonth, c.invoiceControl, c.access);
     });
     // Panels.
-    addEntries<menutargets::CompetencePanel>(e, [c](const auto& fn) { fn(c.prf, c.prfName, int16_t(3), c.access); });
-    addEntries<menutargets::FormPrintWindow>(e, [c](const auto& fn) { fn(c.prf, c.prfName, c.userCode); });
-    addEntries<menutargets::DeadlineNoteWindow>(e, [c](const auto& fn) { fn(c.prf, c.prfName); });
-    addEntries<registertargets::MunicipalityPanel>(e, [c](const auto& fn) { fn(c.prf); });
+    addEntries<menutargets::CompetencePanel>(e, "competence panel",
+                                             [c](const auto& fn) { fn(c.prf, c.prfName, int16_t(3), c.access); });
+    addEntries<menutargets::FormPrintWindow>(e, "form printing",
+                                             [c](const auto& fn) { fn(c.prf, c.prfName, c.userCode); });
+    addEntries<menutargets::DeadlineNoteWindow>(e, "deadline note", [c](const auto& fn) { fn(c.prf, c.prfName); });
+    addEntries<registertargets::MunicipalityPanel>(e, "municipality panel", [c](const auto& fn) { fn(c.prf); });
     return e;
+}
+
+// Kinds of call whose calls have the same signature keep their names apart: a name registered for
+// one kind is never found through the other, where it would be called with the other kind's
+// arguments (a register window opened with a municipality's name for its access text).
+template <typename Kind, typename Other>
+void expectApart(const QString& kindsName, const QString& othersName) {
+    static_assert(std::is_same_v<typename Kind::Fn, typename Other::Fn>, "two kinds whose calls look alike");
+    SCOPED_TRACE((kindsName + QStringLiteral(" / ") + othersName).toStdString());
+    EXPECT_NE(Kind::find(kindsName), nullptr);
+    EXPECT_NE(Other::find(othersName), nullptr);
+    EXPECT_EQ(Other::find(kindsName), nullptr);
+    EXPECT_EQ(Kind::find(othersName), nullptr);
+    EXPECT_FALSE(Other::names().contains(kindsName));
+    EXPECT_FALSE(Kind::names().contains(othersName));
+}
+
+TEST(KindsOfCall, ANameIsFoundOnlyThroughTheKindItWasRegisteredFor) {
+    expectApart<searchtargets::RegisterWindow, menutargets::DeadlineNoteWindow>("TCADTRN05", "WFRMWKP11A");
+    expectApart<searchtargets::TextSearch, paneltargets::TaxpayerSearch>("WKZ00F1", "WCADWKP08");
+    expectApart<paneltargets::ReceiptWindow, menutargets::FormPrintWindow>("TDECTRN08", "WFRMWKP04");
 }
 
 // ---- the entries, from a field ---------------------------------------------------------------------

@@ -110,6 +110,65 @@ TEST(TextToDate, ADayMonthOrYearOfOtherThanDigitsIsNoDate) {
     }
 }
 
+// A date is a day, a month and a year, nothing more and nothing less: with separators three parts,
+// the day and the month of one or two digits and the year of one, two or four (one or two where
+// the picture's year has two); without them six or eight digits. A digit too many, or a part left
+// out, is no date: read by the places of the picture it would move every later part and make
+// another date without a word.
+TEST(TextToDate, ADateIsADayAMonthAndAYearAndNothingElse) {
+    const kz::Date empty;
+    const Typed cases[] = {
+        {"151/2/2027", "dd/mm/yyyy", empty, -1},  // a third digit in the day, not 2202-10-15
+        {"1/122/2027", "dd/mm/yyyy", empty, -1},  // in the month, not 2202-12-01
+        {"15/2/20271", "dd/mm/yyyy", empty, -1},  // a fifth digit in the year, not 2027-02-15
+        {"15/2/2026x", "dd/mm/yyyy", empty, -1},
+        {"15/02/202", "dd/mm/yyyy", empty, -1},   // three digits in the year, not 0202-02-15
+        {"15/02", "dd/mm/yyyy", empty, -1},       // no year, not 2000-02-15
+        {"15/02/", "dd/mm/yyyy", empty, -1},
+        {"/15/02/2026", "dd/mm/yyyy", empty, -1},
+        {"15//02/2026", "dd/mm/yyyy", empty, -1},
+        {"15/02/2026/", "dd/mm/yyyy", empty, -1},
+        {"15/02/20/26", "dd/mm/yyyy", empty, -1},
+        {"015/02/2026", "dd/mm/yyyy", empty, -1},
+        {"15/02/2026 10:30", "dd/mm/yyyy", empty, -1},
+        {"15:02:2026", "dd/mm/yyyy", empty, -1},
+        {"15022", "dd/mm/yyyy", empty, -1},
+        {"1502202", "dd/mm/yyyy", empty, -1},
+        {"150220261", "dd/mm/yyyy", empty, -1},
+        {"15/02/202", "dd/mm/yy", empty, -1},
+        {"15/2/2027", "dd/mm/yy", empty, -1},  // a four-digit year where the picture's has two
+        {"15022027", "dd/mm/yy", empty, -1},
+        {"2027/02/151", "yyyy/mm/dd", empty, -1},
+        {"151/2/2027 10:30", "dd/mm/yyyy hh:nn", empty, -1},
+        {"15/02 10:30", "dd/mm/yyyy hh:nn", empty, -1},
+        // What was a date stays the same date.
+        {"1/1/26", "dd/mm/yyyy", ymd(2026, 1, 1), 0},
+        {"1/1/5", "dd/mm/yyyy", ymd(2005, 1, 1), 0},
+        {"15/2/27", "dd/mm/yy", ymd(2027, 2, 15), 0},
+        {"15/2/7", "dd/mm/yy", ymd(2007, 2, 15), 0},
+        {"15022027", "dd/mm/yyyy", ymd(2027, 2, 15), 0},
+        {"150227", "dd/mm/yyyy", ymd(2027, 2, 15), 0},
+        {"150227", "dd/mm/yy", ymd(2027, 2, 15), 0},
+        {"150240", "dd/mm/yyyy", ymd(1940, 2, 15), 0},
+        {"15 02 2027", "dd/mm/yyyy", ymd(2027, 2, 15), 0},
+        {"1 5/0 2/20 27", "dd/mm/yyyy", ymd(2027, 2, 15), 0},  // blanks are removed first
+        {"15-2.2027", "dd/mm/yyyy", ymd(2027, 2, 15), 0},
+        {"20270215", "yyyy/mm/dd", ymd(2027, 2, 15), 0},
+        {"2/15/2027", "mm/dd/yyyy", ymd(2027, 2, 15), 0},
+        {"15/2/2027 9:05", "dd/mm/yyyy hh:nn", ymd(2027, 2, 15, 9, 5), 0},
+        {"15/2/2027", "dd/mm/yyyy hh:nn", ymd(2027, 2, 15), 0},
+        {"31/02/2026", "dd/mm/yyyy", empty, -1},
+        {"", "dd/mm/yyyy", empty, 0},
+        {"/ /", "dd/mm/yyyy", empty, 0},
+    };
+    for (const auto& c : cases) {
+        int16_t error = 99;
+        const kz::Date d = TextToDate(QString::fromLatin1(c.text), QString::fromLatin1(c.picture), kz::Date(), error);
+        EXPECT_EQ(d, c.expected) << '"' << c.text << "\" with " << c.picture << " gave " << d.toIsoText().toStdString();
+        EXPECT_EQ(error, c.error) << '"' << c.text << "\" with " << c.picture;
+    }
+}
+
 TEST(TextToDate, TheReferenceDateKeepsItsCentury) {
     struct Case { const char* text; kz::Date reference; kz::Date expected; };
     const Case cases[] = {
@@ -140,6 +199,11 @@ TEST(TextToDateAuto, ThePictureFollowsTheText) {
         {"01/02/2015 xyz", "dd/mm/yyyy hh:nn", ymd(2015, 2, 1), 0},
         {"01/02/2015 10:30", "dd/mm/yyyy hh:nn", ymd(2015, 2, 1, 10, 30), 0},
         {"31/02/2015", "dd/mm/yyyy", kz::Date(), -1},
+        {"151/2/2027", "dd/mm/yyyy", kz::Date(), -1},
+        {"15/02", "dd/mm/yyyy", kz::Date(), -1},
+        {"15/2/20271", "dd/mm/yy", kz::Date(), -1},  // widened, and still a digit too many
+        {"15/02/202", "dd/mm/yy", kz::Date(), -1},
+        {"15/2/2026x", "dd/mm/yyyy", kz::Date(), -1},
     };
     for (const auto& c : cases) {
         int16_t error = 99;

@@ -340,8 +340,6 @@ TEST(Grid, RowsAddedAfterTheShownOnesComeFromAnAdoptedOrderOnlyWhileTheTableIsUn
     }
 }
 
-// An editable line grid as the record windows run it: the window answers the add, write and
-// delete requests from its scratch table and refuses through the cancel points.
 // Tab past the grid's last cell shown, Shift+Tab before its first, and either key in a grid
 // without rows leave the grid for the next (previous) control of the window, once: the keys the
 // grid takes from the clerk, from its cell editor and from a handler that presses Tab itself.
@@ -410,6 +408,8 @@ TEST(Grid, TabAndShiftTabPastTheEdgeCellsMoveTheFocusToTheNeighbourControlOnce) 
     }
 }
 
+// An editable line grid as the record windows run it: the window answers the add, write and
+// delete requests from its scratch table and refuses through the cancel points.
 struct LineGrid {
     GridTable t{codeAndName()};
     kz::KzDataGrid grid;
