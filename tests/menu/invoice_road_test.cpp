@@ -102,6 +102,15 @@ protected:
         kztest::typeInto(f, text);
         kztest::pressKey(f, Qt::Key_Tab);
     }
+    // The clerk's code and password typed into the login, once it shows.
+    static void logInWhenAsked() {
+        kztest::whenShown("WWKP00WEB", [] {
+            QWidget* w = kztest::topLevel("WWKP00WEB");
+            kztest::retype(kztest::find(w, "edtKZVV1"), "7");
+            kztest::retype(kztest::find(w, "edtKZVV2"), "Segredo1");
+            kztest::click(kztest::find(w, "Btn_enter"));
+        });
+    }
     // The menu's invoice entry with no invoice waiting: the panel, the issuer's code typed, the
     // current month, "Confirmar".
     static void newInvoiceThroughThePanel(UQUORVIAWEB* menu) {
@@ -141,12 +150,7 @@ TEST_F(InvoiceRoad, FromTheMainMenuToThePrintedInvoiceAndItsPaymentDocument) {
         if (r.text.startsWith("Esta NF já foi impressa")) return kz::mb::No;
         return kz::mb::Ok;
     });
-    kztest::whenShown("WWKP00WEB", [] {
-        QWidget* w = kztest::topLevel("WWKP00WEB");
-        kztest::retype(kztest::find(w, "edtKZVV1"), "7");
-        kztest::retype(kztest::find(w, "edtKZVV2"), "Segredo1");
-        kztest::click(kztest::find(w, "Btn_enter"));
-    });
+    logInWhenAsked();
     struct Seen {
         bool inFrontAfterPanel = false, freeAfterClose = false, inFrontFromPending = false, inFrontAgain = false;
         bool onlyOneWindow = false, printedShown = false, closedByReport = false, freeAtTheEnd = false;
@@ -245,12 +249,7 @@ TEST_F(InvoiceRoad, TheInvoiceThePanelMadeIsFinishedInItsOwnWindow) {
         asked << r.text;
         return r.text.startsWith("A Impressora") ? kz::mb::No : kz::mb::Ok;
     });
-    kztest::whenShown("WWKP00WEB", [] {
-        QWidget* w = kztest::topLevel("WWKP00WEB");
-        kztest::retype(kztest::find(w, "edtKZVV1"), "7");
-        kztest::retype(kztest::find(w, "edtKZVV2"), "Segredo1");
-        kztest::click(kztest::find(w, "Btn_enter"));
-    });
+    logInWhenAsked();
     QString mode, cities;
     kztest::whenShown("UQUORVIAWEB", [&] {
         auto* menu = static_cast<UQUORVIAWEB*>(kztest::topLevel("UQUORVIAWEB"));
