@@ -10,13 +10,20 @@
 #include "runtime/db/kz_scratch.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace KZ_DISP_MOD {
 
 int16_t OpenObjectCount = 0;
 int ExitStatus = 0;
+
+namespace {
+// The wait of Main for the windows its main object left open: woken when the last of them closes.
+QPointer<QEventLoop> windowsLeftWait;
+}  // namespace
 
 void FinalWait() {
     // Report previews stay on the screen: the wait below is for the user to close them.
@@ -31,6 +38,7 @@ void FinalWait() {
 
 void CountOpenObject(int16_t delta) {
     OpenObjectCount = static_cast<int16_t>(OpenObjectCount + delta);
+    if (OpenObjectCount <= 1 && windowsLeftWait) windowsLeftWait->quit();
     if (OpenObjectCount != 0) return;
     const auto& hooks = kz::endHooks();
     if (hooks.closeScratchDatabase) hooks.closeScratchDatabase();
@@ -84,6 +92,12 @@ void Main(const MainObjectFn& mainObject) {
     kzcsgral_MOD::InitDatabaseLibrary();
     CountOpenObject(1);
     mainObject();
+    // The windows opened from the main object that do not hold it waiting (an invoice, a register
+    // beside the main menu) go on after it has closed, with what was typed in them: the program
+    // keeps its count, its connection and its scratch database until the last of them has closed
+    // too, and only then ends.
+    kz_stdfu_mod::WaitForHandle([] { return OpenObjectCount <= 1; },
+                                [](QEventLoop& loop) { windowsLeftWait = &loop; });
     CountOpenObject(-1);
 }
 

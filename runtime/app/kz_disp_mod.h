@@ -28,7 +28,9 @@ void CloseOrHelp(int16_t code);
 // The program's main object, run by Main between +1 and -1 of the counter.
 using MainObjectFn = std::function<void()>;
 // The entry of a program: reads the INI, saves the mouse pointer, initialises the database
-// library and runs mainObject. Returns only when the end sequence did not run (it normally does).
+// library and runs mainObject. Its count is held until every window opened meanwhile has closed
+// (the windows work on meanwhile), so the end sequence runs here, once, after the last window.
+// Returns only when the end sequence did not run (it normally does).
 void Main(const MainObjectFn& mainObject);
 
 // Objects the call by name knows.

@@ -6,25 +6,34 @@
 #include "declarations/competence_panel.h"
 #include "invoices/invoice_lookups.h"
 #include "invoices/invoice_window.h"
+#include "menu/main_menu_entry.h"
 #include "menu/menu_targets.h"
 #include "menu/main_menu_window.h"
 #include "platform/ini/ini_file.h"
 #include "platform/report/report_document.h"
+#include "registers/taxpayer_register.h"
 #include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/db/kz_scratch.h"
 #include "runtime/frames/kz_recordwindow.h"
+#include "runtime/ui/kz_menubar.h"
+#include "runtime/ui/wkzabout.h"
 #include "searches/search_targets.h"
+#include "searches/taxpayer_searches.h"
+#include "tests/harness/lists.h"
 #include "tests/harness/preview.h"
 #include "tests/invoices/invoice_fixture.h"
 #include "tests/menu/menu_fixture.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using kztest::boxes;
 using kztest::exec;
@@ -91,16 +100,27 @@ protected:
     }
 
     static kz::RecordWindow* invoiceWindow() { return kz::RecordWindow::loadedWindow("TDECTRN07"); }
+    // A control of the open record window of that name: the invoice window's unless told.
     template <typename T = QWidget>
-    static T* control(const char* name) {
-        return invoiceWindow() ? kztest::find<T>(invoiceWindow(), name) : nullptr;
+    static T* control(const char* name, const char* window = "TDECTRN07") {
+        kz::RecordWindow* w = kz::RecordWindow::loadedWindow(window);
+        return w ? kztest::find<T>(w, name) : nullptr;
     }
-    static void typeAndTab(const char* name, const QString& text) {
-        auto* f = control<QLineEdit>(name);
+    static void typeAndTab(const char* name, const QString& text, const char* window = "TDECTRN07") {
+        auto* f = control<QLineEdit>(name, window);
         ASSERT_TRUE(f) << name;
         kztest::focus(f);
         kztest::typeInto(f, text);
         kztest::pressKey(f, Qt::Key_Tab);
+    }
+    // The clerk's code and password typed into the login, once it shows.
+    static void logInWhenAsked() {
+        kztest::whenShown("WWKP00WEB", [] {
+            QWidget* w = kztest::topLevel("WWKP00WEB");
+            kztest::retype(kztest::find(w, "edtKZVV1"), "7");
+            kztest::retype(kztest::find(w, "edtKZVV2"), "Segredo1");
+            kztest::click(kztest::find(w, "Btn_enter"));
+        });
     }
     // The menu's invoice entry with no invoice waiting: the panel, the issuer's code typed, the
     // current month, "Confirmar".
@@ -141,12 +161,7 @@ TEST_F(InvoiceRoad, FromTheMainMenuToThePrintedInvoiceAndItsPaymentDocument) {
         if (r.text.startsWith("Esta NF já foi impressa")) return kz::mb::No;
         return kz::mb::Ok;
     });
-    kztest::whenShown("WWKP00WEB", [] {
-        QWidget* w = kztest::topLevel("WWKP00WEB");
-        kztest::retype(kztest::find(w, "edtKZVV1"), "7");
-        kztest::retype(kztest::find(w, "edtKZVV2"), "Segredo1");
-        kztest::click(kztest::find(w, "Btn_enter"));
-    });
+    logInWhenAsked();
     struct Seen {
         bool inFrontAfterPanel = false, freeAfterClose = false, inFrontFromPending = false, inFrontAgain = false;
         bool onlyOneWindow = false, printedShown = false, closedByReport = false, freeAtTheEnd = false;
@@ -245,12 +260,7 @@ TEST_F(InvoiceRoad, TheInvoiceThePanelMadeIsFinishedInItsOwnWindow) {
         asked << r.text;
         return r.text.startsWith("A Impressora") ? kz::mb::No : kz::mb::Ok;
     });
-    kztest::whenShown("WWKP00WEB", [] {
-        QWidget* w = kztest::topLevel("WWKP00WEB");
-        kztest::retype(kztest::find(w, "edtKZVV1"), "7");
-        kztest::retype(kztest::find(w, "edtKZVV2"), "Segredo1");
-        kztest::click(kztest::find(w, "Btn_enter"));
-    });
+    logInWhenAsked();
     QString mode, cities;
     kztest::whenShown("UQUORVIAWEB", [&] {
         auto* menu = static_cast<UQUORVIAWEB*>(kztest::topLevel("UQUORVIAWEB"));
@@ -282,5 +292,241 @@ TEST_F(InvoiceRoad, TheInvoiceThePanelMadeIsFinishedInItsOwnWindow) {
                          "nf_cidn2 || '|' || nf_dia || ' ' || nf_val || ' ' || nf_iss FROM dectrn07 WHERE nf_ctr = 501"),
               QString("07.02 4205 VALE VERDE / SC|07.05 4205 VALE VERDE / SC|%1 200.00 6.00").arg(day));
 }
+
+// ---- the windows left when the main menu closes ------------------------------------------------------
+
+// A road that leaves windows open when the main menu closes: how the menu closes, and what stays
+// open with it.
+struct LeftOpen {
+    const char* name;
+    enum class MenuClose { Esc, Sair, CloseBox } menuClose;
+    // The taker's search over the invoice window is up, with the taxpayer register its
+    // "Cadastrar" opened beside it, when the menu closes.
+    bool searchAndRegister = false;
+    // The invoice is printed: its payment document stays in the preview after the last window.
+    bool printed = false;
+};
+
+void PrintTo(const LeftOpen& road, std::ostream* os) { *os << road.name; }
+
+class MenuClosedFirst : public InvoiceRoad, public ::testing::WithParamInterface<LeftOpen> {
+protected:
+    void SetUp() override {
+        InvoiceRoad::SetUp();
+        // The program starts as it does outside the tests: its keys in its INI, no window counted.
+        menutest::setCipherKeys(invoicetest::kStoreKey, invoicetest::kClassKey);
+        KZ_DISP_MOD::OpenObjectCount = 0;
+        // What the taxpayer register needs of a new taxpayer.
+        exec(QString("INSERT INTO cadtrn06 (prf_cod, cnae_cod, cnae_nom) VALUES ('%1', 6201500, 'DESENVOLVIMENTO')").arg(kPrf));
+        exec(QString("INSERT INTO cadtrn09 (prf_cod, tuf_cod) VALUES ('%1', 'UFM')").arg(kPrf));
+    }
+    void TearDown() override {
+        // A road gone wrong leaves its windows open: they go here without running the program's end,
+        // so that the next road starts without them.
+        KZ_DISP_MOD::OpenObjectCount = 1000;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* r = qobject_cast<kz::RecordWindow*>(w); r && r->isLoaded()) r->unload();
+        kztest::settle(3);
+        InvoiceRoad::TearDown();
+    }
+
+    static constexpr const char* Register = "TCADTRN04";
+    static kz::RecordWindow* taxpayerRegister() { return kz::RecordWindow::loadedWindow(Register); }
+    static void closeMenu(QWidget* menu, LeftOpen::MenuClose how) {
+        switch (how) {
+        case LeftOpen::MenuClose::Esc:
+            kztest::focus(menu);
+            kztest::pressKey(QApplication::focusWidget() ? QApplication::focusWidget() : menu, Qt::Key_Escape);
+            break;
+        case LeftOpen::MenuClose::Sair: kztest::click(kztest::find(menu, "Pbsair")); break;
+        case LeftOpen::MenuClose::CloseBox:
+            menu->close();
+            kztest::settle(1);
+            break;
+        }
+    }
+    // The windows on the screen, by name.
+    static QString shownWindows() {
+        QStringList names;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) names << w->objectName();
+        names.sort();
+        return names.join(", ");
+    }
+    // Runs act as the clerk as soon as check holds, looking again every few milliseconds while
+    // the program runs its events; dropped with scope (what the test body holds), should the
+    // program never run them again.
+    static void whenTrue(QObject* scope, std::function<bool()> check, std::function<void()> act, int triesLeft = 1000) {
+        QTimer::singleShot(5, scope, [scope, check = std::move(check), act = std::move(act), triesLeft]() mutable {
+            if (check()) return kztest::asTheClerk(std::move(act));
+            if (triesLeft > 0) return whenTrue(scope, std::move(check), std::move(act), triesLeft - 1);
+            ADD_FAILURE() << "never came";
+        });
+    }
+};
+
+const QString kNewTaxpayer = QStringLiteral("45.678.912/0001-55");
+
+// Closing the main menu closes that window alone, however it is closed: the windows opened from it
+// stay with what was typed in them, and still open, confirm and close windows (a modal search
+// gives its caller back, and fills it); they keep the connection and the scratch database. The
+// program ends once, with its status, when the last of them closes; after a preview left open
+// only, every window hidden meanwhile.
+TEST_P(MenuClosedFirst, TheWindowsLeftWorkOnAndTheProgramEndsOnceWithTheLastOfThem) {
+    const LeftOpen& road = GetParam();
+    TDECTRN07::Desc();
+    TCADTRN04::Desc();
+    searches::descriptions::wcadwkp11();
+    QStringList asked;
+    boxes().answerWith([&](const kz::MessageBoxRequest& r) {
+        asked << r.text;
+        if (r.text.startsWith("A Impressora")) return road.printed ? kz::mb::Yes : kz::mb::No;
+        return kz::mb::buttons(r.style) == kz::mb::YesNo ? kz::mb::No : kz::mb::Ok;
+    });
+    // What the clerk saw, in order, and how the program ended.
+    QStringList seen;
+    struct End {
+        int status = -1;
+        bool connected = true, scratchOpen = true;
+        int previews = -1;
+        QString shown;
+    };
+    std::vector<End> ends;
+    kz::seams::setProgramEnd([&](int status) {
+        ends.push_back({status, kzdatadc_mod::Connected != 0, kz_stdfu_mod::ScratchFile.Open != 0, KzPreview::openCount(),
+                        shownWindows()});
+        seen << "end";
+        throw kz::ProgramEnded{status};
+    });
+
+    logInWhenAsked();
+    kztest::whenShown("UQUORVIAWEB", [&] {
+        QWidget* menu = kztest::topLevel("UQUORVIAWEB");
+        // "Opções de Acesso" > "Emissão de NF Avulsa": a new invoice of the issuer, in its window
+        // beside the menu.
+        kztest::whenShown("WDECWKP02", [] {
+            QWidget* p = kztest::topLevel("WDECWKP02");
+            kztest::retype(kztest::find(p, "edtKZVUsr_cnpj"), "63004119000152");
+            kztest::click(kztest::find(p, "Btn_enter"));
+        });
+        static_cast<UQUORVIAWEB*>(menu)->MenuBarObject()->action("Id_tdectrn07")->trigger();
+        if (!invoiceWindow()) return ADD_FAILURE() << "no invoice window";
+        typeAndTab("edtKZA451", QString::number(day));
+        if (!road.searchAndRegister) {
+            closeMenu(menu, road.menuClose);
+            seen << (kztest::topLevel("UQUORVIAWEB") ? "menu still shown" : "menu closed");
+            return;
+        }
+        // The taker's "..." opens the search over the invoice window; its "Cadastrar" the
+        // register beside it, where the clerk types a new taxpayer; then the menu closes, and the
+        // search.
+        kztest::whenListShown("WCADWKP11", [&, menu](kz::ListWindow& search) {
+            kztest::press(search, "kzBtn14");
+            if (!taxpayerRegister()) return ADD_FAILURE() << "no register";
+            // The CNPJ is masked and keeps the focus: a second Tab leaves it.
+            typeAndTab("edtKZA190", "45678912000155", Register);
+            kztest::pressKey(control("edtKZA190", Register), Qt::Key_Tab);
+            kztest::focus(control("cmbKZA233", Register));
+            kztest::pressKey(control("cmbKZA233", Register), Qt::Key_N);  // S.Simples "Não"
+            typeAndTab("edtKZA192", "oficina nova", Register);
+            closeMenu(menu, road.menuClose);
+            seen << (kztest::topLevel("UQUORVIAWEB") ? "menu still shown" : "menu closed");
+            kztest::press(search, "Btn_cancel");
+        });
+        kztest::click(control("kzBtn78"));
+        seen << (invoiceWindow()->isEnabled() ? "invoice enabled" : "invoice disabled");
+    });
+
+    // The program's start with its main menu; the clerk goes on in the windows left once the
+    // menu's display has returned. What is still to run when the body ends goes with it.
+    QObject testBody;
+    const auto workOn = [&] {
+        // The register keeps its lines in the scratch database.
+        seen << "left " + shownWindows() + (kzdatadc_mod::Connected ? ", connected" : ", not connected") +
+                    (!road.searchAndRegister ? "" : kz_stdfu_mod::ScratchFile.Open ? ", scratch open" : ", no scratch");
+        if (!invoiceWindow()) return;
+        seen << "day " + control<QLineEdit>("edtKZA451")->text();
+        QString taker = "11222333000181";
+        if (road.searchAndRegister) {
+            if (!taxpayerRegister()) return;
+            seen << "register " + control<QLineEdit>("edtKZA190", Register)->text() + " " +
+                        control<QLineEdit>("edtKZA192", Register)->text();
+            // The register's new taxpayer, confirmed and closed: stored.
+            typeAndTab("edtKZA222", "01/02/2010", Register);
+            typeAndTab("edtKZA194", "6201500", Register);
+            typeAndTab("edtKZA182", "89990220", Register);
+            typeAndTab("edtKZA199", "centro", Register);
+            typeAndTab("edtKZA200", "rua nova", Register);
+            typeAndTab("edtKZA201", "12", Register);
+            kztest::click(control("Btn_enter1", Register));
+            kztest::click(control("Btn_cancel1", Register));
+            seen << "stored " + queryValue(QString("SELECT usr_rsocial FROM cadtrn04 WHERE usr_cnpj = '%1'").arg(kNewTaxpayer));
+            // The search over the invoice window picks it, and fills the invoice with it.
+            kztest::whenListShown("WCADWKP11", [](kz::ListWindow& search) {
+                kztest::press(search, "Btn_refresh");
+                const int line = int(kztest::gridColumn(search, 0).indexOf(kNewTaxpayer));
+                search.grid()->SetCurrentCell(line, 0);
+                kztest::press(search, "Btn_enter");
+            });
+            kztest::click(control("kzBtn78"));
+            taker = control<QLineEdit>("edtKZA452")->text();
+            seen << "taker " + taker + (invoiceWindow()->isEnabled() ? ", invoice enabled" : ", invoice disabled");
+        }
+        typeAndTab("edtKZA452", taker);
+        typeAndTab("edtKZA485", "3");
+        typeAndTab("edtKZA488", "150");
+        kztest::click(control("Btn_enter1"));
+        seen << "stored " + queryValue("SELECT nf_cnpj || ' ' || nf_val || ' ' || nf_imp FROM dectrn07 WHERE nf_ctr = 501");
+        if (road.printed) {
+            seen << (kztest::visiblePreview() ? "preview" : "no preview");
+            // The preview is closed once the end has hidden every window.
+            whenTrue(&testBody, [] { return !kzdatadc_mod::LibraryInitialised && !kztest::topLevel("TDECTRN07"); },
+                     [&] {
+                         seen << "shown at the end " + shownWindows();
+                         kztest::closePreviews();
+                         seen << "preview closed";
+                     });
+        }
+        seen << "invoice closing";
+        kztest::click(control("Btn_cancel1"));
+    };
+    try {
+        KZ_DISP_MOD::Main([&] {
+            UQUORVIAWEB_Display();
+            QTimer::singleShot(0, &testBody, [&] { kztest::asTheClerk(workOn); });
+        });
+        ADD_FAILURE() << "the program went on after its main menu";
+    } catch (const kz::ProgramEnded&) {
+    }
+
+    QStringList expected{"menu closed"};
+    if (road.searchAndRegister) expected << "invoice enabled";
+    expected << (road.searchAndRegister ? "left TCADTRN04, TDECTRN07, connected, scratch open" : "left TDECTRN07, connected")
+             << "day " + QString::number(day);
+    const QString taker = road.searchAndRegister ? kNewTaxpayer : kTaker;
+    if (road.searchAndRegister)
+        expected << "register " + kNewTaxpayer + " OFICINA NOVA" << "stored OFICINA NOVA"
+                 << "taker " + kNewTaxpayer + ", invoice enabled";
+    expected << "stored " + taker + " 450.00 " + (road.printed ? "SIM" : "NAO");
+    if (road.printed) expected << "preview";
+    expected << "invoice closing";
+    if (road.printed) expected << "shown at the end KzPreview" << "preview closed";
+    expected << "end";
+    EXPECT_EQ(seen, expected) << asked.join(" | ").toStdString();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].status, 0);
+    EXPECT_FALSE(ends[0].connected);
+    EXPECT_FALSE(ends[0].scratchOpen);
+    EXPECT_EQ(ends[0].previews, 0);
+    EXPECT_EQ(ends[0].shown, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, MenuClosedFirst,
+    ::testing::Values(LeftOpen{"InvoiceMenuClosedByEsc", LeftOpen::MenuClose::Esc},
+                      LeftOpen{"SearchAndRegisterOverTheInvoiceMenuClosedByEsc", LeftOpen::MenuClose::Esc, true},
+                      LeftOpen{"SearchAndRegisterOverTheInvoiceMenuClosedBySair", LeftOpen::MenuClose::Sair, true},
+                      LeftOpen{"PrintedInvoiceMenuClosedFromItsCloseBox", LeftOpen::MenuClose::CloseBox, false, true}),
+    [](const ::testing::TestParamInfo<LeftOpen>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/db/kz_db.h"
+#include "runtime/ui/kz_window.h"
+#include "runtime/ui/wkzabout.h"
 #include "platform/files/exclusive_file.h"
 #include "platform/ini/ini_file.h"
 #include "tests/harness/kztest.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cerrno>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -124,6 +127,43 @@ TEST(OpenObjectCounter, FinalWaitHidesWindowsAndWaitsWhileAPreviewIsOpen) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(asks, 3);
     h = saved;
+}
+
+// A window the main object opened beside it outlives the main object: the program goes on with it
+// and ends once, when it closes, with the status the main object set (a print program's that did
+// not print all it was asked). The About window, which does not count, keeps nothing alive.
+TEST(OpenObjectCounter, MainEndsOnceWithItsStatusWhenTheLastWindowItsObjectOpenedCloses) {
+    const QString ini = kz_stdfu_mod::ProgramIniFile();
+    writeIni(kz_stdfu_mod::ProgramFolder(), "[KZCrypt]\nValueStoreKey=0f1e2d3c4b5a69788796a5b4c3d2e1f0\n"
+                                            "ClassKey=A1B2C3D4E5F60718293A4B5C6D7E8F90\n");
+    KZ_DISP_MOD::OpenObjectCount = 0;
+    QStringList seen;
+    kz::seams::setProgramEnd([&](int status) {
+        const bool aboutShown = WKZABOUT::current() && WKZABOUT::current()->isVisible();
+        seen << QStringLiteral("end %1%2").arg(status).arg(aboutShown ? ", About shown" : "");
+        throw kz::ProgramEnded{status};
+    });
+    QObject testBody;  // what is still to run when the test ends goes with it
+    try {
+        KZ_DISP_MOD::Main([&] {
+            KZ_DISP_MOD::ExitStatus = 1;
+            WKZABOUT::KZObjDsp();
+            auto* left = new kz::KzWindow;
+            left->displayModeless();
+            QTimer::singleShot(0, &testBody, [&, left] {
+                seen << QStringLiteral("main object returned, %1 open").arg(KZ_DISP_MOD::OpenObjectCount);
+                left->close();
+            });
+        });
+        seen << "Main returned";
+    } catch (const kz::ProgramEnded&) {
+    }
+    EXPECT_EQ(seen, (QStringList{"main object returned, 2 open", "end 1"}));
+    KZ_DISP_MOD::ExitStatus = 0;
+    KZ_DISP_MOD::OpenObjectCount = 0;
+    if (WKZABOUT* about = WKZABOUT::current()) about->close();
+    QFile::remove(ini);
+    KZCryptS::ClearKeys();
 }
 
 // A lock wait of 0 (or anything that rounds to no wait) waits for a held row without limit, so the
