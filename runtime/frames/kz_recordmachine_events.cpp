@@ -48,6 +48,10 @@ void RecordMachine::fieldGotFocus(int k) {
 
 void RecordMachine::fieldLostFocus(int k) {
     if (k < 1 || k > fieldCount()) return;
+    // The focus sent back to a field that refused its text while k was being entered: k was never
+    // entered, so nothing in it is to be checked again (the key's check would show the row over
+    // the text refused).
+    if (m_fieldGuards[k]) return;
     if (k == m_desc.keyField && rightTrimmed(m_mode) == DSP && readBack()) navigate(5);
     if (m_level == 1 && m_nextToValidate > k) m_nextToValidate = k;
 }

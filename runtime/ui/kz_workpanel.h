@@ -258,6 +258,8 @@ private:
     // "Confirmar" or "Renovar" pressed out of a field that refused its text as it was left.
     PressRefusal m_pressRefused;
     bool m_focusTakenByPress = false;
+    // While a refused field takes the focus back: the widget the focus was on its way to.
+    QPointer<QWidget> m_focusNeverEntered;
     bool m_centred = false;
     bool m_refreshAtStart = true;
     bool m_standardChrome = false;

@@ -487,9 +487,9 @@ TEST_F(FormPrinting, TheDeadlineNoteHandsTheTaxpayerAndTheRangeToItsProgram) {
     }
 }
 
-// A work panel's number box refuses a text that is no number as it refuses a decimal comma: one
-// beep, the text and the focus stay, and "Confirmar" out of it starts nothing; never 00000000.
-// The deadline note's "ao".
+// A work panel's number box refuses a text that is no number as it refuses a decimal comma, on
+// every way out of it (a key, a click on another box or on a button): one beep, the text and the
+// focus stay, and "Confirmar" out of it starts nothing; never 00000000. The deadline note's "ao".
 TEST_F(FormPrinting, TheDeadlineNoteRefusesAFormNumberThatIsNoNumber) {
     struct Case {
         QString typed;
@@ -513,12 +513,24 @@ TEST_F(FormPrinting, TheDeadlineNoteRefusesAFormNumberThatIsNoNumber) {
                 kztest::typeInto(last, c.typed);
             }
             kztest::expectTabRefused(last, c.typed);
-            const int beeps = KZ_AXFUN::BeepCount();
-            kztest::click(panelControl("WFRMWKP11A", "Btn_enter"));
-            EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps + 1);
-            EXPECT_EQ(boxes().texts(), QStringList{});
-            EXPECT_EQ(last->text(), c.typed);
-            EXPECT_EQ(QApplication::focusWidget(), last);
+            // Every other way out of the box refuses it alike: the text stays as typed.
+            const std::pair<const char*, std::function<void()>> waysOut[] = {
+                {"Shift+Tab", [&] { kztest::pressKey(last, Qt::Key_Backtab, Qt::ShiftModifier); }},
+                {"Enter", [&] { kztest::pressKey(last, Qt::Key_Return); }},
+                {"a click on the other number box", [] { kztest::click(panelControl("WFRMWKP11A", "edtKZVCfc_ctr1")); }},
+                {"a click on the taxpayer box", [] { kztest::click(panelControl("WFRMWKP11A", "edtKZVUsr_cnpj")); }},
+                {"a click on Confirmar", [] { kztest::click(panelControl("WFRMWKP11A", "Btn_enter")); }},
+                {"a click on Renovar", [] { kztest::click(panelControl("WFRMWKP11A", "Btn_refresh")); }},
+            };
+            for (const auto& [way, leave] : waysOut) {
+                SCOPED_TRACE(way);
+                const int beeps = KZ_AXFUN::BeepCount();
+                leave();
+                EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps + 1);
+                EXPECT_EQ(boxes().texts(), QStringList{});
+                EXPECT_EQ(last->text(), c.typed);
+                EXPECT_EQ(QApplication::focusWidget(), last);
+            }
         }
         kztest::typeInto(last, "150");
         kztest::pressKey(last, Qt::Key_Tab);

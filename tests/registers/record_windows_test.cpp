@@ -634,6 +634,38 @@ TEST_F(PostalCodes, ACodeInUseByATakerCannotBeDeleted) {
     EXPECT_EQ(queryCount("SELECT count(*) FROM cadtrn01"), 1);
 }
 
+// A text that is no number stays as typed on every way out of its box that reads it, the focus
+// with it: the key's and another number's. (Shift+Tab out of the first box leaves the fields.)
+TEST_F(PostalCodes, ATextThatIsNoNumberStaysAsTypedOnEveryWayOutOfItsBox) {
+    whileRegisterOpen([&](kz::RecordWindow* w) {
+        typeAndTab(field(w, "edtKZA182"), "1234");
+        for (const char* name : {"edtKZA182", "edtKZA183"}) {
+            auto* box = field(w, name);
+            std::vector<std::pair<const char*, std::function<void()>>> waysOut = {
+                {"Tab", [&] { kztest::pressKey(box, Qt::Key_Tab); }},
+                {"Enter", [&] { kztest::pressKey(box, Qt::Key_Return); }},
+                {"a click on another box", [&] { kztest::click(field(w, "edtKZA187")); }},
+                {"a click on Confirmar", [&] { kztest::click(kztest::find<QPushButton>(w, "Btn_enter1")); }},
+            };
+            if (box != field(w, "edtKZA182"))
+                waysOut.push_back({"Shift+Tab", [&] { kztest::pressKey(box, Qt::Key_Backtab, Qt::ShiftModifier); }});
+            for (const auto& [way, leave] : waysOut) {
+                SCOPED_TRACE(std::string(name) + ": " + way);
+                kztest::typeInto(box, "20-");
+                const int beeps = KZ_AXFUN::BeepCount();
+                leave();
+                EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps + 1);
+                EXPECT_EQ(box->text(), "20-");
+                EXPECT_EQ(QApplication::focusWidget(), box);
+            }
+            kztest::typeInto(box, "123");
+        }
+    });
+    TCADTRN01::KZObjDsp("USR");
+    EXPECT_EQ(boxes().texts(), QStringList{});
+    EXPECT_EQ(queryCount("SELECT count(*) FROM cadtrn01"), 0);
+}
+
 TEST_F(PostalCodes, TheNameDialogHandsBackWhatWasConfirmedAndNothingOnEsc) {
     struct Case {
         const char* what;
