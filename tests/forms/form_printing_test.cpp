@@ -373,21 +373,30 @@ TEST_F(FormPrinting, TheReleaseSetsTheTaxpayersFormsFromTheNumberOnBackToNotPrin
     }
 }
 
+// A result past the box's eight digits, also one past what a whole number holds, comes back as
+// the largest number of eight digits, with the beep.
 TEST_F(FormPrinting, TheNumberBoxTakesDigitsOnlyAndTheCalculatorIsLimitedToEightDigits) {
-    QString typed, calculated;
+    QString typed;
+    QStringList calculated;
+    int beeps = 0;
     kztest::whenShown("WFRMWKP11", [&] {
         auto* box = panelControl<QLineEdit>("WFRMWKP11", "edtKZVCfc_ctr");
         kztest::retype(box, "1a2'3");
         kztest::focus(panelControl("WFRMWKP11", "edtKZVUsr_cnpj"));
         typed = box->text();
-        kztest::whenCalculatorShown("123456789");
-        QTest::mouseClick(box, Qt::RightButton);
-        calculated = box->text();
+        const int before = KZ_AXFUN::BeepCount();
+        for (const char* keys : {"123456789", "9999999999", "99999999999999999999"}) {
+            kztest::whenCalculatorShown(keys);
+            QTest::mouseClick(box, Qt::RightButton);
+            calculated << box->text();
+        }
+        beeps = KZ_AXFUN::BeepCount() - before;
         kztest::click(panelControl("WFRMWKP11", "Btn_cancel"));
     });
     WFRMWKP11::KZObjDsp(kPrf, "Vale Verde");
     EXPECT_EQ(typed, "00000123");
-    EXPECT_EQ(calculated, "99999999");
+    EXPECT_EQ(calculated, (QStringList{"99999999", "99999999", "99999999"}));
+    EXPECT_EQ(beeps, 3);
 }
 
 // The search lists taxpayers that issue service invoices (not the support entities the check

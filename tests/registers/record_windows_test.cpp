@@ -634,6 +634,27 @@ TEST_F(PostalCodes, ACodeInUseByATakerCannotBeDeleted) {
     EXPECT_EQ(queryCount("SELECT count(*) FROM cadtrn01"), 1);
 }
 
+// A result of the CEP's calculator past the code's eight digits, also one past what a whole number
+// holds, comes back as the largest code, with the beep, never as 0.
+TEST_F(PostalCodes, ACalculatorResultPastTheCodeIsTheLargestCodeWithABeep) {
+    QStringList calculated;
+    int beeps = 0;
+    whileRegisterOpen([&](kz::RecordWindow* w) {
+        auto* cep = field(w, "edtKZA182");
+        const int before = KZ_AXFUN::BeepCount();
+        for (const char* keys : {"123456789", "9999999999", "99999999999999999999"}) {
+            kztest::whenCalculatorShown(keys);
+            QTest::mouseClick(cep, Qt::RightButton);
+            calculated << cep->text();
+        }
+        beeps = KZ_AXFUN::BeepCount() - before;
+    });
+    TCADTRN01::KZObjDsp("USR");
+    EXPECT_EQ(calculated, (QStringList{"99999-999", "99999-999", "99999-999"}));
+    EXPECT_EQ(beeps, 3);
+    EXPECT_EQ(boxes().texts(), QStringList{});
+}
+
 // A text that is no number stays as typed on every way out of its box that reads it, the focus
 // with it: the key's and another number's. (Shift+Tab out of the first box leaves the fields.)
 TEST_F(PostalCodes, ATextThatIsNoNumberStaysAsTypedOnEveryWayOutOfItsBox) {

@@ -49,8 +49,15 @@ TEST(Clamp, IntegerAndLongByDigits) {
         {"2.51", 8, 3, false},
         {"-5", 1, 0, true},           // one digit: no room for a minus sign
         {"7", 1, 7, false},
-        {"99999999999", 9, 0, false},  // beyond 32 bits: no number at all
         {"1000000000", 9, 999999999, true},
+        // Beyond what 32 bits hold is beyond the box's digits too: the bound, with the beep.
+        {"9999999999", 8, 99999999, true},
+        {"-9999999999", 8, -9999999, true},
+        {"99999999999", 9, 999999999, true},
+        {"2147483648", 9, 999999999, true},
+        {"-2147483649", 9, -99999999, true},
+        {"123456789012345678901234567890.5", 6, 999999, true},
+        {"-99,999,999,999,999,999,999", 7, -999999, true},
         {"5", 10, 0, false},  // the limit itself would not fit
     };
     for (const auto& c : longs) {
@@ -65,7 +72,10 @@ TEST(Clamp, IntegerAndLongByDigits) {
         {"-9", 2, -9, false},
         {"9999", 4, 9999, false},
         {"10000", 4, 9999, true},
-        {"40000", 4, 0, false},  // beyond 16 bits: no number
+        {"40000", 4, 9999, true},  // beyond 16 bits: beyond the digits too
+        {"-40000", 4, -999, true},
+        {"32768", 2, 99, true},
+        {"99999999999999999999", 4, 9999, true},
         {"12", 5, 0, false},     // n above 4: every text gives 0
         {"x", 2, 0, false},
     };
@@ -102,7 +112,11 @@ TEST(Clamp, CurrencyByTotalLengthAndDecimals) {
         {"1,5", 5, 1, "0", false},
         {"0,500", 12, 2, "0", false},        // no thousands after a leading zero: never 500.00
         {"-0,500", 12, 2, "0", false},
-        {"99999999999999999999", 12, 2, "0", false},  // overflow of the currency itself
+        // Beyond the currency's own range is beyond the box's digits too.
+        {"99999999999999999999", 12, 2, "999999999.99", true},
+        {"-99999999999999999999.5", 12, 2, "-99999999.99", true},
+        {"922,337,203,685,477.5808", 15, 2, "999999999999.99", true},
+        {"1e30", 12, 2, "0", false},
     };
     for (const auto& c : cases) {
         QString text = c.text;
