@@ -6,7 +6,7 @@
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_calc.h"
 #include "runtime/core/kz_seams.h"
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/db/kz_stmt.h"
 

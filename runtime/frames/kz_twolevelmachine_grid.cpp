@@ -3,7 +3,7 @@
 #include "runtime/frames/kz_twolevelmachine.h"
 #include "runtime/frames/kz_recordbasics.h"
 
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
 
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_grids.h"

@@ -3,7 +3,7 @@
 #include "runtime/core/kz_axfun_screen.h"
 #include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_stdfu_mod.h"
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/text/kz_stdfu_misc.h"
 #include "runtime/ui/kz_grid.h"
@@ -314,37 +314,6 @@ double TruncateDouble(double value, int d) {
 float TruncateSingle(float value, int d) { return static_cast<float>(TruncateDouble(value, d)); }
 
 kz::Money TruncateCurrency(kz::Money value, int d) { return value.truncated(std::clamp(d, 0, kz::Money::Decimals)); }
-
-double UnmaskNumber(const QString& typed, const QString& picture) {
-    // "," between thousands as every typed number takes them (a box refuses any other first).
-    const QString text = kz::withoutThousandsSeparators(typed).value_or(typed);
-    const QString collected = kz::walkPicture(text, picture).kept;
-    auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
-    // The leading number of what was collected, blanks passed over, "." as the decimal point.
-    QString num;
-    bool point = false, digits = false;
-    int i = 0;
-    const QString c = collected;
-    auto skip = [&] {
-        while (i < c.size() && (c[i] == QLatin1Char(' ') || c[i] == QLatin1Char('\t'))) ++i;
-    };
-    skip();
-    if (i < c.size() && (c[i] == QLatin1Char('-') || c[i] == QLatin1Char('+'))) num += c[i++];
-    for (; i < c.size(); ++i) {
-        if (c[i] == QLatin1Char(' ') || c[i] == QLatin1Char('\t')) continue;
-        if (isDigit(c[i])) {
-            num += c[i];
-            digits = true;
-        } else if (c[i] == QLatin1Char('.') && !point) {
-            num += c[i];
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!digits) return 0;
-    return num.toDouble();
-}
 
 // ---- data grid columns ------------------------------------------------------------------------
 

@@ -1,8 +1,9 @@
 #pragma once
 // Form and control helpers: the module variables the windows share, focusing a field after a
 // refusal, numeric fields' text to numbers limited to the field's digits (with a beep at the
-// limit), unmasking a masked number, the editable columns of a data grid, and window placement
-// and sizing. The screen's mouse pointer and metrics are in runtime/core/kz_axfun_screen.h.
+// limit), the editable columns of a data grid, and window placement and sizing. A masked number
+// is read by kz::readTypedNumber (runtime/text/kz_typednumber.h), the one reading of a typed
+// number. The screen's mouse pointer and metrics are in runtime/core/kz_axfun_screen.h.
 #include "runtime/core/kz_money.h"
 
 #include <QColor>
@@ -79,9 +80,6 @@ double CheckDouble(const QString& text, int p, int d);
 float TruncateSingle(float value, int d);
 double TruncateDouble(double value, int d);
 kz::Money TruncateCurrency(kz::Money value, int d);
-// The number in a masked text, read against its picture ("00000-000", "####-###0"); "," between
-// groups of three digits is taken out first.
-double UnmaskNumber(const QString& text, const QString& picture);
 
 // ---- data grid columns ------------------------------------------------------------------------
 

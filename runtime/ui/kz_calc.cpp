@@ -2,7 +2,7 @@
 
 #include "runtime/core/kz_error.h"
 #include "runtime/core/kz_seams.h"
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -6,7 +6,7 @@
 
 #include "runtime/core/kz_error.h"
 #include "runtime/core/kz_inputhold.h"
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
 #include "runtime/db/kz_scratch.h"
 #include "runtime/ui/kz_window.h"
 

@@ -5,7 +5,7 @@
 #include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_locfu_mod.h"
 #include "runtime/core/kz_seams.h"
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
 #include "runtime/text/kz_stdfu_misc.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_calc.h"

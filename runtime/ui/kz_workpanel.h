@@ -10,7 +10,7 @@
 // ConstantsStep, StartEvent, RefreshEvent, DisplayValues and, for panels with a confirm button,
 // EnterEvent. Its display entry calls Display with the copying-in of its parameters and copies
 // the results back when Display returns.
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
 #include "runtime/ui/bkzm_mod.h"
 #include "runtime/ui/kz_menubar.h"
 #include "runtime/ui/kz_pressrefusal.h"

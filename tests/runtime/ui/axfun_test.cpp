@@ -1,6 +1,6 @@
-// Form and control helpers: numeric fields' limits with their beep, unmasking, focus after a
-// refusal, editable grid columns, mode captions and window sizing.
-#include "runtime/core/kz_typednumber.h"
+// Form and control helpers: numeric fields' limits with their beep, every shown value read back,
+// focus after a refusal, editable grid columns, mode captions and window sizing.
+#include "runtime/text/kz_typednumber.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_grid.h"
@@ -134,24 +134,6 @@ TEST(Clamp, CurrencyByTotalLengthAndDecimals) {
     EXPECT_DOUBLE_EQ(KZ_AXFUN::ClampDouble(t, 6, 2), 0);
     EXPECT_DOUBLE_EQ(KZ_AXFUN::TruncateDouble(2.29, 2), 2.29);
     EXPECT_DOUBLE_EQ(KZ_AXFUN::TruncateDouble(-2.567, 2), -2.56);
-}
-
-TEST(Unmask, PostalCodePictures) {
-    struct Case { const char* text; const char* picture; double expected; };
-    const Case cases[] = {
-        {"01234-567", "00000-000", 1234567},
-        {"12345-678", "00000-000", 12345678},
-        {"12345678", "00000-000", 12345678},  // the picture's hyphen does not match the 6: it stays
-        {"", "00000-000", 0},
-        {"abcde-fgh", "00000-000", 0},
-        {"1234-5678", "####-###0", 12345678},
-        {"123-4567", "####-###0", 1234567},
-        {"12.5", "00.0", 12.5},
-        {"1,234", "#,###", 1234},
-        {"1,234", "00000-000", 1234},  // thousands taken out as every typed number takes them
-    };
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(KZ_AXFUN::UnmaskNumber(c.text, c.picture), c.expected) << c.text << " " << c.picture;
 }
 
 // Whatever a box shows for a value it holds reads back as that value: every numeric picture the

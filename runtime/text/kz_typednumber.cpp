@@ -1,4 +1,6 @@
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
+
+#include "runtime/text/kz_stdfu_format.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -6,37 +8,17 @@
 namespace kz {
 
 namespace {
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-}  // namespace
 
-std::optional<QString> withoutThousandsSeparators(const QString& text) {
-    if (!text.contains(QLatin1Char(','))) return text;
-    const QString t = text.trimmed();
-    const qsizetype n = t.size();
-    qsizetype i = 0;
-    if (i < n && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+'))) ++i;
-    const qsizetype wholeStart = i;
-    while (i < n && isDigit(t.at(i))) ++i;
-    const qsizetype lead = i - wholeStart;
-    if (lead < 1 || lead > 3) return std::nullopt;
-    // Thousands are never written after a leading zero: "0,500" is a decimal comma (a half),
-    // never 500.
-    if (t.at(wholeStart) == QLatin1Char('0')) return std::nullopt;
-    while (i < n && t.at(i) == QLatin1Char(',')) {
-        ++i;
-        for (int d = 0; d < 3; ++d, ++i)
-            if (i >= n || !isDigit(t.at(i))) return std::nullopt;
-    }
-    if (i < n && isDigit(t.at(i))) return std::nullopt;  // a fourth digit in a group
-    if (i < n && t.at(i) == QLatin1Char('.')) {
-        ++i;
-        while (i < n && isDigit(t.at(i))) ++i;
-    }
-    if (i != n) return std::nullopt;
-    QString plain = t;
-    plain.remove(QLatin1Char(','));
-    return plain;
-}
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// What walking a picture's section against a text gives: the characters kept, and how much of
+// the text the walk took ("-": the picture's character where the text has it; "0" and ".": any
+// character; "#": a digit, an exhausted text counting as one and adding nothing; ",": a
+// non-digit of the text, passed over; "\\": nothing).
+struct PictureWalk {
+    QString kept;
+    qsizetype taken = 0;
+};
 
 PictureWalk walkPicture(const QString& text, const QString& section) {
     PictureWalk walk;
@@ -66,7 +48,11 @@ PictureWalk walkPicture(const QString& text, const QString& section) {
     return walk;
 }
 
-namespace {
+// Digits alone, an optional sign in front.
+bool isPlainDigits(const QString& t) {
+    const qsizetype sign = !t.isEmpty() && (t.at(0) == QLatin1Char('-') || t.at(0) == QLatin1Char('+')) ? 1 : 0;
+    return t.size() > sign && std::all_of(t.begin() + sign, t.end(), isDigit);
+}
 
 // A plain number: an optional sign, digits, at most one "." with digits after it, at least one
 // digit in all; a whole one has no decimal but 0.
@@ -85,6 +71,23 @@ bool isPlainNumber(const QString& t, bool whole) {
     return i == n && digits > 0;
 }
 
+// The number the text holds as the picture's walk reads it: first under the positive section
+// (whose own "-" may stand first, as "-0" and "-1234" under "####-###0"), then, for a text that
+// starts with "-", under the negative section (a single section shows a negative value with "-"
+// in front of it).
+std::optional<QString> walkedNumber(const QString& t, const NumberReading& reading) {
+    const QStringList sections = reading.picture.split(QLatin1Char(';'));
+    const PictureWalk positive = walkPicture(t, sections.at(0));
+    if (positive.taken == t.size() && isPlainNumber(positive.kept, reading.whole)) return positive.kept;
+    if (t.startsWith(QLatin1Char('-'))) {
+        const QString section = sections.size() > 1 && !sections.at(1).isEmpty() ? sections.at(1) : QLatin1Char('-') + sections.at(0);
+        const PictureWalk negative = walkPicture(t, section);
+        const QString number = QLatin1Char('-') + negative.kept;
+        if (negative.taken == t.size() && isPlainNumber(number, reading.whole)) return number;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<QString> readTypedNumber(const QString& text, const NumberReading& reading) {
@@ -96,20 +99,11 @@ std::optional<QString> readTypedNumber(const QString& text, const NumberReading&
         if (!isPlainNumber(t, reading.whole)) return std::nullopt;
         return t;
     }
-    // The text as the box shows a value of either sign: first under the positive section (whose
-    // own "-" may stand first, as "-0" and "-1234" under "####-###0"), then, for a text that
-    // starts with "-", under the negative section (a single section shows a negative value with
-    // "-" in front of it).
-    const QStringList sections = reading.picture.split(QLatin1Char(';'));
-    const PictureWalk positive = walkPicture(t, sections.at(0));
-    if (positive.taken == t.size() && isPlainNumber(positive.kept, reading.whole)) return positive.kept;
-    if (t.startsWith(QLatin1Char('-'))) {
-        const QString section = sections.size() > 1 && !sections.at(1).isEmpty() ? sections.at(1) : QLatin1Char('-') + sections.at(0);
-        const PictureWalk negative = walkPicture(t, section);
-        const QString number = QLatin1Char('-') + negative.kept;
-        if (negative.taken == t.size() && isPlainNumber(number, reading.whole)) return number;
-    }
-    return std::nullopt;
+    const std::optional<QString> number = walkedNumber(t, reading);
+    // Written neither as plain digits nor as the box shows the number: the picture's characters
+    // stand where the box never puts them ("5-", "12-3"), and the text is a typo, not that number.
+    if (!number || !(isPlainDigits(t) || kz_stdfu_mod::FormatNumber(*number, reading.picture) == t)) return std::nullopt;
+    return number;
 }
 
 bool isNumberKey(QChar c) {
