@@ -106,6 +106,11 @@ std::optional<QString> readTypedNumber(const QString& text, const NumberReading&
     return number;
 }
 
+double heldNumber(const QString& text, const NumberReading& reading) {
+    const std::optional<QString> number = readTypedNumber(text, reading);
+    return number ? number->toDouble() : 0.0;
+}
+
 bool isNumberKey(QChar c) {
     return c.unicode() < 32 || isDigit(c) || c == QLatin1Char('.') || c == QLatin1Char(',') || c == QLatin1Char('-');
 }

@@ -35,6 +35,10 @@ struct NumberReading {
 // std::nullopt when the text is no number (for that box).
 std::optional<QString> readTypedNumber(const QString& text, const NumberReading& reading = {});
 
+// The number a box holds for a calculator to start from: its text read as above, 0 when the text
+// is no number.
+double heldNumber(const QString& text, const NumberReading& reading = {});
+
 // Whether a typed character may go into a number box: an ASCII digit, ".", ",", "-" or a
 // control character; digits of other scripts are no digits of a number here.
 bool isNumberKey(QChar c);

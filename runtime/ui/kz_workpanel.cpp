@@ -25,6 +25,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <type_traits>
 
 namespace kz {
@@ -388,7 +389,7 @@ void WorkPanel::OpenCalculator(QLineEdit* box) {
     SetCalculatorOpen(true);
     Event([this, guard] {
         guard->setEnabled(false);
-        const double result = KZCALC_MOD::ShowCalculator(QStringLiteral("0") + guard->text(), guard);
+        const double result = KZCALC_MOD::ShowCalculator(guard->text(), BoxReading(guard), guard);
         if (!guard) return;
         guard->setEnabled(true);
         // The whole result is read, also beyond the box's length: the read limits it (with a
@@ -411,12 +412,17 @@ WorkPanel::Field* WorkPanel::CurrentField() {
     return nullptr;
 }
 
+NumberReading WorkPanel::BoxReading(QLineEdit* box) const {
+    const auto f = std::find_if(m_fields.begin(), m_fields.end(), [box](const Field& g) { return g.control == box; });
+    NumberReading reading = f != m_fields.end() ? f->numberReading : NumberReading{};
+    if (m_numberBoxes.contains(box)) reading.whole = true;
+    return reading;
+}
+
 bool WorkPanel::RefusesText(const Field& f) const {
     auto* box = qobject_cast<QLineEdit*>(f.control.data());
     if (!box || !(f.typedNumber || m_numberBoxes.contains(box))) return false;
-    NumberReading reading = f.numberReading;
-    if (m_numberBoxes.contains(box)) reading.whole = true;
-    return !readTypedNumber(box->text(), reading).has_value();
+    return !readTypedNumber(box->text(), BoxReading(box)).has_value();
 }
 
 void WorkPanel::RefuseField(Field& f) {

@@ -138,7 +138,8 @@ protected:
     void AddField(const Field& field);
     // Makes the text box of a field a box for a whole number: it takes the keys of a number only
     // (kz::isNumberKey) (other keys are dropped), and the right mouse button opens the calculator
-    // on the number it shows (an empty box counts as 0). The box is disabled while the calculator
+    // on the number it holds, read as the box reads a typed number (an empty box, or one holding
+    // no number, counts as 0). The box is disabled while the calculator
     // is up; the number it hands back becomes the box's text and is read at once as the field's
     // value, and the focus returns to the box.
     void SetNumberBox(QLineEdit* box);
@@ -220,6 +221,8 @@ private:
     void FieldLostFocus(Field& f, Qt::FocusReason reason);
     Field* FieldOf(QObject* control);
     Field* CurrentField();
+    // How the box reads a typed number: as its field says, a number box's number whole.
+    NumberReading BoxReading(QLineEdit* box) const;
     bool RefusesText(const Field& f) const;
     void RefuseField(Field& f);
     bool NumberBoxEvent(QLineEdit* box, QEvent* event);

@@ -11,6 +11,7 @@
 #include "runtime/frames/kz_listwindow.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_grid.h"
+#include "tests/harness/calculator.h"
 #include "tests/harness/layout.h"
 #include "tests/harness/lists.h"
 #include "tests/invoices/invoice_fixture.h"
@@ -397,6 +398,32 @@ TEST_F(FormPrinting, TheNumberBoxTakesDigitsOnlyAndTheCalculatorIsLimitedToEight
     EXPECT_EQ(typed, "00000123");
     EXPECT_EQ(calculated, (QStringList{"99999999", "99999999", "99999999"}));
     EXPECT_EQ(beeps, 3);
+}
+
+// The calculator opens on the number the box holds, read as the box reads a typed number (a
+// text that is no number opens it on 0), and "OFF" hands that number back to the box.
+TEST_F(FormPrinting, TheCalculatorOpensOnTheNumberTheBoxHolds) {
+    struct Case { const char* typed; const char* start; const char* after; };  // after: nullptr, not looked at
+    const Case cases[] = {{"-5", "-5", "-0000005"}, {"1,234", "1234", "00001234"}, {"-0", "0", "00000000"},
+                          {"00000150", "150", "00000150"}, {"20-", "0", nullptr}};
+    QStringList starts, afters, expectedStarts, expectedAfters;
+    kztest::whenShown("WFRMWKP11", [&] {
+        auto* box = panelControl<QLineEdit>("WFRMWKP11", "edtKZVCfc_ctr");
+        for (const Case& c : cases) {
+            kztest::retype(box, c.typed);
+            starts << kztest::calculatorStart(box);
+            expectedStarts << c.start;
+            if (c.after) {
+                afters << box->text();
+                expectedAfters << c.after;
+            }
+        }
+        kztest::click(panelControl("WFRMWKP11", "Btn_cancel"));
+    });
+    WFRMWKP11::KZObjDsp(kPrf, "Vale Verde");
+    EXPECT_EQ(starts, expectedStarts);
+    EXPECT_EQ(afters, expectedAfters);
+    EXPECT_EQ(boxes().texts(), QStringList{});
 }
 
 // The search lists taxpayers that issue service invoices (not the support entities the check

@@ -7,6 +7,7 @@
 #include "searches/city_activity_searches.h"
 #include "searches/search_targets.h"
 #include "searches/taxpayer_searches.h"
+#include "tests/harness/calculator.h"
 #include "tests/harness/layout.h"
 #include "tests/harness/lists.h"
 
@@ -655,6 +656,31 @@ TEST_F(PostalCodes, ACalculatorResultPastTheCodeIsTheLargestCodeWithABeep) {
     EXPECT_EQ(boxes().texts(), QStringList{});
 }
 
+// The CEP's calculator opens on the number the box holds as typed, read as the box reads it (a
+// text that is no number opens it on 0), and "OFF" hands that number back to the box.
+TEST_F(PostalCodes, TheCalculatorOpensOnTheTypedCode) {
+    struct Case { const char* typed; const char* start; const char* after; };  // after: nullptr, not looked at
+    const Case cases[] = {{"-5", "-5", "-0000-005"}, {"1,234", "1234", "00001-234"},
+                          {"12345-678", "12345678", "12345-678"}, {"20-", "0", nullptr}};
+    QStringList starts, afters, expectedStarts, expectedAfters;
+    whileRegisterOpen([&](kz::RecordWindow* w) {
+        auto* cep = field(w, "edtKZA182");
+        for (const Case& c : cases) {
+            kztest::typeInto(cep, c.typed);
+            starts << kztest::calculatorStart(cep);
+            expectedStarts << c.start;
+            if (c.after) {
+                afters << cep->text();
+                expectedAfters << c.after;
+            }
+        }
+    });
+    TCADTRN01::KZObjDsp("USR");
+    EXPECT_EQ(starts, expectedStarts);
+    EXPECT_EQ(afters, expectedAfters);
+    EXPECT_EQ(boxes().texts(), QStringList{});
+}
+
 // A text that is no number stays as typed on every way out of its box that reads it, the focus
 // with it: the key's and another number's. (Shift+Tab out of the first box leaves the fields.)
 TEST_F(PostalCodes, ATextThatIsNoNumberStaysAsTypedOnEveryWayOutOfItsBox) {
@@ -757,6 +783,25 @@ TEST_F(PostalCodes, TheNameDialogHandsBackWhatWasConfirmedAndNothingOnEsc) {
         EXPECT_EQ(name, c.name);
         EXPECT_EQ(cep, c.cep);
     }
+}
+
+// The name dialog's CEP calculator opens on the number typed into the box, not yet read, under the
+// box's picture (a text that is no number opens it on 0), never on the code read before.
+TEST_F(PostalCodes, TheNameDialogsCalculatorOpensOnTheCodeTyped) {
+    QString name;
+    int32_t cep = 0;
+    QStringList starts;
+    kztest::whenShown("WCADWKP10", [&] {
+        QWidget* d = kztest::topLevel("WCADWKP10");
+        auto* box = kztest::find<QLineEdit>(d, "edtKZVCep_codx");
+        for (const char* typed : {"-5", "1,234", "12345-678", "5-"}) {
+            kztest::typeInto(box, typed);
+            starts << kztest::calculatorStart(box);
+        }
+        kztest::pressKey(box, Qt::Key_Escape);
+    });
+    WCADWKP10::KZObjDsp(kPrf, name, cep);
+    EXPECT_EQ(starts, (QStringList{"-5", "1234", "12345678", "0"}));
 }
 
 TEST_F(PostalCodes, CadastrarCepOpensTheRegisterWithTheDialogDisabledMeanwhile) {
