@@ -470,9 +470,10 @@ void WorkPanel::FieldLostFocus(Field& f, Qt::FocusReason reason) {
             Restore neverEntered(m_focusNeverEntered, QApplication::focusWidget());
             RefuseField(f);
         }
-        // The refusal answers the press that took the focus out of the box: "Confirmar" and
-        // "Renovar", which would read the box only to refuse it again, do not run for it.
-        if (pressed && (pressed == m_confirm || pressed == m_refresh)) m_pressRefused.refuse(this, pressed);
+        // The refusal answers the press that took the focus out of the box: the button does not
+        // run for it ("Confirmar" and "Renovar" would read the box only to refuse it again, a
+        // search would show the panel's values over the text refused). "Fechar" still closes.
+        if (pressed && pressed != m_close) m_pressRefused.refuse(this, pressed);
         return;
     }
     const int boxesBefore = seams::messageBoxesShown();

@@ -122,9 +122,10 @@ protected:
     // extra work of the panel after the frame's own. A typed number (typedNumber, read as
     // numberReading says, or a number box, whose number is whole) whose text is no number
     // (kz::readTypedNumber) is refused as the field is left and when it is read, with one beep for
-    // each press of the clerk; nothing is read or shown, the text stays and the field gets the
-    // focus back, and the command that read it (or the click on "Confirmar" or "Renovar" that
-    // left it) goes no further.
+    // each press of the clerk, whichever way the field is left (a key, a click on another box or
+    // on a button); nothing is read or shown, the text stays and the field gets the focus back,
+    // and the command that read it (or the click on a button but "Fechar" that left it) goes no
+    // further.
     struct Field {
         int16_t number = 0;
         QPointer<QWidget> control;
@@ -258,7 +259,8 @@ private:
     // A button of the panel that a mouse press gave the focus to, out of a field whose check then
     // spoke: the message box took the press's release, so the press itself runs the button.
     QPointer<QPushButton> m_pressedPastMessage;
-    // "Confirmar" or "Renovar" pressed out of a field that refused its text as it was left.
+    // A button of the panel (but "Fechar") pressed out of a field that refused its text as it was
+    // left.
     PressRefusal m_pressRefused;
     bool m_focusTakenByPress = false;
     // While a refused field takes the focus back: the widget the focus was on its way to.

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 using invoicetest::kPrf;
@@ -557,6 +558,20 @@ TEST_F(FormPrinting, TheDeadlineNoteRefusesAFormNumberThatIsNoNumber) {
                 {"a click on the taxpayer box", [] { kztest::click(panelControl("WFRMWKP11A", "edtKZVUsr_cnpj")); }},
                 {"a click on Confirmar", [] { kztest::click(panelControl("WFRMWKP11A", "Btn_enter")); }},
                 {"a click on Renovar", [] { kztest::click(panelControl("WFRMWKP11A", "Btn_refresh")); }},
+                {"a click on the taxpayer search",
+                 [] {
+                     // The refusal answers the press: no search opens (one that did is closed).
+                     bool searched = false;
+                     QTimer poll;
+                     QObject::connect(&poll, &QTimer::timeout, [&] {
+                         if (!kz::WorkPanel::IsShown("WCADWKP16A")) return;
+                         searched = true;
+                         if (kz::ListWindow* search = kz::ListWindow::Find("WCADWKP16A")) kztest::press(*search, "Btn_cancel");
+                     });
+                     poll.start(1);
+                     kztest::click(panelControl("WFRMWKP11A", "kzBtn13"));
+                     EXPECT_FALSE(searched);
+                 }},
             };
             for (const auto& [way, leave] : waysOut) {
                 SCOPED_TRACE(way);

@@ -693,6 +693,7 @@ TEST_F(PostalCodes, ATextThatIsNoNumberStaysAsTypedOnEveryWayOutOfItsBox) {
                 {"Enter", [&] { kztest::pressKey(box, Qt::Key_Return); }},
                 {"a click on another box", [&] { kztest::click(field(w, "edtKZA187")); }},
                 {"a click on Confirmar", [&] { kztest::click(kztest::find<QPushButton>(w, "Btn_enter1")); }},
+                {"a click on \">\"", [&] { kztest::click(kztest::find<QPushButton>(w, "Btn_next1")); }},
             };
             if (box != field(w, "edtKZA182"))
                 waysOut.push_back({"Shift+Tab", [&] { kztest::pressKey(box, Qt::Key_Backtab, Qt::ShiftModifier); }});
