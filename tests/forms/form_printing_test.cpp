@@ -379,51 +379,31 @@ TEST_F(FormPrinting, TheReleaseSetsTheTaxpayersFormsFromTheNumberOnBackToNotPrin
 // the largest number of eight digits, with the beep.
 TEST_F(FormPrinting, TheNumberBoxTakesDigitsOnlyAndTheCalculatorIsLimitedToEightDigits) {
     QString typed;
-    QStringList calculated;
-    int beeps = 0;
+    kztest::Calculated calculated;
     kztest::whenShown("WFRMWKP11", [&] {
         auto* box = panelControl<QLineEdit>("WFRMWKP11", "edtKZVCfc_ctr");
         kztest::retype(box, "1a2'3");
         kztest::focus(panelControl("WFRMWKP11", "edtKZVUsr_cnpj"));
         typed = box->text();
-        const int before = KZ_AXFUN::BeepCount();
-        for (const char* keys : {"123456789", "9999999999", "99999999999999999999"}) {
-            kztest::whenCalculatorShown(keys);
-            QTest::mouseClick(box, Qt::RightButton);
-            calculated << box->text();
-        }
-        beeps = KZ_AXFUN::BeepCount() - before;
+        calculated = kztest::calculatedInto(box, {"123456789", "9999999999", "99999999999999999999"});
         kztest::click(panelControl("WFRMWKP11", "Btn_cancel"));
     });
     WFRMWKP11::KZObjDsp(kPrf, "Vale Verde");
     EXPECT_EQ(typed, "00000123");
-    EXPECT_EQ(calculated, (QStringList{"99999999", "99999999", "99999999"}));
-    EXPECT_EQ(beeps, 3);
+    EXPECT_EQ(calculated.shown, (QStringList{"99999999", "99999999", "99999999"}));
+    EXPECT_EQ(calculated.beeps, 3);
 }
 
 // The calculator opens on the number the box holds, read as the box reads a typed number (a
 // text that is no number opens it on 0), and "OFF" hands that number back to the box.
 TEST_F(FormPrinting, TheCalculatorOpensOnTheNumberTheBoxHolds) {
-    struct Case { const char* typed; const char* start; const char* after; };  // after: nullptr, not looked at
-    const Case cases[] = {{"-5", "-5", "-0000005"}, {"1,234", "1234", "00001234"}, {"-0", "0", "00000000"},
-                          {"00000150", "150", "00000150"}, {"20-", "0", nullptr}};
-    QStringList starts, afters, expectedStarts, expectedAfters;
     kztest::whenShown("WFRMWKP11", [&] {
-        auto* box = panelControl<QLineEdit>("WFRMWKP11", "edtKZVCfc_ctr");
-        for (const Case& c : cases) {
-            kztest::retype(box, c.typed);
-            starts << kztest::calculatorStart(box);
-            expectedStarts << c.start;
-            if (c.after) {
-                afters << box->text();
-                expectedAfters << c.after;
-            }
-        }
+        kztest::expectCalculatorStarts(panelControl<QLineEdit>("WFRMWKP11", "edtKZVCfc_ctr"),
+                                       {{"-5", "-5", "-0000005"}, {"1,234", "1234", "00001234"}, {"-0", "0", "00000000"},
+                                        {"00000150", "150", "00000150"}, {"20-", "0", nullptr}});
         kztest::click(panelControl("WFRMWKP11", "Btn_cancel"));
     });
     WFRMWKP11::KZObjDsp(kPrf, "Vale Verde");
-    EXPECT_EQ(starts, expectedStarts);
-    EXPECT_EQ(afters, expectedAfters);
     EXPECT_EQ(boxes().texts(), QStringList{});
 }
 

@@ -638,46 +638,24 @@ TEST_F(PostalCodes, ACodeInUseByATakerCannotBeDeleted) {
 // A result of the CEP's calculator past the code's eight digits, also one past what a whole number
 // holds, comes back as the largest code, with the beep, never as 0.
 TEST_F(PostalCodes, ACalculatorResultPastTheCodeIsTheLargestCodeWithABeep) {
-    QStringList calculated;
-    int beeps = 0;
+    kztest::Calculated calculated;
     whileRegisterOpen([&](kz::RecordWindow* w) {
-        auto* cep = field(w, "edtKZA182");
-        const int before = KZ_AXFUN::BeepCount();
-        for (const char* keys : {"123456789", "9999999999", "99999999999999999999"}) {
-            kztest::whenCalculatorShown(keys);
-            QTest::mouseClick(cep, Qt::RightButton);
-            calculated << cep->text();
-        }
-        beeps = KZ_AXFUN::BeepCount() - before;
+        calculated = kztest::calculatedInto(field(w, "edtKZA182"), {"123456789", "9999999999", "99999999999999999999"});
     });
     TCADTRN01::KZObjDsp("USR");
-    EXPECT_EQ(calculated, (QStringList{"99999-999", "99999-999", "99999-999"}));
-    EXPECT_EQ(beeps, 3);
+    EXPECT_EQ(calculated.shown, (QStringList{"99999-999", "99999-999", "99999-999"}));
+    EXPECT_EQ(calculated.beeps, 3);
     EXPECT_EQ(boxes().texts(), QStringList{});
 }
 
 // The CEP's calculator opens on the number the box holds as typed, read as the box reads it (a
 // text that is no number opens it on 0), and "OFF" hands that number back to the box.
 TEST_F(PostalCodes, TheCalculatorOpensOnTheTypedCode) {
-    struct Case { const char* typed; const char* start; const char* after; };  // after: nullptr, not looked at
-    const Case cases[] = {{"-5", "-5", "-0000-005"}, {"1,234", "1234", "00001-234"},
-                          {"12345-678", "12345678", "12345-678"}, {"20-", "0", nullptr}};
-    QStringList starts, afters, expectedStarts, expectedAfters;
     whileRegisterOpen([&](kz::RecordWindow* w) {
-        auto* cep = field(w, "edtKZA182");
-        for (const Case& c : cases) {
-            kztest::typeInto(cep, c.typed);
-            starts << kztest::calculatorStart(cep);
-            expectedStarts << c.start;
-            if (c.after) {
-                afters << cep->text();
-                expectedAfters << c.after;
-            }
-        }
+        kztest::expectCalculatorStarts(field(w, "edtKZA182"), {{"-5", "-5", "-0000-005"}, {"1,234", "1234", "00001-234"},
+                                                               {"12345-678", "12345678", "12345-678"}, {"20-", "0", nullptr}});
     });
     TCADTRN01::KZObjDsp("USR");
-    EXPECT_EQ(starts, expectedStarts);
-    EXPECT_EQ(afters, expectedAfters);
     EXPECT_EQ(boxes().texts(), QStringList{});
 }
 
