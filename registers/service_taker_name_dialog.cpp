@@ -6,7 +6,7 @@
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_calc.h"
 #include "runtime/core/kz_seams.h"
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/db/kz_stmt.h"
 
@@ -210,7 +210,7 @@ void WCADWKP10::RegisterPostalCode() {
 void WCADWKP10::OpenCalculator() {
     SetCalculatorOpen(true);
     Event([this] {
-        const double result = KZCALC_MOD::ShowCalculator(double(m_cepEntry), m_edtCep);
+        const double result = KZCALC_MOD::ShowCalculator(m_edtCep->text(), CepReading, m_edtCep);
         const QString text = QString::number(result, 'f', 0);
         m_edtCep->setText(text);
         const int32_t code = KZ_AXFUN::ClampLong(text, 8);

@@ -9,6 +9,16 @@
 
 namespace kz {
 
+// A typed number's text with its thousands separators taken out, when every "," of it stands
+// where one may: blanks around it, an optional sign, 1 to 3 digits the first of which is no 0,
+// then groups of exactly three digits each after a ",", then optionally "." and decimals
+// ("1,500.25", "-12,345", "1,500,000.00"). A text without "," comes back as it is ("0.500" and
+// "0" are plain numbers; whatever else it holds is for the reader to judge).
+// std::nullopt when a "," stands anywhere else ("1500,25", "12,50", "1,5", "0,500"): a decimal
+// comma typed by habit makes the text no number, never a hundred or a thousand times the amount
+// meant.
+std::optional<QString> withoutThousandsSeparators(const QString& text);
+
 class Money {
 public:
     static constexpr int64_t Scale = 10000;

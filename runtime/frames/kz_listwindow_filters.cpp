@@ -137,9 +137,7 @@ void ListWindow::openPicker(int f) {
             m_filterValues[f] = QVariant::fromValue(kz_stdfu_mod::TextToDate(text, DatePicture, dateOf(m_filterValues[f]), error));
             m_dateError = error != 0;
         } else {
-            const QVariant& kept = m_filterValues[f];
-            const double start = s.numberType == fld::Currency ? moneyOf(kept).toDouble() : static_cast<double>(kept.toLongLong());
-            const double chosen = KZCALC_MOD::ShowCalculator(start, box);
+            const double chosen = KZCALC_MOD::ShowCalculator(box->text(), numberReading(s), box);
             if (!box) return;
             QString text = QString::number(chosen, 'f', s.numberType == fld::Currency ? s.decimals : 0);
             if (s.numberType == fld::Currency) m_filterValues[f] = QVariant::fromValue(KZ_AXFUN::ClampCurrency(text, s.digits, s.decimals));

@@ -5,7 +5,7 @@
 #include "runtime/core/kz_date.h"
 #include "runtime/core/kz_fixedlists.h"
 #include "runtime/core/kz_money.h"
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
 #include "runtime/frames/kz_listdesc.h"
 
 #include <QString>

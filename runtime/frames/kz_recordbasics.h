@@ -3,6 +3,8 @@
 // statuses they test, the mode texts and a flag held for a scope. Only their .cpp files include it.
 #include "runtime/core/kz_money.h"
 #include "runtime/db/kz_db.h"
+#include "runtime/frames/kz_recorddesc.h"
+#include "runtime/text/kz_typednumber.h"
 
 #include <QString>
 #include <cstdint>
@@ -29,6 +31,12 @@ inline const QString ChangedMessage =
 // typed amount is cut to (a negative one with one integer digit less, its sign taking a place),
 // the amount rounded to the decimals as the server rounds what it stores.
 bool fitsBox(const Money& amount, int length, int decimals);
+
+// How a control's box reads the number typed into it: whole or money, under its picture when it
+// has a mask.
+inline NumberReading numberReading(const ControlDesc& c) {
+    return {.whole = c.kind == ControlKind::Number, .picture = c.mask.isEmpty() ? QString() : c.picture};
+}
 
 // Sets a flag for a scope; the flag is restored when the scope ends, also by an error.
 class Hold {

@@ -312,6 +312,8 @@ protected:
     bool writeRefused(int16_t status);
     bool runFieldCheck(int field);
     QString valueText(const ControlDesc& control) const;
+    // Whether the box's text is still the one the machine showed for the value (cut to the box).
+    bool showsValue(const ControlDesc& control, const QString& text) const;
     // The place of the box of money that shows a value in the window's order of its controls
     // (then its line columns); -1 when none does.
     int amountBox(const QString& value) const;

@@ -48,6 +48,10 @@ void RecordMachine::fieldGotFocus(int k) {
 
 void RecordMachine::fieldLostFocus(int k) {
     if (k < 1 || k > fieldCount()) return;
+    // The focus sent back to a field that refused its text while k was being entered: k was never
+    // entered, so nothing in it is to be checked again (the key's check would show the row over
+    // the text refused).
+    if (m_fieldGuards[k]) return;
     if (k == m_desc.keyField && rightTrimmed(m_mode) == DSP && readBack()) navigate(5);
     if (m_level == 1 && m_nextToValidate > k) m_nextToValidate = k;
 }
@@ -120,10 +124,12 @@ void RecordMachine::calculatorRequested(int k) {
     if (!c.calculator || !takesTyping(c.name)) return;
     Hold suppress(m_focusSuppressed);
     m_view.setControlEnabled(c.name, false);
-    double current = 0;
-    if (c.kind == ControlKind::Money) current = money(c.value).toDouble();
-    else current = longValue(c.value);
-    const double result = m_view.calculator(c.name, current);
+    // It opens on the number the box holds: the value behind it while the box shows it (an amount
+    // may be more than the box shows), else the text as typed (0 for a text that is no number).
+    const QString typed = m_view.text(c.name);
+    double start = heldNumber(typed, numberReading(c));
+    if (showsValue(c, typed)) start = c.kind == ControlKind::Money ? money(c.value).toDouble() : longValue(c.value);
+    const double result = m_view.calculator(c.name, start);
     const QString t = c.kind == ControlKind::Money ? QString::number(result, 'f', 4) : QString::number(result, 'f', 0);
     m_view.setText(c.name, t);
     m_view.setControlEnabled(c.name, true);

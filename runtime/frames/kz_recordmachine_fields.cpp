@@ -6,7 +6,7 @@
 #include "runtime/core/kz_error.h"
 #include "runtime/core/kz_locfu_mod.h"
 #include "runtime/core/kz_seams.h"
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
 #include "runtime/text/kz_stdfu_dates.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/text/kzdtfun_mod.h"
@@ -46,6 +46,10 @@ QString RecordMachine::valueText(const ControlDesc& c) const {
     return rightTrimmed(t);
 }
 
+bool RecordMachine::showsValue(const ControlDesc& c, const QString& text) const {
+    return text == (c.maxLength > 0 ? valueText(c).left(c.maxLength) : valueText(c));
+}
+
 void RecordMachine::show(const QString& name) {
     const ControlDesc* c = control(name);
     if (!c) return;
@@ -83,8 +87,7 @@ bool RecordMachine::readControl(const ControlDesc& c, const QString& typed) {
     // no place for) stays in the box as typed, its value as it was.
     std::optional<QString> plain;
     if (c.kind == ControlKind::Number || c.kind == ControlKind::Money) {
-        const NumberReading reading{.whole = c.kind == ControlKind::Number, .picture = c.mask.isEmpty() ? QString() : c.picture};
-        plain = readTypedNumber(typed, reading);
+        plain = readTypedNumber(typed, numberReading(c));
         if (!plain) {
             KZ_AXFUN::Beep();
             return false;
@@ -100,9 +103,7 @@ bool RecordMachine::readControl(const ControlDesc& c, const QString& typed) {
         // A box left as the machine filled it gives back the amount behind it: one computed past
         // what the box shows is refused at the write, not cut here to the box's bound.
         const Money held = money(c.value);
-        if (!fitsBox(held, vs.size, vs.decimals) &&
-            typed == (c.maxLength > 0 ? valueText(c).left(c.maxLength) : valueText(c)))
-            break;
+        if (!fitsBox(held, vs.size, vs.decimals) && showsValue(c, typed)) break;
         QString t = *plain;
         setValue(c.value, KZ_AXFUN::ClampCurrency(t, vs.size, vs.decimals));
         break;

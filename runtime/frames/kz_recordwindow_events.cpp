@@ -3,7 +3,7 @@
 #include "runtime/frames/kz_recordwindow.h"
 #include "runtime/frames/kz_recordwindow_internal.h"
 
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
 
 #include "runtime/frames/kz_twolevelmachine.h"
 #include "runtime/ui/kz_axfun.h"

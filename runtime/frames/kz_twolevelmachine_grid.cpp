@@ -3,7 +3,7 @@
 #include "runtime/frames/kz_twolevelmachine.h"
 #include "runtime/frames/kz_recordbasics.h"
 
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
 
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_grids.h"
@@ -251,13 +251,10 @@ void TwoLevelMachine::deleteRequest(const QVariant& bookmark) {
 void TwoLevelMachine::cellCalculator(int column) {
     if (!m_grid || column < 0 || column >= lineDesc().columns.size() || !lineDesc().columns[column].calculator) return;
     if (m_grid->isColumnLocked(column)) return;
-    const Value v = cellValue(column, m_grid->cellText(column));
-    double start = 0;
-    if (const auto* m = std::get_if<Money>(&v)) start = m->toDouble();
-    else if (const auto* n = std::get_if<int16_t>(&v)) start = *n;
-    else if (const auto* l = std::get_if<int32_t>(&v)) start = *l;
+    // It opens on the number the cell holds as typed (0 for a text that is no number).
+    const bool money = valueDesc(lineDesc().columns[column].value).type == ValueType::Money;
+    const double start = heldNumber(m_grid->cellText(column), {.whole = !money});
     const double result = m_view.calculator(lineDesc().grid, start);
-    const bool money = std::holds_alternative<Money>(v);
     m_grid->setCellText(column, money ? QString::number(result, 'f', 4) : QString::number(result, 'f', 0));
 }
 

@@ -7,7 +7,7 @@
 #include "runtime/core/kz_error.h"
 #include "runtime/core/kz_locfu_mod.h"
 #include "runtime/core/kz_seams.h"
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/db/kz_scratch.h"
 #include "runtime/text/kz_stdfu_dates.h"

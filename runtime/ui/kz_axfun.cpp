@@ -3,7 +3,7 @@
 #include "runtime/core/kz_axfun_screen.h"
 #include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_stdfu_mod.h"
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/text/kz_stdfu_misc.h"
 #include "runtime/ui/kz_grid.h"
@@ -71,7 +71,8 @@ int tabIndex(QWidget* window, QWidget* w) {
 
 // A number text as the integer conversions read it: blanks around it, a sign, digits with ","
 // between groups of three, a "." and decimals; rounded to the nearest integer, halves to the even
-// one.
+// one. A number past what 64 bits hold comes back as the largest (smallest) one: it is past the
+// bounds of every box as much as its digits are.
 std::optional<int64_t> roundedInteger(const QString& text) {
     const std::optional<QString> plain = kz::withoutThousandsSeparators(text);
     if (!plain) return std::nullopt;
@@ -84,8 +85,7 @@ std::optional<int64_t> roundedInteger(const QString& text) {
     int digits = 0;
     for (; i < n; ++i) {
         if (t[i].isDigit() && t[i].unicode() < 128) {
-            v = v * 10 + (t[i].unicode() - '0');
-            if (v > (static_cast<__int128>(1) << 64)) return std::nullopt;
+            v = std::min(v * 10 + (t[i].unicode() - '0'), static_cast<__int128>(1) << 64);
             ++digits;
         } else {
             break;
@@ -114,8 +114,8 @@ std::optional<int64_t> roundedInteger(const QString& text) {
     if (i != n || digits == 0) return std::nullopt;
     if (cmp > 0 || (cmp == 0 && (v % 2) != 0)) v += 1;
     if (neg) v = -v;
-    if (v > std::numeric_limits<int64_t>::max() || v < std::numeric_limits<int64_t>::min()) return std::nullopt;
-    return static_cast<int64_t>(v);
+    return static_cast<int64_t>(
+        std::clamp<__int128>(v, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()));
 }
 
 std::optional<double> parseDouble(const QString& text) {
@@ -146,8 +146,9 @@ std::optional<kz::Money> pow10Money(int e) {
 template <typename T>
 T limitedInteger(const QString& text, int n, int maxDigits) {
     if (n < 1 || n > maxDigits) return 0;
+    // A number beyond what the type holds is beyond the bounds as well (they fit the type).
     const auto v = roundedInteger(text);
-    if (!v || *v > std::numeric_limits<T>::max() || *v < std::numeric_limits<T>::min()) return 0;
+    if (!v) return 0;
     const int64_t upper = pow10i(n), lower = pow10i(n - 1);
     if (*v >= upper) {
         Beep();
@@ -265,15 +266,19 @@ int32_t ClampLong(const QString& text, int n, int) { return limitedInteger<int32
 kz::Money ClampCurrency(QString& text, int p, int d) {
     text = kz_stdfu_mod::ConvertSeparators(QStringLiteral("."), QStringLiteral("W"), text);
     const auto v = kz::Money::fromText(text);
-    if (!v) return {};
+    // A number the currency cannot hold is beyond the box's bounds, on the side of its sign.
+    const std::optional<QString> number = v ? std::nullopt : kz::readTypedNumber(text);
+    const bool beyond = number && !kz::Money::fromText(*number);
+    if (!v && !beyond) return {};
+    const bool negative = beyond && number->startsWith(QLatin1Char('-'));
     const int a = integerDigits(p, d);
     const auto upper = pow10Money(a), lower = pow10Money(a - 1), unit = pow10Money(-std::max(d, 0));
     if (!upper || !lower || !unit) return {};
-    if (*v >= *upper) {
+    if (beyond ? !negative : *v >= *upper) {
         Beep();
         return *upper - *unit;
     }
-    if (*v <= -*lower) {
+    if (beyond || *v <= -*lower) {
         Beep();
         return -(*lower - *unit);
     }
@@ -309,37 +314,6 @@ double TruncateDouble(double value, int d) {
 float TruncateSingle(float value, int d) { return static_cast<float>(TruncateDouble(value, d)); }
 
 kz::Money TruncateCurrency(kz::Money value, int d) { return value.truncated(std::clamp(d, 0, kz::Money::Decimals)); }
-
-double UnmaskNumber(const QString& typed, const QString& picture) {
-    // "," between thousands as every typed number takes them (a box refuses any other first).
-    const QString text = kz::withoutThousandsSeparators(typed).value_or(typed);
-    const QString collected = kz::walkPicture(text, picture).kept;
-    auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
-    // The leading number of what was collected, blanks passed over, "." as the decimal point.
-    QString num;
-    bool point = false, digits = false;
-    int i = 0;
-    const QString c = collected;
-    auto skip = [&] {
-        while (i < c.size() && (c[i] == QLatin1Char(' ') || c[i] == QLatin1Char('\t'))) ++i;
-    };
-    skip();
-    if (i < c.size() && (c[i] == QLatin1Char('-') || c[i] == QLatin1Char('+'))) num += c[i++];
-    for (; i < c.size(); ++i) {
-        if (c[i] == QLatin1Char(' ') || c[i] == QLatin1Char('\t')) continue;
-        if (isDigit(c[i])) {
-            num += c[i];
-            digits = true;
-        } else if (c[i] == QLatin1Char('.') && !point) {
-            num += c[i];
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!digits) return 0;
-    return num.toDouble();
-}
 
 // ---- data grid columns ------------------------------------------------------------------------
 

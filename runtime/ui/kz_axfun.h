@@ -1,8 +1,9 @@
 #pragma once
 // Form and control helpers: the module variables the windows share, focusing a field after a
 // refusal, numeric fields' text to numbers limited to the field's digits (with a beep at the
-// limit), unmasking a masked number, the editable columns of a data grid, and window placement
-// and sizing. The screen's mouse pointer and metrics are in runtime/core/kz_axfun_screen.h.
+// limit), the editable columns of a data grid, and window placement and sizing. A masked number
+// is read by kz::readTypedNumber (runtime/text/kz_typednumber.h), the one reading of a typed
+// number. The screen's mouse pointer and metrics are in runtime/core/kz_axfun_screen.h.
 #include "runtime/core/kz_money.h"
 
 #include <QColor>
@@ -57,14 +58,15 @@ void FocusFirstAvailable(QWidget* window, const QStringList& names);
 // ---- numbers -----------------------------------------------------------------------------------
 
 // The text of a numeric field as a number limited to n digits: at least 10^n gives 10^n - 1,
-// at most -10^(n-1) gives -(10^(n-1) - 1), each with a beep. A text that is no number or
-// overflows gives 0 without a beep. Integer: n from 1 to 4; Long: n from 1 to 9.
+// at most -10^(n-1) gives -(10^(n-1) - 1), each with a beep, however far beyond the integer
+// type the number goes. A text that is no number gives 0 without a beep. Integer: n from 1 to 4;
+// Long: n from 1 to 9.
 int16_t ClampInteger(const QString& text, int n, int decimals = 0);
 int32_t ClampLong(const QString& text, int n, int decimals = 0);
 // The text of a money field of total length p with d decimals: a = p (d < 1) or p - d - 1
 // integer digits; at least 10^a gives 10^a - 10^-d, at most -10^(a-1) gives
-// -(10^(a-1) - 10^-d), each with a beep; otherwise the value cut to d decimals. The text is
-// given back in the "." convention.
+// -(10^(a-1) - 10^-d), each with a beep, also for a number beyond the currency's own range;
+// otherwise the value cut to d decimals. The text is given back in the "." convention.
 kz::Money ClampCurrency(QString& text, int p, int d);
 float ClampSingle(QString& text, int p, int d);
 double ClampDouble(QString& text, int p, int d);
@@ -78,9 +80,6 @@ double CheckDouble(const QString& text, int p, int d);
 float TruncateSingle(float value, int d);
 double TruncateDouble(double value, int d);
 kz::Money TruncateCurrency(kz::Money value, int d);
-// The number in a masked text, read against its picture ("00000-000", "####-###0"); "," between
-// groups of three digits is taken out first.
-double UnmaskNumber(const QString& text, const QString& picture);
 
 // ---- data grid columns ------------------------------------------------------------------------
 

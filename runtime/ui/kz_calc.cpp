@@ -1,8 +1,6 @@
 #include "runtime/ui/kz_calc.h"
 
-#include "runtime/core/kz_error.h"
 #include "runtime/core/kz_seams.h"
-#include "runtime/core/kz_typednumber.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -299,13 +297,8 @@ void Calc::Prompt(double& valor) {
 
 namespace KZCALC_MOD {
 
-double ShowCalculator(const QString& value, QWidget* control) {
-    // "," between thousands, as the boxes show them; any other "," makes no number.
-    const std::optional<QString> plain = kz::withoutThousandsSeparators(value);
-    bool ok = false;
-    const double v = plain ? plain->trimmed().toDouble(&ok) : 0.0;
-    if (!ok) kz::raiseError(13, QStringLiteral("Type mismatch"));
-    return ShowCalculator(v, control);
+double ShowCalculator(const QString& value, const kz::NumberReading& reading, QWidget* control) {
+    return ShowCalculator(kz::heldNumber(value, reading), control);
 }
 
 double ShowCalculator(double value, QWidget*) {

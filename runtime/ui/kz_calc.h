@@ -2,6 +2,8 @@
 // The pocket calculator that every numeric field opens on a right click: the field's value goes
 // into its memory, the user calculates (operators from left to right, nested parentheses up to
 // 10 levels) and "&Select" hands the displayed number back.
+#include "runtime/text/kz_typednumber.h"
+
 #include <QDialog>
 #include <array>
 #include <cstdint>
@@ -50,8 +52,9 @@ private:
 
 namespace KZCALC_MOD {
 
-// The value as a number (a text that is no number is error 13), through the calculator, back.
-double ShowCalculator(const QString& value, QWidget* control = nullptr);
+// The value through the calculator, back. A box's text is read as the box reads a typed number
+// (kz::heldNumber): a text that is no number opens the calculator on 0.
+double ShowCalculator(const QString& value, const kz::NumberReading& reading, QWidget* control = nullptr);
 double ShowCalculator(double value, QWidget* control = nullptr);
 void PromptCalculator(double& value);
 

@@ -6,7 +6,7 @@
 
 #include "runtime/core/kz_error.h"
 #include "runtime/core/kz_inputhold.h"
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
 #include "runtime/db/kz_scratch.h"
 #include "runtime/ui/kz_window.h"
 
@@ -464,12 +464,14 @@ bool KzGridModel::writeRow(Bookmark bm, const QVector<QVariant>& buffer, QString
         }
         case fld::Integer:
         case fld::Long: {
-            // Read as every typed number is; a whole number may carry a zero fraction ("2.00").
+            // Read as every typed number is; a whole number may carry a zero fraction ("2.00", and
+            // ".0", which is 0).
             const std::optional<QString> number = kz::readTypedNumber(text, {.whole = true});
             qint64 n = 0;
             if (!blank) {
-                ok = number.has_value();
-                if (ok) n = number->section(QLatin1Char('.'), 0, 0).toLongLong(&ok);
+                const std::optional<Money> whole = number ? Money::fromText(*number) : std::nullopt;
+                ok = whole.has_value();
+                if (ok) n = whole->units();
             }
             if (ok && m_types[c + 1] == fld::Integer && (n < INT16_MIN || n > INT16_MAX)) ok = false;
             if (ok && (n < INT32_MIN || n > INT32_MAX)) ok = false;

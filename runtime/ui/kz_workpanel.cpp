@@ -5,7 +5,7 @@
 #include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_locfu_mod.h"
 #include "runtime/core/kz_seams.h"
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
 #include "runtime/text/kz_stdfu_misc.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_calc.h"
@@ -25,6 +25,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <type_traits>
 
 namespace kz {
 
@@ -34,15 +36,16 @@ QSet<QString>& shownPanels() {
     return s;
 }
 
-// Restores a flag when the scope ends, also when an error leaves it.
-class FlagRestore {
+// Sets a variable for a scope and restores it when the scope ends, also when an error leaves it.
+template <typename T>
+class Restore {
 public:
-    FlagRestore(bool& flag, bool value) : m_flag(flag), m_saved(flag) { m_flag = value; }
-    ~FlagRestore() { m_flag = m_saved; }
+    Restore(T& variable, std::type_identity_t<T> value) : m_variable(variable), m_saved(variable) { m_variable = value; }
+    ~Restore() { m_variable = m_saved; }
 
 private:
-    bool& m_flag;
-    bool m_saved;
+    T& m_variable;
+    T m_saved;
 };
 }  // namespace
 
@@ -194,8 +197,8 @@ void WorkPanel::RequestRefresh(Request r) {
 void WorkPanel::Refresh() {
     if (m_refreshGuard) return;
     {
-        FlagRestore guard(m_refreshGuard, true);
-        FlagRestore busy(m_busy, true);
+        Restore guard(m_refreshGuard, true);
+        Restore busy(m_busy, true);
         if (ReadCurrentField() && (m_requestStart || m_requestCommand || m_requestField)) {
             m_requestStart = m_requestCommand = m_requestField = false;
             if (!m_loadedOnce) m_loadedOnce = true;
@@ -260,14 +263,14 @@ void WorkPanel::Event(const std::function<void()>& body) {
 void WorkPanel::Command(const std::function<void()>& body) {
     if (m_commandGuard) return;
     {
-        FlagRestore guard(m_commandGuard, true);
+        Restore guard(m_commandGuard, true);
         runTrapped(body);
     }
     UnloadIfClosing();
 }
 
 void WorkPanel::CallWindow(const std::function<void()>& call) {
-    FlagRestore busy(m_busy, true);
+    Restore busy(m_busy, true);
     call();
 }
 
@@ -386,7 +389,7 @@ void WorkPanel::OpenCalculator(QLineEdit* box) {
     SetCalculatorOpen(true);
     Event([this, guard] {
         guard->setEnabled(false);
-        const double result = KZCALC_MOD::ShowCalculator(QStringLiteral("0") + guard->text(), guard);
+        const double result = KZCALC_MOD::ShowCalculator(guard->text(), BoxReading(guard), guard);
         if (!guard) return;
         guard->setEnabled(true);
         // The whole result is read, also beyond the box's length: the read limits it (with a
@@ -409,12 +412,17 @@ WorkPanel::Field* WorkPanel::CurrentField() {
     return nullptr;
 }
 
+NumberReading WorkPanel::BoxReading(QLineEdit* box) const {
+    const auto f = std::find_if(m_fields.begin(), m_fields.end(), [box](const Field& g) { return g.control == box; });
+    NumberReading reading = f != m_fields.end() ? f->numberReading : NumberReading{};
+    if (m_numberBoxes.contains(box)) reading.whole = true;
+    return reading;
+}
+
 bool WorkPanel::RefusesText(const Field& f) const {
     auto* box = qobject_cast<QLineEdit*>(f.control.data());
     if (!box || !(f.typedNumber || m_numberBoxes.contains(box))) return false;
-    NumberReading reading = f.numberReading;
-    if (m_numberBoxes.contains(box)) reading.whole = true;
-    return !readTypedNumber(box->text(), reading).has_value();
+    return !readTypedNumber(box->text(), BoxReading(box)).has_value();
 }
 
 void WorkPanel::RefuseField(Field& f) {
@@ -448,16 +456,24 @@ void WorkPanel::FieldGotFocus(Field& f) {
 
 void WorkPanel::FieldLostFocus(Field& f, Qt::FocusReason reason) {
     if (m_calculatorOpen) return;
+    // A field that a refused box's focus was on its way to hears of the loss of a focus it never
+    // had as the focus goes back: it was never entered, and is not left either (its read and its
+    // check, which shows the panel's values again, would put them over the text refused).
+    if (m_focusNeverEntered && f.control == m_focusNeverEntered) return;
     // The widget the focus goes to (already the application's focus widget while the field hears
     // of its loss).
     QPointer<QPushButton> pressed =
         reason == Qt::MouseFocusReason ? qobject_cast<QPushButton*>(QApplication::focusWidget()) : nullptr;
     if (pressed && pressed->window() != this) pressed = nullptr;
     if (!m_closing && !isUnloaded() && RefusesText(f)) {
-        RefuseField(f);
-        // The refusal answers the press that took the focus out of the box: "Confirmar" and
-        // "Renovar", which would read the box only to refuse it again, do not run for it.
-        if (pressed && (pressed == m_confirm || pressed == m_refresh)) m_pressRefused.refuse(this, pressed);
+        {
+            Restore neverEntered(m_focusNeverEntered, QApplication::focusWidget());
+            RefuseField(f);
+        }
+        // The refusal answers the press that took the focus out of the box: the button does not
+        // run for it ("Confirmar" and "Renovar" would read the box only to refuse it again, a
+        // search would show the panel's values over the text refused). "Fechar" still closes.
+        if (pressed && pressed != m_close) m_pressRefused.refuse(this, pressed);
         return;
     }
     const int boxesBefore = seams::messageBoxesShown();
@@ -574,7 +590,7 @@ bool WorkPanel::eventFilter(QObject* watched, QEvent* event) {
         // focus change it would make has been made already.
         QPointer<QPushButton> button = m_pressedPastMessage;
         m_pressedPastMessage = nullptr;
-        FlagRestore taken(m_focusTakenByPress, true);
+        Restore taken(m_focusTakenByPress, true);
         if (button->isEnabled()) button->click();
         return true;
     }

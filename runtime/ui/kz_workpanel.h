@@ -10,7 +10,7 @@
 // ConstantsStep, StartEvent, RefreshEvent, DisplayValues and, for panels with a confirm button,
 // EnterEvent. Its display entry calls Display with the copying-in of its parameters and copies
 // the results back when Display returns.
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
 #include "runtime/ui/bkzm_mod.h"
 #include "runtime/ui/kz_menubar.h"
 #include "runtime/ui/kz_pressrefusal.h"
@@ -122,9 +122,10 @@ protected:
     // extra work of the panel after the frame's own. A typed number (typedNumber, read as
     // numberReading says, or a number box, whose number is whole) whose text is no number
     // (kz::readTypedNumber) is refused as the field is left and when it is read, with one beep for
-    // each press of the clerk; nothing is read or shown, the text stays and the field gets the
-    // focus back, and the command that read it (or the click on "Confirmar" or "Renovar" that
-    // left it) goes no further.
+    // each press of the clerk, whichever way the field is left (a key, a click on another box or
+    // on a button); nothing is read or shown, the text stays and the field gets the focus back,
+    // and the command that read it (or the click on a button but "Fechar" that left it) goes no
+    // further.
     struct Field {
         int16_t number = 0;
         QPointer<QWidget> control;
@@ -138,7 +139,8 @@ protected:
     void AddField(const Field& field);
     // Makes the text box of a field a box for a whole number: it takes the keys of a number only
     // (kz::isNumberKey) (other keys are dropped), and the right mouse button opens the calculator
-    // on the number it shows (an empty box counts as 0). The box is disabled while the calculator
+    // on the number it holds, read as the box reads a typed number (an empty box, or one holding
+    // no number, counts as 0). The box is disabled while the calculator
     // is up; the number it hands back becomes the box's text and is read at once as the field's
     // value, and the focus returns to the box.
     void SetNumberBox(QLineEdit* box);
@@ -220,6 +222,8 @@ private:
     void FieldLostFocus(Field& f, Qt::FocusReason reason);
     Field* FieldOf(QObject* control);
     Field* CurrentField();
+    // How the box reads a typed number: as its field says, a number box's number whole.
+    NumberReading BoxReading(QLineEdit* box) const;
     bool RefusesText(const Field& f) const;
     void RefuseField(Field& f);
     bool NumberBoxEvent(QLineEdit* box, QEvent* event);
@@ -255,9 +259,12 @@ private:
     // A button of the panel that a mouse press gave the focus to, out of a field whose check then
     // spoke: the message box took the press's release, so the press itself runs the button.
     QPointer<QPushButton> m_pressedPastMessage;
-    // "Confirmar" or "Renovar" pressed out of a field that refused its text as it was left.
+    // A button of the panel (but "Fechar") pressed out of a field that refused its text as it was
+    // left.
     PressRefusal m_pressRefused;
     bool m_focusTakenByPress = false;
+    // While a refused field takes the focus back: the widget the focus was on its way to.
+    QPointer<QWidget> m_focusNeverEntered;
     bool m_centred = false;
     bool m_refreshAtStart = true;
     bool m_standardChrome = false;

@@ -11,8 +11,10 @@
 #include "runtime/frames/kz_recordwindow.h"
 #include "runtime/frames/kz_twolevelmachine.h"
 #include "tests/declarations/item_fixture.h"
+#include "tests/harness/calculator.h"
 #include "tests/harness/layout.h"
 #include "tests/harness/preview_pages.h"
+#include "tests/harness/qt_print.h"
 
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_menubar.h"
@@ -393,6 +395,28 @@ TEST_F(ItemWindows, ADecimalCommaInAnItemsCellIsRefusedNeverReadAsThousands) {
     EXPECT_EQ(storedItems(kBank, 2026, 3),
               (QStringList{"1|Abertura de Contas em Geral|1234.50|1000|5.0|0", "2|Custódia em geral|0.00|0|2.5|0",
                            "3|Cobrança|0.00|0|3.3|0"}));
+}
+
+// A cell's calculator opens on the number the cell holds as typed, read as the cell reads it: a
+// fraction in the quantity is no whole number and opens it on 0, never on the quantity rounded,
+// and a quantity past the cell's digits is not cut to them before anything is calculated.
+TEST_F(ItemWindows, ACellsCalculatorOpensOnTheNumberTheCellHolds) {
+    ASSERT_NO_FATAL_FAILURE(open("TDECTRN02A", 3));
+    enterItems("15");
+    ASSERT_EQ(m->level(), 2);
+    struct Case { int column; const char* typed; const char* start; };
+    const Case cases[] = {{1, "-5", "-5"},        {1, "1,234", "1234"}, {1, "2.5", "0"}, {1, "123456", "123456"},
+                          {1, "20-", "0"},        {2, "1,234.50", "1234.5"}, {2, "12,50", "0"}};
+    const int beeps = KZ_AXFUN::BeepCount();
+    for (const Case& c : cases) {
+        g->setCurrentCell(0, c.column);
+        g->setCellText(c.column, c.typed);
+        EXPECT_EQ(kztest::calculatorStart([&] { m->cellCalculator(c.column); }), c.start) << c.typed;
+    }
+    EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps);
+    EXPECT_EQ(boxes().texts(), QStringList{});
+    g->setCellText(1, "0");
+    g->setCellText(2, "0.00");
 }
 
 // An item that would take the declaration's total past what its box shows (999,999,999.99; the

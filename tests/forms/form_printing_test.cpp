@@ -11,6 +11,7 @@
 #include "runtime/frames/kz_listwindow.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_grid.h"
+#include "tests/harness/calculator.h"
 #include "tests/harness/layout.h"
 #include "tests/harness/lists.h"
 #include "tests/invoices/invoice_fixture.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 using invoicetest::kPrf;
@@ -373,21 +375,36 @@ TEST_F(FormPrinting, TheReleaseSetsTheTaxpayersFormsFromTheNumberOnBackToNotPrin
     }
 }
 
+// A result past the box's eight digits, also one past what a whole number holds, comes back as
+// the largest number of eight digits, with the beep.
 TEST_F(FormPrinting, TheNumberBoxTakesDigitsOnlyAndTheCalculatorIsLimitedToEightDigits) {
-    QString typed, calculated;
+    QString typed;
+    kztest::Calculated calculated;
     kztest::whenShown("WFRMWKP11", [&] {
         auto* box = panelControl<QLineEdit>("WFRMWKP11", "edtKZVCfc_ctr");
         kztest::retype(box, "1a2'3");
         kztest::focus(panelControl("WFRMWKP11", "edtKZVUsr_cnpj"));
         typed = box->text();
-        kztest::whenCalculatorShown("123456789");
-        QTest::mouseClick(box, Qt::RightButton);
-        calculated = box->text();
+        calculated = kztest::calculatedInto(box, {"123456789", "9999999999", "99999999999999999999"});
         kztest::click(panelControl("WFRMWKP11", "Btn_cancel"));
     });
     WFRMWKP11::KZObjDsp(kPrf, "Vale Verde");
     EXPECT_EQ(typed, "00000123");
-    EXPECT_EQ(calculated, "99999999");
+    EXPECT_EQ(calculated.shown, (QStringList{"99999999", "99999999", "99999999"}));
+    EXPECT_EQ(calculated.beeps, 3);
+}
+
+// The calculator opens on the number the box holds, read as the box reads a typed number (a
+// text that is no number opens it on 0), and "OFF" hands that number back to the box.
+TEST_F(FormPrinting, TheCalculatorOpensOnTheNumberTheBoxHolds) {
+    kztest::whenShown("WFRMWKP11", [&] {
+        kztest::expectCalculatorStarts(panelControl<QLineEdit>("WFRMWKP11", "edtKZVCfc_ctr"),
+                                       {{"-5", "-5", "-0000005"}, {"1,234", "1234", "00001234"}, {"-0", "0", "00000000"},
+                                        {"00000150", "150", "00000150"}, {"20-", "0", nullptr}});
+        kztest::click(panelControl("WFRMWKP11", "Btn_cancel"));
+    });
+    WFRMWKP11::KZObjDsp(kPrf, "Vale Verde");
+    EXPECT_EQ(boxes().texts(), QStringList{});
 }
 
 // The search lists taxpayers that issue service invoices (not the support entities the check
@@ -487,9 +504,9 @@ TEST_F(FormPrinting, TheDeadlineNoteHandsTheTaxpayerAndTheRangeToItsProgram) {
     }
 }
 
-// A work panel's number box refuses a text that is no number as it refuses a decimal comma: one
-// beep, the text and the focus stay, and "Confirmar" out of it starts nothing; never 00000000.
-// The deadline note's "ao".
+// A work panel's number box refuses a text that is no number as it refuses a decimal comma, on
+// every way out of it (a key, a click on another box or on a button): one beep, the text and the
+// focus stay, and "Confirmar" out of it starts nothing; never 00000000. The deadline note's "ao".
 TEST_F(FormPrinting, TheDeadlineNoteRefusesAFormNumberThatIsNoNumber) {
     struct Case {
         QString typed;
@@ -513,12 +530,38 @@ TEST_F(FormPrinting, TheDeadlineNoteRefusesAFormNumberThatIsNoNumber) {
                 kztest::typeInto(last, c.typed);
             }
             kztest::expectTabRefused(last, c.typed);
-            const int beeps = KZ_AXFUN::BeepCount();
-            kztest::click(panelControl("WFRMWKP11A", "Btn_enter"));
-            EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps + 1);
-            EXPECT_EQ(boxes().texts(), QStringList{});
-            EXPECT_EQ(last->text(), c.typed);
-            EXPECT_EQ(QApplication::focusWidget(), last);
+            // Every other way out of the box refuses it alike: the text stays as typed.
+            const std::pair<const char*, std::function<void()>> waysOut[] = {
+                {"Shift+Tab", [&] { kztest::pressKey(last, Qt::Key_Backtab, Qt::ShiftModifier); }},
+                {"Enter", [&] { kztest::pressKey(last, Qt::Key_Return); }},
+                {"a click on the other number box", [] { kztest::click(panelControl("WFRMWKP11A", "edtKZVCfc_ctr1")); }},
+                {"a click on the taxpayer box", [] { kztest::click(panelControl("WFRMWKP11A", "edtKZVUsr_cnpj")); }},
+                {"a click on Confirmar", [] { kztest::click(panelControl("WFRMWKP11A", "Btn_enter")); }},
+                {"a click on Renovar", [] { kztest::click(panelControl("WFRMWKP11A", "Btn_refresh")); }},
+                {"a click on the taxpayer search",
+                 [] {
+                     // The refusal answers the press: no search opens (one that did is closed).
+                     bool searched = false;
+                     QTimer poll;
+                     QObject::connect(&poll, &QTimer::timeout, [&] {
+                         if (!kz::WorkPanel::IsShown("WCADWKP16A")) return;
+                         searched = true;
+                         if (kz::ListWindow* search = kz::ListWindow::Find("WCADWKP16A")) kztest::press(*search, "Btn_cancel");
+                     });
+                     poll.start(1);
+                     kztest::click(panelControl("WFRMWKP11A", "kzBtn13"));
+                     EXPECT_FALSE(searched);
+                 }},
+            };
+            for (const auto& [way, leave] : waysOut) {
+                SCOPED_TRACE(way);
+                const int beeps = KZ_AXFUN::BeepCount();
+                leave();
+                EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps + 1);
+                EXPECT_EQ(boxes().texts(), QStringList{});
+                EXPECT_EQ(last->text(), c.typed);
+                EXPECT_EQ(QApplication::focusWidget(), last);
+            }
         }
         kztest::typeInto(last, "150");
         kztest::pressKey(last, Qt::Key_Tab);

@@ -7,6 +7,7 @@
 #include "searches/city_activity_searches.h"
 #include "searches/search_targets.h"
 #include "searches/taxpayer_searches.h"
+#include "tests/harness/calculator.h"
 #include "tests/harness/layout.h"
 #include "tests/harness/lists.h"
 
@@ -634,6 +635,63 @@ TEST_F(PostalCodes, ACodeInUseByATakerCannotBeDeleted) {
     EXPECT_EQ(queryCount("SELECT count(*) FROM cadtrn01"), 1);
 }
 
+// A result of the CEP's calculator past the code's eight digits, also one past what a whole number
+// holds, comes back as the largest code, with the beep, never as 0.
+TEST_F(PostalCodes, ACalculatorResultPastTheCodeIsTheLargestCodeWithABeep) {
+    kztest::Calculated calculated;
+    whileRegisterOpen([&](kz::RecordWindow* w) {
+        calculated = kztest::calculatedInto(field(w, "edtKZA182"), {"123456789", "9999999999", "99999999999999999999"});
+    });
+    TCADTRN01::KZObjDsp("USR");
+    EXPECT_EQ(calculated.shown, (QStringList{"99999-999", "99999-999", "99999-999"}));
+    EXPECT_EQ(calculated.beeps, 3);
+    EXPECT_EQ(boxes().texts(), QStringList{});
+}
+
+// The CEP's calculator opens on the number the box holds as typed, read as the box reads it (a
+// text that is no number opens it on 0), and "OFF" hands that number back to the box.
+TEST_F(PostalCodes, TheCalculatorOpensOnTheTypedCode) {
+    whileRegisterOpen([&](kz::RecordWindow* w) {
+        kztest::expectCalculatorStarts(field(w, "edtKZA182"), {{"-5", "-5", "-0000-005"}, {"1,234", "1234", "00001-234"},
+                                                               {"12345-678", "12345678", "12345-678"}, {"20-", "0", nullptr}});
+    });
+    TCADTRN01::KZObjDsp("USR");
+    EXPECT_EQ(boxes().texts(), QStringList{});
+}
+
+// A text that is no number stays as typed on every way out of its box that reads it, the focus
+// with it: the key's and another number's. (Shift+Tab out of the first box leaves the fields.)
+TEST_F(PostalCodes, ATextThatIsNoNumberStaysAsTypedOnEveryWayOutOfItsBox) {
+    whileRegisterOpen([&](kz::RecordWindow* w) {
+        typeAndTab(field(w, "edtKZA182"), "1234");
+        for (const char* name : {"edtKZA182", "edtKZA183"}) {
+            auto* box = field(w, name);
+            std::vector<std::pair<const char*, std::function<void()>>> waysOut = {
+                {"Tab", [&] { kztest::pressKey(box, Qt::Key_Tab); }},
+                {"Enter", [&] { kztest::pressKey(box, Qt::Key_Return); }},
+                {"a click on another box", [&] { kztest::click(field(w, "edtKZA187")); }},
+                {"a click on Confirmar", [&] { kztest::click(kztest::find<QPushButton>(w, "Btn_enter1")); }},
+                {"a click on \">\"", [&] { kztest::click(kztest::find<QPushButton>(w, "Btn_next1")); }},
+            };
+            if (box != field(w, "edtKZA182"))
+                waysOut.push_back({"Shift+Tab", [&] { kztest::pressKey(box, Qt::Key_Backtab, Qt::ShiftModifier); }});
+            for (const auto& [way, leave] : waysOut) {
+                SCOPED_TRACE(std::string(name) + ": " + way);
+                kztest::typeInto(box, "20-");
+                const int beeps = KZ_AXFUN::BeepCount();
+                leave();
+                EXPECT_EQ(KZ_AXFUN::BeepCount(), beeps + 1);
+                EXPECT_EQ(box->text(), "20-");
+                EXPECT_EQ(QApplication::focusWidget(), box);
+            }
+            kztest::typeInto(box, "123");
+        }
+    });
+    TCADTRN01::KZObjDsp("USR");
+    EXPECT_EQ(boxes().texts(), QStringList{});
+    EXPECT_EQ(queryCount("SELECT count(*) FROM cadtrn01"), 0);
+}
+
 TEST_F(PostalCodes, TheNameDialogHandsBackWhatWasConfirmedAndNothingOnEsc) {
     struct Case {
         const char* what;
@@ -704,6 +762,25 @@ TEST_F(PostalCodes, TheNameDialogHandsBackWhatWasConfirmedAndNothingOnEsc) {
         EXPECT_EQ(name, c.name);
         EXPECT_EQ(cep, c.cep);
     }
+}
+
+// The name dialog's CEP calculator opens on the number typed into the box, not yet read, under the
+// box's picture (a text that is no number opens it on 0), never on the code read before.
+TEST_F(PostalCodes, TheNameDialogsCalculatorOpensOnTheCodeTyped) {
+    QString name;
+    int32_t cep = 0;
+    QStringList starts;
+    kztest::whenShown("WCADWKP10", [&] {
+        QWidget* d = kztest::topLevel("WCADWKP10");
+        auto* box = kztest::find<QLineEdit>(d, "edtKZVCep_codx");
+        for (const char* typed : {"-5", "1,234", "12345-678", "5-"}) {
+            kztest::typeInto(box, typed);
+            starts << kztest::calculatorStart(box);
+        }
+        kztest::pressKey(box, Qt::Key_Escape);
+    });
+    WCADWKP10::KZObjDsp(kPrf, name, cep);
+    EXPECT_EQ(starts, (QStringList{"-5", "1234", "12345678", "0"}));
 }
 
 TEST_F(PostalCodes, CadastrarCepOpensTheRegisterWithTheDialogDisabledMeanwhile) {

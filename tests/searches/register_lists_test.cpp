@@ -5,6 +5,7 @@
 #include "runtime/ui/kz_calc.h"
 #include "runtime/ui/kz_menubar.h"
 #include "searches/register_lists.h"
+#include "tests/harness/calculator.h"
 #include "tests/searches/search_fixture.h"
 
 #include <QComboBox>
@@ -189,6 +190,26 @@ TEST_F(RegisterLists, ANumberSetThroughTheCalculatorIsKeptWithoutAReload) {
         press(w, "Btn_cancel");
     });
     WKZ00B0::KZObjDsp(cep);
+}
+
+// A filter box's calculator opens on the number typed into it, not yet read, as the box reads
+// it (a text that is no number opens it on 0); the masked "CEP" under its picture.
+TEST_F(RegisterLists, AFilterBoxsCalculatorOpensOnTheNumberTypedIntoIt) {
+    int32_t cep = 0;
+    QStringList starts;
+    kztest::whenListShown("WKZ00B0", [&](kz::ListWindow& w) {
+        struct Case { const char* box; const char* typed; };
+        const Case cases[] = {{"edtKZVC183", "-5"}, {"edtKZVC183", "1,234"}, {"edtKZVC183", "5301-"},
+                              {"edtKZVC182", "12345-678"}, {"edtKZVC182", "5-"}};
+        for (const Case& c : cases) {
+            auto* box = control<QLineEdit>(w, c.box);
+            kztest::typeInto(box, c.typed);
+            starts << kztest::calculatorStart(box);
+        }
+        press(w, "Btn_cancel");
+    });
+    WKZ00B0::KZObjDsp(cep);
+    EXPECT_EQ(starts, (QStringList{"-5", "1234", "0", "12345678", "0"}));
 }
 
 // A number filter refuses a text that is no number as it refuses a decimal comma: one beep, the

@@ -1,7 +1,7 @@
 // The date and money types every module keeps its values in.
 #include "runtime/core/kz_date.h"
 #include "runtime/core/kz_money.h"
-#include "runtime/core/kz_typednumber.h"
+#include "runtime/text/kz_typednumber.h"
 #include "tests/harness/kztest.h"
 
 namespace {
@@ -120,11 +120,11 @@ TEST(Money, ACommaIsOnlyEverAThousandsSeparator) {
         const auto m = Money::fromText(text);
         if (!c.amount) {
             EXPECT_FALSE(m) << c.text << " read as " << m->toText().toStdString();
-            EXPECT_TRUE(kz::hasStrayComma(text)) << c.text;
+            EXPECT_FALSE(kz::readTypedNumber(text)) << c.text;
         } else {
             ASSERT_TRUE(m) << c.text;
             EXPECT_EQ(m->toText(), c.amount) << c.text;
-            EXPECT_FALSE(kz::hasStrayComma(text)) << c.text;
+            EXPECT_TRUE(kz::readTypedNumber(text)) << c.text;
         }
     }
 }
@@ -170,7 +170,10 @@ TEST(TypedNumber, WhatIsANumberForADecimalAndForAWholeNumberBox) {
 }
 
 // A masked box's text is walked against its picture; digits the picture has no place for ("a
-// ninth digit of a mobile") make no number, as does anything the walk keeps that is no number.
+// ninth digit of a mobile") make no number, as does anything the walk keeps that is no number. A
+// text is a number there only written as plain digits or exactly as the box shows the number it
+// reads as: the picture's own characters anywhere else ("5-", "12-3") make it no number, never
+// the digits around them.
 TEST(TypedNumber, UnderAPictureNothingIsLeftOverAndEachSignReadsBack) {
     const QString phone = QStringLiteral("####-###0;-###-###0"), postal = QStringLiteral("00000-000;-0000-000");
     struct Case { const QString& picture; const char* text; const char* number; };  // nullptr: no number
@@ -187,6 +190,12 @@ TEST(TypedNumber, UnderAPictureNothingIsLeftOverAndEachSignReadsBack) {
         {postal, "-0000-005", "-0000005"}, {postal, "-5", "-5"}, {postal, "899902201", nullptr},
         {postal, "8999-0220", nullptr}, {postal, "89990-2205", nullptr}, {postal, "1.5", nullptr},
         {postal, "89990-22-", nullptr}, {postal, "5-", nullptr},
+        // The picture's own characters where the box never shows them.
+        {phone, "5-", nullptr}, {phone, "12-3", nullptr}, {phone, "-5-", nullptr}, {phone, "12-345", nullptr},
+        {phone, "0001-2345", nullptr}, {phone, "5", "5"}, {phone, "-12345", "-12345"}, {phone, " 1234-5678 ", "12345678"},
+        {postal, "12345-6", nullptr}, {postal, "1-2", nullptr}, {postal, "2.0", nullptr}, {postal, "-5-", nullptr},
+        {postal, "-0", "-0"}, {postal, "12345678", "12345678"}, {postal, "abcde-fgh", nullptr},
+        {phone, "123-4567", "1234567"},
     };
     for (const Case& c : cases) {
         const auto number = kz::readTypedNumber(QString::fromUtf8(c.text), {.whole = true, .picture = c.picture});

@@ -1,6 +1,6 @@
-// Form and control helpers: numeric fields' limits with their beep, unmasking, focus after a
-// refusal, editable grid columns, mode captions and window sizing.
-#include "runtime/core/kz_typednumber.h"
+// Form and control helpers: numeric fields' limits with their beep, every shown value read back,
+// focus after a refusal, editable grid columns, mode captions and window sizing.
+#include "runtime/text/kz_typednumber.h"
 #include "runtime/text/kz_stdfu_format.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_grid.h"
@@ -49,8 +49,15 @@ TEST(Clamp, IntegerAndLongByDigits) {
         {"2.51", 8, 3, false},
         {"-5", 1, 0, true},           // one digit: no room for a minus sign
         {"7", 1, 7, false},
-        {"99999999999", 9, 0, false},  // beyond 32 bits: no number at all
         {"1000000000", 9, 999999999, true},
+        // Beyond what 32 bits hold is beyond the box's digits too: the bound, with the beep.
+        {"9999999999", 8, 99999999, true},
+        {"-9999999999", 8, -9999999, true},
+        {"99999999999", 9, 999999999, true},
+        {"2147483648", 9, 999999999, true},
+        {"-2147483649", 9, -99999999, true},
+        {"123456789012345678901234567890.5", 6, 999999, true},
+        {"-99,999,999,999,999,999,999", 7, -999999, true},
         {"5", 10, 0, false},  // the limit itself would not fit
     };
     for (const auto& c : longs) {
@@ -65,7 +72,10 @@ TEST(Clamp, IntegerAndLongByDigits) {
         {"-9", 2, -9, false},
         {"9999", 4, 9999, false},
         {"10000", 4, 9999, true},
-        {"40000", 4, 0, false},  // beyond 16 bits: no number
+        {"40000", 4, 9999, true},  // beyond 16 bits: beyond the digits too
+        {"-40000", 4, -999, true},
+        {"32768", 2, 99, true},
+        {"99999999999999999999", 4, 9999, true},
         {"12", 5, 0, false},     // n above 4: every text gives 0
         {"x", 2, 0, false},
     };
@@ -102,7 +112,11 @@ TEST(Clamp, CurrencyByTotalLengthAndDecimals) {
         {"1,5", 5, 1, "0", false},
         {"0,500", 12, 2, "0", false},        // no thousands after a leading zero: never 500.00
         {"-0,500", 12, 2, "0", false},
-        {"99999999999999999999", 12, 2, "0", false},  // overflow of the currency itself
+        // Beyond the currency's own range is beyond the box's digits too.
+        {"99999999999999999999", 12, 2, "999999999.99", true},
+        {"-99999999999999999999.5", 12, 2, "-99999999.99", true},
+        {"922,337,203,685,477.5808", 15, 2, "999999999999.99", true},
+        {"1e30", 12, 2, "0", false},
     };
     for (const auto& c : cases) {
         QString text = c.text;
@@ -120,24 +134,6 @@ TEST(Clamp, CurrencyByTotalLengthAndDecimals) {
     EXPECT_DOUBLE_EQ(KZ_AXFUN::ClampDouble(t, 6, 2), 0);
     EXPECT_DOUBLE_EQ(KZ_AXFUN::TruncateDouble(2.29, 2), 2.29);
     EXPECT_DOUBLE_EQ(KZ_AXFUN::TruncateDouble(-2.567, 2), -2.56);
-}
-
-TEST(Unmask, PostalCodePictures) {
-    struct Case { const char* text; const char* picture; double expected; };
-    const Case cases[] = {
-        {"01234-567", "00000-000", 1234567},
-        {"12345-678", "00000-000", 12345678},
-        {"12345678", "00000-000", 12345678},  // the picture's hyphen does not match the 6: it stays
-        {"", "00000-000", 0},
-        {"abcde-fgh", "00000-000", 0},
-        {"1234-5678", "####-###0", 12345678},
-        {"123-4567", "####-###0", 1234567},
-        {"12.5", "00.0", 12.5},
-        {"1,234", "#,###", 1234},
-        {"1,234", "00000-000", 1234},  // thousands taken out as every typed number takes them
-    };
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(KZ_AXFUN::UnmaskNumber(c.text, c.picture), c.expected) << c.text << " " << c.picture;
 }
 
 // Whatever a box shows for a value it holds reads back as that value: every numeric picture the

@@ -1,7 +1,6 @@
 // The calculator: evaluation order, parentheses, memory, percent, the divide-by-zero and level
 // messages, and what "&Select", "OFF", Enter and Esc hand back.
 #include "runtime/ui/kz_calc.h"
-#include "runtime/core/kz_error.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/qt_print.h"
 
@@ -159,24 +158,29 @@ TEST(Calculator, DivideByZeroAndTheEleventhParenthesis) {
     EXPECT_EQ(boxes().texts(), QStringList{"Only 10 levels suportted"});
 }
 
-TEST(Calculator, ShowCalculatorConvertsTheFieldsText) {
-    double seen = -1;
-    kztest::whenIdle([&] {
-        Calc* c = openCalc();
-        ASSERT_NE(c, nullptr);
-        press(c, "Macros_5");
-        seen = c->displayValue();
-        press(c, "Select");
-    });
-    EXPECT_DOUBLE_EQ(KZCALC_MOD::ShowCalculator(QString("1,234.5")), 1234.5);
-    EXPECT_DOUBLE_EQ(seen, 1234.5);
-    EXPECT_THROW(KZCALC_MOD::ShowCalculator(QString("abc")), kz::KzError);
-    // A decimal comma: no number (a calculator opened all the same is closed, not waited for).
-    kztest::whenIdle([] {
-        if (Calc* c = openCalc()) c->hide();
-    });
-    EXPECT_THROW(KZCALC_MOD::ShowCalculator(QString("12,50")), kz::KzError);
-    EXPECT_THROW(KZCALC_MOD::ShowCalculator(QString("")), kz::KzError);
+// The calculator opens on the number the box's text holds, read as the box reads a typed number;
+// a text that is no number opens it on 0, never an error.
+TEST(Calculator, ShowCalculatorReadsTheBoxsTextAsTheBoxDoes) {
+    const kz::NumberReading whole{.whole = true};
+    const kz::NumberReading postal{.whole = true, .picture = "00000-000;-0000-000"};
+    struct Case { const char* text; kz::NumberReading reading; double start; };
+    const Case cases[] = {
+        {"1,234.5", {}, 1234.5}, {"-5", whole, -5}, {"-0", whole, 0}, {"1,234", whole, 1234}, {"", {}, 0},
+        {"abc", {}, 0}, {"12,50", {}, 0}, {"2.5", whole, 0}, {"12345-678", postal, 12345678}, {"5-", postal, 0},
+    };
+    for (const Case& c : cases) {
+        double seen = -1;
+        kztest::whenIdle([&] {
+            Calc* calc = openCalc();
+            ASSERT_NE(calc, nullptr);
+            press(calc, "Macros_5");
+            seen = calc->displayValue();
+            press(calc, "Select");
+        });
+        EXPECT_DOUBLE_EQ(KZCALC_MOD::ShowCalculator(QString(c.text), c.reading), c.start) << c.text;
+        EXPECT_DOUBLE_EQ(seen, c.start) << c.text;
+    }
+    EXPECT_EQ(boxes().texts(), QStringList{});
 }
 
 }  // namespace

@@ -669,6 +669,10 @@ TEST(Grid, TypedValuesThatAreNoValueOfTheirFieldRefuseTheRow) {
         {2, "1,234", true, "1234"},  // thousands as the boxes take them
         {2, "1,5", false, "7"},      // a decimal comma is no whole number either
         {2, "12,50", false, "7"},
+        {2, ".0", true, "0"},  // numbers by the one reading, with nothing before the point
+        {2, "-.0", true, "0"},
+        {2, "-2.00", true, "-2"},
+        {3, ".0", true, "0"},
         {3, "40000", false, "3"},
         {3, "-12", true, "-12"},
     };
