@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -95,6 +96,12 @@ std::map<std::string, long long> probed(const QString& program, const QStringLis
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's runtime must come first in a program's libraries; a preloaded probe comes
+    // before it, and the program refuses to start.
+    std::puts("skipped: the probe preloaded into the timed programs cannot run under AddressSanitizer");
+    return 77;  // the tests' code for a skipped test
+#endif
     QCoreApplication app(argc, argv);
     const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
     int runs = smoke ? 1 : 9;

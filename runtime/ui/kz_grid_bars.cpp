@@ -118,7 +118,13 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         auto found = m_bars.find(object);
         if (found == m_bars.end()) return false;
-        auto* bar = static_cast<QScrollBar*>(object);
+        // A bar being destroyed is no scroll bar any more when its QWidget part sends its last
+        // events: it is forgotten.
+        auto* bar = qobject_cast<QScrollBar*>(object);
+        if (!bar) {
+            m_bars.erase(found);
+            return false;
+        }
         BarState& state = *found;
         switch (event->type()) {
         case QEvent::HoverEnter:

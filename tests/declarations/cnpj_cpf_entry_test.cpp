@@ -108,16 +108,14 @@ TEST_F(CnpjCpfEntry, TakerNumberInvalidOpensTheTakerSearchAndWritesNothing) {
 TEST_F(CnpjCpfEntry, TakerOfARegisteredTaxpayerIsCopiedWithoutAskingAName) {
     exec(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial, cep_cod) VALUES ('%1', '%2', 'Oficina Boa Vista', 0)")
              .arg(kPrf, kCnpj));
-    bool asked = false;
-    kztest::whenShown("WCADWKP10", [&] {
-        asked = true;
+    const kztest::ShowWatch nameDialog("WCADWKP10", [] {
         QWidget* d = kztest::topLevel("WCADWKP10");
         kztest::pressKey(kztest::find<QLineEdit>(d, "edtKZVOut_rsocialx"), Qt::Key_Escape);
     });
     QString number = QStringLiteral("11222333000181");
     PADMPRC08A(kPrf, number);
     kztest::settle();
-    EXPECT_FALSE(asked);
+    EXPECT_FALSE(nameDialog.shown());
     EXPECT_EQ(number, kCnpj);
     EXPECT_TRUE(boxes().texts().isEmpty());
     EXPECT_EQ(queryValue(QStringLiteral("SELECT out_rsocial FROM cadtrn05 WHERE out_cnpj = '%1'").arg(kCnpj)).trimmed(),

@@ -5,7 +5,9 @@
 #include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/db/kz_migrate.h"
 #include "runtime/ui/kz_axfun.h"
+#include "runtime/ui/kz_workpanel.h"
 
+#include <QBasicTimer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -21,9 +23,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <libpq-fe.h>
 #include <map>
 #include <memory>
+#include <utility>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -532,9 +536,60 @@ QObject* pendingClerkWork() {
 }
 }  // namespace
 
+// A window a test answers, looked for from the event loop every millisecond.
+class ShowPoll : public QObject {
+public:
+    ShowPoll(std::function<bool()> isShown, std::function<void()> answer, QString neverShown, int rounds)
+        : m_isShown(std::move(isShown)), m_answer(std::move(answer)), m_neverShown(std::move(neverShown)),
+          m_roundsLeft(rounds) {
+        m_timer.start(1, Qt::PreciseTimer, this);
+    }
+    bool seen() const { return m_seen; }
+    // The test ends (or resets the seams) while it still waits.
+    void drop() {
+        if (!m_timer.isActive()) return;
+        m_timer.stop();
+        m_answer = nullptr;
+        if (!m_neverShown.isEmpty()) ADD_FAILURE() << m_neverShown.toStdString();
+    }
+
+protected:
+    void timerEvent(QTimerEvent* e) override {
+        if (e->timerId() != m_timer.timerId()) return QObject::timerEvent(e);
+        if (m_isShown()) {
+            m_timer.stop();
+            m_seen = true;
+            std::function<void()> answer = std::exchange(m_answer, nullptr);
+            settled();
+            if (answer) asTheClerk(std::move(answer));  // last: the answer may end the watch or the test
+        } else if (--m_roundsLeft <= 0) {
+            drop();
+            settled();
+        }
+    }
+
+private:
+    // A poll of the test's pending work leaves it once it is done (the answer may reset the seams,
+    // which drops the pending work); a watch's poll stays with its watch.
+    void settled() {
+        if (!parent()) return;
+        setParent(nullptr);
+        deleteLater();
+    }
+
+    std::function<bool()> m_isShown;
+    std::function<void()> m_answer;
+    QString m_neverShown;
+    int m_roundsLeft;
+    bool m_seen = false;
+    QBasicTimer m_timer;
+};
+
 void dropPendingClerkWork() {
-    delete clerkWorkScope();
-    clerkWorkScope() = nullptr;
+    QObject* scope = std::exchange(clerkWorkScope(), nullptr);
+    if (!scope) return;
+    for (ShowPoll* poll : scope->findChildren<ShowPoll*>(Qt::FindDirectChildrenOnly)) poll->drop();
+    delete scope;
 }
 
 void whenIdle(std::function<void()> fn, int delayMs) {
@@ -548,5 +603,24 @@ void asTheClerk(std::function<void()> fn) {
     }
     fn();
 }
+
+void whenShownBy(std::function<bool()> isShown, std::function<void()> fn, const QString& neverShown, int rounds) {
+    auto* poll = new ShowPoll(std::move(isShown), std::move(fn), neverShown, rounds);
+    poll->setParent(pendingClerkWork());
+}
+
+void whenShown(const QString& panel, std::function<void()> fn, int rounds) {
+    whenShownBy([panel] { return kz::WorkPanel::IsShown(panel); }, std::move(fn),
+                QStringLiteral("panel never shown: ") + panel, rounds);
+}
+
+ShowWatch::ShowWatch(const QString& panel, std::function<void()> answer)
+    : m_panel(panel),
+      m_poll(std::make_unique<ShowPoll>([panel] { return kz::WorkPanel::IsShown(panel); }, std::move(answer), QString(),
+                                        std::numeric_limits<int>::max())) {}
+
+ShowWatch::~ShowWatch() = default;
+
+bool ShowWatch::shown() const { return m_poll->seen() || kz::WorkPanel::IsShown(m_panel); }
 
 }  // namespace kztest

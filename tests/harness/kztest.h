@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 struct pg_conn;  // libpq's connection
@@ -246,10 +247,39 @@ void whenIdle(std::function<void()> fn, int delayMs = 0);
 // run meanwhile, the clerk's input held), once it has its answer.
 void asTheClerk(std::function<void()> fn);
 
+// ---- windows a test answers ----------------------------------------------------------------------
+// Runs fn as the clerk as soon as the panel of that object name is shown (kz::WorkPanel::IsShown,
+// checked from the event loop every millisecond), e.g. to drive a modal window that the code under
+// test opens. The answer belongs to the test that asked for it: when the panel has not shown
+// within `rounds` rounds of the event loop, or when the test ends (or resets the seams) first, the
+// test fails with "panel never shown: <name>" and fn is dropped. It never runs on a window that
+// did not show, nor in a later test.
+void whenShown(const QString& panel, std::function<void()> fn, int rounds = 5000);
+// The same for any window: fn runs once isShown() holds; the test fails with neverShown when it
+// does not within the rounds or the test (no failure when neverShown is empty).
+void whenShownBy(std::function<bool()> isShown, std::function<void()> fn, const QString& neverShown, int rounds);
+// For a test that means a panel NOT to show: watches, while it lives, whether the panel of that
+// object name shows, and answers it with fn if it does (so that a window shown by a fault does not
+// hold the test in its modal wait). It never fails the test by itself: the test asks shown().
+class ShowPoll;
+class ShowWatch {
+public:
+    explicit ShowWatch(const QString& panel, std::function<void()> answer = {});
+    ~ShowWatch();
+    ShowWatch(const ShowWatch&) = delete;
+    ShowWatch& operator=(const ShowWatch&) = delete;
+    // Whether the panel showed since the watch began, or is shown now.
+    bool shown() const;
+
+private:
+    QString m_panel;
+    std::unique_ptr<ShowPoll> m_poll;
+};
+
 // Resets every seam to its scripted state; the test main calls it before each test.
 void resetSeams();
-// Drops what whenIdle and asTheClerk still hold for later; the test main calls it after each
-// test.
+// Drops what whenIdle, asTheClerk and whenShown still hold for later, failing the running test
+// for each window it waited for in vain; the test main calls it after each test.
 void dropPendingClerkWork();
 
 // ---- calls that must answer at once ------------------------------------------------------------

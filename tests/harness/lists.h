@@ -15,6 +15,7 @@ namespace kztest {
 inline void whenListShown(const QString& name, std::function<void(kz::ListWindow&)> act) {
     whenShown(name, [name, act = std::move(act)] {
         if (kz::ListWindow* w = kz::ListWindow::Find(name)) act(*w);
+        else ADD_FAILURE() << name.toStdString() << " is shown but is no list";
     });
 }
 

@@ -5,7 +5,6 @@
 #include "tests/harness/kztest.h"
 
 #include <QLineEdit>
-#include <QTimer>
 #include <ostream>
 
 // Readable texts in test failures.
@@ -30,28 +29,19 @@ struct CallerWindow {
 // Focuses a text field and replaces its whole text by typing, key by key.
 inline void retype(QWidget* field, const QString& text) { typeInto(field, text, true); }
 
-// Runs fn as soon as the panel of that object name is shown (checked from the event loop).
-inline void whenShown(const QString& panel, std::function<void()> fn, int triesLeft = 5000) {
-    QTimer::singleShot(1, qApp, [panel, fn = std::move(fn), triesLeft]() mutable {
-        if (kz::WorkPanel::IsShown(panel) || triesLeft <= 0) {
-            if (triesLeft <= 0) ADD_FAILURE() << "panel never shown: " << panel.toStdString();
-            asTheClerk(std::move(fn));
-        } else {
-            whenShown(panel, std::move(fn), triesLeft - 1);
-        }
-    });
-}
-
 // Answers the calculator that a right click is about to open: the keys typed into it, then
-// "Select". seen tells whether it opened.
+// "Select". seen, when given, tells whether it opened (the test then decides whether that is a
+// fault); without it, a calculator that does not open fails the test.
 inline void whenCalculatorShown(const QString& keys, bool* seen = nullptr) {
-    whenIdle([keys, seen] {
-        QWidget* calc = topLevel("Calc");
-        if (seen) *seen = calc != nullptr;
-        if (!calc) return;
-        QTest::keyClicks(calc, keys);
-        click(find(calc, "Select"));
-    });
+    if (seen) *seen = false;
+    whenShownBy([] { return topLevel("Calc") != nullptr; },
+                [keys, seen] {
+                    if (seen) *seen = true;
+                    QWidget* calc = topLevel("Calc");
+                    QTest::keyClicks(calc, keys);
+                    click(find(calc, "Select"));
+                },
+                seen ? QString() : QStringLiteral("calculator never shown"), 5000);
 }
 
 }  // namespace kztest

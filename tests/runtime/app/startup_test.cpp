@@ -483,6 +483,9 @@ namespace {
 // the next one: a block as large as a window's pixels, written, freed and taken again, costs no
 // new page from the system the second time.
 TEST(ProgramSetUp, MemoryGivenBackIsTakenAgainWithoutNewPages) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer replaces the allocator whose keeping of freed pages this test measures";
+#endif
     const auto faults = [] {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);

@@ -131,20 +131,6 @@ private:
             }
             if (::poll(fds.data(), fds.size(), -1) < 0) continue;
             if (fds[0].revents) break;
-            if (fds[1].revents & POLLIN) {
-                const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-                const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                sockaddr_un addr{};
-                addr.sun_family = AF_UNIX;
-                std::strncpy(addr.sun_path, m_socketPath.constData(), sizeof addr.sun_path - 1);
-                if (client >= 0 && server >= 0 &&
-                    ::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-                    pairs.emplace_back(client, server);
-                } else {
-                    if (client >= 0) ::close(client);
-                    if (server >= 0) ::close(server);
-                }
-            }
             std::vector<std::pair<int, int>> open;
             for (size_t i = 0; i < pairs.size(); ++i) {
                 bool ended = false;
@@ -169,6 +155,22 @@ private:
                 }
             }
             pairs = std::move(open);
+            // A connection taken now is polled from the next round on: this round's entries are
+            // those of the pairs above.
+            if (fds[1].revents & POLLIN) {
+                const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+                const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                sockaddr_un addr{};
+                addr.sun_family = AF_UNIX;
+                std::strncpy(addr.sun_path, m_socketPath.constData(), sizeof addr.sun_path - 1);
+                if (client >= 0 && server >= 0 &&
+                    ::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+                    pairs.emplace_back(client, server);
+                } else {
+                    if (client >= 0) ::close(client);
+                    if (server >= 0) ::close(server);
+                }
+            }
         }
         for (const auto& [client, server] : pairs) {
             ::close(client);

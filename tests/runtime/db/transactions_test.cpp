@@ -142,7 +142,7 @@ TEST_F(Transactions, AClickQueuedDuringTheWaitForAHeldRowRunsOnlyAfterTheStateme
         seen << QStringLiteral("click");
         kz::CommitWork();
     });
-    QTimer::singleShot(10, [&] { seen << QStringLiteral("timer"); });
+    QTimer::singleShot(10, &window, [&] { seen << QStringLiteral("timer"); });
     kztest::queueClick(confirm);
 
     kz::Stmt s("TEST", cursorId("Q"));

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -70,6 +71,12 @@ protected:
     void TearDown() override {
         EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
         KZ_DISP_MOD::OpenObjectCount = 0;
+        // A list stays loaded, with the description it was first shown with, for its next showing
+        // under that name: the test's lists go with the test, as their hooks hold its variables.
+        QList<QPointer<ListWindow>> lists;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* list = qobject_cast<ListWindow*>(w)) lists << list;
+        for (const QPointer<ListWindow>& list : lists) delete list.data();
         kzdatadc_mod::EndDatabaseLibrary();
     }
 

@@ -551,7 +551,7 @@ TEST_F(Reports, TheProgramsEndWaitsForOpenPreviews) {
     QWidget other;
     other.show();
     bool visibleDuringWait = false;
-    QTimer::singleShot(900, [&] {
+    QTimer::singleShot(900, &other, [&] {
         KzPreview* p = openPreview();
         visibleDuringWait = p != nullptr;
         if (p) p->close();

@@ -66,6 +66,13 @@ bool waitUntil(const std::function<bool()>& done) {
     return true;
 }
 
+// Whether a window just shown comes to rest at that place. The window manager moves a new window
+// into its frame, and Qt learns the frame and the window's new place from separate events: read at
+// once, the place may be that of a moment between the two (the frame known, the window not moved).
+bool comesToRestAt(const QWidget& w, QPoint place) {
+    return waitUntil([&] { return w.pos() == place; });
+}
+
 int placeOf(const QWidget& w) { return int(stacking().indexOf(w.winId())); }
 bool managed(const QWidget& w) { return placeOf(w) >= 0; }
 bool onTop(const QWidget& w) {
@@ -160,7 +167,8 @@ TEST_F(ModalOwner, AClickOnAGreyedWindowLeavesTheModalWindowsOverItAndTheLastOne
         const bool shown = waitUntil([&] { return managed(panel) && QApplication::activeWindow() == &panel; });
         EXPECT_TRUE(shown) << "the panel was not shown";
         if (shown) {
-            EXPECT_EQ(panel.pos(), QPoint(400, 300)) << "the panel did not keep the place it chose";
+            EXPECT_TRUE(comesToRestAt(panel, QPoint(400, 300)))
+                << "the panel did not keep the place it chose: it is at " << panel.x() << ", " << panel.y();
             EXPECT_EQ(panel.size(), QSize(500, 300));
             kztest::whenIdle([&] {
                 clicks();
@@ -177,7 +185,7 @@ TEST_F(ModalOwner, AClickOnAGreyedWindowLeavesTheModalWindowsOverItAndTheLastOne
     panel.displayModeless();
     EXPECT_TRUE(waitUntil([&] { return managed(panel); }));
     EXPECT_EQ(ownerOf(panel), WId(0));
-    EXPECT_EQ(panel.pos(), QPoint(400, 300));
+    EXPECT_TRUE(comesToRestAt(panel, QPoint(400, 300))) << "the panel is at " << panel.x() << ", " << panel.y();
     panel.unload();
     EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
     KZ_DISP_MOD::OpenObjectCount = 0;

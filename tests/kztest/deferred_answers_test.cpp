@@ -1,0 +1,145 @@
+// The harness's deferred answers to windows (whenShown, ShowWatch, whenCalculatorShown): an
+// answer runs only on the window it waited for, and only in the test that scheduled it. One still
+// waiting when the test ends fails that test, and never runs in a later one.
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/ui/kz_workpanel.h"
+#include "tests/harness/kztest.h"
+#include "tests/harness/panels.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest-spi.h>
+
+namespace {
+
+// A panel with nothing on it, shown modally until something closes it.
+class LatePanel : public kz::WorkPanel {
+public:
+    LatePanel() {
+        setObjectName("WLATE");
+        SetContentSize(200, 80);
+    }
+    void kz_Init_all() override {}
+    void StartEvent() override {}
+    void DisplayValues() override {}
+    using kz::WorkPanel::Display;
+};
+
+// Shows the panel, closed by a second answer: what the first answer was scheduled for must not
+// have run on it.
+void showAndClose(LatePanel& panel) {
+    kztest::whenShown("WLATE", [&panel] { panel.RequestClose(); });
+    panel.Display();
+}
+
+// Runs the event loop for a while.
+void spin(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) kztest::settle(1);
+}
+
+class DeferredAnswers : public ::testing::Test {
+protected:
+    void SetUp() override { KZ_DISP_MOD::OpenObjectCount = 1; }  // as the program's start holds it
+    void TearDown() override { KZ_DISP_MOD::OpenObjectCount = 0; }
+};
+
+TEST_F(DeferredAnswers, AnAnswerRunsOnlyOnTheWindowItWaitedForAndFailsTheTestWithoutIt) {
+    LatePanel panel;
+
+    // The panel shows: its answer runs on it.
+    bool answered = false;
+    kztest::whenShown("WLATE", [&] {
+        answered = kz::WorkPanel::IsShown("WLATE");
+        panel.RequestClose();
+    });
+    panel.Display();
+    EXPECT_TRUE(answered);
+
+    // Its rounds run out first: the test fails, and the answer runs neither then nor later on the
+    // panel.
+    answered = false;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            kztest::whenShown("WLATE", [&] { answered = true; }, 20);
+            spin(200);
+        },
+        "panel never shown: WLATE");
+    showAndClose(panel);
+    EXPECT_FALSE(answered);
+
+    // The seams are reset (as at the end of each test) while it waits: the same.
+    kztest::whenShown("WLATE", [&] { answered = true; });
+    EXPECT_NONFATAL_FAILURE(kztest::resetSeams(), "panel never shown: WLATE");
+    showAndClose(panel);
+    EXPECT_FALSE(answered);
+}
+
+// A test that means a window not to show watches it: no failure when it does not, and the answer
+// closes it (and tells) when it does.
+TEST_F(DeferredAnswers, AWatchTellsWhetherTheWindowShowedWithoutFailingTheTest) {
+    LatePanel panel;
+    {
+        const kztest::ShowWatch watch("WLATE", [&] { panel.RequestClose(); });
+        spin(50);
+        EXPECT_FALSE(watch.shown());
+    }
+    showAndClose(panel);  // the watch has gone with its scope: the panel is closed by another answer
+
+    const kztest::ShowWatch watch("WLATE", [&] { panel.RequestClose(); });
+    panel.Display();
+    EXPECT_TRUE(watch.shown());
+}
+
+// The calculator expected without asking whether it opened: the test fails when it does not.
+TEST_F(DeferredAnswers, ACalculatorExpectedButNeverShownFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            kztest::whenCalculatorShown("12");
+            kztest::resetSeams();
+        },
+        "calculator never shown");
+    bool seen = true;
+    kztest::whenCalculatorShown("12", &seen);
+    spin(50);
+    EXPECT_FALSE(seen);
+}
+
+// ---- across tests: the test program started again runs the two tests below, in this order ------
+
+bool g_answeredLater = false;
+
+TEST(DeferredAnswersChild, DISABLED_1_LeavesAnAnswerWaiting) {
+    kztest::whenShown("WLATE", [] { g_answeredLater = true; });
+}
+
+TEST(DeferredAnswersChild, DISABLED_2_ShowsThatWindow) {
+    KZ_DISP_MOD::OpenObjectCount = 1;
+    LatePanel panel;
+    showAndClose(panel);
+    KZ_DISP_MOD::OpenObjectCount = 0;
+    EXPECT_FALSE(g_answeredLater) << "the answer of the test before ran in this one";
+}
+
+TEST_F(DeferredAnswers, AnAnswerLeftWaitingFailsItsOwnTestAndNeverRunsInTheNext) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name.startsWith(QLatin1String("GTEST_"))) env.remove(name);  // the two in their order, once
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=DeferredAnswersChild.*"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_NE(child.exitCode(), 0) << out.toStdString();
+    const qsizetype failure = out.indexOf("panel never shown: WLATE");
+    const qsizetype firstFailed = out.indexOf("[  FAILED  ] DeferredAnswersChild.DISABLED_1_LeavesAnAnswerWaiting");
+    const qsizetype secondStarts = out.indexOf("[ RUN      ] DeferredAnswersChild.DISABLED_2_ShowsThatWindow");
+    EXPECT_TRUE(failure >= 0 && failure < firstFailed && firstFailed < secondStarts) << out.toStdString();
+    EXPECT_TRUE(out.contains("[       OK ] DeferredAnswersChild.DISABLED_2_ShowsThatWindow")) << out.toStdString();
+}
+
+}  // namespace
