@@ -2,6 +2,7 @@
 // For the tests under a real window system and window manager (openbox on an X display of the
 // test's own, scripts/with-wm.sh): the window manager's view of the windows (xprop on the root
 // window) and the clerk's real clicks and keys (xdotool).
+#include "runtime/app/kz_disp_mod.h"
 #include "runtime/ui/kz_workpanel.h"
 #include "tests/harness/kztest.h"
 
@@ -113,6 +114,19 @@ inline QWidget* plainWindow(const QString& title, const QRect& geometry) {
     w->show();
     return w;
 }
+
+// A test under the window manager: skipped, saying why, where there is none; the main menu's count
+// of open windows held meanwhile, so that no unload ends the program. A fixture built on it goes
+// on with its own set-up only when the test is not skipped (IsSkipped()).
+class WindowManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const QString why = whyItCannotRun(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString() << ": run it with scripts/with-wm.sh";
+        KZ_DISP_MOD::OpenObjectCount = 1;
+    }
+    void TearDown() override { KZ_DISP_MOD::OpenObjectCount = 0; }
+};
 
 // The caller: a plain window shown and made the active one, which a modal window opened from it
 // disables and is owned by. Fails the test when the window manager does not make it active.

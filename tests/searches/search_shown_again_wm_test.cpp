@@ -27,9 +27,9 @@ QString shownText(QWidget* box) {
 class SearchShownAgain : public SearchDb {
 protected:
     void SetUp() override {
+        SearchDb::SetUp();
         if (const QString why = whyItCannotRun(); !why.isEmpty())
             GTEST_SKIP() << why.toStdString() << ": run it with scripts/with-wm.sh";
-        SearchDb::SetUp();
         for (const auto& [cnpj, name] : {std::pair{"11.111.111/0001-11", "ALFA SERVICOS"}, std::pair{"22.222.222/0001-22", "HOSPITAL SAO LUCAS"}})
             insert("cadtrn04", {"prf_cod", q(kPrf), "usr_cnpj", q(cnpj), "usr_rsocial", q(name), "usr_end", q("RUA A"), "usr_ativo", q("SIM")});
         for (const auto& [code, name, state] : {std::tuple{4205, "VALE VERDE", "SC"}, std::tuple{4210, "SERRA ALTA", "SC"},

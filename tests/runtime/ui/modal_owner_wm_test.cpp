@@ -36,12 +36,11 @@ bool onTop(const QWidget& w) {
 }
 
 // The caller and a window beside it, both managed by the window manager, the caller active.
-class ModalOwner : public ::testing::Test {
+class ModalOwner : public WindowManagerTest {
 protected:
     void SetUp() override {
-        if (const QString why = whyItCannotRun(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString() << ": run it with scripts/with-wm.sh";
-        KZ_DISP_MOD::OpenObjectCount = 1;  // the main menu's count, so no unload ends the program
+        WindowManagerTest::SetUp();
+        if (IsSkipped()) return;
         caller.reset(plainWindow(QStringLiteral("caller"), QRect(40, 60, 700, 600)));
         beside.reset(plainWindow(QStringLiteral("beside"), QRect(900, 700, 300, 200)));
         caller->activateWindow();
@@ -118,7 +117,6 @@ TEST_F(ModalOwner, AClickOnAGreyedWindowLeavesTheModalWindowsOverItAndTheLastOne
     EXPECT_TRUE(comesToRestAt(panel, QPoint(400, 300))) << "the panel is at " << panel.x() << ", " << panel.y();
     panel.unload();
     EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
-    KZ_DISP_MOD::OpenObjectCount = 0;
 }
 
 // The caller, a modal panel it opened, a modal search the panel opened, and a register the search
@@ -224,7 +222,6 @@ TEST_F(ModalOwner, AWindowOpenedFromTheModalWindowsComesUpWithThemAndOutlivesThe
         << "the register does not come up on a click of its own";
     entry->unload();
     EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
-    KZ_DISP_MOD::OpenObjectCount = 0;
 }
 
 }  // namespace

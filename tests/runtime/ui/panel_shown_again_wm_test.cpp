@@ -2,7 +2,6 @@
 // an X display of the test's own, scripts/with-wm.sh): each showing opens as the first did, the
 // focus where the panel's building put it or else on its first box, never on the "Fechar" the
 // clerk clicked to close it last time, and the clerk's real typing (xdotool) lands there.
-#include "runtime/app/kz_disp_mod.h"
 #include "runtime/ui/kz_workpanel.h"
 #include "tests/harness/panels.h"
 #include "tests/harness/wm.h"
@@ -49,17 +48,11 @@ protected:
     void DisplayValues() override {}
 };
 
-class PanelShownAgain : public ::testing::Test {
+class PanelShownAgain : public WindowManagerTest {
 protected:
     void SetUp() override {
-        if (const QString why = whyItCannotRun(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString() << ": run it with scripts/with-wm.sh";
-        KZ_DISP_MOD::OpenObjectCount = 1;  // the main menu's count, so no unload ends the program
-        caller = activeCaller();
-    }
-    void TearDown() override {
-        EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
-        KZ_DISP_MOD::OpenObjectCount = 0;
+        WindowManagerTest::SetUp();
+        if (!IsSkipped()) caller = activeCaller();
     }
     std::unique_ptr<QWidget> caller;
 };
@@ -90,6 +83,7 @@ TEST_F(PanelShownAgain, OpensWhereItsFirstShowingOpenedNeverOnTheFecharClickedTo
             panel.showModal();
         }
     }
+    EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
 }
 
 }  // namespace
