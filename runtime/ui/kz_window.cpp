@@ -56,10 +56,20 @@ void KzWindow::bringToFront() {
 void KzWindow::load() {
     if (isLoaded()) return;
     // A window kept between showings loads again after it has unloaded.
+    if (m_loadNumber == 0) m_builtFocus = focusWidget();
+    else focusAsBuilt();
     m_loaded = true;
     m_unloaded = false;
     m_loadNumber = ++loadCounter();
     KZ_DISP_MOD::CountOpenObject(1);
+}
+
+void KzWindow::focusAsBuilt() {
+    // A hidden window keeps the control that had its focus ("Fechar", clicked to close it) and
+    // gives it the focus again as it becomes active: what the clerk types next would go to that
+    // button, and Enter would act on it, not on the box the window opens in.
+    if (QWidget* left = focusWidget(); left && left != m_builtFocus) left->clearFocus();
+    if (m_builtFocus) m_builtFocus->setFocus(Qt::OtherFocusReason);
 }
 
 KzWindow* KzWindow::openedSince() const {

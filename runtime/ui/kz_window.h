@@ -31,7 +31,9 @@ public:
     bool isUnloaded() const { return m_unloaded; }
 
     // Adds the window to the open-object counter (once per showing: a window kept for the run
-    // loads again after each unload).
+    // loads again after each unload, and then opens as it opened the first time: the focus goes
+    // where the window's building put it, or else to its first control in the tab order, never
+    // back to the control the clerk left last time).
     void load();
 
     // Modal display: remembers and disables the active window (not itself, not a frame window),
@@ -118,11 +120,15 @@ private:
     static KzWindow* ofTheChain(QWidget* w);
     // The window loaded last after this one loaded, that is still shown.
     KzWindow* openedSince() const;
+    // Forgets the control that had the focus as the window was hidden, for the one its building
+    // gave the focus to (none: the window's activation then picks its first control).
+    void focusAsBuilt();
 
     QPointer<QWidget> m_caller;
     QPointer<QWidget> m_owner;                // the window this one is shown owned by, if any
     QPointer<QObject> m_ownerActivation;      // passes the owner's activation on, while owned
     std::optional<Qt::WindowType> m_ownKind;  // the window's own kind while it is owned
+    QPointer<QWidget> m_builtFocus;           // the control the building gave the focus to, if any
     uint64_t m_loadNumber = 0;  // the order of this window's last load among all windows
     bool m_loaded = false;
     bool m_unloaded = false;

@@ -7,63 +7,20 @@
 // the stacking order and the active window the window manager's own (xprop on the root window).
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/ui/kz_window.h"
-#include "tests/harness/kztest.h"
+#include "tests/harness/wm.h"
 
-#include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QProcess>
-#include <QStandardPaths>
 #include <memory>
 
 namespace {
 
-// What xprop prints for a property ("" when it cannot tell).
-QString xprop(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("xprop"), args);
-    if (!p.waitForFinished(10000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return QString::fromLatin1(p.readAllStandardOutput());
-}
+using namespace kztest::wm;
 
-// The windows a property of type WINDOW names ("... window id # 0x400005, 0x4000ff").
-QList<WId> windowsNamed(const QString& said) {
-    QList<WId> ids;
-    const int hash = said.indexOf(QLatin1Char('#'));
-    if (hash < 0) return ids;
-    for (const QString& id : said.mid(hash + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        ids << WId(id.trimmed().toULongLong(nullptr, 16));
-    return ids;
-}
-
-// The windows the window manager shows, from the bottom up.
-QList<WId> stacking() {
-    return windowsNamed(xprop({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}));
-}
-WId activeWindow() {
-    const QList<WId> ids = windowsNamed(xprop({QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")}));
-    return ids.isEmpty() ? 0 : ids.first();
-}
 // The window a window is shown owned by, for the window manager; 0 for none.
 WId ownerOf(const QWidget& w) {
     const QList<WId> ids = windowsNamed(
         xprop({QStringLiteral("-id"), QString::number(w.winId()), QStringLiteral("WM_TRANSIENT_FOR")}));
     return ids.isEmpty() ? 0 : ids.first();
-}
-
-// Waits with the events running until done, 20 seconds at most.
-bool waitUntil(const std::function<bool()>& done) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > 20000) return false;
-        QTest::qWait(50);
-    }
-    return true;
 }
 
 // Whether a window just shown comes to rest at that place. The window manager moves a new window
@@ -73,45 +30,17 @@ bool comesToRestAt(const QWidget& w, QPoint place) {
     return waitUntil([&] { return w.pos() == place; });
 }
 
-int placeOf(const QWidget& w) { return int(stacking().indexOf(w.winId())); }
-bool managed(const QWidget& w) { return placeOf(w) >= 0; }
 bool onTop(const QWidget& w) {
     const QList<WId> order = stacking();
     return !order.isEmpty() && order.last() == w.winId();
 }
 
-// A click of the clerk on a point of a window (in its own coordinates).
-void clickOn(const QWidget& w, QPoint at) {
-    const QPoint screen = w.mapToGlobal(at);
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                                  QString::number(screen.x()), QString::number(screen.y()),
-                                                  QStringLiteral("click"), QStringLiteral("1")});
-}
-
-QString whyItCannotRun() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return QStringLiteral("no X display");
-    for (const char* tool : {"xprop", "xdotool"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) return QStringLiteral("no ") + tool;
-    if (!xprop({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).contains(QLatin1Char('#')))
-        return QStringLiteral("no window manager");
-    return {};
-}
-
-QWidget* plainWindow(const QString& title, const QRect& geometry) {
-    auto* w = new QWidget;
-    w->setWindowTitle(title);
-    w->setGeometry(geometry);
-    w->show();
-    return w;
-}
-
 // The caller and a window beside it, both managed by the window manager, the caller active.
-class ModalOwner : public ::testing::Test {
+class ModalOwner : public WindowManagerTest {
 protected:
     void SetUp() override {
-        if (const QString why = whyItCannotRun(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString() << ": run it with scripts/with-wm.sh";
-        KZ_DISP_MOD::OpenObjectCount = 1;  // the main menu's count, so no unload ends the program
+        WindowManagerTest::SetUp();
+        if (IsSkipped()) return;
         caller.reset(plainWindow(QStringLiteral("caller"), QRect(40, 60, 700, 600)));
         beside.reset(plainWindow(QStringLiteral("beside"), QRect(900, 700, 300, 200)));
         caller->activateWindow();
@@ -188,7 +117,6 @@ TEST_F(ModalOwner, AClickOnAGreyedWindowLeavesTheModalWindowsOverItAndTheLastOne
     EXPECT_TRUE(comesToRestAt(panel, QPoint(400, 300))) << "the panel is at " << panel.x() << ", " << panel.y();
     panel.unload();
     EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
-    KZ_DISP_MOD::OpenObjectCount = 0;
 }
 
 // The caller, a modal panel it opened, a modal search the panel opened, and a register the search
@@ -255,7 +183,7 @@ TEST_F(ModalOwner, AWindowOpenedFromTheModalWindowsComesUpWithThemAndOutlivesThe
                 if (c.workingIn == name) {
                     // The register takes typing beside the search.
                     name->clear();
-                    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("abc")});
+                    xdotool({QStringLiteral("type"), QStringLiteral("abc")});
                     EXPECT_TRUE(waitUntil([&] { return name->text() == QLatin1String("abc"); }))
                         << "the register holds " << name->text().toStdString();
                 }
@@ -294,7 +222,6 @@ TEST_F(ModalOwner, AWindowOpenedFromTheModalWindowsComesUpWithThemAndOutlivesThe
         << "the register does not come up on a click of its own";
     entry->unload();
     EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
-    KZ_DISP_MOD::OpenObjectCount = 0;
 }
 
 }  // namespace
