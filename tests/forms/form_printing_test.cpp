@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <optional>
 
 using invoicetest::kPrf;
@@ -541,16 +540,11 @@ TEST_F(FormPrinting, TheDeadlineNoteRefusesAFormNumberThatIsNoNumber) {
                 {"a click on the taxpayer search",
                  [] {
                      // The refusal answers the press: no search opens (one that did is closed).
-                     bool searched = false;
-                     QTimer poll;
-                     QObject::connect(&poll, &QTimer::timeout, [&] {
-                         if (!kz::WorkPanel::IsShown("WCADWKP16A")) return;
-                         searched = true;
-                         if (kz::ListWindow* search = kz::ListWindow::Find("WCADWKP16A")) kztest::press(*search, "Btn_cancel");
+                     const kztest::ShowWatch search("WCADWKP16A", [] {
+                         if (kz::ListWindow* list = kz::ListWindow::Find("WCADWKP16A")) kztest::press(*list, "Btn_cancel");
                      });
-                     poll.start(1);
                      kztest::click(panelControl("WFRMWKP11A", "kzBtn13"));
-                     EXPECT_FALSE(searched);
+                     EXPECT_FALSE(search.shown());
                  }},
             };
             for (const auto& [way, leave] : waysOut) {

@@ -13,6 +13,22 @@
 
 namespace kztest {
 
+// Answers the calculator that a right click is about to open: the keys typed into it, then
+// "Select". seen, when given, tells whether it opened (the test then decides whether that is a
+// fault); without it, a calculator that does not open fails the test.
+inline void whenCalculatorShown(const QString& keys, bool* seen = nullptr) {
+    if (seen) *seen = false;
+    whenShownBy([] { return topLevel("Calc") != nullptr; },
+                [keys, seen] {
+                    if (seen) *seen = true;
+                    QWidget* calc = topLevel("Calc");
+                    if (!calc) return;  // closed again before its answer came
+                    QTest::keyClicks(calc, keys);
+                    click(find(calc, "Select"));
+                },
+                seen ? QString() : QStringLiteral("calculator never shown"), 5000);
+}
+
 // Opens a calculator by open and gives the number it opened on, as its "MR" shows it ("<not
 // opened>" when none opened).
 inline QString calculatorStart(const std::function<void()>& open) {
@@ -51,7 +67,8 @@ inline void expectCalculatorStarts(QLineEdit* box, std::initializer_list<Calcula
 }
 
 // The box's text after each calculation typed into the calculator its right click opens,
-// "&Select" closing it each time, and the beeps they gave in all.
+// "&Select" closing it each time (a calculator that does not open fails the test), and the beeps
+// they gave in all.
 struct Calculated {
     QStringList shown;
     int beeps = 0;
@@ -60,12 +77,7 @@ inline Calculated calculatedInto(QLineEdit* box, const QStringList& calculations
     Calculated done;
     const int before = KZ_AXFUN::BeepCount();
     for (const QString& keys : calculations) {
-        whenIdle([keys] {
-            QWidget* calc = topLevel("Calc");
-            if (!calc) return;
-            QTest::keyClicks(calc, keys);
-            click(find(calc, "Select"));
-        });
+        whenCalculatorShown(keys);
         QTest::mouseClick(box, Qt::RightButton);
         settle(1);
         done.shown << box->text();

@@ -29,19 +29,4 @@ struct CallerWindow {
 // Focuses a text field and replaces its whole text by typing, key by key.
 inline void retype(QWidget* field, const QString& text) { typeInto(field, text, true); }
 
-// Answers the calculator that a right click is about to open: the keys typed into it, then
-// "Select". seen, when given, tells whether it opened (the test then decides whether that is a
-// fault); without it, a calculator that does not open fails the test.
-inline void whenCalculatorShown(const QString& keys, bool* seen = nullptr) {
-    if (seen) *seen = false;
-    whenShownBy([] { return topLevel("Calc") != nullptr; },
-                [keys, seen] {
-                    if (seen) *seen = true;
-                    QWidget* calc = topLevel("Calc");
-                    QTest::keyClicks(calc, keys);
-                    click(find(calc, "Select"));
-                },
-                seen ? QString() : QStringLiteral("calculator never shown"), 5000);
-}
-
 }  // namespace kztest

@@ -4,6 +4,7 @@
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/ui/kz_workpanel.h"
 #include "tests/harness/kztest.h"
+#include "tests/harness/calculator.h"
 #include "tests/harness/panels.h"
 
 #include <QCoreApplication>

@@ -353,16 +353,6 @@ protected:
         names.sort();
         return names.join(", ");
     }
-    // Runs act as the clerk as soon as check holds, looking again every few milliseconds while
-    // the program runs its events; dropped with scope (what the test body holds), should the
-    // program never run them again.
-    static void whenTrue(QObject* scope, std::function<bool()> check, std::function<void()> act, int triesLeft = 1000) {
-        QTimer::singleShot(5, scope, [scope, check = std::move(check), act = std::move(act), triesLeft]() mutable {
-            if (check()) return kztest::asTheClerk(std::move(act));
-            if (triesLeft > 0) return whenTrue(scope, std::move(check), std::move(act), triesLeft - 1);
-            ADD_FAILURE() << "never came";
-        });
-    }
 };
 
 const QString kNewTaxpayer = QStringLiteral("45.678.912/0001-55");
@@ -480,12 +470,13 @@ TEST_P(MenuClosedFirst, TheWindowsLeftWorkOnAndTheProgramEndsOnceWithTheLastOfTh
         if (road.printed) {
             seen << (kztest::visiblePreview() ? "preview" : "no preview");
             // The preview is closed once the end has hidden every window.
-            whenTrue(&testBody, [] { return !kzdatadc_mod::LibraryInitialised && !kztest::topLevel("TDECTRN07"); },
-                     [&] {
-                         seen << "shown at the end " + shownWindows();
-                         kztest::closePreviews();
-                         seen << "preview closed";
-                     });
+            kztest::whenShownBy([] { return !kzdatadc_mod::LibraryInitialised && !kztest::topLevel("TDECTRN07"); },
+                                [&] {
+                                    seen << "shown at the end " + shownWindows();
+                                    kztest::closePreviews();
+                                    seen << "preview closed";
+                                },
+                                "the end never came to its final wait", 5000);
         }
         seen << "invoice closing";
         kztest::click(control("Btn_cancel1"));

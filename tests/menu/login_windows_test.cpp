@@ -5,6 +5,7 @@
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/app/kz_pp_var.h"
 #include "runtime/ui/kz_axfun.h"
+#include "tests/harness/calculator.h"
 #include "tests/menu/menu_fixture.h"
 
 #include <QComboBox>
