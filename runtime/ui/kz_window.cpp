@@ -54,7 +54,8 @@ void KzWindow::bringToFront() {
 }
 
 void KzWindow::load() {
-    if (isLoaded()) return;
+    // A window whose unload is under way is going away: it is loaded again only after that.
+    if (isLoaded() || m_unloading) return;
     // A window kept between showings loads again after it has unloaded.
     if (m_loadNumber == 0) m_builtFocus = focusWidget();
     else focusAsBuilt();
@@ -83,6 +84,7 @@ KzWindow* KzWindow::openedSince() const {
 }
 
 void KzWindow::displayModal(const std::function<void()>& start) {
+    if (m_unloading) return;
     if (isLoaded() && isVisible()) {
         bringToFront();
         return;
@@ -212,6 +214,7 @@ void KzWindow::setOwner(QWidget* owner, bool takeOwnersActivation) {
 }
 
 void KzWindow::displayModeless(const std::function<void()>& start) {
+    if (m_unloading) return;
     if (isLoaded() && isVisible()) {
         bringToFront();
         return;
@@ -247,6 +250,7 @@ int16_t entryTrap(const std::function<void()>& body) {
 }  // namespace
 
 int16_t KzWindow::runTrapped(const std::function<void()>& body) {
+    if (isUnloaded()) return -10;
     const int16_t code = entryTrap(body);
     if (code != 0 && m_errorsEndProgram) fatalEnd(1);
     return code;
@@ -260,12 +264,26 @@ int16_t KzWindow::runTrappedIn(const QWidget* w, const std::function<void()>& bo
 }
 
 void KzWindow::unload() {
+    if (m_unloading) return;
     if (m_unloaded || !m_loaded) {
         hide();
         return;
     }
-    runTrapped([this] { onUnload(); });
-    m_unloaded = true;
+    m_unloading = true;
+    {
+        // Its own unload work runs under the trap even though the unload has begun; an error
+        // there is told and the unload goes on.
+        struct Done {
+            bool& unloading;
+            bool& unloaded;
+            ~Done() {
+                unloading = false;
+                unloaded = true;
+            }
+        } done{m_unloading, m_unloaded};
+        const int16_t code = entryTrap([this] { onUnload(); });
+        if (code != 0 && m_errorsEndProgram) fatalEnd(1);
+    }
     KzWindow* nextOwner = ofTheChain(m_owner);
     hide();
     setOwner(nullptr, false);

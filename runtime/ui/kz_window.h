@@ -27,8 +27,9 @@ public:
     explicit KzWindow(QWidget* parent = nullptr);
     ~KzWindow() override;
 
-    bool isLoaded() const { return m_loaded && !m_unloaded; }
-    bool isUnloaded() const { return m_unloaded; }
+    bool isLoaded() const { return m_loaded && !isUnloaded(); }
+    // Whether its unload has begun: from then on nothing of the window runs (see runTrapped).
+    bool isUnloaded() const { return m_unloaded || m_unloading; }
 
     // Adds the window to the open-object counter (once per showing: a window kept for the run
     // loads again after each unload, and then opens as it opened the first time: the focus goes
@@ -51,13 +52,15 @@ public:
     // front.
     void displayModeless(const std::function<void()>& start = {});
 
-    // Unloads: runs onUnload, lets go of its owner, passes the windows it owns that stay shown
+    // Unloads, once however often it is asked (from inside its own unload too): runs onUnload,
+    // lets go of its owner, passes the windows it owns that stay shown
     // on to that owner while it is of a modal chain (else they are nobody's), re-enables the
     // window disabled on display, wakes the display entry and takes the window out of the
     // counter. A modal window gives the focus to the window opened last while it was shown, when
     // that one is still there (a panel that opened a record window and closed leaves the clerk in
     // that record window); otherwise back to the window it disabled.
-    // The last unload ends the program.
+    // The last unload ends the program. The window leaves the counter exactly once, whatever
+    // its onUnload raised or waited for meanwhile (an error box).
     void unload();
 
     // Shows the window in front, as the active window, out of the task bar when minimised.
@@ -75,6 +78,9 @@ public:
     // Runs body as an entry point of this window, under its trap. Returns the trap's out code: 0
     // when body finished; otherwise body was abandoned at the error: -10 for an error ignored in
     // silence (a missing picture), 438 after the not-available notice, else the number handled.
+    // Once the window's unload has begun, body does not run at all (-10): a key, a focus change, a
+    // timer or a cell editor's leaving that reaches a window going away (its table dropped, its
+    // fields released) finds nothing to work on, and would only raise errors or unload it again.
     int16_t runTrapped(const std::function<void()>& body);
     // The same under the trap of the window w belongs to; the program-wide trap when w is in no
     // window of this kind (a control of a dialog, a widget under test).
@@ -132,6 +138,7 @@ private:
     uint64_t m_loadNumber = 0;  // the order of this window's last load among all windows
     bool m_loaded = false;
     bool m_unloaded = false;
+    bool m_unloading = false;  // between the start and the end of unload()
     bool m_modal = false;
     bool m_errorsEndProgram = false;
 };
