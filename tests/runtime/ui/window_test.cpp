@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -23,7 +24,11 @@ protected:
     }
     void onUnload() override {
         if (failUnloading) kz::raiseError(1055, "cannot clean up");
+        if (onUnloadHook) onUnloadHook();
     }
+
+public:
+    std::function<void()> onUnloadHook;
 };
 
 TEST(ModalDisplay, NestedModalWindowsDisableTheirCallersAndGiveThemBack) {
@@ -175,6 +180,65 @@ TEST(ErrorTrap, AFailingCloseKeepsTheWindowAndAFailingUnloadStillUnloadsIt) {
     // The unload went on: the display returned, the caller has its input back, the count is down.
     EXPECT_TRUE(w.isUnloaded());
     EXPECT_TRUE(caller.isEnabled());
+    EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
+    KZ_DISP_MOD::OpenObjectCount = 0;
+}
+
+// What reaches a window while it unloads: its own control's leaving (a cell editor hidden as the
+// window lets its table go), whose error box waits for the clerk, and meanwhile a second close, an
+// unload asked for again, a key and a timer. The unload runs once, the window leaves the counter
+// once, and nothing else of it runs; the other windows keep their count and the program goes on.
+TEST(ErrorTrap, AWindowUnloadsOnceAndRunsNothingElseWhatEverReachesItWhileItUnloads) {
+    KZ_DISP_MOD::OpenObjectCount = 1;  // as Main holds it
+    kztest::CallerWindow caller;
+    auto* other = new Probe;  // a window open beside it, as the main menu or an invoice
+    other->displayModeless();
+    Probe w;
+    auto* field = new QLineEdit(&w);
+    int unloads = 0;
+    QStringList ran;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, &w, w.trapped([&] { ran << "timer"; }));
+    w.onUnloadHook = [&] {
+        ++unloads;
+        timer.start();
+        // The control the unload takes away raises an error through the window's own trap; the
+        // error box waits for the clerk, with the events running.
+        kz::KzWindow::runTrappedIn(field, [&] { ran << "field"; kz::raiseError(9, "Subscript out of range"); });
+        kz::raiseError(9, "Subscript out of range");
+    };
+    bool answered = false;
+    kztest::boxes().answerWith([&](const kz::MessageBoxRequest&) {
+        if (answered) return int(kz::mb::Ok);
+        answered = true;
+        QCoreApplication::processEvents();
+        w.close();
+        w.unload();
+        if (w.runTrapped([&] { ran << "entry"; }) == 0) ran << "entry finished";
+        return int(kz::mb::Ok);
+    });
+    kztest::whenIdle([&] { w.close(); });
+    EXPECT_PROGRAM_GOES_ON(w.displayModal());
+    kztest::settle(3);
+    timer.stop();
+    EXPECT_EQ(unloads, 1);
+    ran.removeDuplicates();
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(", ").toStdString();
+    // The error of its own unload work is told, once; the unload went on.
+    EXPECT_EQ(kztest::boxes().texts(), QStringList{"Error No.  9 : Subscript out of range"});
+    EXPECT_TRUE(w.isUnloaded());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(caller.isEnabled());
+    EXPECT_TRUE(other->isVisible());
+    EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 2);
+    // Shown again, it opens and closes as a new one.
+    w.onUnloadHook = [&] { ++unloads; };
+    kztest::whenIdle([&] { w.close(); });
+    w.displayModal();
+    EXPECT_EQ(unloads, 2);
+    EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 2);
+    other->unload();
     EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
     KZ_DISP_MOD::OpenObjectCount = 0;
 }
