@@ -49,9 +49,9 @@ private:
 
 class CnpjCpfEntry : public kztest::DbTest {
 protected:
+    kztest::MainHolds mainHolds;  // the program's main window: closing the dialog ends nothing
     void SetUp() override {
         kztest::DbTest::SetUp();
-        KZ_DISP_MOD::OpenObjectCount = 1;  // the program's main window: closing the dialog ends nothing
         exec(QStringLiteral("INSERT INTO admtrn01 (prf_cod, prf_nom, prf_cep) VALUES ('%1', 'PREFEITURA DE TESTE', 0)").arg(kPrf));
     }
     void TearDown() override { kzdatadc_mod::EndDatabaseLibrary(); }

@@ -47,9 +47,9 @@ void closeIfOpen() {
 
 class CompetencePanel : public menutest::MenuDb {
 protected:
+    kztest::MainHolds mainHolds;
     void SetUp() override {
         MenuDb::SetUp();
-        KZ_DISP_MOD::OpenObjectCount = 1;
         kztest::setNow(QDateTime(QDate(2026, 3, 17), QTime(10, 0)));
         menutest::addMunicipality(kPrf, "Prefeitura de Vale Verde", "valeverde", 1);
         menutest::addMonth(kPrf, 2026, 1, "SIM");
@@ -74,7 +74,6 @@ protected:
             paneltargets::TaxpayerSearch::remove(name);
             menutargets::InvoiceWindow::remove(name);
         }
-        KZ_DISP_MOD::OpenObjectCount = 0;
         MenuDb::TearDown();
     }
 

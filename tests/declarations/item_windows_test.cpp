@@ -38,9 +38,9 @@ namespace {
 
 class ItemWindows : public ItemDb {
 protected:
+    kztest::MainHolds mainHolds;
     void SetUp() override {
         ItemDb::SetUp();
-        KZ_DISP_MOD::OpenObjectCount = 1;
         kztest::setNow(QDateTime(QDate(2026, 4, 10), QTime(9, 0)));
         addTaxpayer(kBank, "Banco Vale Verde SA");
         addMonth(2026, 3, "NAO");
@@ -63,7 +63,6 @@ protected:
             }
         kztest::closePreviews();
         kztest::settle(3);
-        KZ_DISP_MOD::OpenObjectCount = 0;
         ItemDb::TearDown();
     }
 

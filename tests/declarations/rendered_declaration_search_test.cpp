@@ -30,9 +30,9 @@ void declare(const QString& usr, int ano, int mes, int ctr, int dia, const char*
 
 class MonthSearch : public kztest::DbTest {
 protected:
+    kztest::MainHolds mainHolds;
     void SetUp() override {
         kztest::DbTest::SetUp();
-        KZ_DISP_MOD::OpenObjectCount = 1;
         kztest::setNow(QDateTime(QDate(2026, 3, 17), QTime(10, 0)));
         exec(QStringLiteral("INSERT INTO cadtrn05 (prf_cod, out_cnpj, out_rsocial) VALUES ('%1', '529.982.247-25', 'Ana Ribeiro')")
                  .arg(kPrf));

@@ -35,9 +35,9 @@ QStringList distinct(QStringList texts) {
 
 class ServicesRendered : public kztest::DbTest {
 protected:
+    kztest::MainHolds mainHolds;
     void SetUp() override {
         kztest::DbTest::SetUp();
-        KZ_DISP_MOD::OpenObjectCount = 1;
         kztest::setNow(QDateTime(QDate(2026, 3, 17), QTime(10, 0)));
         exec(QStringLiteral("INSERT INTO admtrn01 (prf_cod, prf_nom, prf_cep) VALUES ('%1', 'PREFEITURA DE TESTE', 0)").arg(kPrf));
         exec(QStringLiteral("INSERT INTO cadtrn04 (prf_cod, usr_cnpj, usr_rsocial) VALUES ('%1', '%2', 'Oficina Boa Vista Ltda')")

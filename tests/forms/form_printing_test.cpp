@@ -74,9 +74,9 @@ T* panelControl(const char* panel, const char* name) {
 
 class FormPrinting : public invoicetest::InvoiceFolderDb {
 protected:
+    kztest::MainHolds mainHolds;  // the main menu's: closing these windows ends nothing
     void SetUp() override {
         InvoiceFolderDb::SetUp();
-        KZ_DISP_MOD::OpenObjectCount = 1;  // the main menu's: closing these windows ends nothing
         invoicetest::addMunicipality({.model = 2});
         addEntity(kA, "Oficina Boa Vista Ltda", "SIM");
         addEntity(kB, "Ana Ribeiro", "NAO");
@@ -90,7 +90,6 @@ protected:
         addForm(QStringLiteral("98.765.432/0001-98"), kA, 108, 1, "NAO");
     }
     void TearDown() override {
-        KZ_DISP_MOD::OpenObjectCount = 0;
         InvoiceFolderDb::TearDown();
     }
     static bool shown(const char* name) { return kz::WorkPanel::IsShown(name); }

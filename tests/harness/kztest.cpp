@@ -2,6 +2,7 @@
 
 #include "platform/ini/ini_file.h"
 #include "platform/kzdata/kzdata.h"
+#include "runtime/app/kz_disp_mod.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/db/kz_migrate.h"
 #include "runtime/ui/kz_axfun.h"
@@ -100,6 +101,14 @@ QList<QUrl>& openedUrls() {
     return urls;
 }
 
+namespace {
+// How often the harness's end seam has ended the program.
+int& programEndCount() {
+    static int n = 0;
+    return n;
+}
+}  // namespace
+
 void resetSeams() {
     dropPendingClerkWork();
     boxes().clear();
@@ -113,7 +122,26 @@ void resetSeams() {
         openedUrls().append(u);
         return true;
     });
-    kz::seams::setProgramEnd([](int code) { throw kz::ProgramEnded{code}; });
+    kz::seams::setProgramEnd([](int code) {
+        ++programEndCount();
+        throw kz::ProgramEnded{code};
+    });
+}
+
+MainHolds::MainHolds() : m_before(KZ_DISP_MOD::OpenObjectCount), m_endsBefore(programEndCount()) {
+    KZ_DISP_MOD::OpenObjectCount = 1;
+}
+
+MainHolds::~MainHolds() {
+    // A program that ended leaves the count where its end found it: at 0 when its last window
+    // closed (a test that scripts the end itself counts from 0, as Main starts), anywhere when a
+    // failure ended it. A window counted out once too often ends the program in the middle of the
+    // test, whose body the end seam's exception then leaves.
+    const int count = KZ_DISP_MOD::OpenObjectCount;
+    if (count != 1 && count != 0 && programEndCount() == m_endsBefore)
+        ADD_FAILURE() << "the open-object count is " << KZ_DISP_MOD::OpenObjectCount
+                      << " where the main object's 1 was held: a window was counted in or out other than once";
+    KZ_DISP_MOD::OpenObjectCount = static_cast<int16_t>(m_before);
 }
 
 // ---- the programs' folder ----------------------------------------------------------------------
@@ -538,6 +566,7 @@ QObject* pendingClerkWork() {
 
 // A window a test answers, looked for from the event loop every millisecond.
 class ShowPoll : public QObject {
+    Q_OBJECT
 public:
     ShowPoll(std::function<bool()> isShown, std::function<void()> answer, QString neverShown, int rounds)
         : m_isShown(std::move(isShown)), m_answer(std::move(answer)), m_neverShown(std::move(neverShown)),
@@ -585,6 +614,14 @@ private:
     QBasicTimer m_timer;
 };
 
+void expectOpenObjectCountBackAt(int before) {
+    const int after = KZ_DISP_MOD::OpenObjectCount;
+    if (after == before) return;
+    ADD_FAILURE() << "the open-object count was " << before << " before this test and " << after
+                  << " after it: a window was counted in or out other than once";
+    KZ_DISP_MOD::OpenObjectCount = static_cast<int16_t>(before);
+}
+
 void dropPendingClerkWork() {
     QObject* scope = std::exchange(clerkWorkScope(), nullptr);
     if (!scope) return;
@@ -624,3 +661,5 @@ ShowWatch::~ShowWatch() = default;
 bool ShowWatch::shown() const { return m_poll->seen() || kz::WorkPanel::IsShown(m_panel); }
 
 }  // namespace kztest
+
+#include "kztest.moc"

@@ -276,8 +276,31 @@ private:
     std::unique_ptr<ShowPoll> m_poll;
 };
 
+// ---- the open-object counter ---------------------------------------------------------------------
+// While it lives, the counter holds the 1 the program's main object holds while its main window is
+// open, so that a test's windows open and close beside it and closing them ends nothing. When it
+// goes (a fixture's member goes after the tear-down) the count must be back at that 1 (every
+// window the test loaded has unloaded, once), unless the test ended the program; the count is
+// then given back as it was found.
+class MainHolds {
+public:
+    MainHolds();
+    ~MainHolds();
+    MainHolds(const MainHolds&) = delete;
+    MainHolds& operator=(const MainHolds&) = delete;
+
+private:
+    int m_before;
+    int m_endsBefore;
+};
+
 // Resets every seam to its scripted state; the test main calls it before each test.
 void resetSeams();
+// The program's open-object counter must be where it was before the test once the test (its
+// tear-down included) has ended: every window it loaded has unloaded once, and only once. The
+// test main takes the count before each test and checks it after, failing the test that moved it
+// and putting the count back for the next one.
+void expectOpenObjectCountBackAt(int before);
 // Drops what whenIdle, asTheClerk and whenShown still hold for later, failing the running test
 // for each window it waited for in vain; the test main calls it after each test.
 void dropPendingClerkWork();

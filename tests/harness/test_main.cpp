@@ -1,6 +1,7 @@
 // The main of every test program: an offscreen application, scripted seams before each test, the
 // system's programs run from a folder of the program's own.
 #include "platform/qt/app_setup.h"
+#include "runtime/app/kz_disp_mod.h"
 #include "runtime/db/kz_scratch.h"
 #include "tests/harness/kztest.h"
 
@@ -8,8 +9,15 @@
 
 namespace {
 class SeamReset : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { kztest::resetSeams(); }
-    void OnTestEnd(const ::testing::TestInfo&) override { kztest::dropPendingClerkWork(); }
+    void OnTestStart(const ::testing::TestInfo&) override {
+        kztest::resetSeams();
+        m_openObjects = KZ_DISP_MOD::OpenObjectCount;
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        kztest::dropPendingClerkWork();
+        kztest::expectOpenObjectCountBackAt(m_openObjects);
+    }
+    int m_openObjects = 0;
 };
 }  // namespace
 

@@ -120,12 +120,11 @@ inline QWidget* plainWindow(const QString& title, const QRect& geometry) {
 // on with its own set-up only when the test is not skipped (IsSkipped()).
 class WindowManagerTest : public ::testing::Test {
 protected:
+    kztest::MainHolds mainHolds;
     void SetUp() override {
         if (const QString why = whyItCannotRun(); !why.isEmpty())
             GTEST_SKIP() << why.toStdString() << ": run it with scripts/with-wm.sh";
-        KZ_DISP_MOD::OpenObjectCount = 1;
     }
-    void TearDown() override { KZ_DISP_MOD::OpenObjectCount = 0; }
 };
 
 // The caller: a plain window shown and made the active one, which a modal window opened from it

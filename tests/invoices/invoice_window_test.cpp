@@ -60,9 +60,9 @@ private:
 
 class InvoiceWindow : public kztest::DbTest {
 public:
+    kztest::MainHolds mainHolds;
     void SetUp() override {
         DbTest::SetUp();
-        KZ_DISP_MOD::OpenObjectCount = 1;
         kztest::setNow(QDateTime(QDate(2026, 5, 10), QTime(9, 0)));
         exec(QString("INSERT INTO admtrn01 (prf_cod, prf_nom, prf_nfmodelo) VALUES ('%1', 'PREFEITURA DE TESTE', 1)").arg(kPrf));
         exec("INSERT INTO cadtrn03 (tdf_cod, tdf_nom) VALUES (1, 'NF AVULSA'), (2, 'NF SERIE A')");

@@ -44,8 +44,7 @@ void spin(int ms) {
 
 class DeferredAnswers : public ::testing::Test {
 protected:
-    void SetUp() override { KZ_DISP_MOD::OpenObjectCount = 1; }  // as the program's start holds it
-    void TearDown() override { KZ_DISP_MOD::OpenObjectCount = 0; }
+    kztest::MainHolds mainHolds;  // as the program's start holds it
 };
 
 TEST_F(DeferredAnswers, AnAnswerRunsOnlyOnTheWindowItWaitedForAndFailsTheTestWithoutIt) {
@@ -118,10 +117,9 @@ TEST(DeferredAnswersChild, DISABLED_1_LeavesAnAnswerWaiting) {
 }
 
 TEST(DeferredAnswersChild, DISABLED_2_ShowsThatWindow) {
-    KZ_DISP_MOD::OpenObjectCount = 1;
+    kztest::MainHolds mainHolds;
     LatePanel panel;
     showAndClose(panel);
-    KZ_DISP_MOD::OpenObjectCount = 0;
     EXPECT_FALSE(g_answeredLater) << "the answer of the test before ran in this one";
 }
 

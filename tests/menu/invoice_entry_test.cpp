@@ -20,9 +20,9 @@ namespace {
 
 class InvoiceEntry : public menutest::MenuDb {
 protected:
+    kztest::MainHolds mainHolds;
     void SetUp() override {
         MenuDb::SetUp();
-        KZ_DISP_MOD::OpenObjectCount = 1;
         saved = QDir::currentPath();
         ASSERT_TRUE(work.isValid());
         QDir::setCurrent(work.path());
@@ -43,7 +43,6 @@ protected:
     }
     void TearDown() override {
         menutargets::InvoiceWindow::remove("TDECTRN07");
-        KZ_DISP_MOD::OpenObjectCount = 0;
         KZCryptS::ClearKeys();
         QDir::setCurrent(saved);
         MenuDb::TearDown();

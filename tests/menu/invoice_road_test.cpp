@@ -47,9 +47,9 @@ const QString kTaker = QStringLiteral("11.222.333/0001-81");
 
 class InvoiceRoad : public menutest::MenuDb {
 protected:
+    kztest::MainHolds mainHolds;
     void SetUp() override {
         MenuDb::SetUp();
-        KZ_DISP_MOD::OpenObjectCount = 1;
         ASSERT_TRUE(work.isValid());
         saved = QDir::currentPath();
         QDir::setCurrent(work.path());
@@ -93,7 +93,6 @@ protected:
     }
     void TearDown() override {
         kztest::closePreviews();
-        KZ_DISP_MOD::OpenObjectCount = 0;
         KZCryptS::ClearKeys();
         QDir::setCurrent(saved);
         MenuDb::TearDown();
@@ -323,10 +322,15 @@ protected:
     void TearDown() override {
         // A road gone wrong leaves its windows open: they go here without running the program's end,
         // so that the next road starts without them.
-        KZ_DISP_MOD::OpenObjectCount = 1000;
+        QList<kz::RecordWindow*> left;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* r = qobject_cast<kz::RecordWindow*>(w); r && r->isLoaded()) r->unload();
-        kztest::settle(3);
+            if (auto* r = qobject_cast<kz::RecordWindow*>(w); r && r->isLoaded()) left << r;
+        if (!left.isEmpty()) {
+            KZ_DISP_MOD::OpenObjectCount = 1000;
+            for (kz::RecordWindow* r : left) r->unload();
+            kztest::settle(3);
+            KZ_DISP_MOD::OpenObjectCount = 0;
+        }
         InvoiceRoad::TearDown();
     }
 

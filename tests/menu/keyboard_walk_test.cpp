@@ -696,6 +696,7 @@ std::vector<Entry> mainMenuEntries() {
 
 class KeyboardWalk : public kztest::DbTest {
 protected:
+    kztest::MainHolds mainHolds;
     void SetUp() override {
         DbTest::SetUp();
         // The demo rows, as the run command loads them into a new database.
@@ -706,7 +707,6 @@ protected:
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
             kztest::exec(QString::fromUtf8(file.readAll()));
         }
-        KZ_DISP_MOD::OpenObjectCount = 1;
         using kztest::queryValue;
         c.prf = queryValue("SELECT prf_cod FROM admtrn01 ORDER BY prf_cod LIMIT 1");
         c.prfName = queryValue("SELECT prf_nom FROM admtrn01 ORDER BY prf_cod LIMIT 1");

@@ -25,9 +25,9 @@ const QString kSerra = "Prefeitura de Serra Azul";
 
 class LoginWindows : public MenuDb {
 protected:
+    kztest::MainHolds mainHolds;  // as Main holds it while the main menu runs
     void SetUp() override {
         MenuDb::SetUp();
-        KZ_DISP_MOD::OpenObjectCount = 1;  // as Main holds it while the main menu runs
         saved = QDir::currentPath();
         ASSERT_TRUE(work.isValid());
         QDir::setCurrent(work.path());  // the value store lives in the working folder
@@ -40,7 +40,6 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
-        KZ_DISP_MOD::OpenObjectCount = 0;
         KZCryptS::ClearKeys();
         QDir::setCurrent(saved);
         setMasterCode("");

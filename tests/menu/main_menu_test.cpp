@@ -47,9 +47,9 @@ TEST(VersionCheck, PartsCompareAsNumbersWhereBothAreDigits) {
 
 class MainMenu : public MenuDb {
 protected:
+    kztest::MainHolds mainHolds;
     void SetUp() override {
         MenuDb::SetUp();
-        KZ_DISP_MOD::OpenObjectCount = 1;
         saved = QDir::currentPath();
         ASSERT_TRUE(work.isValid());
         QDir::setCurrent(work.path());
@@ -72,7 +72,6 @@ protected:
             menutargets::DeadlineNoteWindow::remove(name);
             menutargets::SupportEntitiesWindow::remove(name);
         }
-        KZ_DISP_MOD::OpenObjectCount = 0;
         KZCryptS::ClearKeys();
         QDir::setCurrent(saved);
         setMasterCode("");

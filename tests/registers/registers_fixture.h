@@ -82,9 +82,9 @@ inline void addGridItem(kz::KzDataGrid* g, const QString& code) {
 // and every record window closed after each test.
 class RegisterTest : public kztest::DbTest {
 protected:
+    kztest::MainHolds mainHolds;
     void SetUp() override {
         kztest::DbTest::SetUp();
-        KZ_DISP_MOD::OpenObjectCount = 1;
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -26,13 +26,12 @@ inline QString q(const QString& text) { return "'" + QString(text).replace("'", 
 
 class SearchDb : public kztest::DbTest {
 protected:
+    kztest::MainHolds mainHolds;  // the main menu's count: closing a search ends nothing
     void SetUp() override {
         DbTest::SetUp();
-        KZ_DISP_MOD::OpenObjectCount = 1;  // the main menu's count: closing a search ends nothing
     }
     void TearDown() override {
         EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
-        KZ_DISP_MOD::OpenObjectCount = 0;
         kzdatadc_mod::EndDatabaseLibrary();
     }
 };

@@ -64,13 +64,12 @@ void addUsers(int n, const QString& prf = kPrf) {
 
 class ListFrame : public kztest::DbTest {
 protected:
+    kztest::MainHolds mainHolds;  // the main menu's count, so the list's unload ends nothing
     void SetUp() override {
         DbTest::SetUp();
-        KZ_DISP_MOD::OpenObjectCount = 1;  // the main menu's count, so the list's unload ends nothing
     }
     void TearDown() override {
         EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
-        KZ_DISP_MOD::OpenObjectCount = 0;
         // A list stays loaded, with the description it was first shown with, for its next showing
         // under that name: the test's lists go with the test, as their hooks hold its variables.
         QList<QPointer<ListWindow>> lists;

@@ -50,9 +50,9 @@ enum class Step { LeaveKey, IntoLines, Confirm };
 
 class RowsDeletedElsewhere : public kztest::DbTest {
 protected:
+    kztest::MainHolds mainHolds;
     void SetUp() override {
         kztest::DbTest::SetUp();
-        KZ_DISP_MOD::OpenObjectCount = 1;
         kztest::setNow(QDateTime(QDate(2026, 3, 17), QTime(10, 0)));
         exec(QStringLiteral("INSERT INTO admtrn01 (prf_cod, prf_nom, prf_cep, prf_cpent) VALUES ('%1', 'PREFEITURA', 0, 41)")
                  .arg(kPrf));

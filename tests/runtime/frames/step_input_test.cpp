@@ -92,13 +92,13 @@ RecordDesc codes(const QString& objectName) {
 
 class StepAndOtherWindow : public kztest::DbTest {
 protected:
+    kztest::MainHolds mainHolds;
     static void SetUpTestSuite() {
         kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "LockTimeoutSeconds", "1");
     }
     static void TearDownTestSuite() { QFile::remove(kz_stdfu_mod::ProgramIniFile()); }
     void SetUp() override {
         kztest::DbTest::SetUp();
-        KZ_DISP_MOD::OpenObjectCount = 1;
         exec(QStringLiteral("INSERT INTO admtrn01 (prf_cod, prf_nom) VALUES ('%1', 'PREFEITURA DE TESTE')").arg(kPrf));
         events().clear();
     }

@@ -45,9 +45,9 @@ struct Road {
 
 class TypedBoxConfirm : public kztest::DbTest {
 protected:
+    kztest::MainHolds mainHolds;
     void SetUp() override {
         DbTest::SetUp();
-        KZ_DISP_MOD::OpenObjectCount = 1;
         // The print flow's value store lies in the working folder.
         ASSERT_TRUE(m_work.isValid());
         m_saved = QDir::currentPath();

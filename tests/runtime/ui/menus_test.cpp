@@ -347,7 +347,7 @@ TEST(StandardActions, ToolbarAndStatusBarToggleTwiceLeaveTheWindowAsItWas) {
 }
 
 TEST(StandardActions, ExitUnloadsTheActiveWindow) {
-    KZ_DISP_MOD::OpenObjectCount = 1;  // the main object's count keeps the program alive
+    kztest::MainHolds mainHolds;  // the main object's count keeps the program alive
     auto* w = new CommandWindow;
     w->load();
     activate(w);
@@ -357,7 +357,6 @@ TEST(StandardActions, ExitUnloadsTheActiveWindow) {
     kztest::settle();
     EXPECT_TRUE(!guard || guard->isUnloaded());
     EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
-    KZ_DISP_MOD::OpenObjectCount = 0;
 }
 
 // A window that is waiting for a window it opened refuses to unload, whichever way it is asked.
@@ -369,7 +368,7 @@ protected:
 };
 
 TEST(StandardActions, ExitAsksTheWindowWhichMayRefuse) {
-    KZ_DISP_MOD::OpenObjectCount = 1;
+    kztest::MainHolds mainHolds;
     auto* w = new BusyWindow;
     w->load();
     activate(w);
@@ -386,7 +385,6 @@ TEST(StandardActions, ExitAsksTheWindowWhichMayRefuse) {
     kztest::settle();
     EXPECT_TRUE(!guard || guard->isUnloaded());
     EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
-    KZ_DISP_MOD::OpenObjectCount = 0;
 }
 
 TEST(About, OpensWithoutWaitingUncountedAndClosesOnEscOrEnter) {

@@ -32,7 +32,7 @@ public:
 };
 
 TEST(ModalDisplay, NestedModalWindowsDisableTheirCallersAndGiveThemBack) {
-    KZ_DISP_MOD::OpenObjectCount = 1;  // as Main holds it
+    kztest::MainHolds mainHolds;  // as Main holds it
     kztest::CallerWindow caller;
     ASSERT_EQ(QApplication::activeWindow(), &caller.window);
 
@@ -58,11 +58,10 @@ TEST(ModalDisplay, NestedModalWindowsDisableTheirCallersAndGiveThemBack) {
                                 "inner returned, outer enabled=1", "outer returned, caller enabled=1"}));
     EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
     EXPECT_TRUE(outer.isUnloaded());
-    KZ_DISP_MOD::OpenObjectCount = 0;
 }
 
 TEST(ModalDisplay, RefusedCloseKeepsWaitingAndFrameWindowsAreNotDisabled) {
-    KZ_DISP_MOD::OpenObjectCount = 1;
+    kztest::MainHolds mainHolds;
     QWidget frame;
     frame.setObjectName("MainForm");
     frame.show();
@@ -84,11 +83,9 @@ TEST(ModalDisplay, RefusedCloseKeepsWaitingAndFrameWindowsAreNotDisabled) {
     EXPECT_EQ(tries, 2);
     EXPECT_TRUE(frame.isEnabled());
     EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
-    KZ_DISP_MOD::OpenObjectCount = 0;
 }
 
 TEST(ModalDisplay, LastWindowClosingEndsTheProgram) {
-    KZ_DISP_MOD::OpenObjectCount = 0;
     auto* w = new kz::KzWindow;
     w->displayModeless();
     EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
@@ -100,7 +97,7 @@ TEST(ModalDisplay, LastWindowClosingEndsTheProgram) {
 // A modal window (a panel) that opens a window beside the others and closes: the window it
 // opened is the one the clerk sees and types into, not the caller the panel gives back.
 TEST(ModalDisplay, AWindowOpenedByAModalWindowIsTheActiveOneAfterItCloses) {
-    KZ_DISP_MOD::OpenObjectCount = 1;
+    kztest::MainHolds mainHolds;
     kztest::CallerWindow caller;
     Probe panel;
     panel.setObjectName("PANEL");
@@ -128,13 +125,12 @@ TEST(ModalDisplay, AWindowOpenedByAModalWindowIsTheActiveOneAfterItCloses) {
     kztest::settle(3);
     EXPECT_EQ(QApplication::activeWindow(), &caller.window);
     EXPECT_FALSE(openedAlive);  // a modeless window deletes itself when it unloads
-    KZ_DISP_MOD::OpenObjectCount = 0;
 }
 
 // A display entry of a window already shown brings it up and activates it (it is not opened a
 // second time).
 TEST(ModalDisplay, ADisplayOfAWindowAlreadyShownRaisesAndActivatesIt) {
-    KZ_DISP_MOD::OpenObjectCount = 1;
+    kztest::MainHolds mainHolds;
     auto* shown = new Probe;
     shown->setObjectName("SHOWN");
     shown->displayModeless();
@@ -159,11 +155,10 @@ TEST(ModalDisplay, ADisplayOfAWindowAlreadyShownRaisesAndActivatesIt) {
     shown->unload();
     kztest::settle(3);
     EXPECT_FALSE(kz::KzWindow::RaiseShown("SHOWN"));
-    KZ_DISP_MOD::OpenObjectCount = 0;
 }
 
 TEST(ErrorTrap, AFailingCloseKeepsTheWindowAndAFailingUnloadStillUnloadsIt) {
-    KZ_DISP_MOD::OpenObjectCount = 1;
+    kztest::MainHolds mainHolds;
     kztest::CallerWindow caller;
     Probe w;
     w.failClosing = w.failUnloading = true;
@@ -181,7 +176,6 @@ TEST(ErrorTrap, AFailingCloseKeepsTheWindowAndAFailingUnloadStillUnloadsIt) {
     EXPECT_TRUE(w.isUnloaded());
     EXPECT_TRUE(caller.isEnabled());
     EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
-    KZ_DISP_MOD::OpenObjectCount = 0;
 }
 
 // What reaches a window while it unloads: its own control's leaving (a cell editor hidden as the
@@ -189,7 +183,7 @@ TEST(ErrorTrap, AFailingCloseKeepsTheWindowAndAFailingUnloadStillUnloadsIt) {
 // unload asked for again, a key and a timer. The unload runs once, the window leaves the counter
 // once, and nothing else of it runs; the other windows keep their count and the program goes on.
 TEST(ErrorTrap, AWindowUnloadsOnceAndRunsNothingElseWhatEverReachesItWhileItUnloads) {
-    KZ_DISP_MOD::OpenObjectCount = 1;  // as Main holds it
+    kztest::MainHolds mainHolds;  // as Main holds it
     kztest::CallerWindow caller;
     auto* other = new Probe;  // a window open beside it, as the main menu or an invoice
     other->displayModeless();
@@ -240,7 +234,6 @@ TEST(ErrorTrap, AWindowUnloadsOnceAndRunsNothingElseWhatEverReachesItWhileItUnlo
     EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 2);
     other->unload();
     EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
-    KZ_DISP_MOD::OpenObjectCount = 0;
 }
 
 TEST(ErrorTrap, ErrorsOfAnEntryPointAreTheHandlersAnd438IsNotAvailable) {

@@ -84,11 +84,7 @@ public:
 
 class WorkPanelFrame : public ::testing::Test {
 protected:
-    void SetUp() override { KZ_DISP_MOD::OpenObjectCount = 1; }  // as Main holds it
-    void TearDown() override {
-        EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
-        KZ_DISP_MOD::OpenObjectCount = 0;
-    }
+    kztest::MainHolds mainHolds;  // as Main holds it
 };
 
 TEST_F(WorkPanelFrame, StartRefreshesOnceThenWaitsUntilConfirmClosesIt) {

@@ -1,0 +1,53 @@
+// The harness's watch on the program's open-object counter: a test that leaves the count other
+// than it found it (a window counted in and never out, or out twice) fails itself, with the
+// count, and the next test starts from the count the one before started from.
+#include "runtime/app/kz_disp_mod.h"
+#include "runtime/ui/kz_window.h"
+#include "tests/harness/kztest.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+// ---- the test program started again runs the three tests below, in this order ----------------
+
+TEST(OpenObjectCountChild, DISABLED_1_LeavesAWindowCounted) {
+    // Shown and never unloaded: the count stays one up.
+    (new kz::KzWindow)->displayModeless();
+}
+
+TEST(OpenObjectCountChild, DISABLED_2_StartsFromTheCountTheOneBeforeStartedFrom) {
+    EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 0);
+}
+
+TEST(OpenObjectCountChild, DISABLED_3_LeavesAWindowCountedWhileTheMainObjectsCountIsHeld) {
+    kztest::MainHolds mainHolds;
+    (new kz::KzWindow)->displayModeless();
+}
+
+TEST(OpenObjectCount, ATestThatLeavesTheCountMovedFailsAndTheNextStartsAsBefore) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name.startsWith(QLatin1String("GTEST_"))) env.remove(name);  // the three in their order, once
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=OpenObjectCountChild.*"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const auto at = [&](const QString& text) { return out.indexOf(text); };
+    const qsizetype firstMessage = at("the open-object count was 0 before this test and 1 after it");
+    const qsizetype firstFailed = at("[  FAILED  ] OpenObjectCountChild.DISABLED_1_LeavesAWindowCounted");
+    const qsizetype secondPassed = at("[       OK ] OpenObjectCountChild.DISABLED_2_StartsFromTheCountTheOneBeforeStartedFrom");
+    const qsizetype thirdMessage = at("the open-object count is 2 where the main object's 1 was held");
+    const qsizetype thirdFailed =
+        at("[  FAILED  ] OpenObjectCountChild.DISABLED_3_LeavesAWindowCountedWhileTheMainObjectsCountIsHeld");
+    EXPECT_TRUE(firstMessage >= 0 && firstMessage < firstFailed) << out.toStdString();
+    EXPECT_TRUE(firstFailed >= 0 && firstFailed < secondPassed) << out.toStdString();
+    EXPECT_TRUE(thirdMessage > secondPassed && thirdMessage < thirdFailed) << out.toStdString();
+    EXPECT_NE(child.exitCode(), 0) << out.toStdString();
+}
+
+}  // namespace
