@@ -23,6 +23,7 @@
 #include "runtime/db/kz_db.h"
 #include "runtime/frames/kz_listwindow.h"
 #include "runtime/frames/kz_recordwindow.h"
+#include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_grid.h"
 #include "runtime/ui/kz_menubar.h"
 #include "runtime/ui/kz_window.h"
@@ -33,6 +34,16 @@
 #include "tests/menu/menu_fixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QTextEdit>
+#include <QSpinBox>
+#include <QRadioButton>
+#include <QPlainTextEdit>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCloseEvent>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -235,6 +246,27 @@ QPushButton* closeButton(QWidget* window) {
     return nullptr;
 }
 
+// A window that closed by none of its ways goes anyway, so that the walk goes on.
+void closeAnyway(QWidget* w) {
+    QPointer<QWidget> window(w);
+    window->close();
+    kztest::settle(2);
+    if (auto* k = qobject_cast<kz::KzWindow*>(window.data()); k && k->isLoaded()) k->unload();
+    kztest::settle(2);
+    if (shown(window)) window->hide();
+}
+
+// The buttons of a window, besides the frame's, that open another window: a list's and a record
+// window's own.
+QStringList ownButtons(QWidget* window) {
+    QStringList names;
+    if (auto* list = qobject_cast<kz::ListWindow*>(window))
+        for (const auto& b : list->desc().buttons) names << b.control;
+    if (auto* record = qobject_cast<kz::RecordWindow*>(window))
+        for (const auto& b : record->desc().buttons) names << b.name;
+    return names;
+}
+
 // Walks the windows one entry opens: the first window it shows and any it shows while no walk
 // runs are walked, and so is the list a record window's "Selecionar" opens; any other window
 // shown in the middle of a walk (from a box's answer, a field that opens a list when it is left)
@@ -355,15 +387,6 @@ private:
         --m_depth;
     }
 
-    static QStringList ownButtons(QWidget* window) {
-        QStringList names;
-        if (auto* list = qobject_cast<kz::ListWindow*>(window))
-            for (const auto& b : list->desc().buttons) names << b.control;
-        if (auto* record = qobject_cast<kz::RecordWindow*>(window))
-            for (const auto& b : record->desc().buttons) names << b.name;
-        return names;
-    }
-
     void close(const QPointer<QWidget>& window) {
         if (shown(window)) press(window, Qt::Key_Escape);
         kztest::settle(2);
@@ -374,15 +397,6 @@ private:
             fault(QStringLiteral("%1 did not close with Escape or \"Fechar\"").arg(window->objectName()));
             closeAnyway(window);
         }
-    }
-
-    static void closeAnyway(QWidget* w) {
-        QPointer<QWidget> window(w);
-        window->close();
-        kztest::settle(2);
-        if (auto* k = qobject_cast<kz::KzWindow*>(window.data()); k && k->isLoaded()) k->unload();
-        kztest::settle(2);
-        if (shown(window)) window->hide();
     }
 
     QString m_entry;
@@ -694,6 +708,316 @@ std::vector<Entry> mainMenuEntries() {
     return e;
 }
 
+// ---- the close walk --------------------------------------------------------------------------------
+
+// Every window the keyboard walk reaches is closed from each state a clerk can leave it in: as
+// opened, the focus in each kind of box it has, a drop-down list dropped down, and a cell of a
+// line grid being edited on an existing line and on the new line. It is closed as the window
+// manager closes it (its close box, Alt+F4) and by its own "Fechar". No error box may come, the
+// window must go whole (no list left dropped down, no window left disabled), and the open-object
+// count must come back where it was.
+
+// A state of a window: how to put the window in it; false when the window has no such state.
+struct InUse {
+    QString name;
+    std::function<bool(QWidget*)> enter;
+};
+
+bool inAGrid(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<kz::KzDataGrid*>(p)) return true;
+    return false;
+}
+
+// A record window's lines come with its record: the clerk brings the last one (">|") to the
+// screen first.
+void showARecord(QWidget* window) {
+    if (!qobject_cast<kz::RecordWindow*>(window)) return;
+    auto* last = window->findChild<QPushButton*>(QStringLiteral("Btn_last1"));
+    if (!last || !last->isVisible() || !last->isEnabled()) return;
+    activate(window);
+    kztest::click(last);
+    kztest::settle(2);
+}
+
+// The line grid's cell, in use: the clerk clicks the cell, and clicks it again to open its
+// editor, in the first column that takes typing.
+bool editCell(QWidget* window, kz::KzDataGrid* grid, bool newLine) {
+    const QPointer<kz::KzDataGrid> g(grid);
+    showARecord(window);
+    if (!g || !shown(window) || !g->isEnabled()) return false;
+    const int row = newLine ? g->Rows() : 0;
+    if ((newLine && !g->gridModel()->allowAddNew()) || (!newLine && g->Rows() == 0)) return false;
+    // A line's cells open to typing as the line becomes the current one (its key may stay locked).
+    std::optional<int> column = KZ_AXFUN::FirstEditableColumn(*g);
+    for (int step = 0; step < 2 && column; ++step) {
+        g->scrollTo(g->model()->index(row, *column));
+        activate(window);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, row, *column));
+        kztest::settle(2);
+        if (!g || !shown(window) || g->Row() != row) return false;
+        column = KZ_AXFUN::FirstEditableColumn(*g);
+        if (column && g->Col() == *column) break;
+    }
+    if (!column || g->Col() != *column) return false;
+    // A click on the current cell opens its editor once the time of a double click has passed.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, row, *column));
+    QElapsedTimer waited;
+    waited.start();
+    while (g && shown(window) && !g->EditActive() && waited.elapsed() < 10 * QApplication::doubleClickInterval())
+        kztest::settle(1);
+    return g && g->EditActive();
+}
+
+// The states of the window as it shows now, always in the same order.
+std::vector<InUse> statesOf(QWidget* window) {
+    std::vector<InUse> states{{QStringLiteral("as opened"), [](QWidget*) { return true; }}};
+    const auto usable = [window](QWidget* w) {
+        return w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !inAGrid(w);
+    };
+    struct Kind {
+        const char* name;
+        std::function<bool(QWidget*)> is;
+    };
+    const Kind kinds[] = {
+        {"a text box",
+         [](QWidget* w) {
+             return qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget()) &&
+                    !qobject_cast<QAbstractSpinBox*>(w->parentWidget());
+         }},
+        {"a drop-down that takes typing", [](QWidget* w) { auto* c = qobject_cast<QComboBox*>(w); return c && c->isEditable(); }},
+        {"a drop-down list", [](QWidget* w) { auto* c = qobject_cast<QComboBox*>(w); return c && !c->isEditable(); }},
+        {"a check box", [](QWidget* w) { return qobject_cast<QCheckBox*>(w) != nullptr; }},
+        {"an option button", [](QWidget* w) { return qobject_cast<QRadioButton*>(w) != nullptr; }},
+        {"a text area", [](QWidget* w) { return qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w); }},
+        {"a grid", [](QWidget* w) { return qobject_cast<kz::KzDataGrid*>(w) != nullptr; }},
+    };
+    const QList<QWidget*> children = window->findChildren<QWidget*>();
+    for (const Kind& kind : kinds) {
+        const auto it = std::find_if(children.begin(), children.end(), [&](QWidget* w) { return usable(w) && kind.is(w); });
+        if (it == children.end()) continue;
+        const QPointer<QWidget> box(*it);
+        const bool grid = qobject_cast<kz::KzDataGrid*>(box.data());
+        states.push_back({QStringLiteral("the focus in %1 (%2)").arg(kind.name, box->objectName()), [box, grid](QWidget* window) {
+                              if (grid) showARecord(window);
+                              if (!box || !box->isVisible() || !box->isEnabled()) return false;
+                              activate(window);
+                              kztest::focus(box);
+                              kztest::settle(1);
+                              return box && (box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()));
+                          }});
+    }
+    const auto combo = std::find_if(children.begin(), children.end(),
+                                    [&](QWidget* w) { return usable(w) && qobject_cast<QComboBox*>(w); });
+    if (combo != children.end()) {
+        const QPointer<QComboBox> box(static_cast<QComboBox*>(*combo));
+        states.push_back({QStringLiteral("the list of %1 dropped down").arg(box->objectName()), [box](QWidget* window) {
+                              if (!box || !box->isVisible() || !box->isEnabled()) return false;
+                              activate(window);
+                              kztest::focus(box);
+                              box->showPopup();
+                              kztest::settle(1);
+                              return box && box->view()->isVisible();
+                          }});
+    }
+    const auto grid = std::find_if(children.begin(), children.end(), [&](QWidget* w) {
+        auto* g = qobject_cast<kz::KzDataGrid*>(w);
+        return g && w->isVisibleTo(window) && KZ_AXFUN::FirstEditableColumn(*g);
+    });
+    if (grid != children.end()) {
+        const QPointer<kz::KzDataGrid> g(static_cast<kz::KzDataGrid*>(*grid));
+        for (const bool newLine : {false, true})
+            states.push_back({QStringLiteral("a cell of %1 being edited on %2").arg(g->objectName(), newLine ? "the new line" : "a line"),
+                              [g, newLine](QWidget* window) { return g && editCell(window, g, newLine); }});
+    }
+    return states;
+}
+
+// The ways a clerk closes a window; false when the window has no such way.
+struct CloseWay {
+    QString name;
+    std::function<bool(QWidget*)> close;
+};
+
+const CloseWay kCloseWays[] = {
+    {QStringLiteral("its close box"),
+     [](QWidget* window) {
+         // As the window manager asks it, through the window system's own window.
+         QCloseEvent event;
+         QCoreApplication::sendEvent(window->windowHandle(), &event);
+         return true;
+     }},
+    {QStringLiteral("its \"Fechar\""),
+     [](QWidget* w) {
+         QPointer<QWidget> window(w);
+         QPushButton* button = closeButton(window);
+         if (!button) return false;
+         // A list dropped down takes the first click to close it, as it does for the clerk.
+         for (int click = 0; click < 2 && shown(window) && button && button->isVisible(); ++click) {
+             activate(window);
+             QTest::mouseClick(button, Qt::LeftButton);
+             kztest::settle(2);
+         }
+         return true;
+     }},
+};
+
+bool isErrorBox(const QString& text) { return text.contains(QLatin1String("Error")); }
+
+// What one entry leads to: the window it opens (passing through the windows it drives itself),
+// then along the buttons named, each clicked in the window shown before it, to the window closed
+// from the state asked for, in the way asked for. Every other window it meets is closed as the
+// keyboard walk closes it.
+class CloseWalker : public QObject {
+public:
+    CloseWalker(const Entry& entry, QStringList path, int state, int way)
+        : m_entry(entry), m_path(std::move(path)), m_state(state), m_way(way), m_before(visibleWindows()) {
+        m_poll.setInterval(2);
+        connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
+        m_poll.start();
+    }
+
+    void finish() {
+        for (int round = 0; round < 200 && (!newWindows().isEmpty() || !m_handling.isEmpty()); ++round) {
+            poll();
+            kztest::settle(1);
+        }
+        m_poll.stop();
+        for (QWidget* w : newWindows(true)) {
+            faults << QStringLiteral("%1 stayed open").arg(w->objectName());
+            closeAnyway(w);
+        }
+        for (QWidget* w : visibleWindows())
+            if (!w->isEnabled()) faults << QStringLiteral("%1 was left disabled").arg(w->objectName());
+    }
+
+    QStringList faults;
+    QString target;               // the window the path led to
+    QStringList states;           // the states it has
+    bool reached = false;         // it was put in the state asked for
+    bool closedByTheWay = false;  // it has the way of closing asked for
+    // Discovered on the way: the windows the buttons of the first window open.
+    QList<QPair<QString, QString>> openedBy;  // button, window
+    bool discover = false;
+
+private:
+    QList<QWidget*> newWindows(bool passedThroughToo = false) const {
+        QList<QWidget*> out;
+        for (QWidget* w : visibleWindows())
+            if (!m_before.contains(w) && !m_handling.contains(w) &&
+                (passedThroughToo || !m_entry.passedThrough.contains(w->objectName())))
+                out << w;
+        return out;
+    }
+
+    void poll() {
+        for (QWidget* w : newWindows()) {
+            if (!w->isEnabled() || !w->isVisible() || waitsForACall(w)) continue;
+            m_handling.insert(w);
+            QPointer<QWidget> window(w);
+            QTimer::singleShot(0, this, [this, w, window] {
+                kztest::asTheClerk([this, w, window] {
+                    if (shown(window) && (!window->isEnabled() || waitsForACall(window))) {
+                        m_handling.remove(w);
+                        return;
+                    }
+                    if (shown(window)) take(window);
+                    if (shown(window)) close(window);
+                    m_handling.remove(w);
+                });
+            });
+            return;
+        }
+    }
+
+    // The next window on the way: a step of the path, the window to close, or a stray one.
+    void take(const QPointer<QWidget>& window) {
+        if (m_done) return;
+        kztest::settle(2);
+        if (!shown(window)) return;
+        if (discover && m_depth == 0) {
+            ++m_depth;
+            target = window->objectName();
+            for (const QString& name : QStringList{QStringLiteral("Btn_select1")} + ownButtons(window) + m_entry.openers) {
+                auto* button = window->findChild<QPushButton*>(name);
+                if (!shown(window) || !button || !button->isVisible() || !button->isEnabled()) continue;
+                const QSet<QWidget*> before = visibleWindows();
+                m_opened.clear();
+                m_recordOpened = true;
+                kztest::click(button);
+                kztest::settle(2);
+                m_recordOpened = false;
+                for (QWidget* w : visibleWindows() - before) m_opened << w->objectName();
+                if (!m_opened.isEmpty()) openedBy << qMakePair(name, m_opened.first());
+            }
+            m_done = true;
+            return;
+        }
+        if (discover) {
+            if (m_recordOpened && !m_opened.contains(window->objectName())) m_opened << window->objectName();
+            return;
+        }
+        if (m_depth < m_path.size()) {
+            const QString name = m_path[m_depth++];
+            auto* button = window->findChild<QPushButton*>(name);
+            if (!button || !button->isVisible() || !button->isEnabled()) {
+                faults << QStringLiteral("%1 has no button %2 to click").arg(window->objectName(), name);
+                m_done = true;
+                return;
+            }
+            kztest::click(button);
+            kztest::settle(2);
+            return;
+        }
+        m_done = true;
+        target = window->objectName();
+        const std::vector<InUse> all = statesOf(window);
+        for (const InUse& s : all) states << s.name;
+        if (m_state >= int(all.size())) return;
+        const size_t boxesBefore = boxes().boxes().size();
+        const int16_t count = KZ_DISP_MOD::OpenObjectCount;
+        reached = all[m_state].enter(window);
+        if (!shown(window)) {
+            faults << QStringLiteral("%1 closed on the way to %2").arg(target, all[m_state].name);
+            return;
+        }
+        closedByTheWay = kCloseWays[m_way].close(window);
+        if (!closedByTheWay) return;
+        kztest::settle(3);
+        const QString where = QStringLiteral("%1 closed by %2 with %3").arg(target, kCloseWays[m_way].name, all[m_state].name);
+        for (size_t b = boxesBefore; b < boxes().boxes().size(); ++b)
+            if (isErrorBox(boxes().boxes()[b].text)) faults << QStringLiteral("%1: \"%2\"").arg(where, boxes().boxes()[b].text);
+        if (shown(window)) {
+            faults << where + QStringLiteral(": it stayed open");
+            return;
+        }
+        if (QWidget* popup = QApplication::activePopupWidget(); popup && popup->isVisible())
+            faults << where + QStringLiteral(": a list stayed dropped down");
+        if (KZ_DISP_MOD::OpenObjectCount != count - 1 && qobject_cast<kz::KzWindow*>(window.data()))
+            faults << where + QStringLiteral(": the count went from %1 to %2").arg(count).arg(KZ_DISP_MOD::OpenObjectCount);
+    }
+
+    void close(const QPointer<QWidget>& window) {
+        if (shown(window)) press(window, Qt::Key_Escape);
+        kztest::settle(2);
+        if (shown(window))
+            if (QPushButton* b = closeButton(window)) kztest::click(b);
+        kztest::settle(2);
+        if (shown(window)) closeAnyway(window);
+    }
+
+    const Entry& m_entry;
+    QStringList m_path;
+    int m_state;
+    int m_way;
+    QSet<QWidget*> m_before, m_handling;
+    QTimer m_poll;
+    int m_depth = 0;
+    bool m_done = false;
+    bool m_recordOpened = false;
+    QStringList m_opened;
+};
+
 class KeyboardWalk : public kztest::DbTest {
 protected:
     kztest::MainHolds mainHolds;
@@ -798,6 +1122,73 @@ TEST_F(KeyboardWalk, EveryWindowSurvivesTabAndShiftTabAroundItAndIntoItsGridsAnd
         for (const QUrl& url : kztest::openedUrls()) std::cout << "; page opened (scripted): " << url.toString().toStdString();
         std::cout << std::endl;
     }
+}
+
+TEST_F(KeyboardWalk, EveryWindowClosesWholeFromEveryStateItCanBeLeftIn) {
+    std::vector<Entry> entries = windowEntries(c);
+    const std::vector<Entry> fromTheMenu = mainMenuEntries();
+    entries.insert(entries.end(), fromTheMenu.begin(), fromTheMenu.end());
+    entries.push_back(unknownTakerEntry(c));
+    CrashNamer crashNamer;
+    kztest::CallerWindow clerk;
+    QSet<QString> closedWindows;
+    // The windows with line grids whose cells a clerk edits: each must be closed with a cell in use.
+    QMap<QString, int> cellsInUse;
+    const auto run = [&](const Entry& entry, const QStringList& path, int state, int way) {
+        const std::string hangWhat = "the close walk of " + entry.name.toStdString();
+        kztest::HangGuard hang(hangWhat.c_str(), 120);
+        boxes().clear();
+        kztest::focus(clerk.field);
+        auto walker = std::make_unique<CloseWalker>(entry, path, state, way);
+        walker->discover = state < 0;
+        QStringList faults;
+        try {
+            entry.open(faults);
+            kztest::settle(2);
+            walker->finish();
+        } catch (const kz::ProgramEnded&) {
+            faults << QStringLiteral("the program ended");
+        }
+        if (KZ_DISP_MOD::OpenObjectCount != 1) {
+            faults << QStringLiteral("the open-object count is %1 after the windows closed").arg(KZ_DISP_MOD::OpenObjectCount);
+            KZ_DISP_MOD::OpenObjectCount = 1;
+        }
+        walker->faults << faults;
+        return walker;
+    };
+    int closes = 0;
+    for (const Entry& entry : entries) {
+        CrashNamer::walking(entry.name);
+        const auto discovery = run(entry, {}, -1, 0);
+        EXPECT_TRUE(discovery->faults.isEmpty()) << entry.name.toStdString() << ": " << discovery->faults.join("; ").toStdString();
+        QList<QStringList> paths;
+        if (!discovery->target.isEmpty() && !closedWindows.contains(discovery->target)) paths << QStringList{};
+        for (const auto& [button, window] : discovery->openedBy)
+            if (!closedWindows.contains(window) && window != discovery->target) paths << QStringList{button};
+        for (const QStringList& path : paths) {
+            QString target;
+            for (int way = 0; way < int(std::size(kCloseWays)); ++way) {
+                for (int state = 0;; ++state) {
+                    const auto walker = run(entry, path, state, way);
+                    target = walker->target;
+                    SCOPED_TRACE(QStringLiteral("%1 %2: %3").arg(entry.name, path.join(" > "), target).toStdString());
+                    EXPECT_TRUE(walker->faults.isEmpty()) << walker->faults.join("; ").toStdString();
+                    if (state >= walker->states.size() || !walker->closedByTheWay) break;
+                    ++closes;
+                    if (walker->reached && walker->states[state].startsWith("a cell of")) ++cellsInUse[target];
+                    if (way == 0 && !walker->reached)
+                        std::cout << "[ not put  ] " << target.toStdString() << ": " << walker->states[state].toStdString() << std::endl;
+                }
+            }
+            if (!target.isEmpty()) closedWindows << target;
+        }
+    }
+    std::cout << "[ closed   ] " << closedWindows.size() << " windows, " << closes << " closes" << std::endl;
+    // Every window whose lines a clerk types was closed both ways with a cell being edited: on the
+    // new line, and on a line already there where a cell of it takes typing (the registers' lines
+    // hold their key only).
+    const QMap<QString, int> expected{{"TCADTRN04", 2}, {"TCADTRN04KZ", 2}, {"TDECTRN02A", 4}, {"TDECTRN02B", 4}};
+    EXPECT_EQ(cellsInUse, expected);
 }
 
 }  // namespace
