@@ -57,6 +57,7 @@
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <csignal>
@@ -122,10 +123,22 @@ private:
 
 bool shown(const QPointer<QWidget>& w) { return w && w->isVisible(); }
 
-// Whether the window is a panel waiting for a window it called to return.
-bool waitsForACall(QWidget* w) {
+// Whether the window is a panel at work: refreshing its rows, or waiting for a window it called
+// to return. It is taken up once it is idle again.
+bool atWork(QWidget* w) {
     auto* panel = dynamic_cast<kz::WorkPanel*>(w);
     return panel && panel->isBusy();
+}
+
+// The windows shown owned by w: those it called and waits for, as a modal window is shown owned by
+// the window it disabled. A panel busy with its own refresh owns none.
+QList<QWidget*> calledBy(QWidget* w) {
+    QList<QWidget*> called;
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != w && other->isVisible() && other->windowHandle() && w->windowHandle() &&
+            other->windowHandle()->transientParent() == w->windowHandle())
+            called << other;
+    return called;
 }
 
 QSet<QWidget*> visibleWindows() {
@@ -314,11 +327,12 @@ private:
     void poll() {
         for (QWidget* w : newWindows()) {
             if (!w->isEnabled() || !w->isVisible()) continue;
-            // A panel busy with a window it called (the main menu with its login) waits for it and
-            // is taken up once given back; meanwhile it must not take the clerk's input.
-            if (waitsForACall(w)) {
-                for (QWidget* called : visibleWindows())
-                    if (called != w && !m_before.contains(called) && called->isEnabled() && !m_enabledBehind.contains(w)) {
+            // A panel at work is taken up once idle. One busy with a window it called (the main menu
+            // with its login) waits for it and is taken up once given back; meanwhile it must not
+            // take the clerk's input. One busy with its own refresh waits for nothing.
+            if (atWork(w)) {
+                for (QWidget* called : calledBy(w))
+                    if (!m_enabledBehind.contains(w)) {
                         m_enabledBehind.insert(w);
                         fault(QStringLiteral("%1 stayed enabled behind %2, which it waits for")
                                   .arg(w->objectName(), called->objectName()));
@@ -335,7 +349,7 @@ private:
                 kztest::asTheClerk([this, w, window, walkIt] {
                     // A window that has called another meanwhile (from its start, such as the main
                     // menu its login) waits for it: it is taken up again once it is given back.
-                    if (shown(window) && (!window->isEnabled() || waitsForACall(window))) {
+                    if (shown(window) && (!window->isEnabled() || atWork(window))) {
                         m_handling.remove(w);
                         return;
                     }
@@ -912,12 +926,12 @@ private:
 
     void poll() {
         for (QWidget* w : newWindows()) {
-            if (!w->isEnabled() || !w->isVisible() || waitsForACall(w)) continue;
+            if (!w->isEnabled() || !w->isVisible() || atWork(w)) continue;
             m_handling.insert(w);
             QPointer<QWidget> window(w);
             QTimer::singleShot(0, this, [this, w, window] {
                 kztest::asTheClerk([this, w, window] {
-                    if (shown(window) && (!window->isEnabled() || waitsForACall(window))) {
+                    if (shown(window) && (!window->isEnabled() || atWork(window))) {
                         m_handling.remove(w);
                         return;
                     }
