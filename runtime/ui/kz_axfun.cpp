@@ -272,17 +272,19 @@ kz::Money ClampCurrency(QString& text, int p, int d) {
     if (!v && !beyond) return {};
     const bool negative = beyond && number->startsWith(QLatin1Char('-'));
     const int a = integerDigits(p, d);
+    const int decimals = std::clamp(d, 0, kz::Money::Decimals);
     const auto upper = pow10Money(a), lower = pow10Money(a - 1), unit = pow10Money(-std::max(d, 0));
-    if (!upper || !lower || !unit) return {};
-    if (beyond ? !negative : *v >= *upper) {
+    // A box wider than the currency holds is bounded, on that side, by the currency itself.
+    const kz::Money largest = kz::Money::fromRaw(std::numeric_limits<int64_t>::max()).truncated(decimals);
+    if (beyond ? !negative : upper && *v >= *upper) {
         Beep();
-        return *upper - *unit;
+        return upper ? *upper - *unit : largest;
     }
-    if (beyond || *v <= -*lower) {
+    if (beyond || (lower && *v <= -*lower)) {
         Beep();
-        return -(*lower - *unit);
+        return lower ? -(*lower - *unit) : -largest;
     }
-    return v->truncated(std::clamp(d, 0, kz::Money::Decimals));
+    return v->truncated(decimals);
 }
 
 float ClampSingle(QString& text, int p, int d) { return limitedReal<float>(text, p, d, true); }

@@ -11,14 +11,21 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 namespace {
 
-// The leading number of a text ("." as the decimal point), 0 when there is none.
+// The leading number of a text ("." as the decimal point), 0 when there is none. A result past
+// every number shows as "inf" ("-inf"), one that is none as "nan": they stay what they are.
 double leadingNumber(const QString& text) {
     static const QRegularExpression number(QStringLiteral("^\\s*([-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?)"));
     const auto m = number.match(text);
-    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+    if (m.hasMatch()) return m.captured(1).toDouble();
+    const QString t = text.trimmed();
+    if (t == QLatin1String("inf")) return std::numeric_limits<double>::infinity();
+    if (t == QLatin1String("-inf")) return -std::numeric_limits<double>::infinity();
+    if (t == QLatin1String("nan") || t == QLatin1String("-nan")) return std::numeric_limits<double>::quiet_NaN();
+    return 0.0;
 }
 
 // A number as the display shows it: no trailing zeros, no point for a whole number.
@@ -303,6 +310,10 @@ double ShowCalculator(const QString& value, const kz::NumberReading& reading, QW
 
 double ShowCalculator(double value, QWidget*) {
     PromptCalculator(value);
+    // A result past every number ("inf", or "nan" from one) is past the box's bound as much as a
+    // number past its type is: the box gives its bound, with the beep, never 0.
+    if (std::isnan(value) || value == std::numeric_limits<double>::infinity()) return std::numeric_limits<double>::max();
+    if (value == -std::numeric_limits<double>::infinity()) return std::numeric_limits<double>::lowest();
     return value;
 }
 

@@ -373,8 +373,9 @@ TEST_F(FormPrinting, TheReleaseSetsTheTaxpayersFormsFromTheNumberOnBackToNotPrin
     }
 }
 
-// A result past the box's eight digits, also one past what a whole number holds, comes back as
-// the largest number of eight digits, with the beep.
+// A result past the box's eight digits, also one past what a whole number holds or past every
+// number ("inf", "nan"), comes back as the largest number of eight digits, with the beep; one
+// below every number ("-inf") as the smallest.
 TEST_F(FormPrinting, TheNumberBoxTakesDigitsOnlyAndTheCalculatorIsLimitedToEightDigits) {
     QString typed;
     kztest::Calculated calculated;
@@ -383,13 +384,13 @@ TEST_F(FormPrinting, TheNumberBoxTakesDigitsOnlyAndTheCalculatorIsLimitedToEight
         kztest::retype(box, "1a2'3");
         kztest::focus(panelControl("WFRMWKP11", "edtKZVUsr_cnpj"));
         typed = box->text();
-        calculated = kztest::calculatedInto(box, {"123456789", "9999999999", "99999999999999999999"});
+        calculated = kztest::calculatedInto(box, {"123456789", "9999999999", "99999999999999999999", kztest::PastEveryNumber, kztest::BelowEveryNumber, kztest::NoNumber});
         kztest::click(panelControl("WFRMWKP11", "Btn_cancel"));
     });
     WFRMWKP11::KZObjDsp(kPrf, "Vale Verde");
     EXPECT_EQ(typed, "00000123");
-    EXPECT_EQ(calculated.shown, (QStringList{"99999999", "99999999", "99999999"}));
-    EXPECT_EQ(calculated.beeps, 3);
+    EXPECT_EQ(calculated.shown, (QStringList{"99999999", "99999999", "99999999", "99999999", "-9999999", "99999999"}));
+    EXPECT_EQ(calculated.beeps, 6);
 }
 
 // The calculator opens on the number the box holds, read as the box reads a typed number (a

@@ -62,9 +62,18 @@ inline void expectCalculatorStarts(QLineEdit* box, std::initializer_list<Calcula
         SCOPED_TRACE(c.typed);
         typeInto(box, c.typed);
         EXPECT_EQ(calculatorStart(box), c.start);
-        if (c.after) EXPECT_EQ(box->text(), c.after);
+        if (c.after) {
+            EXPECT_EQ(box->text(), c.after);
+        }
     }
 }
+
+// Calculations whose result is past every number the calculator holds, as the keys typed into it
+// (Enter is its "="): it shows "inf", "-inf" (multiplied until it overflows) and "nan" (that
+// times 0).
+inline const QString PastEveryNumber = QStringLiteral("99999999999999999999*").repeated(17);
+inline const QString BelowEveryNumber = QStringLiteral("0-") + PastEveryNumber;
+inline const QString NoNumber = PastEveryNumber + QStringLiteral("0\r");
 
 // The box's text after each calculation typed into the calculator its right click opens,
 // "&Select" closing it each time (a calculator that does not open fails the test), and the beeps

@@ -11,6 +11,7 @@
 #include "runtime/frames/kz_recordwindow.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_mcal_mod.h"
+#include "tests/harness/calculator.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/layout.h"
 #include "tests/harness/panels.h"
@@ -806,6 +807,17 @@ TEST_F(InvoiceWindow, ADecimalCommaIsNeverReadAsAThousandsSeparator) {
 // stay, nothing computed or stored; never read as 0, nor as the digits a looser reading keeps
 // ("2.5" is no quantity for the whole-number "Qtde."). The demo's road: item 1 stored as
 // 1 x 2,200.00, then mistyped.
+// A result of a money box's calculator past every number ("inf", or "nan" from it) is the box's
+// largest amount, with the beep, never 0.00; one below every number ("-inf") its smallest.
+TEST_F(InvoiceWindow, ACalculatorResultPastEveryNumberIsTheUnitPricesBound) {
+    ASSERT_NO_FATAL_FAILURE(openFilledIn());
+    const kztest::Calculated calculated =
+        kztest::calculatedInto(field("edtKZA488"), {kztest::PastEveryNumber, kztest::BelowEveryNumber, kztest::NoNumber});
+    EXPECT_EQ(calculated.shown, (QStringList{"999,999,999.99", "-99,999,999.99", "999,999,999.99"}));
+    EXPECT_EQ(calculated.beeps, 3);
+    EXPECT_EQ(texts(), QStringList{});
+}
+
 TEST_F(InvoiceWindow, ATextThatIsNoNumberIsRefusedNeverStoredAsZero) {
     ASSERT_NO_FATAL_FAILURE(openFilledIn());
     typeAndTab("edtKZA485", "1");

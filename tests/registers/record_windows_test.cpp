@@ -636,15 +636,17 @@ TEST_F(PostalCodes, ACodeInUseByATakerCannotBeDeleted) {
 }
 
 // A result of the CEP's calculator past the code's eight digits, also one past what a whole number
-// holds, comes back as the largest code, with the beep, never as 0.
+// holds or past every number ("inf", "nan"), comes back as the largest code, with the beep, never
+// as 0; one below every number ("-inf") as the smallest.
 TEST_F(PostalCodes, ACalculatorResultPastTheCodeIsTheLargestCodeWithABeep) {
     kztest::Calculated calculated;
     whileRegisterOpen([&](kz::RecordWindow* w) {
-        calculated = kztest::calculatedInto(field(w, "edtKZA182"), {"123456789", "9999999999", "99999999999999999999"});
+        calculated = kztest::calculatedInto(field(w, "edtKZA182"), {"123456789", "9999999999", "99999999999999999999", kztest::PastEveryNumber, kztest::BelowEveryNumber, kztest::NoNumber});
     });
     TCADTRN01::KZObjDsp("USR");
-    EXPECT_EQ(calculated.shown, (QStringList{"99999-999", "99999-999", "99999-999"}));
-    EXPECT_EQ(calculated.beeps, 3);
+    EXPECT_EQ(calculated.shown,
+              (QStringList{"99999-999", "99999-999", "99999-999", "99999-999", "-9999-999", "99999-999"}));
+    EXPECT_EQ(calculated.beeps, 6);
     EXPECT_EQ(boxes().texts(), QStringList{});
 }
 

@@ -1,12 +1,14 @@
 // The calculator: evaluation order, parentheses, memory, percent, the divide-by-zero and level
 // messages, and what "&Select", "OFF", Enter and Esc hand back.
 #include "runtime/ui/kz_calc.h"
+#include "tests/harness/calculator.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/qt_print.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <limits>
 
 using kztest::boxes;
 
@@ -179,6 +181,32 @@ TEST(Calculator, ShowCalculatorReadsTheBoxsTextAsTheBoxDoes) {
         });
         EXPECT_DOUBLE_EQ(KZCALC_MOD::ShowCalculator(QString(c.text), c.reading), c.start) << c.text;
         EXPECT_DOUBLE_EQ(seen, c.start) << c.text;
+    }
+    EXPECT_EQ(boxes().texts(), QStringList{});
+}
+
+// A result past every number the calculator holds shows as "inf" or "-inf", and one made of it
+// that is no number as "nan"; it goes on being calculated with as what it is (never as 0), and a
+// box is handed the largest (smallest) number there is, which every box reads as past its bound.
+TEST(Calculator, AResultPastEveryNumberIsHandedBackAsTheLargestNumber) {
+    struct Case { QString keys; const char* display; double handed; };
+    const Case cases[] = {
+        {kztest::PastEveryNumber, "inf", std::numeric_limits<double>::max()},
+        {kztest::BelowEveryNumber, "-inf", std::numeric_limits<double>::lowest()},
+        {kztest::NoNumber, "nan", std::numeric_limits<double>::max()},
+        {kztest::PastEveryNumber + QStringLiteral("-1\r"), "inf", std::numeric_limits<double>::max()},
+    };
+    for (const Case& c : cases) {
+        QString display;
+        kztest::whenIdle([&] {
+            Calc* calc = openCalc();
+            ASSERT_NE(calc, nullptr);
+            QTest::keyClicks(calc, c.keys);
+            display = calc->display().trimmed();
+            press(calc, "Select");
+        });
+        EXPECT_EQ(KZCALC_MOD::ShowCalculator(0.0), c.handed) << c.display;
+        EXPECT_EQ(display, c.display);
     }
     EXPECT_EQ(boxes().texts(), QStringList{});
 }
