@@ -224,7 +224,9 @@ TEST_F(CompetencePanel, AnEmptyCodeReachesNoOptionAndWritesNothing) {
         });
         EXPECT_EQ(boxes().texts(), needsTaxpayer ? QStringList{"Contribuinte não informado!"} : QStringList{}) << option;
         EXPECT_TRUE(openAfter) << option;
-        if (needsTaxpayer) EXPECT_TRUE(focusInCode) << option;
+        if (needsTaxpayer) {
+            EXPECT_TRUE(focusInCode) << option;
+        }
         EXPECT_TRUE(log.isEmpty()) << option << ": " << log.join(" | ").toStdString();
         EXPECT_EQ(queryValue(written), "1") << option;  // the form used before
     }

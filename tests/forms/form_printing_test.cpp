@@ -217,7 +217,9 @@ TEST_F(FormPrinting, AfterThePrintTheListShowsWhatIsStillToPrint) {
         });
         WFRMWKP04::KZObjDsp(kPrf, "Vale Verde", "000001");
         EXPECT_EQ(boxes().texts(), c.said);
-        if (c.said.size() > 1) EXPECT_EQ(boxes().last().icon(), kz::mb::Exclamation);
+        if (c.said.size() > 1) {
+            EXPECT_EQ(boxes().last().icon(), kz::mb::Exclamation);
+        }
         EXPECT_TRUE(stayed);
         const QString first = c.exitStatus == 0 && c.startError == 0 ? "00000105" : "00000104";
         EXPECT_EQ(listed.value(0), first);

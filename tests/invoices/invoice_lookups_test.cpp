@@ -69,7 +69,9 @@ TEST_F(InvoiceLookups, ThePendingInvoiceIsTheFirstUnprintedUncancelledOneOfTheMu
             PDECPRC31(kPrf, found, usr, year, month, ctr);
             const QString got = found ? QString("%1 %2/%3 %4").arg(usr).arg(year).arg(month).arg(ctr) : QString();
             EXPECT_EQ(got, QString::fromLatin1(c.expected)) << c.name;
-            if (!found) EXPECT_EQ(QString("%1 %2/%3 %4").arg(usr).arg(year).arg(month).arg(ctr), "caller -2/-3 -4") << c.name;
+            if (!found) {
+                EXPECT_EQ(QString("%1 %2/%3 %4").arg(usr).arg(year).arg(month).arg(ctr), "caller -2/-3 -4") << c.name;
+            }
         }
     }
 }

@@ -82,12 +82,18 @@ TEST_F(DeferredAnswers, AnAnswerRunsOnlyOnTheWindowItWaitedForAndFailsTheTestWit
 // closes it (and tells) when it does.
 TEST_F(DeferredAnswers, AWatchTellsWhetherTheWindowShowedWithoutFailingTheTest) {
     LatePanel panel;
+    bool watchAnswered = false;
     {
-        const kztest::ShowWatch watch("WLATE", [&] { panel.RequestClose(); });
+        const kztest::ShowWatch watch("WLATE", [&] {
+            watchAnswered = true;
+            panel.RequestClose();
+        });
         spin(50);
         EXPECT_FALSE(watch.shown());
     }
-    showAndClose(panel);  // the watch has gone with its scope: the panel is closed by another answer
+    // The watch has gone with its scope: the panel shown now is closed by another answer alone.
+    showAndClose(panel);
+    EXPECT_FALSE(watchAnswered);
 
     const kztest::ShowWatch watch("WLATE", [&] { panel.RequestClose(); });
     panel.Display();
@@ -102,10 +108,18 @@ TEST_F(DeferredAnswers, ACalculatorExpectedButNeverShownFailsTheTest) {
             kztest::resetSeams();
         },
         "calculator never shown");
-    bool seen = true;
+    // Asked whether it opened, the test is not failed when it never does (the seams reset drops
+    // the answer, as the test's end does), and is told whether it did.
+    bool seen = false;
     kztest::whenCalculatorShown("12", &seen);
     spin(50);
+    kztest::resetSeams();
     EXPECT_FALSE(seen);
+    double value = 0;
+    kztest::whenCalculatorShown("12", &seen);
+    KZCALC_MOD::PromptCalculator(value);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(value, 12);
 }
 
 // ---- across tests: the test program started again runs the two tests below, in this order ------

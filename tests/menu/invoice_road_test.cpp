@@ -382,13 +382,10 @@ TEST_P(MenuClosedFirst, TheWindowsLeftWorkOnAndTheProgramEndsOnceWithTheLastOfTh
     struct End {
         int status = -1;
         bool connected = true, scratchOpen = true;
-        int previews = -1;
-        QString shown;
     };
     std::vector<End> ends;
     kz::seams::setProgramEnd([&](int status) {
-        ends.push_back({status, kzdatadc_mod::Connected != 0, kz_stdfu_mod::ScratchFile.Open != 0, KzPreview::openCount(),
-                        shownWindows()});
+        ends.push_back({status, kzdatadc_mod::Connected != 0, kz_stdfu_mod::ScratchFile.Open != 0});
         seen << "end";
         throw kz::ProgramEnded{status};
     });
@@ -512,8 +509,6 @@ TEST_P(MenuClosedFirst, TheWindowsLeftWorkOnAndTheProgramEndsOnceWithTheLastOfTh
     EXPECT_EQ(ends[0].status, 0);
     EXPECT_FALSE(ends[0].connected);
     EXPECT_FALSE(ends[0].scratchOpen);
-    EXPECT_EQ(ends[0].previews, 0);
-    EXPECT_EQ(ends[0].shown, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -294,7 +294,9 @@ TEST_F(LoginWindows, ActivationPasswordsCompareInLowerCaseOrAsTheMasterCode) {
         a.run();
         EXPECT_EQ(a.flag, c.accepted ? 1 : 0) << c.code.toStdString() << "/" << c.password.toStdString();
         EXPECT_EQ(a.prf, c.accepted ? c.code : QString("in-prf"));
-        if (!c.accepted) EXPECT_EQ(boxes().texts(), (QStringList{"Senha inválida!"}));
+        if (!c.accepted) {
+            EXPECT_EQ(boxes().texts(), (QStringList{"Senha inválida!"}));
+        }
     }
     // Typed in upper case, the password matches the stored lower-case one.
     kztest::exec("UPDATE admtrn01 SET prf_snh = 'valeverde' WHERE prf_cod = '" + kPrf + "'");

@@ -299,7 +299,9 @@ TEST_F(ReceiptTest, TheCompetencePanelOpensTheReceiptWindowOfItsOption) {
         EXPECT_EQ(control<QLineEdit>(object, "edtKZA190")->text(), kUsr);
         EXPECT_EQ(control<QLineEdit>(object, "edtKZA192")->text(), "PADARIA CENTRAL LTDA");
         EXPECT_EQ(control<QLineEdit>(object, number)->text(), "000000");
-        if (QString(object) == "TDECTRN12") EXPECT_EQ(control<QComboBox>(object, "cmbKZA577")->currentText(), "02");
+        if (QString(object) == "TDECTRN12") {
+            EXPECT_EQ(control<QComboBox>(object, "cmbKZA577")->currentText(), "02");
+        }
         window(object)->unload();
         kztest::settle(2);
     }

@@ -28,7 +28,8 @@ std::function<void()> g_madeMeanwhile;
 // at the watched name once, and makes what the case puts there before it returns.
 extern "C" int open(const char* path, int flags, ...) {
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
+    // O_TMPFILE carries O_DIRECTORY among its bits: only all of them ask for a file (and a mode).
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
         va_list args;
         va_start(args, flags);
         mode = va_arg(args, mode_t);

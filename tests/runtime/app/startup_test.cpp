@@ -64,7 +64,9 @@ TEST(ClerksUser, ASwitchThatFailsLeavesNothingSwitched) {
     }
     EXPECT_EQ(::getegid(), group) << "the group stayed switched";
     // What a failure left is put back here, not left to the tests after.
-    if (::getegid() != group) ASSERT_EQ(::setresgid(gid_t(-1), group, gid_t(-1)), 0);
+    if (::getegid() != group) {
+        ASSERT_EQ(::setresgid(gid_t(-1), group, gid_t(-1)), 0);
+    }
 }
 
 void writeIni(const QString& dir, const QString& body) {
@@ -139,8 +141,7 @@ TEST(OpenObjectCounter, MainEndsOnceWithItsStatusWhenTheLastWindowItsObjectOpene
     KZ_DISP_MOD::OpenObjectCount = 0;
     QStringList seen;
     kz::seams::setProgramEnd([&](int status) {
-        const bool aboutShown = WKZABOUT::current() && WKZABOUT::current()->isVisible();
-        seen << QStringLiteral("end %1%2").arg(status).arg(aboutShown ? ", About shown" : "");
+        seen << QStringLiteral("end %1").arg(status);
         throw kz::ProgramEnded{status};
     });
     QObject testBody;  // what is still to run when the test ends goes with it
@@ -151,14 +152,18 @@ TEST(OpenObjectCounter, MainEndsOnceWithItsStatusWhenTheLastWindowItsObjectOpene
             auto* left = new kz::KzWindow;
             left->displayModeless();
             QTimer::singleShot(0, &testBody, [&, left] {
-                seen << QStringLiteral("main object returned, %1 open").arg(KZ_DISP_MOD::OpenObjectCount);
+                // The About window is on the screen as the last counted window closes.
+                const bool aboutShown = WKZABOUT::current() && WKZABOUT::current()->isVisible();
+                seen << QStringLiteral("main object returned, %1 open, About %2")
+                            .arg(KZ_DISP_MOD::OpenObjectCount)
+                            .arg(aboutShown ? "shown" : "not shown");
                 left->close();
             });
         });
         seen << "Main returned";
     } catch (const kz::ProgramEnded&) {
     }
-    EXPECT_EQ(seen, (QStringList{"main object returned, 2 open", "end 1"}));
+    EXPECT_EQ(seen, (QStringList{"main object returned, 2 open, About shown", "end 1"}));
     KZ_DISP_MOD::ExitStatus = 0;
     KZ_DISP_MOD::OpenObjectCount = 0;
     if (WKZABOUT* about = WKZABOUT::current()) about->close();

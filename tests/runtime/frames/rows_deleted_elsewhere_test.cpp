@@ -196,7 +196,9 @@ TEST_F(RowsDeletedElsewhere, TheStepThatFindsTheShownRowGoneSaysSoAndKeepsTheTyp
             EXPECT_EQ(other.value(win.count), "0");
             EXPECT_EQ(text(w, win.key).toStdString(), keyShown.toStdString());
             EXPECT_EQ(text(w, win.box).toStdString(), win.typed.toStdString());
-            if (*win.grid) EXPECT_EQ(w->machine().level(), 1);
+            if (*win.grid) {
+                EXPECT_EQ(w->machine().level(), 1);
+            }
             w->unload();
             kztest::settle(2);
             kzdatadc_mod::EndDatabaseLibrary();

@@ -216,7 +216,9 @@ TEST_F(StepAndOtherWindow, AStepThatFailsWritesNothingAndTheOtherWindowsConfirmR
         }
         // The step has ended, failed: the other window's click has not run in its middle.
         EXPECT_EQ(happened(), "step waits, step refused");
-        if (c.action == Action::ConfirmAfterAQuestion) EXPECT_EQ(answer, mb::Yes);
+        if (c.action == Action::ConfirmAfterAQuestion) {
+            EXPECT_EQ(answer, mb::Yes);
+        }
         EXPECT_EQ(storedCodes(), "7 SETE");
         ASSERT_FALSE(boxes().boxes().empty());
         EXPECT_EQ(boxes().last().text.toStdString(), "O registro esta sendo utilizado");

@@ -293,7 +293,9 @@ TEST_F(WorkPanelFrame, AButtonPressedOutOfAFieldThatSpeaksRunsAfterTheMessage) {
         p.Display();
         EXPECT_EQ(boxes().texts(), c.fieldSpeaks ? QStringList{"Contribuinte não cadastrado!"} : QStringList{});
         EXPECT_EQ(enters, c.onConfirm ? 1 : 0);
-        if (!c.onConfirm) EXPECT_TRUE(closed);
+        if (!c.onConfirm) {
+            EXPECT_TRUE(closed);
+        }
     }
 }
 
