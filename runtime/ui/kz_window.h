@@ -53,14 +53,13 @@ public:
     void displayModeless(const std::function<void()>& start = {});
 
     // Unloads, once however often it is asked (from inside its own unload too): runs onUnload,
-    // lets go of its owner, passes the windows it owns that stay shown
-    // on to that owner while it is of a modal chain (else they are nobody's), re-enables the
-    // window disabled on display, wakes the display entry and takes the window out of the
-    // counter. A modal window gives the focus to the window opened last while it was shown, when
-    // that one is still there (a panel that opened a record window and closed leaves the clerk in
-    // that record window); otherwise back to the window it disabled.
-    // The last unload ends the program. The window leaves the counter exactly once, whatever
-    // its onUnload raised or waited for meanwhile (an error box).
+    // lets go of its owner, passes the windows it owns that stay shown on to that owner while it
+    // is of a modal chain (else they are nobody's), re-enables the window disabled on display,
+    // wakes the display entry and takes the window out of the counter. A modal window gives the
+    // focus to the window opened last while it was shown, when that one is still there (a panel
+    // that opened a record window and closed leaves the clerk in that record window); otherwise
+    // back to the window it disabled. The last unload ends the program. The window leaves the
+    // counter exactly once, whatever its onUnload raised or waited for meanwhile (an error box).
     void unload();
 
     // Shows the window in front, as the active window, out of the task bar when minimised.
