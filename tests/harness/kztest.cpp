@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -613,6 +615,20 @@ private:
     bool m_seen = false;
     QBasicTimer m_timer;
 };
+
+ChildRun runAgain(const QString& filter) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name.startsWith(QLatin1String("GTEST_"))) env.remove(name);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_also_run_disabled_tests", "--gtest_filter=" + filter});
+    ChildRun run;
+    const bool ended = child.waitForFinished(120000);
+    run.output = QString::fromUtf8(child.readAllStandardOutput());
+    if (ended) run.exitCode = child.exitCode();
+    return run;
+}
 
 void expectOpenObjectCountBackAt(int before) {
     const int after = KZ_DISP_MOD::OpenObjectCount;

@@ -294,6 +294,15 @@ private:
     int m_endsBefore;
 };
 
+// Runs this test program again, in a process of its own, with the tests (the disabled ones
+// included) the gtest filter names, each once, in their order: for a test of what the harness does
+// across tests. Gives what it printed and its exit code (-1 when it did not end in two minutes).
+struct ChildRun {
+    QString output;
+    int exitCode = -1;
+};
+ChildRun runAgain(const QString& filter);
+
 // Resets every seam to its scripted state; the test main calls it before each test.
 void resetSeams();
 // The program's open-object counter must be where it was before the test once the test (its

@@ -7,10 +7,7 @@
 #include "tests/harness/calculator.h"
 #include "tests/harness/panels.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest-spi.h>
 
 namespace {
@@ -138,16 +135,9 @@ TEST(DeferredAnswersChild, DISABLED_2_ShowsThatWindow) {
 }
 
 TEST_F(DeferredAnswers, AnAnswerLeftWaitingFailsItsOwnTestAndNeverRunsInTheNext) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : env.keys())
-        if (name.startsWith(QLatin1String("GTEST_"))) env.remove(name);  // the two in their order, once
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests", "--gtest_filter=DeferredAnswersChild.*"});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
-    EXPECT_NE(child.exitCode(), 0) << out.toStdString();
+    const kztest::ChildRun child = kztest::runAgain("DeferredAnswersChild.*");
+    const QString& out = child.output;
+    EXPECT_NE(child.exitCode, 0) << out.toStdString();
     const qsizetype failure = out.indexOf("panel never shown: WLATE");
     const qsizetype firstFailed = out.indexOf("[  FAILED  ] DeferredAnswersChild.DISABLED_1_LeavesAnAnswerWaiting");
     const qsizetype secondStarts = out.indexOf("[ RUN      ] DeferredAnswersChild.DISABLED_2_ShowsThatWindow");

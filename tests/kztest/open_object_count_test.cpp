@@ -5,9 +5,6 @@
 #include "runtime/ui/kz_window.h"
 #include "tests/harness/kztest.h"
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 namespace {
 
@@ -28,15 +25,8 @@ TEST(OpenObjectCountChild, DISABLED_3_LeavesAWindowCountedWhileTheMainObjectsCou
 }
 
 TEST(OpenObjectCount, ATestThatLeavesTheCountMovedFailsAndTheNextStartsAsBefore) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : env.keys())
-        if (name.startsWith(QLatin1String("GTEST_"))) env.remove(name);  // the three in their order, once
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests", "--gtest_filter=OpenObjectCountChild.*"});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const kztest::ChildRun child = kztest::runAgain("OpenObjectCountChild.*");
+    const QString& out = child.output;
     const auto at = [&](const QString& text) { return out.indexOf(text); };
     const qsizetype firstMessage = at("the open-object count was 0 before this test and 1 after it");
     const qsizetype firstFailed = at("[  FAILED  ] OpenObjectCountChild.DISABLED_1_LeavesAWindowCounted");
@@ -47,7 +37,7 @@ TEST(OpenObjectCount, ATestThatLeavesTheCountMovedFailsAndTheNextStartsAsBefore)
     EXPECT_TRUE(firstMessage >= 0 && firstMessage < firstFailed) << out.toStdString();
     EXPECT_TRUE(firstFailed >= 0 && firstFailed < secondPassed) << out.toStdString();
     EXPECT_TRUE(thirdMessage > secondPassed && thirdMessage < thirdFailed) << out.toStdString();
-    EXPECT_NE(child.exitCode(), 0) << out.toStdString();
+    EXPECT_NE(child.exitCode, 0) << out.toStdString();
 }
 
 }  // namespace

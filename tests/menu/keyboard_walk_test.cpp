@@ -280,21 +280,22 @@ QStringList ownButtons(QWidget* window) {
     return names;
 }
 
-// Walks the windows one entry opens: the first window it shows and any it shows while no walk
-// runs are walked, and so is the list a record window's "Selecionar" opens; any other window
-// shown in the middle of a walk (from a box's answer, a field that opens a list when it is left)
-// is closed again, as the clerk would. The windows the entry passes through on its way (the login
-// it types into, the main menu whose entry it clicks) are left to it.
-class Walker : public QObject {
+// What the walks share: the windows an entry shows are found from the event loop as they show,
+// and each is taken up once, as the clerk, then closed as the clerk closes it (Escape, else
+// "Fechar") when the walk left it open. A panel at work is taken up once idle: one busy with a
+// window it called (the main menu with its login) waits for it and must not take the clerk's input
+// meanwhile; one busy with its own refresh waits for nothing. The windows the entry passes through
+// on its way (the login it types into, the main menu whose entry it clicks) are left to it. After
+// the entry returned, a window still shown, or one left disabled, is a fault.
+class EntryWalk : public QObject {
 public:
-    Walker(const QString& entry, const QStringList& passedThrough, const QStringList& openers)
-        : m_entry(entry), m_passedThrough(passedThrough), m_openers(openers), m_before(visibleWindows()) {
+    explicit EntryWalk(const QStringList& passedThrough) : m_passedThrough(passedThrough), m_before(visibleWindows()) {
         m_poll.setInterval(2);
         connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
         m_poll.start();
     }
 
-    // After the entry returned: what it left shown (a modeless window) is walked and closed.
+    // After the entry returned: what it left shown (a modeless window) is taken up and closed.
     void finish() {
         for (int round = 0; round < 200 && (!newWindows().isEmpty() || !m_handling.isEmpty()); ++round) {
             poll();
@@ -309,8 +310,25 @@ public:
             if (!w->isEnabled()) fault(QStringLiteral("%1 was left disabled").arg(w->objectName()));
     }
 
-    QStringList faults, walked;
-    int gridEdgesLeft = 0;
+    QStringList faults;
+
+protected:
+    // What the walk does with a window newly shown, decided as it shows.
+    virtual std::function<void(const QPointer<QWidget>&)> takeUp(QWidget* w) = 0;
+
+    void fault(const QString& what) { faults << what; }
+
+    void close(const QPointer<QWidget>& window) {
+        if (shown(window)) press(window, Qt::Key_Escape);
+        kztest::settle(2);
+        if (shown(window))
+            if (QPushButton* b = closeButton(window)) kztest::click(b);
+        kztest::settle(2);
+        if (shown(window)) {
+            fault(QStringLiteral("%1 did not close with Escape or \"Fechar\"").arg(window->objectName()));
+            closeAnyway(window);
+        }
+    }
 
 private:
     QList<QWidget*> newWindows(bool passedThroughToo = false) const {
@@ -322,14 +340,9 @@ private:
         return out;
     }
 
-    void fault(const QString& what) { faults << what; }
-
     void poll() {
         for (QWidget* w : newWindows()) {
             if (!w->isEnabled() || !w->isVisible()) continue;
-            // A panel at work is taken up once idle. One busy with a window it called (the main menu
-            // with its login) waits for it and is taken up once given back; meanwhile it must not
-            // take the clerk's input. One busy with its own refresh waits for nothing.
             if (atWork(w)) {
                 for (QWidget* called : calledBy(w))
                     if (!m_enabledBehind.contains(w)) {
@@ -341,24 +354,17 @@ private:
             }
             m_handling.insert(w);
             QPointer<QWidget> window(w);
-            const bool walkIt = !m_walking || m_walkNextShown;
-            m_walkNextShown = false;
             // Outside this timer's own call: a timer does not fire again while it runs, and a
             // window the walk opens must still be found meanwhile.
-            QTimer::singleShot(0, this, [this, w, window, walkIt] {
-                kztest::asTheClerk([this, w, window, walkIt] {
+            QTimer::singleShot(0, this, [this, w, window, take = takeUp(w)] {
+                kztest::asTheClerk([this, w, window, take] {
                     // A window that has called another meanwhile (from its start, such as the main
                     // menu its login) waits for it: it is taken up again once it is given back.
                     if (shown(window) && (!window->isEnabled() || atWork(window))) {
                         m_handling.remove(w);
                         return;
                     }
-                    if (shown(window) && walkIt) {
-                        const bool outer = m_walking;
-                        m_walking = true;
-                        walk(window);
-                        m_walking = outer;
-                    }
+                    if (shown(window)) take(window);
                     if (shown(window)) close(window);
                     // A window kept for the run may be shown again later: it is handled again.
                     m_handling.remove(w);
@@ -366,6 +372,36 @@ private:
             });
             return;
         }
+    }
+
+    QStringList m_passedThrough;
+    QSet<QWidget*> m_before, m_handling, m_enabledBehind;
+    QTimer m_poll;
+};
+
+// Walks the windows one entry opens: the first window it shows and any it shows while no walk
+// runs are walked, and so is the list a record window's "Selecionar" opens; any other window
+// shown in the middle of a walk (from a box's answer, a field that opens a list when it is left)
+// is closed again, as the clerk would.
+class Walker : public EntryWalk {
+public:
+    Walker(const QString& entry, const QStringList& passedThrough, const QStringList& openers)
+        : EntryWalk(passedThrough), m_entry(entry), m_openers(openers) {}
+
+    QStringList walked;
+    int gridEdgesLeft = 0;
+
+private:
+    std::function<void(const QPointer<QWidget>&)> takeUp(QWidget*) override {
+        const bool walkIt = !m_walking || m_walkNextShown;
+        m_walkNextShown = false;
+        return [this, walkIt](const QPointer<QWidget>& window) {
+            if (!walkIt) return;
+            const bool outer = m_walking;
+            m_walking = true;
+            walk(window);
+            m_walking = outer;
+        };
     }
 
     void walk(const QPointer<QWidget>& window) {
@@ -401,23 +437,8 @@ private:
         --m_depth;
     }
 
-    void close(const QPointer<QWidget>& window) {
-        if (shown(window)) press(window, Qt::Key_Escape);
-        kztest::settle(2);
-        if (shown(window))
-            if (QPushButton* b = closeButton(window)) kztest::click(b);
-        kztest::settle(2);
-        if (shown(window)) {
-            fault(QStringLiteral("%1 did not close with Escape or \"Fechar\"").arg(window->objectName()));
-            closeAnyway(window);
-        }
-    }
-
     QString m_entry;
-    QStringList m_passedThrough;
     QStringList m_openers;  // the buttons, besides the frame's, that open a window to walk
-    QSet<QWidget*> m_before, m_handling, m_enabledBehind;
-    QTimer m_poll;
     bool m_walking = false;
     bool m_walkNextShown = false;  // the next window shown is walked, though a walk runs
     int m_depth = 0;               // how many walks of windows opened by another's buttons run
@@ -882,30 +903,11 @@ bool isErrorBox(const QString& text) { return text.contains(QLatin1String("Error
 // then along the buttons named, each clicked in the window shown before it, to the window closed
 // from the state asked for, in the way asked for. Every other window it meets is closed as the
 // keyboard walk closes it.
-class CloseWalker : public QObject {
+class CloseWalker : public EntryWalk {
 public:
     CloseWalker(const Entry& entry, QStringList path, int state, int way)
-        : m_entry(entry), m_path(std::move(path)), m_state(state), m_way(way), m_before(visibleWindows()) {
-        m_poll.setInterval(2);
-        connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
-        m_poll.start();
-    }
+        : EntryWalk(entry.passedThrough), m_entry(entry), m_path(std::move(path)), m_state(state), m_way(way) {}
 
-    void finish() {
-        for (int round = 0; round < 200 && (!newWindows().isEmpty() || !m_handling.isEmpty()); ++round) {
-            poll();
-            kztest::settle(1);
-        }
-        m_poll.stop();
-        for (QWidget* w : newWindows(true)) {
-            faults << QStringLiteral("%1 stayed open").arg(w->objectName());
-            closeAnyway(w);
-        }
-        for (QWidget* w : visibleWindows())
-            if (!w->isEnabled()) faults << QStringLiteral("%1 was left disabled").arg(w->objectName());
-    }
-
-    QStringList faults;
     QString target;               // the window the path led to
     QStringList states;           // the states it has
     bool reached = false;         // it was put in the state asked for
@@ -915,33 +917,8 @@ public:
     bool discover = false;
 
 private:
-    QList<QWidget*> newWindows(bool passedThroughToo = false) const {
-        QList<QWidget*> out;
-        for (QWidget* w : visibleWindows())
-            if (!m_before.contains(w) && !m_handling.contains(w) &&
-                (passedThroughToo || !m_entry.passedThrough.contains(w->objectName())))
-                out << w;
-        return out;
-    }
-
-    void poll() {
-        for (QWidget* w : newWindows()) {
-            if (!w->isEnabled() || !w->isVisible() || atWork(w)) continue;
-            m_handling.insert(w);
-            QPointer<QWidget> window(w);
-            QTimer::singleShot(0, this, [this, w, window] {
-                kztest::asTheClerk([this, w, window] {
-                    if (shown(window) && (!window->isEnabled() || atWork(window))) {
-                        m_handling.remove(w);
-                        return;
-                    }
-                    if (shown(window)) take(window);
-                    if (shown(window)) close(window);
-                    m_handling.remove(w);
-                });
-            });
-            return;
-        }
+    std::function<void(const QPointer<QWidget>&)> takeUp(QWidget*) override {
+        return [this](const QPointer<QWidget>& window) { take(window); };
     }
 
     // The next window on the way: a step of the path, the window to close, or a stray one.
@@ -975,7 +952,7 @@ private:
             const QString name = m_path[m_depth++];
             auto* button = window->findChild<QPushButton*>(name);
             if (!button || !button->isVisible() || !button->isEnabled()) {
-                faults << QStringLiteral("%1 has no button %2 to click").arg(window->objectName(), name);
+                fault(QStringLiteral("%1 has no button %2 to click").arg(window->objectName(), name));
                 m_done = true;
                 return;
             }
@@ -992,7 +969,7 @@ private:
         const int16_t count = KZ_DISP_MOD::OpenObjectCount;
         reached = all[m_state].enter(window);
         if (!shown(window)) {
-            faults << QStringLiteral("%1 closed on the way to %2").arg(target, all[m_state].name);
+            fault(QStringLiteral("%1 closed on the way to %2").arg(target, all[m_state].name));
             return;
         }
         closedByTheWay = kCloseWays[m_way].close(window);
@@ -1000,32 +977,21 @@ private:
         kztest::settle(3);
         const QString where = QStringLiteral("%1 closed by %2 with %3").arg(target, kCloseWays[m_way].name, all[m_state].name);
         for (size_t b = boxesBefore; b < boxes().boxes().size(); ++b)
-            if (isErrorBox(boxes().boxes()[b].text)) faults << QStringLiteral("%1: \"%2\"").arg(where, boxes().boxes()[b].text);
+            if (isErrorBox(boxes().boxes()[b].text)) fault(QStringLiteral("%1: \"%2\"").arg(where, boxes().boxes()[b].text));
         if (shown(window)) {
-            faults << where + QStringLiteral(": it stayed open");
+            fault(where + QStringLiteral(": it stayed open"));
             return;
         }
         if (QWidget* popup = QApplication::activePopupWidget(); popup && popup->isVisible())
-            faults << where + QStringLiteral(": a list stayed dropped down");
+            fault(where + QStringLiteral(": a list stayed dropped down"));
         if (KZ_DISP_MOD::OpenObjectCount != count - 1 && qobject_cast<kz::KzWindow*>(window.data()))
-            faults << where + QStringLiteral(": the count went from %1 to %2").arg(count).arg(KZ_DISP_MOD::OpenObjectCount);
-    }
-
-    void close(const QPointer<QWidget>& window) {
-        if (shown(window)) press(window, Qt::Key_Escape);
-        kztest::settle(2);
-        if (shown(window))
-            if (QPushButton* b = closeButton(window)) kztest::click(b);
-        kztest::settle(2);
-        if (shown(window)) closeAnyway(window);
+            fault(where + QStringLiteral(": the count went from %1 to %2").arg(count).arg(KZ_DISP_MOD::OpenObjectCount));
     }
 
     const Entry& m_entry;
     QStringList m_path;
     int m_state;
     int m_way;
-    QSet<QWidget*> m_before, m_handling;
-    QTimer m_poll;
     int m_depth = 0;
     bool m_done = false;
     bool m_recordOpened = false;
