@@ -31,6 +31,7 @@
 #include "tests/harness/kztest.h"
 #include "tests/harness/panels.h"
 #include "tests/menu/menu_fixture.h"
+#include "tests/menu/window_entries.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,7 @@
 namespace {
 
 using kztest::boxes;
+using namespace windowentries;
 
 // ---- a window that brings the program down is named ---------------------------------------------
 
@@ -109,43 +111,12 @@ private:
 
 // ---- the walk ---------------------------------------------------------------------------------------
 
-bool shown(const QPointer<QWidget>& w) { return w && w->isVisible(); }
-
 // Whether the window is a panel waiting for a window it called to return.
 bool waitsForACall(QWidget* w) {
     auto* panel = dynamic_cast<kz::WorkPanel*>(w);
     return panel && panel->isBusy();
 }
 
-QSet<QWidget*> visibleWindows() {
-    QSet<QWidget*> out;
-    // A menu's popup is part of its window, not a window of its own.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowType() != Qt::Popup) out.insert(w);
-    return out;
-}
-
-// The control that takes the keys of the window: its focused one, else the window.
-QWidget* keyTarget(QWidget* window) {
-    QWidget* f = QApplication::focusWidget();
-    return f && f->window() == window ? f : window;
-}
-
-// The window under walk made active again when no window is (a window closed meanwhile, such as
-// a report preview, leaves none active offscreen; a window manager would activate the next).
-void activate(QWidget* window) {
-    if (QApplication::activeWindow()) return;
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-}
-
-void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    activate(window);
-    QTest::keyClick(keyTarget(window), key, mods);
-    kztest::settle(1);
-}
-
-void tab(QWidget* window) { press(window, Qt::Key_Tab); }
 void backTab(QWidget* window) { press(window, Qt::Key_Backtab, Qt::ShiftModifier); }
 
 // The stops of Tab around a window: each control in its focus chain, and each column of a grid.
@@ -395,94 +366,6 @@ private:
     int m_depth = 0;               // how many walks of windows opened by another's buttons run
 };
 
-// ---- the entries, from the registries ----------------------------------------------------------------
-
-// What a caller passes, taken from the demo rows.
-struct Callers {
-    QString prf, prfName, taxpayer, invoiceTaxpayer, itemTaxpayer, taker, receiptTaxpayer;
-    int16_t year = 0, month = 0, invoiceYear = 0, invoiceMonth = 0, itemYear = 0, itemMonth = 0, itemNumber = 0;
-    int16_t takerYear = 0, takerMonth = 0;
-    int32_t invoiceControl = 0;
-    int32_t newDeclaration = 0;  // a control number no declaration of services rendered has
-    QString access = QStringLiteral("ADM");
-    QString userCode = QStringLiteral("000001");
-};
-
-struct Entry {
-    QString name;
-    // Opens the windows; what goes wrong on the way that the walk does not see is added to faults.
-    std::function<void(QStringList& faults)> open;
-    // The windows the entry passes through on its way, which it drives itself (not walked).
-    QStringList passedThrough = {};
-    // The buttons of the window it opens that open another window no registry names (a dialog's
-    // own button to a register), clicked and walked like the frame's.
-    QStringList openers = {};
-    // The windows it must reach, when it takes a way that might no longer lead to them.
-    QStringList reaches = {};
-};
-
-// Every name of a kind, opened by that kind's own call, with the arguments its callers pass: a name
-// that two kinds list (a taxpayer search that fields and the competence panel both open) is walked
-// once for each.
-template <typename Registry, typename Call>
-void addEntries(std::vector<Entry>& entries, const QString& kind, Call call) {
-    for (const QString& name : Registry::names())
-        entries.push_back({QStringLiteral("%1 (%2)").arg(name, kind), [name, call](QStringList&) {
-                               if (const auto* fn = Registry::find(name)) call(*fn);
-                           }});
-}
-
-std::vector<Entry> windowEntries(const Callers& c) {
-    std::vector<Entry> e;
-    // Searches and lists.
-    addEntries<searchtargets::TextSearch>(e, "text search", [c](const auto& fn) {
-        QString key;
-        fn(c.prf, key);
-    });
-    addEntries<searchtargets::CodeSearch>(e, "code search", [c](const auto& fn) {
-        int32_t key = 0;
-        fn(c.prf, key);
-    });
-    addEntries<paneltargets::TaxpayerSearch>(e, "taxpayer search", [c](const auto& fn) {
-        QString code;
-        fn(c.prf, code);
-    });
-    addEntries<paneltargets::InvoiceList>(e, "invoice list", [c](const auto& fn) {
-        int32_t control = c.invoiceControl;
-        fn(c.prf, c.invoiceTaxpayer, c.invoiceYear, c.invoiceMonth, control);
-    });
-    addEntries<typedsearches::InvoiceSearch>(e, "typed invoice search", [c](const auto& fn) {
-        fn(c.prf, c.taxpayer, c.year, c.month);
-    });
-    addEntries<typedsearches::DocumentSearch>(e, "typed document search", [c](const auto& fn) {
-        QString provider, number;
-        int16_t type = 0;
-        fn(c.prf, c.taker, c.takerYear, c.takerMonth, provider, type, number);
-    });
-    // Registers, declarations, invoices, receipts.
-    addEntries<searchtargets::RegisterWindow>(e, "register window", [c](const auto& fn) { fn(c.prf, c.access); });
-    addEntries<menutargets::SupportEntitiesWindow>(e, "support entities window", [c](const auto& fn) { fn(c.prf); });
-    addEntries<paneltargets::CompetenceWindow>(e, "competence window", [c](const auto& fn) {
-        fn(c.prf, c.taxpayer, c.year, c.month, c.access);
-    });
-    addEntries<paneltargets::ItemDeclarationWindow>(e, "item declaration window", [c](const auto& fn) {
-        fn(c.prf, c.itemTaxpayer, c.itemYear, c.itemMonth, c.itemNumber, c.access);
-    });
-    addEntries<paneltargets::ReceiptWindow>(e, "receipt window",
-                                            [c](const auto& fn) { fn(c.prf, c.receiptTaxpayer, c.access); });
-    addEntries<menutargets::InvoiceWindow>(e, "invoice window", [c](const auto& fn) {
-        fn(c.prf, c.invoiceTaxpayer, c.invoiceYear, c.invoiceMonth, c.invoiceControl, c.access);
-    });
-    // Panels.
-    addEntries<menutargets::CompetencePanel>(e, "competence panel",
-                                             [c](const auto& fn) { fn(c.prf, c.prfName, int16_t(3), c.access); });
-    addEntries<menutargets::FormPrintWindow>(e, "form printing",
-                                             [c](const auto& fn) { fn(c.prf, c.prfName, c.userCode); });
-    addEntries<menutargets::DeadlineNoteWindow>(e, "deadline note", [c](const auto& fn) { fn(c.prf, c.prfName); });
-    addEntries<registertargets::MunicipalityPanel>(e, "municipality panel", [c](const auto& fn) { fn(c.prf); });
-    return e;
-}
-
 // Kinds of call whose calls have the same signature keep their names apart: a name registered for
 // one kind is never found through the other, where it would be called with the other kind's
 // arguments (a register window opened with a municipality's name for its access text).
@@ -504,256 +387,7 @@ TEST(KindsOfCall, ANameIsFoundOnlyThroughTheKindItWasRegisteredFor) {
     expectApart<paneltargets::ReceiptWindow, menutargets::FormPrintWindow>("TDECTRN08", "WFRMWKP04");
 }
 
-// ---- the entries, from a field ---------------------------------------------------------------------
-
-// A service taker nobody registered, typed into the taker box of a new declaration of services
-// rendered, is asked for by name (WCADWKP10), whose "Cadastrar CEP" opens the postal-code register
-// (TCADTRN01): both are walked, the dialog closed without a name (so no taker is registered), and
-// the declaration closed unconfirmed, so no row changes.
-const QString kRendered = QStringLiteral("TDECTRN02");
-const QString kUnknownTaker = QStringLiteral("11444777000161");
-
-Entry unknownTakerEntry(const Callers& c) {
-    return {kRendered + QStringLiteral(" > Tomador ") + kUnknownTaker,
-            [c](QStringList& faults) {
-                // The declaration is a window of its own: it shows and the call returns.
-                if (const auto* open = paneltargets::CompetenceWindow::find(kRendered))
-                    (*open)(c.prf, c.taxpayer, c.year, c.month, c.access);
-                kztest::settle(2);
-                QPointer<QWidget> window = kztest::topLevel(kRendered);
-                if (!shown(window)) {
-                    faults << kRendered + QStringLiteral(" did not show");
-                    return;
-                }
-                for (const auto& [box, typed] : {std::pair{"edtKZA345", QString::number(c.newDeclaration)},
-                                                 std::pair{"edtKZA252", kUnknownTaker}}) {
-                    auto* field = window->findChild<QLineEdit*>(QLatin1String(box));
-                    if (!field || !field->isEnabled()) {
-                        faults << QStringLiteral("%1 has no box %2 to type into").arg(kRendered, box);
-                        break;
-                    }
-                    activate(window);
-                    kztest::retype(field, typed);
-                    tab(window);
-                    if (!shown(window)) break;
-                }
-                if (!shown(window)) return;
-                if (!window->isEnabled()) faults << kRendered + QStringLiteral(" was left disabled");
-                press(window, Qt::Key_Escape);
-                kztest::settle(2);
-                if (shown(window)) faults << kRendered + QStringLiteral(" did not close with Escape");
-                if (kztest::queryValue(QStringLiteral("SELECT count(*) FROM dectrn02 WHERE cfc_ctr = %1").arg(c.newDeclaration)) != "0")
-                    faults << QStringLiteral("the declaration closed unconfirmed was written");
-                if (kztest::queryValue(QStringLiteral("SELECT count(*) FROM cadtrn05 WHERE translate(out_cnpj, './-', '') = '%1'")
-                                           .arg(kUnknownTaker)) != "0")
-                    faults << QStringLiteral("the taker left without a name was registered");
-            },
-            {kRendered},
-            {QStringLiteral("kzBtn10")},
-            {QStringLiteral("WCADWKP10"), QStringLiteral("TCADTRN01")}};
-}
-
-// ---- the entries, from the main menu ---------------------------------------------------------------
-
-// The main menu is reached through the login, as a demo user or with the master access code (which
-// opens the activation of a municipality).
-const QString kMenu = QStringLiteral("UQUORVIAWEB");
-const QString kLogin = QStringLiteral("WWKP00WEB");
-const QString kDemoUser = QStringLiteral("1");
-const QString kDemoPassword = QStringLiteral("quorvia");
-const QString kMasterCode = QStringLiteral("KZMAST");
-
-// Types the code and the password into the login once it shows, and confirms them.
-void logInWhenAsked(const QString& code, const QString& password) {
-    kztest::whenShown(kLogin, [code, password] {
-        QWidget* login = kztest::topLevel(kLogin);
-        kztest::retype(kztest::find(login, "edtKZVV1"), code);
-        kztest::retype(kztest::find(login, "edtKZVV2"), password);
-        kztest::click(kztest::find(login, "Btn_enter"));
-    });
-}
-
-// What the clerk can click in the main menu: an entry of its menu bar, or a link on it.
-struct MenuChoice {
-    QString id;  // the entry's id, or the link's object name
-    QString caption;
-    bool link = false;
-};
-
-// The choices as the main menu shows them after a login, so that one added later is walked too.
-std::vector<MenuChoice> mainMenuChoices() {
-    std::vector<MenuChoice> choices;
-    logInWhenAsked(kDemoUser, kDemoPassword);
-    kztest::whenShown(kMenu, [&choices] {
-        auto* menu = static_cast<UQUORVIAWEB*>(kztest::topLevel(kMenu));
-        if (const KZMenuBar* bar = menu->MenuBarObject())
-            for (int k = 1; k <= bar->ItemCount(); ++k) {
-                const KZMenuBar::Entry& e = bar->entry(k);
-                if (e.created && !e.popup && !e.separator && !e.id.isEmpty())
-                    choices.push_back({e.id, e.caption.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'))});
-            }
-        for (QLabel* label : menu->findChildren<QLabel*>())
-            if (label->isVisible() && label->text().contains(QLatin1String("<a ")))
-                choices.push_back({label->objectName(), QTextDocumentFragment::fromHtml(label->text()).toPlainText(), true});
-        press(menu, Qt::Key_Escape);
-    });
-    UQUORVIAWEB::KZObjDsp();
-    return choices;
-}
-
-// The clerk's clicks on the choice: on the link's text, or on the menu bar's popups down to the
-// entry. Returns what kept the clerk from clicking it ("" when the click was made).
-QString click(kz::WorkPanel* menu, const MenuChoice& choice) {
-    activate(menu);
-    if (choice.link) {
-        auto* label = menu->findChild<QLabel*>(choice.id);
-        // The link is the label's whole text, which starts at its left edge.
-        const QPoint onTheText(label->contentsRect().left() + 4, label->height() / 2);
-        QTest::mouseMove(label, onTheText);
-        QTest::mouseClick(label, Qt::LeftButton, {}, onTheText);
-        return QString();
-    }
-    // The way from the menu bar down to the entry: the popups that hold it, outermost first.
-    QAction* entry = menu->MenuBarObject() ? menu->MenuBarObject()->action(choice.id) : nullptr;
-    if (!entry) return QStringLiteral("%1 has no entry %2").arg(menu->objectName(), choice.id);
-    QList<QAction*> way{entry};
-    QMenuBar* bar = menu->MenuBarObject()->menuBar();
-    while (!bar->actions().contains(way.first())) {
-        QAction* holder = nullptr;
-        for (QMenu* popup : bar->findChildren<QMenu*>())
-            if (popup->actions().contains(way.first())) holder = popup->menuAction();
-        if (!holder) return QStringLiteral("the entry is in no popup of the menu bar");
-        way.prepend(holder);
-    }
-    QWidget* from = bar;
-    for (QAction* step : way) {
-        const QRect place = from == bar ? bar->actionGeometry(step) : static_cast<QMenu*>(from)->actionGeometry(step);
-        if (!step->isVisible() || !step->isEnabled() || place.isEmpty())
-            return QStringLiteral("\"%1\" cannot be clicked").arg(step->text());
-        QTest::mouseClick(from, Qt::LeftButton, {}, place.center());
-        kztest::settle(1);
-        if (step == entry) break;
-        from = step->menu();
-        if (!from || !from->isVisible()) return QStringLiteral("\"%1\" opened no popup").arg(step->text());
-    }
-    return QString();
-}
-
-// The entry that opens the main menu (after a login, or only its login), clicks the choice in the
-// window named (the menu or the login), and closes that window again with Escape once the windows
-// the choice opened have been walked.
-Entry clickIn(const QString& windowName, const MenuChoice& choice, bool logIn) {
-    const QStringList passedThrough = logIn ? QStringList{kLogin, kMenu} : QStringList{kLogin};
-    return {windowName + QStringLiteral(" > ") + choice.caption,
-            [windowName, choice, logIn](QStringList& faults) {
-                auto seen = std::make_shared<QStringList>();
-                if (logIn) logInWhenAsked(kDemoUser, kDemoPassword);
-                kztest::whenShown(windowName, [windowName, choice, seen] {
-                    QPointer<QWidget> window = kztest::topLevel(windowName);
-                    const QSet<QWidget*> before = visibleWindows();
-                    if (const QString refused = click(static_cast<kz::WorkPanel*>(window.data()), choice); !refused.isEmpty())
-                        *seen << refused;
-                    // A window the choice left open (a modeless one) is walked and closed first.
-                    for (int round = 0; round < 500 && !(visibleWindows() - before).isEmpty(); ++round) kztest::settle(1);
-                    if (!shown(window)) return;
-                    if (!window->isEnabled()) *seen << windowName + QStringLiteral(" was left disabled");
-                    press(window, Qt::Key_Escape);
-                    kztest::settle(2);
-                    if (shown(window)) {
-                        *seen << windowName + QStringLiteral(" did not close with Escape");
-                        window->close();
-                    }
-                });
-                UQUORVIAWEB::KZObjDsp();
-                faults << *seen;
-            },
-            passedThrough};
-}
-
-std::vector<Entry> mainMenuEntries() {
-    std::vector<Entry> e;
-    // The login, the activation its master access code opens, and the main menu itself.
-    e.push_back({kLogin, [](QStringList&) { UQUORVIAWEB::KZObjDsp(); }});
-    e.push_back({QStringLiteral("WWKPPRF2"),
-                 [](QStringList&) {
-                     logInWhenAsked(kDemoUser, kMasterCode);
-                     UQUORVIAWEB::KZObjDsp();
-                 },
-                 {kLogin}});
-    e.push_back({kMenu,
-                 [](QStringList&) {
-                     logInWhenAsked(kDemoUser, kDemoPassword);
-                     UQUORVIAWEB::KZObjDsp();
-                 },
-                 {kLogin}});
-    // Each choice of the main menu: the windows it opens are walked, then the menu is closed.
-    for (const MenuChoice& choice : mainMenuChoices())
-        e.push_back(clickIn(kMenu, choice, true));
-    // The about window, from the help menu of the login (as of every window with the standard menu).
-    e.push_back(clickIn(kLogin, {QStringLiteral("Kz_about"), QStringLiteral("Sobre")}, false));
-    return e;
-}
-
-class KeyboardWalk : public kztest::DbTest {
-protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        // The demo rows, as the run command loads them into a new database.
-        QStringList files = QDir(QStringLiteral(KZ_SOURCE_DIR "/db/demo")).entryList({"*.sql"}, QDir::Files, QDir::Name);
-        ASSERT_FALSE(files.isEmpty());
-        for (const QString& f : files) {
-            QFile file(QStringLiteral(KZ_SOURCE_DIR "/db/demo/") + f);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
-            kztest::exec(QString::fromUtf8(file.readAll()));
-        }
-        KZ_DISP_MOD::OpenObjectCount = 1;
-        using kztest::queryValue;
-        c.prf = queryValue("SELECT prf_cod FROM admtrn01 ORDER BY prf_cod LIMIT 1");
-        c.prfName = queryValue("SELECT prf_nom FROM admtrn01 ORDER BY prf_cod LIMIT 1");
-        const auto row = [](const QString& sql) { return kztest::queryValue(sql).split(QLatin1Char('|')); };
-        const QStringList declared = row("SELECT usr_cnpj || '|' || cpt_ano || '|' || cpt_mes FROM dectrn02 ORDER BY 1 LIMIT 1");
-        c.taxpayer = declared.value(0);
-        c.year = declared.value(1).toShort();
-        c.month = declared.value(2).toShort();
-        const QStringList invoice = row("SELECT usr_cnpj || '|' || cpt_ano || '|' || cpt_mes || '|' || nf_ctr FROM dectrn07 ORDER BY 1 LIMIT 1");
-        c.invoiceTaxpayer = invoice.value(0);
-        c.invoiceYear = invoice.value(1).toShort();
-        c.invoiceMonth = invoice.value(2).toShort();
-        c.invoiceControl = invoice.value(3).toInt();
-        const QStringList item = row("SELECT usr_cnpj || '|' || cpt_ano || '|' || cpt_mes || '|' || spf_num FROM dectrn02a ORDER BY 1 LIMIT 1");
-        c.itemTaxpayer = item.value(0);
-        c.itemYear = item.value(1).toShort();
-        c.itemMonth = item.value(2).toShort();
-        c.itemNumber = item.value(3).toShort();
-        const QStringList taken = row("SELECT out_cnpj || '|' || cpt_ano || '|' || cpt_mes FROM dectrn03 ORDER BY 1 LIMIT 1");
-        c.taker = taken.value(0);
-        c.takerYear = taken.value(1).toShort();
-        c.takerMonth = taken.value(2).toShort();
-        c.receiptTaxpayer = queryValue("SELECT usr_cnpj FROM dectrn08 ORDER BY 1 LIMIT 1");
-        c.newDeclaration = queryValue("SELECT max(cfc_ctr) + 1 FROM dectrn02").toInt();
-        ASSERT_FALSE(c.taxpayer.isEmpty());
-        ASSERT_NE(c.invoiceControl, 0);
-        ASSERT_FALSE(c.itemTaxpayer.isEmpty());
-        ASSERT_FALSE(c.taker.isEmpty());
-        ASSERT_FALSE(c.receiptTaxpayer.isEmpty());
-        // The login writes the value store in the current folder, encrypted.
-        ASSERT_TRUE(work.isValid());
-        savedFolder = QDir::currentPath();
-        QDir::setCurrent(work.path());
-        KZCryptS::SetKeys("00112233445566778899aabbccddeeff", "FFEEDDCCBBAA99887766554433221100");
-        menutest::setMasterCode(kMasterCode);
-    }
-    void TearDown() override {
-        menutest::setMasterCode(QString());
-        KZCryptS::ClearKeys();
-        if (!savedFolder.isEmpty()) QDir::setCurrent(savedFolder);
-        kzdatadc_mod::EndDatabaseLibrary();
-    }
-
-    Callers c;
-    QTemporaryDir work;
-    QString savedFolder;
-};
+class KeyboardWalk : public windowentries::DemoWindows {};
 
 TEST_F(KeyboardWalk, EveryWindowSurvivesTabAndShiftTabAroundItAndIntoItsGridsAndClosesWithNothingLeftDisabled) {
     // Print programs and web pages go to the scripted seams: nothing real starts.
