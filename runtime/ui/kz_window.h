@@ -55,8 +55,10 @@ public:
     // on to that owner while it is of a modal chain (else they are nobody's), re-enables the
     // window disabled on display, wakes the display entry and takes the window out of the
     // counter. A modal window gives the focus to the window opened last while it was shown, when
-    // that one is still there (a panel that opened a record window and closed leaves the clerk in
-    // that record window); otherwise back to the window it disabled.
+    // that one is still there and the clerk has not worked in it and come back since (a panel
+    // that opened a record window and closed leaves the clerk in that record window); otherwise
+    // back to the window it disabled (a search closed after its register was used beside it gives
+    // the clerk back to the window that called the search).
     // The last unload ends the program.
     void unload();
 
@@ -103,6 +105,8 @@ Q_SIGNALS:
 protected:
     // The close box: queryUnload, then unload, both under the window's trap.
     void closeEvent(QCloseEvent* event) override;
+    // Notes when the window becomes the active one.
+    void changeEvent(QEvent* event) override;
     // Asked before a close by the user or the system; false keeps the window open. An error
     // raised here keeps the window open too (its pending work is not lost).
     virtual bool queryUnload() { return true; }
@@ -130,6 +134,7 @@ private:
     std::optional<Qt::WindowType> m_ownKind;  // the window's own kind while it is owned
     QPointer<QWidget> m_builtFocus;           // the control the building gave the focus to, if any
     uint64_t m_loadNumber = 0;  // the order of this window's last load among all windows
+    uint64_t m_activeNumber = 0;  // in the same order, when it last became the active window
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_modal = false;
