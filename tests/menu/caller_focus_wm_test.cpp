@@ -6,7 +6,6 @@
 // open beside it and takes the clerk's typing. The clicks and keys are real X input (xdotool), the
 // active window the window manager's own.
 #include "runtime/ui/kz_window.h"
-#include "tests/harness/wm.h"
 #include "tests/menu/window_entries.h"
 
 #include <QLineEdit>
@@ -17,18 +16,7 @@ namespace {
 using namespace kztest::wm;
 using namespace windowentries;
 
-class CallerFocus : public DemoWindows {
-protected:
-    void SetUp() override {
-        if (const QString why = whyItCannotRun(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString() << ": run it with scripts/with-wm.sh";
-        DemoWindows::SetUp();
-    }
-    void TearDown() override {
-        if (IsSkipped()) return;
-        DemoWindows::TearDown();
-    }
-};
+class CallerFocus : public DemoWindowsOnScreen {};
 
 bool activeOnScreen(const QWidget* w) { return w && activeWindow() == w->winId() && QApplication::activeWindow() == w; }
 

@@ -2,7 +2,6 @@
 // test's own, scripts/with-wm.sh), after a login on the demo rows: it stands at the top left corner
 // of the screen, its frame there, where the window manager keeps it; and it keeps its size, so the
 // window manager offers neither resizing nor maximising it, while it may be minimised.
-#include "tests/harness/wm.h"
 #include "tests/menu/window_entries.h"
 
 namespace {
@@ -10,18 +9,7 @@ namespace {
 using namespace kztest::wm;
 using namespace windowentries;
 
-class MainMenuOnScreen : public DemoWindows {
-protected:
-    void SetUp() override {
-        if (const QString why = whyItCannotRun(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString() << ": run it with scripts/with-wm.sh";
-        DemoWindows::SetUp();
-    }
-    void TearDown() override {
-        if (IsSkipped()) return;
-        DemoWindows::TearDown();
-    }
-};
+class MainMenuOnScreen : public DemoWindowsOnScreen {};
 
 TEST_F(MainMenuOnScreen, StandsAtTheTopLeftCornerWithAFixedBorder) {
     bool shown = false;

@@ -16,6 +16,7 @@
 #include "searches/search_targets.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/panels.h"
+#include "tests/harness/wm.h"
 #include "tests/menu/menu_fixture.h"
 
 #include <QDir>
@@ -405,6 +406,20 @@ protected:
     Callers c;
     QTemporaryDir work;
     QString savedFolder;
+};
+
+// The same under a real window system and window manager: skipped, saying why, where there is
+// none (before the demo rows are loaded).
+class DemoWindowsOnScreen : public DemoWindows {
+protected:
+    void SetUp() override {
+        if (const QString why = kztest::wm::whyItCannotRun(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString() << ": run it with scripts/with-wm.sh";
+        DemoWindows::SetUp();
+    }
+    void TearDown() override {
+        if (!IsSkipped()) DemoWindows::TearDown();
+    }
 };
 
 }  // namespace windowentries
