@@ -269,13 +269,6 @@ bool yesNoCheck(RecordMachine& m, const char* value, const char* control) {
     return true;
 }
 
-bool dueDateCheck(RecordMachine& m, const char* control) {
-    if (!m.dateError()) return true;
-    seams::messageBox(QStringLiteral("Data invalida"), Title, 0);
-    m.refuse(control);
-    return false;
-}
-
 // The place-of-service rule of an item: an item to be served elsewhere needs its city.
 bool placeMissing(const RecordMachine& m, int i) {
     return rightTrimmed(m.text(QString("nf_locr%1").arg(i))) == "NAO" && m.longValue(QString("nf_cid%1").arg(i)) == 0;
@@ -462,6 +455,7 @@ RecordDesc makeDesc() {
     s.objectName = "TDECTRN07";
     s.caption = "Declaração/Emissão de NF Avulsa";
     s.programLabel = "TdecTrn07";
+    s.dateTitle = Title;  // a due date that is no date
     s.table = "DECTRN07";
     s.columns = columnDescs();
     s.extras = {{"prf_nom", ValueType::Text, 60}, {"usr_rsocial", ValueType::Text, 60}, {"cpt_fech", ValueType::Text, 3},
@@ -519,10 +513,10 @@ RecordDesc makeDesc() {
         yesNo("cmbKZA466", "nf_impret", {1200, 2970, 690, 285}).labelled("Imp.Retido?", {90, 2970, 1080, 285}).checkedBy([](RecordMachine& m) { return yesNoCheck(m, "nf_impret", "cmbKZA466"); }),
         yesNo("cmbKZA513", "nf_imp", {3000, 2970, 690, 285}).lockedByAccess().labelled("NF Impr.?", {2010, 2970, 960, 285}).checkedBy([](RecordMachine& m) { return yesNoCheck(m, "nf_imp", "cmbKZA513"); }),
         textField("edtKZA467", "nf_fat1n", 10, {3990, 2970, 1140, 285}, true).lockedByAccess().labelled("Fatura N/", {3990, 2700, 1140, 255}),
-        dateField("edtKZA468", "nf_fat1d", {5145, 2970, 1140, 285}).lockedByAccess().labelled("Vencto", {5145, 2700, 1140, 255}).checkedBy([](RecordMachine& m) { return dueDateCheck(m, "edtKZA468"); }),
+        dateField("edtKZA468", "nf_fat1d", {5145, 2970, 1140, 285}).lockedByAccess().labelled("Vencto", {5145, 2700, 1140, 255}),
         moneyField("edtKZA469", "nf_fat1v", {6300, 2970, 1260, 285}).lockedByAccess().labelled("Valor", {6300, 2700, 1260, 255}),
         textField("edtKZA470", "nf_fat2n", 10, {7680, 2970, 1140, 285}, true).lockedByAccess().labelled("Fatura N/", {7680, 2700, 1140, 255}),
-        dateField("edtKZA471", "nf_fat2d", {8835, 2970, 1140, 285}).lockedByAccess().labelled("Vencto", {8835, 2700, 1140, 255}).checkedBy([](RecordMachine& m) { return dueDateCheck(m, "edtKZA471"); }),
+        dateField("edtKZA471", "nf_fat2d", {8835, 2970, 1140, 285}).lockedByAccess().labelled("Vencto", {8835, 2700, 1140, 255}),
         moneyField("edtKZA472", "nf_fat2v", {9990, 2970, 1080, 285}).lockedByAccess().labelled("Valor", {9990, 2700, 1080, 255}),
     };
     for (int i = 1; i <= 3; ++i) item(i, s.fields);

@@ -198,6 +198,10 @@ UQUORVIAWEB::UQUORVIAWEB() {
 
     AddStatusBar();
     AddToolbar();
+    // The window opens at the top left corner of the screen. It is placed before it is shown:
+    // the window manager places a window as it maps it and keeps a place asked for beforehand,
+    // while a move made once it is shown comes before the manager's own placing, which wins.
+    move(0, 0);
 }
 
 void UQUORVIAWEB::kz_Init_all() {
@@ -230,7 +234,6 @@ void UQUORVIAWEB::StartEvent() {
     // never usable without a login (a value file that cannot be written, say, must not leave it
     // open for nobody).
     setErrorsEndProgram(true);
-    move(0, 0);
     m_firmName = QStringLiteral("QUORVIA ASSESSORIA E TECNOLOGIA");
     m_appName = QStringLiteral("Quorvia");
     m_version = QStringLiteral("2.8.5");

@@ -8,6 +8,7 @@
 #include "runtime/core/kz_inputhold.h"
 #include "runtime/ui/bkzm_mod.h"
 #include "runtime/db/kz_scratch.h"
+#include "runtime/ui/kz_fit.h"
 #include "runtime/ui/kz_grid.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 namespace kz {
 
@@ -249,6 +251,8 @@ void ListWindow::buildFilters() {
         control->setGeometry(twips(s.boxRect));
         control->setFont(boxFont);
         label->setBuddy(control);
+        // A caption as narrow as the list gives it still shows whole.
+        label->resize(std::max(label->width(), captionWidth(label)), label->height());
         if (s.kind == ListFilter::Kind::Locked) {
             // A caller's value: shown, never typed over.
             if (fc.box) fc.box->setReadOnly(true);
@@ -409,6 +413,10 @@ void ListWindow::copyIn(const QVariantList& callerResults) {
         fc.values->SecondaryControl(nullptr);
         fc.values->Clear();
         for (const KeyCaption& kc : m_filterEntries[f]) fc.values->AddItem(kc.key, kc.caption);
+        // A list as narrow as the list window gives it still shows each of its entries whole
+        // beside its arrow (the entries, such as the years up to today's, come at each showing).
+        const int given = twips(m_desc.filters[f].boxRect).width();
+        fc.list->resize(std::max(given, listWidthForEntries(fc.list)), fc.list->height());
     }
     m_sorter = std::make_unique<KZSUBOR>();
     m_sorter->SubBase(&kz_stdfu_mod::ScratchDatabase);

@@ -11,6 +11,7 @@
 #include "runtime/db/kz_db.h"
 #include "runtime/text/kz_stdfu_misc.h"
 #include "runtime/ui/kz_axfun.h"
+#include "runtime/ui/kz_fit.h"
 #include "runtime/ui/kz_grid.h"
 #include "runtime/ui/kz_menubar.h"
 
@@ -132,7 +133,7 @@ void RecordWindow::fillLists() {
             // Widened, as a list is when it is built, for entries that only come now.
             if (auto* combo = qobject_cast<QComboBox*>(m_widgets.value(c.name))) {
                 const int form = placeOn(c.page, c.place).width();
-                combo->resize(std::max(form, comboWidthForEntries(combo)), combo->height());
+                combo->resize(std::max(form, listWidthForEntries(combo)), combo->height());
             }
         }
     }

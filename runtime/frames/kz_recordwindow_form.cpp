@@ -5,6 +5,7 @@
 
 #include "runtime/frames/kz_twolevelmachine.h"
 #include "runtime/ui/kz_axfun.h"
+#include "runtime/ui/kz_fit.h"
 #include "runtime/ui/kz_grid.h"
 #include "runtime/ui/kz_grids.h"
 
@@ -16,7 +17,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <algorithm>
 
@@ -30,38 +30,9 @@ QRect px(const QRect& twips) {
     return QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
 }
 
-// The width a caption's label needs (its size hint's). Measuring lays the text out, and windows are
-// opened again and again with the same captions: each is measured once for everything its measure
-// depends on (the text, the font, the style and the label's own settings).
-int captionWidth(const QLabel* l) {
-    if (l->wordWrap() || !l->pixmap().isNull() || l->movie() || !l->picture().isNull()) return l->sizeHint().width();
-    const QMargins m = l->contentsMargins();
-    QString key = l->text();
-    for (const QString& part : {l->font().toString(), l->style()->name()}) key += QChar(0x1f) + part;
-    for (const qint64 n : {qint64(reinterpret_cast<quintptr>(l->style())), qint64(l->margin()), qint64(l->indent()),
-                           qint64(l->textFormat()), qint64(l->alignment()), qint64(l->frameWidth()), qint64(m.left()),
-                           qint64(m.top()), qint64(m.right()), qint64(m.bottom()), qint64(l->buddy() != nullptr)})
-        key += QChar(0x1f) + QString::number(n);
-    static QHash<QString, int> widths;
-    auto found = widths.constFind(key);
-    if (found != widths.constEnd()) return *found;
-    if (widths.size() >= 4096) widths.clear();
-    return *widths.insert(key, l->sizeHint().width());
-}
-
 }  // namespace
 
 QFont recordwindow::formFont() { return QFont(QStringLiteral("Microsoft Sans Serif"), 8); }
-
-int recordwindow::comboWidthForEntries(const QComboBox* combo) {
-    if (combo->count() == 0) return 0;
-    const QFontMetrics fm(combo->font());
-    int text = 0;
-    for (int i = 0; i < combo->count(); ++i) text = std::max(text, fm.horizontalAdvance(combo->itemText(i)));
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, fm.height()), combo).width();
-}
 
 namespace {
 
@@ -248,7 +219,7 @@ QWidget* RecordWindow::buildControl(const ControlDesc& c, QWidget* form) {
     w->setObjectName(c.name);
     w->setGeometry(placeOn(c.page, c.place));
     // A list as narrow as the form gives it still shows its captions whole beside its arrow.
-    if (auto* combo = qobject_cast<QComboBox*>(w)) combo->resize(std::max(combo->width(), comboWidthForEntries(combo)), combo->height());
+    if (auto* combo = qobject_cast<QComboBox*>(w)) combo->resize(std::max(combo->width(), listWidthForEntries(combo)), combo->height());
     w->installEventFilter(this);
     if (c.calculator || c.calendar) w->setContextMenuPolicy(Qt::NoContextMenu);
     if (c.alwaysLocked) {

@@ -46,6 +46,9 @@ Calc::Calc(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Q
     setWindowTitle(QStringLiteral("Calculator"));
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
+    // A fixed border: the calculator keeps the size its keys give it, and cannot be resized or
+    // maximised.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     m_result = new QLabel(QStringLiteral("0 "), this);
     m_result->setObjectName(QStringLiteral("Result"));
     m_result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

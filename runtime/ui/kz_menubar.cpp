@@ -272,7 +272,8 @@ void KZMenuBar::AddMnu(int parent, int k, const QString& caption, const QString&
         else e.action = static_cast<QMenu*>(holder)->addMenu(menu);
         e.element = -1;
     } else {
-        auto* act = new QAction(separator ? QStringLiteral("-") : text, holder);
+        // A separator is a line only: the style draws the text of one beside its line.
+        auto* act = new QAction(separator ? QString() : text, holder);
         act->setSeparator(separator);
         static_cast<QMenu*>(holder)->addAction(act);
         e.action = act;

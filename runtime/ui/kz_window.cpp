@@ -294,7 +294,12 @@ void KzWindow::unload() {
         if (owned && owned->m_owner == this && owned->isVisible()) owned->setOwner(nextOwner, false);
     }
     if (m_caller) m_caller->setEnabled(true);
-    if (KzWindow* opened = m_modal ? openedSince() : nullptr) {
+    KzWindow* opened = m_modal ? openedSince() : nullptr;
+    // The clerk who has worked in the window opened from here and come back to this one to close
+    // it goes back to the caller; the opened window stays where it is, beside it.
+    if (opened && opened->m_activeNumber > opened->m_loadNumber && m_activeNumber > opened->m_activeNumber)
+        opened = nullptr;
+    if (opened) {
         opened->bringToFront();
     } else if (m_caller) {
         m_caller->activateWindow();
@@ -304,6 +309,11 @@ void KzWindow::unload() {
     Q_EMIT unloaded();
     if (!m_modal) deleteLater();
     KZ_DISP_MOD::CountOpenObject(-1);
+}
+
+void KzWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) m_activeNumber = ++loadCounter();
+    QWidget::changeEvent(event);
 }
 
 void KzWindow::closeEvent(QCloseEvent* event) {

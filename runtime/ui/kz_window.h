@@ -56,10 +56,12 @@ public:
     // lets go of its owner, passes the windows it owns that stay shown on to that owner while it
     // is of a modal chain (else they are nobody's), re-enables the window disabled on display,
     // wakes the display entry and takes the window out of the counter. A modal window gives the
-    // focus to the window opened last while it was shown, when that one is still there (a panel
-    // that opened a record window and closed leaves the clerk in that record window); otherwise
-    // back to the window it disabled. The last unload ends the program. The window leaves the
-    // counter exactly once, whatever its onUnload raised or waited for meanwhile (an error box).
+    // focus to the window opened last while it was shown, when that one is still there and the
+    // clerk has not worked in it and come back since (a panel that opened a record window and
+    // closed leaves the clerk in that record window); otherwise back to the window it disabled (a
+    // search closed after its register was used beside it gives the clerk back to the window that
+    // called the search). The last unload ends the program. The window leaves the counter exactly
+    // once, whatever its onUnload raised or waited for meanwhile (an error box).
     void unload();
 
     // Shows the window in front, as the active window, out of the task bar when minimised.
@@ -108,6 +110,8 @@ Q_SIGNALS:
 protected:
     // The close box: queryUnload, then unload, both under the window's trap.
     void closeEvent(QCloseEvent* event) override;
+    // Notes when the window becomes the active one.
+    void changeEvent(QEvent* event) override;
     // Asked before a close by the user or the system; false keeps the window open. An error
     // raised here keeps the window open too (its pending work is not lost).
     virtual bool queryUnload() { return true; }
@@ -135,6 +139,7 @@ private:
     std::optional<Qt::WindowType> m_ownKind;  // the window's own kind while it is owned
     QPointer<QWidget> m_builtFocus;           // the control the building gave the focus to, if any
     uint64_t m_loadNumber = 0;  // the order of this window's last load among all windows
+    uint64_t m_activeNumber = 0;  // in the same order, when it last became the active window
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_unloading = false;  // between the start and the end of unload()

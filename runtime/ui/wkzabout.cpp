@@ -3,6 +3,7 @@
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/app/kz_regacc.h"
 #include "runtime/core/kz_seams.h"
+#include "runtime/ui/kz_fit.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -76,6 +77,10 @@ WKZABOUT::WKZABOUT(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFi
     auto* sysInfo = new QPushButton(QStringLiteral("&Info. de Sistema..."), this);
     sysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     sysInfo->setGeometry(twips(4260, 3075, 1245, 345));
+    // The caption takes more room at the program's font than the button is given: the button
+    // grows to the left, its right edge in line with "O&K" above it.
+    if (const int needed = kz::buttonWidthForCaption(sysInfo); needed > sysInfo->width())
+        sysInfo->setGeometry(sysInfo->geometry().adjusted(sysInfo->width() - needed, 0, 0, 0));
     connect(sysInfo, &QPushButton::clicked, this, &WKZABOUT::StartSysInfo);
 }
 

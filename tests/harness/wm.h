@@ -137,4 +137,17 @@ inline std::unique_ptr<QWidget> activeCaller() {
     return caller;
 }
 
+// The actions the window manager allows on a window, as it lists them on the window ("RESIZE",
+// "MAXIMIZE_HORZ", "MINIMIZE", ...).
+inline QStringList allowedActions(const QWidget& w) {
+    const QString said = xprop({QStringLiteral("-id"), QString::number(w.winId()), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+    QStringList out;
+    for (QString action : said.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        action = action.trimmed();
+        action.remove(QStringLiteral("_NET_WM_ACTION_"));
+        out << action;
+    }
+    return out;
+}
+
 }  // namespace kztest::wm

@@ -93,7 +93,7 @@ TEST_F(RegisterLists, ThePostalCodeListPagesAndHandsBackTheFirstCodeFromTheOneTy
 }
 
 TEST_F(RegisterLists, TheMunicipalityListsFilterTheirOwnRowsAndHandBackTheirKeys) {
-    for (const QString& t : {"A1", "AB", "ABC", "ABCD", "ABCE", "ABX"})
+    for (const QString t : {"A1", "AB", "ABC", "ABCD", "ABCE", "ABX"})
         insert("cadtrn09", {"prf_cod", q(kPrf), "tuf_cod", q(t), "tuf_nom", q("TIPO " + t)});
     insert("cadtrn09", {"prf_cod", q(kPrf2), "tuf_cod", q("A2"), "tuf_nom", q("OUTRA")});
     for (const auto& [code, obs, rate, origin] :

@@ -102,6 +102,23 @@ TEST(Calculator, MemoryHoldsTheFieldsValueAndSelectOrOffDecide) {
     EXPECT_DOUBLE_EQ(r.value, 42);
 }
 
+// A tool window with a fixed border: no minimise or maximise box, and a size of its own that the
+// clerk cannot change.
+TEST(Calculator, HasAFixedToolWindowBorder) {
+    QSize minimum, maximum, size;
+    Qt::WindowFlags flags;
+    calculate(0, [&](Calc* c) {
+        minimum = c->minimumSize();
+        maximum = c->maximumSize();
+        size = c->size();
+        flags = c->windowFlags();
+    });
+    EXPECT_EQ(minimum, maximum);
+    EXPECT_EQ(size, minimum);
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+}
+
 TEST(Calculator, EnterAndEscNeverClose) {
     const CalcRun r = calculate(3, [](Calc* c) {
         keys(c, "8");

@@ -91,6 +91,12 @@ TEST(MenuBar, StandardMenuEntriesCaptionsAndElements) {
               (QStringList{"&Recortar\tCtrl+X", "&Copiar\tCtrl+C", "Co&lar\tCtrl+V", "&Apagar", "-", "Selecionar &Tudo"}));
     EXPECT_EQ(itemCaptions(bar.GetHandle("Kz_view")),
               (QStringList{"&Anterior", "A&vancar", "&Primeiro", "&Último", "-", "Barra de Ferramentas", "Barra de Status"}));
+    // A separator is a line only: no text is drawn beside it.
+    for (QMenu* popup : bar.menuBar()->findChildren<QMenu*>())
+        for (QAction* a : popup->actions())
+            if (a->isSeparator()) {
+                EXPECT_EQ(a->text(), QString()) << popup->title().toStdString();
+            }
     EXPECT_TRUE(bar.action("Kz_statusbar")->isChecked());
     EXPECT_FALSE(bar.action("Kz_toolbar")->isChecked());
     EXPECT_TRUE(bar.action("Kz_cut")->shortcut().isEmpty());  // the shortcut text binds no key

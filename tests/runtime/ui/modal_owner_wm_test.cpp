@@ -123,10 +123,11 @@ TEST_F(ModalOwner, AClickOnAGreyedWindowLeavesTheModalWindowsOverItAndTheLastOne
 // opened beside itself without waiting for it (modeless), used side by side with the search. Each
 // click of the clerk on a greyed window, whichever of the two he was in, brings the register up
 // with the modal windows, over the greyed ones, the search active; the register takes clicks and
-// typing as the search does. The register outlives the search: it stays with the panel, in front
-// and active, and comes up with the panel on a click on the greyed caller. It outlives the panel
-// too: then it is a window of its own, which the caller, given back, comes over on a click and
-// which comes up again on a click of its own.
+// typing as the search does. The register outlives the search: the clerk, back in the search to
+// close it, is given back to the panel, and the register stays with the panel, over it, and comes
+// up with the panel on a click on the greyed caller. It outlives the panel too: the clerk is given
+// back to the caller, and the register is a window of its own, which the caller comes over on a
+// click and which comes up again on a click of its own.
 TEST_F(ModalOwner, AWindowOpenedFromTheModalWindowsComesUpWithThemAndOutlivesThem) {
 
     kz::KzWindow panel, search;
@@ -193,10 +194,12 @@ TEST_F(ModalOwner, AWindowOpenedFromTheModalWindowsComesUpWithThemAndOutlivesThe
         });
         search.displayModal();
 
-        // The register stays with the panel.
+        // The clerk is back in the panel; the register stays with it, over it.
         ASSERT_TRUE(entry);
-        EXPECT_TRUE(waitUntil([&] { return onTop(*entry) && active(*entry); }))
-            << "the register is not the active window in front once the search closed";
+        EXPECT_TRUE(waitUntil([&] { return active(panel) && QApplication::activeWindow() == &panel; }))
+            << "the panel is not the active window once the search closed: " << activeWindow();
+        EXPECT_TRUE(entry->isVisible());
+        EXPECT_LT(placeOf(panel), placeOf(*entry)) << "the register went behind the panel";
         EXPECT_EQ(ownerOf(*entry), panel.winId());
         EXPECT_EQ(entry->pos(), QPoint(540, 120)) << "the register did not keep its place";
         {
@@ -207,11 +210,11 @@ TEST_F(ModalOwner, AWindowOpenedFromTheModalWindowsComesUpWithThemAndOutlivesThe
     });
     panel.displayModal();
 
-    // Nobody's now.
+    // Nobody's now; the clerk is back in the caller.
     ASSERT_TRUE(entry);
     EXPECT_TRUE(entry->isVisible());
-    EXPECT_TRUE(waitUntil([&] { return managed(*entry) && onTop(*entry) && active(*entry); }))
-        << "the register is not the active window in front once the panel closed";
+    EXPECT_TRUE(waitUntil([&] { return managed(*entry) && active(*caller) && QApplication::activeWindow() == caller.get(); }))
+        << "the caller is not the active window once the panel closed: " << activeWindow();
     for (const QWidget* w : {caller.get(), static_cast<QWidget*>(&panel), static_cast<QWidget*>(&search)})
         EXPECT_NE(ownerOf(*entry), w->winId()) << "the register is owned by the " << w->windowTitle().toStdString();
     EXPECT_EQ(entry->pos(), QPoint(540, 120)) << "the register did not keep its place";

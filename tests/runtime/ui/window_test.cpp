@@ -127,6 +127,40 @@ TEST(ModalDisplay, AWindowOpenedByAModalWindowIsTheActiveOneAfterItCloses) {
     EXPECT_FALSE(openedAlive);  // a modeless window deletes itself when it unloads
 }
 
+// A modal window (a search) that opened a window beside it (a register), which the clerk worked in
+// and then came back from to close the search: the clerk goes back to the window that called the
+// search, and the register stays open and usable beside it.
+TEST(ModalDisplay, AModalWindowClosedAfterTheClerkCameBackToItGivesTheFocusToItsCaller) {
+    KZ_DISP_MOD::OpenObjectCount = 1;
+    kztest::CallerWindow caller;
+    Probe search;
+    search.setObjectName("SEARCH");
+    auto* registerWindow = new Probe;
+    registerWindow->setObjectName("REGISTER");
+    auto* name = new QLineEdit(registerWindow);
+    QPointer<Probe> opened(registerWindow);
+    kztest::whenIdle([&] {
+        QApplication::setActiveWindow(&search);
+        registerWindow->displayModeless();
+        kztest::settle(3);
+        kztest::focus(name);  // the clerk works in the register
+        kztest::settle(3);
+        QApplication::setActiveWindow(&search);  // and comes back to the search to close it
+        kztest::settle(3);
+        search.close();
+    });
+    search.displayModal();
+    kztest::settle(5);
+    EXPECT_TRUE(caller.isEnabled());
+    EXPECT_EQ(QApplication::activeWindow(), &caller.window);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_TRUE(opened->isEnabled());
+    opened->unload();
+    kztest::settle(3);
+    KZ_DISP_MOD::OpenObjectCount = 0;
+}
+
 // A display entry of a window already shown brings it up and activates it (it is not opened a
 // second time).
 TEST(ModalDisplay, ADisplayOfAWindowAlreadyShownRaisesAndActivatesIt) {

@@ -1,0 +1,62 @@
+#include "runtime/ui/kz_fit.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <algorithm>
+
+namespace kz {
+
+int captionWidth(const QLabel* l) {
+    // Measuring lays the text out, and windows are opened again and again with the same captions:
+    // each is measured once for everything its measure depends on (the text, the font, the style
+    // and the label's own settings).
+    if (l->wordWrap() || !l->pixmap().isNull() || l->movie() || !l->picture().isNull()) return l->sizeHint().width();
+    const QMargins m = l->contentsMargins();
+    QString key = l->text();
+    for (const QString& part : {l->font().toString(), l->style()->name()}) key += QChar(0x1f) + part;
+    for (const qint64 n : {qint64(reinterpret_cast<quintptr>(l->style())), qint64(l->margin()), qint64(l->indent()),
+                           qint64(l->textFormat()), qint64(l->alignment()), qint64(l->frameWidth()), qint64(m.left()),
+                           qint64(m.top()), qint64(m.right()), qint64(m.bottom()), qint64(l->buddy() != nullptr)})
+        key += QChar(0x1f) + QString::number(n);
+    static QHash<QString, int> widths;
+    auto found = widths.constFind(key);
+    if (found != widths.constEnd()) return *found;
+    if (widths.size() >= 4096) widths.clear();
+    return *widths.insert(key, l->sizeHint().width());
+}
+
+int listWidthForEntries(const QComboBox* combo) {
+    if (combo->count() == 0) return 0;
+    const QFontMetrics fm(combo->font());
+    int text = 0;
+    for (int i = 0; i < combo->count(); ++i) text = std::max(text, fm.horizontalAdvance(combo->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, fm.height()), combo).width();
+}
+
+int buttonWidthForCaption(const QPushButton* b) {
+    QString caption = b->text();
+    caption.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+    caption.remove(QLatin1Char('&'));
+    caption.replace(QChar(0xE000), QLatin1Char('&'));
+    int text = QFontMetrics(b->font()).horizontalAdvance(caption);
+    if (!b->icon().isNull()) text += b->iconSize().width() + 4;
+    // The style draws the caption in the button's contents: what the frame takes around them
+    // does not change with the width.
+    QStyleOptionButton option;
+    option.initFrom(b);
+    option.text = b->text();
+    if (b->isDefault()) option.features |= QStyleOptionButton::DefaultButton;
+    if (b->isFlat()) option.features |= QStyleOptionButton::Flat;
+    const int frame = b->width() - b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b).width();
+    return text + frame;
+}
+
+}  // namespace kz
