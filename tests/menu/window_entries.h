@@ -573,16 +573,19 @@ private:
     void poll() {
         for (QWidget* w : newWindows(true)) {
             if (!w->isEnabled() || !w->isVisible()) continue;
+            // The windows the entry drives itself are its own business (the main menu opening a
+            // window beside itself is busy for a moment with the window it opened).
+            const bool passedThrough = m_entry.passedThrough.contains(w->objectName());
             if (atWork(w)) {
                 for (QWidget* called : calledBy(w))
-                    if (!m_enabledBehind.contains(w)) {
+                    if (!passedThrough && !m_enabledBehind.contains(w)) {
                         m_enabledBehind.insert(w);
                         fault(QStringLiteral("%1 stayed enabled behind %2, which it waits for")
                                   .arg(w->objectName(), called->objectName()));
                     }
                 continue;
             }
-            if (m_entry.passedThrough.contains(w->objectName())) {
+            if (passedThrough) {
                 passingThrough(w);
                 continue;
             }
