@@ -8,6 +8,8 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -56,6 +58,14 @@ int defaultMessageBox(const MessageBoxRequest& r) {
     for (const auto& b : list)
         if (b.answer == mb::Cancel) box.setEscapeButton(b.qt);
     if (list.size() == 1) box.setEscapeButton(list[0].qt);
+    // The window manager draws the title in the box's frame, beside its own icon and buttons: a
+    // box sized to a short text alone cuts its title ("decTrn07" read as ".").
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int titleRoom = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 120;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleRoom, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     box.exec();
     auto clicked = box.standardButton(box.clickedButton());
     for (const auto& b : list)
