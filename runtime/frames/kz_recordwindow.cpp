@@ -15,6 +15,7 @@
 #include "runtime/ui/kz_grid.h"
 #include "runtime/ui/kz_menubar.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QEvent>
@@ -51,6 +52,9 @@ RecordWindow::RecordWindow(const RecordDesc& desc, const MachineFactory& factory
 }
 
 RecordWindow::~RecordWindow() {
+    // Its controls go after this part of the window: the focus they give up on the way must not
+    // reach the window's own handling of focus changes.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // A window that has unloaded leaves its toolbar to the next window that builds the chrome.
     if (m_toolbar && isUnloaded()) kzKeepBar(m_toolbar);
     auto& w = loadedWindows();
@@ -237,8 +241,12 @@ bool RecordWindow::queryUnload() {
 }
 
 void RecordWindow::onUnload() {
-    // The grid lets its table go before the table is dropped.
-    if (m_grid) m_grid->gridModel()->setTable(nullptr, {});
+    // The grid lets its table go before the table is dropped; a cell still being edited goes
+    // with the window, its editor closed without taking what was typed.
+    if (m_grid) {
+        m_grid->Reset();
+        m_grid->gridModel()->setTable(nullptr, {});
+    }
     m_gridLists.clear();
     m_machine->unloading();
     m_combos.clear();
