@@ -251,6 +251,10 @@ int16_t entryTrap(const std::function<void()>& body) {
 
 int16_t KzWindow::runTrapped(const std::function<void()>& body) {
     if (isUnloaded()) return -10;
+    return underTrap(body);
+}
+
+int16_t KzWindow::underTrap(const std::function<void()>& body) {
     const int16_t code = entryTrap(body);
     if (code != 0 && m_errorsEndProgram) fatalEnd(1);
     return code;
@@ -281,8 +285,7 @@ void KzWindow::unload() {
                 unloaded = true;
             }
         } done{m_unloading, m_unloaded};
-        const int16_t code = entryTrap([this] { onUnload(); });
-        if (code != 0 && m_errorsEndProgram) fatalEnd(1);
+        underTrap([this] { onUnload(); });
     }
     KzWindow* nextOwner = ofTheChain(m_owner);
     hide();

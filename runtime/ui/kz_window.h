@@ -121,6 +121,9 @@ protected:
     virtual void onUnload() {}
 
 private:
+    // body under the window's trap, whether or not its unload has begun (runTrapped without its
+    // check, for the unload's own work).
+    int16_t underTrap(const std::function<void()>& body);
     // Makes this window owned by owner's window, none when null: a shown window at once, another
     // from its next show on. With takeOwnersActivation, the disabled owner made the active window
     // passes the activation on to it.
