@@ -30,7 +30,8 @@ bool KzWindow::isFrameWindow(const QWidget* w) {
 }
 
 namespace {
-uint64_t& loadCounter() {
+// The windows' loads and activations, numbered in the order they happen.
+uint64_t& loadsAndActivations() {
     static uint64_t n = 0;
     return n;
 }
@@ -61,7 +62,7 @@ void KzWindow::load() {
     else focusAsBuilt();
     m_loaded = true;
     m_unloaded = false;
-    m_loadNumber = ++loadCounter();
+    m_loadNumber = ++loadsAndActivations();
     KZ_DISP_MOD::CountOpenObject(1);
 }
 
@@ -273,18 +274,26 @@ void KzWindow::unload() {
         hide();
         return;
     }
+    // The close is one step from here to its end: until the window is out of the counter, it
+    // neither loads nor shows again, whatever its caller's focus-in, a timer or a box's wait runs
+    // meanwhile (a load there would count the window in, and the rest of the close would then
+    // count it out or delete it under the one who loaded it). The end of the program, which the
+    // last window's count starts, may run the events that delete the window: the guard looks
+    // first whether it is still there.
     m_unloading = true;
+    struct Closing {
+        QPointer<KzWindow> window;
+        ~Closing() {
+            if (window) window->m_unloading = false;
+        }
+    } closing{this};
     {
         // Its own unload work runs under the trap even though the unload has begun; an error
         // there is told and the unload goes on.
         struct Done {
-            bool& unloading;
             bool& unloaded;
-            ~Done() {
-                unloading = false;
-                unloaded = true;
-            }
-        } done{m_unloading, m_unloaded};
+            ~Done() { unloaded = true; }
+        } done{m_unloaded};
         underTrap([this] { onUnload(); });
     }
     KzWindow* nextOwner = ofTheChain(m_owner);
@@ -315,7 +324,7 @@ void KzWindow::unload() {
 }
 
 void KzWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) m_activeNumber = ++loadCounter();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) m_activeNumber = ++loadsAndActivations();
     QWidget::changeEvent(event);
 }
 

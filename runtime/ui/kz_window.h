@@ -61,7 +61,9 @@ public:
     // closed leaves the clerk in that record window); otherwise back to the window it disabled (a
     // search closed after its register was used beside it gives the clerk back to the window that
     // called the search). The last unload ends the program. The window leaves the counter exactly
-    // once, whatever its onUnload raised or waited for meanwhile (an error box).
+    // once, whatever its onUnload raised or waited for meanwhile (an error box). From its first
+    // step to its last the window counts as unloading: a load or display asked meanwhile (by the
+    // caller's focus-in, a timer) does nothing.
     void unload();
 
     // Shows the window in front, as the active window, out of the task bar when minimised.
@@ -141,11 +143,13 @@ private:
     QPointer<QObject> m_ownerActivation;      // passes the owner's activation on, while owned
     std::optional<Qt::WindowType> m_ownKind;  // the window's own kind while it is owned
     QPointer<QWidget> m_builtFocus;           // the control the building gave the focus to, if any
-    uint64_t m_loadNumber = 0;  // the order of this window's last load among all windows
-    uint64_t m_activeNumber = 0;  // in the same order, when it last became the active window
+    // When the window last loaded and last became the active one, numbered in the one order of
+    // every window's loads and activations.
+    uint64_t m_loadNumber = 0;
+    uint64_t m_activeNumber = 0;
     bool m_loaded = false;
     bool m_unloaded = false;
-    bool m_unloading = false;  // between the start and the end of unload()
+    bool m_unloading = false;  // from the first step of unload() to its last
     bool m_modal = false;
     bool m_errorsEndProgram = false;
 };

@@ -31,6 +31,22 @@ public:
     std::function<void()> onUnloadHook;
 };
 
+// Hands every event that reaches the objects it watches to a function, and lets it go on.
+class EventSpy : public QObject {
+public:
+    explicit EventSpy(std::function<void(QObject*, QEvent*)> seen) : m_seen(std::move(seen)) {}
+    void watch(QObject* o) { o->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        m_seen(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> m_seen;
+};
+
 TEST(ModalDisplay, NestedModalWindowsDisableTheirCallersAndGiveThemBack) {
     kztest::MainHolds mainHolds;  // as Main holds it
     kztest::CallerWindow caller;
@@ -131,7 +147,7 @@ TEST(ModalDisplay, AWindowOpenedByAModalWindowIsTheActiveOneAfterItCloses) {
 // and then came back from to close the search: the clerk goes back to the window that called the
 // search, and the register stays open and usable beside it.
 TEST(ModalDisplay, AModalWindowClosedAfterTheClerkCameBackToItGivesTheFocusToItsCaller) {
-    KZ_DISP_MOD::OpenObjectCount = 1;
+    kztest::MainHolds mainHolds;
     kztest::CallerWindow caller;
     Probe search;
     search.setObjectName("SEARCH");
@@ -158,7 +174,69 @@ TEST(ModalDisplay, AModalWindowClosedAfterTheClerkCameBackToItGivesTheFocusToIts
     EXPECT_TRUE(opened->isEnabled());
     opened->unload();
     kztest::settle(3);
-    KZ_DISP_MOD::OpenObjectCount = 0;
+}
+
+// What the caller is given as a modal window closes (its input back, the activation, the focus,
+// the display's return) may ask for the window again: a slot, a timer or a focus-in of the caller
+// that loads it. Until the close has ended, such a load does nothing: the window is counted out
+// once, the display returns, and the window opens again afterwards as a new one.
+TEST(ModalDisplay, ALoadAskedByTheCallerWhileTheWindowClosesDoesNothingAndTheWindowOpensAgainAfterwards) {
+    kztest::MainHolds mainHolds;
+    kztest::CallerWindow caller;
+    Probe w;
+    w.setObjectName("SEARCH");
+    bool closing = false;  // from the window's own unload work to the end of the close
+    QStringList asked;     // what asked for a load while it closed
+    w.onUnloadHook = [&] { closing = true; };
+    bool closedTwice = false;  // the clerk had to close it again
+    const auto askLoad = [&](const QString& what) {
+        if (!closing || closedTwice) return;
+        asked << what;
+        w.load();
+    };
+    QObject::connect(&w, &kz::KzWindow::unloaded, &caller.window, [&] {
+        askLoad("the display's return");
+        closing = false;  // the rest of the close counts the window out
+    });
+    EventSpy spy([&](QObject*, QEvent* event) {
+        if (event->type() == QEvent::EnabledChange && caller.window.isEnabled()) askLoad("the caller's input back");
+        if (event->type() == QEvent::FocusIn) askLoad("the caller's focus-in");
+        if (event->type() == QEvent::WindowActivate) askLoad("the caller's activation");
+    });
+    spy.watch(&caller.window);
+    spy.watch(caller.field);
+    // A close that did not end (the window counted in again under it) would keep the display
+    // waiting: the clerk's second close ends it, and the test fails.
+    QTimer second;
+    second.setSingleShot(true);
+    QObject::connect(&second, &QTimer::timeout, &w, [&] {
+        if (!w.isLoaded()) return;
+        closedTwice = true;
+        w.unload();
+    });
+    kztest::whenIdle([&] {
+        w.close();
+        second.start(2000);
+    });
+    w.displayModal();
+    const int16_t countAfterTheClose = KZ_DISP_MOD::OpenObjectCount;
+    second.stop();
+    kztest::settle(3);
+    EXPECT_FALSE(asked.isEmpty()) << "nothing asked for a load while the window closed";
+    EXPECT_FALSE(closedTwice) << "the display went on waiting after the close: " << asked.join(", ").toStdString();
+    EXPECT_EQ(countAfterTheClose, 1);
+    EXPECT_FALSE(w.isLoaded());
+    EXPECT_TRUE(caller.isEnabled());
+    // It opens and closes again as a new one, counted in and out once.
+    int16_t countWhileShown = 0;
+    kztest::whenIdle([&] {
+        countWhileShown = KZ_DISP_MOD::OpenObjectCount;
+        w.close();
+    });
+    w.displayModal();
+    EXPECT_EQ(countWhileShown, 2);
+    EXPECT_EQ(KZ_DISP_MOD::OpenObjectCount, 1);
+    EXPECT_FALSE(w.isLoaded());
 }
 
 // A display entry of a window already shown brings it up and activates it (it is not opened a
