@@ -244,7 +244,7 @@ void RecordWindow::onUnload() {
     // The grid lets its table go before the table is dropped; a cell still being edited goes
     // with the window, its editor closed without taking what was typed.
     if (m_grid) {
-        m_grid->Reset();
+        m_grid->CancelCellEdit();
         m_grid->gridModel()->setTable(nullptr, {});
     }
     m_gridLists.clear();

@@ -126,6 +126,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A key that no control of the window took: Esc from a line grid with nothing to drop.
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool queryUnload() override;
     void onUnload() override;

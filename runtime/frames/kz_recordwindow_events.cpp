@@ -53,6 +53,17 @@ bool RecordWindow::windowKey(QKeyEvent* event) {
     return false;
 }
 
+void RecordWindow::keyPressEvent(QKeyEvent* event) {
+    // The line grid lets Esc through once it has no cell or line left to drop: it presses
+    // "Fechar", as it does from every box of the window.
+    if (event->key() == Qt::Key_Escape) {
+        windowKey(event);
+        event->accept();
+        return;
+    }
+    KzWindow::keyPressEvent(event);
+}
+
 bool RecordWindow::fieldKeyPress(int field, QObject* watched, QKeyEvent* event) {
     const ControlDesc& c = m_desc.fields[field - 1];
     if (event->key() == Qt::Key_F4) {

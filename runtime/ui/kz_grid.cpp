@@ -120,6 +120,8 @@ void KzDataGrid::ReBind() {
     m_moving = false;
 }
 
+void KzDataGrid::CancelCellEdit() { closeEditorNow(); }
+
 void KzDataGrid::Reset() {
     closeEditorNow();
     m_selected.clear();
@@ -476,9 +478,15 @@ void KzDataGrid::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (key == Qt::Key_Escape && m_model->editRow() >= 0) {
-        m_model->discardEdit();
-        event->accept();
+    if (key == Qt::Key_Escape) {
+        // Esc drops the changes of the row being edited; with none to drop it is the window's, as
+        // from any other control (its "Fechar").
+        if (m_model->editRow() >= 0) {
+            m_model->discardEdit();
+            event->accept();
+        } else {
+            event->ignore();
+        }
         return;
     }
     const QString text = event->text();

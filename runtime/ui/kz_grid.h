@@ -305,6 +305,9 @@ public:
     void ReBind();
     // Drops the pending edit and every row shown, then re-reads.
     void Reset();
+    // Closes the cell editor, if one is open, without taking what was typed into it; the rows
+    // are not read again.
+    void CancelCellEdit();
     // Commits the pending edit of the current row (the before-update point and the add or write
     // request). False when it was refused; the row then stays in edit.
     bool Update();

@@ -14,8 +14,8 @@
 // name dialog and the postal-code register its button opens. Print programs and web pages go to
 // the scripted seams.
 //
-// The same windows are closed, each from every state a clerk can leave it in, by its close box
-// and by its "Fechar" (the close walk, below).
+// The same windows are closed, each from every state a clerk can leave it in, by its close box,
+// by its "Fechar" and by Esc (the close walk, below).
 #include "declarations/panel_targets.h"
 #include "declarations/typed_search_targets.h"
 #include "menu/main_menu_window.h"
@@ -263,9 +263,9 @@ TEST(KindsOfCall, ANameIsFoundOnlyThroughTheKindItWasRegisteredFor) {
 // Every window the keyboard walk reaches is closed from each state a clerk can leave it in: as
 // opened, the focus in each kind of box it has, a drop-down list dropped down, and a cell of a
 // line grid being edited on an existing line and on the new line. It is closed as the window
-// manager closes it (its close box, Alt+F4) and by its own "Fechar". No error box may come, the
-// window must go whole (no list left dropped down, no window left disabled), and the open-object
-// count must come back where it was.
+// manager closes it (its close box, Alt+F4), by its own "Fechar" and by Esc. No error box may
+// come, the window must go whole (no list left dropped down, no window left disabled), and the
+// open-object count must come back where it was.
 
 // A state of a window: how to put the window in it; false when the window has no such state.
 struct InUse {
@@ -410,6 +410,20 @@ const CloseWay kCloseWays[] = {
          }
          return true;
      }},
+    {QStringLiteral("Esc"),
+     [](QWidget* w) {
+         // As the clerk presses it to whatever takes the keys: a list dropped down or a cell being
+         // edited takes the first press, a new line being typed the first too; the window the next.
+         QPointer<QWidget> window(w);
+         for (int pressed = 0; pressed < 3 && shown(window); ++pressed) {
+             activate(window);
+             QWidget* popup = QApplication::activePopupWidget();
+             QWidget* target = popup ? (popup->focusWidget() ? popup->focusWidget() : popup) : keyTarget(window);
+             QTest::keyClick(target, Qt::Key_Escape);
+             kztest::settle(2);
+         }
+         return true;
+     }},
 };
 
 bool isErrorBox(const QString& text) { return text.contains(QLatin1String("Error")); }
@@ -477,6 +491,8 @@ private:
         if (m_state >= int(all.size())) return;
         const size_t boxesBefore = boxes().boxes().size();
         const int16_t count = KZ_DISP_MOD::OpenObjectCount;
+        // Told now: a window that deletes itself as it closes is gone when the count is read.
+        const bool counted = qobject_cast<kz::KzWindow*>(window.data()) != nullptr;
         reached = all[m_state].enter(window);
         if (!shown(window)) {
             fault(QStringLiteral("%1 closed on the way to %2").arg(target, all[m_state].name));
@@ -494,7 +510,7 @@ private:
         }
         if (QWidget* popup = QApplication::activePopupWidget(); popup && popup->isVisible())
             fault(where + QStringLiteral(": a list stayed dropped down"));
-        if (KZ_DISP_MOD::OpenObjectCount != count - 1 && qobject_cast<kz::KzWindow*>(window.data()))
+        if (counted && KZ_DISP_MOD::OpenObjectCount != count - 1)
             fault(where + QStringLiteral(": the count went from %1 to %2").arg(count).arg(KZ_DISP_MOD::OpenObjectCount));
     }
 
@@ -507,7 +523,157 @@ private:
     QStringList m_opened;
 };
 
+// ---- a line grid's cell as the window closes ------------------------------------------------------
+
+// The warnings Qt gives while it lives, but for the offscreen platform's notes of what it does not
+// support: a widget asked for something its state does not allow.
+class QtWarnings {
+public:
+    QtWarnings() : m_previous(qInstallMessageHandler(&QtWarnings::handle)) { s_current = this; }
+    ~QtWarnings() {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+    QStringList said;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (!s_current) return;
+        if (type != QtDebugMsg && type != QtInfoMsg && !message.startsWith(QLatin1String("This plugin does not support")))
+            s_current->said << message;
+        if (s_current->m_previous) s_current->m_previous(type, context, message);
+    }
+    static inline QtWarnings* s_current = nullptr;
+    QtMessageHandler m_previous;
+};
+
+// The window an entry opens, with the record shown whose lines its grid holds, closed from its
+// line grid: by Esc from a row the clerk clicked (no cell edited), by Esc from the new line with a
+// cell being typed into, or by its close box with that cell still being typed into. What it found,
+// in order, is told in steps ("closed", "line dropped, window shown, ...").
+class LineGridCloser : public EntryWalk {
+public:
+    enum class Way { EscFromARow, EscFromTheNewLine, CloseBoxFromTheNewLine };
+    LineGridCloser(const Entry& entry, Way way) : EntryWalk(entry), m_way(way) {}
+
+    QString window;
+    QStringList steps;
+
+private:
+    void takeUp(const QPointer<QWidget>& w) override {
+        if (!window.isEmpty()) return;  // only the window the entry opens
+        kztest::settle(2);
+        window = w->objectName();
+        const QPointer<kz::KzDataGrid> grid = w->findChild<kz::KzDataGrid*>();
+        if (!grid) return fault(window + QStringLiteral(" has no line grid"));
+        const size_t boxesBefore = boxes().boxes().size();
+        const auto esc = [&] {
+            activate(w);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.data(), Qt::Key_Escape);
+            kztest::settle(3);
+        };
+        const auto inGrid = [&] {
+            QWidget* f = QApplication::focusWidget();
+            return grid && f && (f == grid || grid->isAncestorOf(f));
+        };
+        if (m_way == Way::EscFromARow) {
+            showARecord(w);
+            if (!grid || !shown(w)) return fault(window + QStringLiteral(" closed on the way to its lines"));
+            const int column = KZ_AXFUN::FirstEditableColumn(*grid).value_or(0);
+            activate(w);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 0, column));
+            kztest::settle(2);
+            if (!shown(w) || !inGrid() || grid->EditActive())
+                return fault(window + QStringLiteral(": the click left no row of the grid current without an editor"));
+            esc();
+        } else {
+            if (!editCell(w, grid, true)) return fault(window + QStringLiteral(": no cell of the new line took typing"));
+            const int rows = grid->Rows();
+            QTest::keyClicks(grid->ActiveCell(), QStringLiteral("1"));
+            kztest::settle(1);
+            if (m_way == Way::CloseBoxFromTheNewLine) {
+                // The editor closes into its grid: no other control of the window is entered
+                // while the window goes, and nothing of the grid is left to an editor it no
+                // longer has.
+                kz::KzWindow* closing = qobject_cast<kz::KzWindow*>(w.data());
+                QStringList entered;
+                QtWarnings warnings;
+                const QMetaObject::Connection watch =
+                    QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) {
+                        if (closing && closing->isUnloaded() && now && w && w->isAncestorOf(now) && grid && now != grid &&
+                            !grid->isAncestorOf(now))
+                            entered << now->objectName();
+                    });
+                QCloseEvent event;
+                QCoreApplication::sendEvent(w->windowHandle(), &event);
+                kztest::settle(3);
+                QObject::disconnect(watch);
+                if (!entered.isEmpty()) steps << QStringLiteral("entered %1 as it closed").arg(entered.join(", "));
+                for (const QString& warning : warnings.said) steps << QStringLiteral("Qt warned: ") + warning;
+            } else {
+                esc();
+                if (shown(w)) {
+                    const bool dropped = grid && !grid->EditActive() && grid->gridModel()->editRow() < 0 && grid->Rows() == rows;
+                    steps << QStringLiteral("%1, window shown, focus %2")
+                                 .arg(dropped ? "line dropped" : "line kept", inGrid() ? "in the grid" : "elsewhere");
+                    esc();
+                }
+            }
+        }
+        steps << (shown(w) ? QStringLiteral("stayed open") : QStringLiteral("closed"));
+        for (size_t b = boxesBefore; b < boxes().boxes().size(); ++b)
+            if (isErrorBox(boxes().boxes()[b].text))
+                fault(window + QStringLiteral(": a box said \"%1\"").arg(boxes().boxes()[b].text));
+        if (shown(w)) closeAnyway(w);
+    }
+
+    Way m_way;
+};
+
 class KeyboardWalk : public windowentries::DemoWindows {};
+
+// Esc in a line grid drops the cell or the new line being typed while there is one to drop; with
+// nothing to drop it closes the window, as "Fechar" does and as Esc does from its boxes. A window
+// closed with a cell being typed into drops what was typed and closes the cell into its grid.
+TEST_F(KeyboardWalk, EscFromALineGridWithNothingToDropClosesItsWindow) {
+    using Way = LineGridCloser::Way;
+    struct Case {
+        const char* window;
+        Way way;
+        QStringList steps;
+    };
+    const Case cases[] = {
+        {"TCADTRN04", Way::EscFromARow, {"closed"}},
+        {"TCADTRN04KZ", Way::EscFromARow, {"closed"}},
+        {"TDECTRN02A", Way::EscFromARow, {"closed"}},
+        {"TDECTRN02B", Way::EscFromARow, {"closed"}},
+        {"TCADTRN04", Way::EscFromTheNewLine, {"line dropped, window shown, focus in the grid", "closed"}},
+        {"TCADTRN04", Way::CloseBoxFromTheNewLine, {"closed"}},
+        {"TDECTRN02A", Way::CloseBoxFromTheNewLine, {"closed"}},
+    };
+    const char* const ways[] = {"Esc from a row", "Esc from the new line", "its close box from the new line"};
+    const std::vector<Entry> entries = windowEntries(c);
+    kztest::CallerWindow clerk;
+    for (const Case& k : cases) {
+        const QString name = QString::fromLatin1(k.window);
+        SCOPED_TRACE(QStringLiteral("%1 by %2").arg(name, ways[int(k.way)]).toStdString());
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [&](const Entry& e) { return e.name.startsWith(name + QStringLiteral(" (")); });
+        ASSERT_NE(entry, entries.end()) << "no entry opens " << k.window;
+        kztest::HangGuard hang("a line grid's window closed", 120);
+        boxes().clear();
+        kztest::focus(clerk.field);
+        LineGridCloser walker(*entry, k.way);
+        entry->open(walker.faults);
+        kztest::settle(2);
+        walker.finish();
+        EXPECT_EQ(walker.window, name);
+        EXPECT_EQ(walker.steps, k.steps);
+        EXPECT_TRUE(walker.faults.isEmpty()) << walker.faults.join("; ").toStdString();
+    }
+}
 
 TEST_F(KeyboardWalk, EveryWindowSurvivesTabAndShiftTabAroundItAndIntoItsGridsAndClosesWithNothingLeftDisabled) {
     // Print programs and web pages go to the scripted seams: nothing real starts.
@@ -614,10 +780,10 @@ TEST_F(KeyboardWalk, EveryWindowClosesWholeFromEveryStateItCanBeLeftIn) {
         }
     }
     std::cout << "[ closed   ] " << closedWindows.size() << " windows, " << closes << " closes" << std::endl;
-    // Every window whose lines a clerk types was closed both ways with a cell being edited: on the
+    // Every window whose lines a clerk types was closed each way with a cell being edited: on the
     // new line, and on a line already there where a cell of it takes typing (the registers' lines
     // hold their key only).
-    const QMap<QString, int> expected{{"TCADTRN04", 2}, {"TCADTRN04KZ", 2}, {"TDECTRN02A", 4}, {"TDECTRN02B", 4}};
+    const QMap<QString, int> expected{{"TCADTRN04", 3}, {"TCADTRN04KZ", 3}, {"TDECTRN02A", 6}, {"TDECTRN02B", 6}};
     EXPECT_EQ(cellsInUse, expected);
 }
 
