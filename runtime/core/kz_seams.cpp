@@ -8,11 +8,13 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetrics>
-#include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -24,8 +26,36 @@ QString& titleStore() {
     return title;
 }
 
+// The room the window manager's frame takes from a title bar beside the title: its icon at the
+// left, its minimise, maximise and close buttons at the right, and the margins between them.
+constexpr int TitleBarRoomBesideTheTitle = 120;
+
+// A message box at least as wide as its title needs in the window manager's title bar. The box
+// sizes itself to its text and buttons each time it is shown or laid out again, and with a short
+// text would cut its title ("decTrn07" read as "."): each time, it is widened afterwards, whatever
+// its inner layout.
+class TitledMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) {
+            // Window managers draw titles in bold, in the desktop's font for window titles.
+            QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+            titleFont.setBold(true);
+            int needed = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + TitleBarRoomBesideTheTitle;
+            if (screen()) needed = std::min(needed, screen()->availableGeometry().width());
+            // Wider, its text takes no more lines than it did.
+            if (width() < needed) setFixedSize(needed, height());
+        }
+        return handled;
+    }
+};
+
 int defaultMessageBox(const MessageBoxRequest& r) {
-    QMessageBox box(QApplication::activeWindow());
+    TitledMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(r.title.isEmpty() ? seams::programTitle() : r.title);
     box.setText(r.text);
     switch (mb::icon(r.style)) {
@@ -58,14 +88,6 @@ int defaultMessageBox(const MessageBoxRequest& r) {
     for (const auto& b : list)
         if (b.answer == mb::Cancel) box.setEscapeButton(b.qt);
     if (list.size() == 1) box.setEscapeButton(list[0].qt);
-    // The window manager draws the title in the box's frame, beside its own icon and buttons: a
-    // box sized to a short text alone cuts its title ("decTrn07" read as ".").
-    QFont titleFont = box.font();
-    titleFont.setBold(true);
-    const int titleRoom = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 120;
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(titleRoom, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                      grid->columnCount());
     box.exec();
     auto clicked = box.standardButton(box.clickedButton());
     for (const auto& b : list)
@@ -162,7 +184,17 @@ ProgramRun startProgram(const QString& program, const QStringList& args, bool wa
     return programLauncher()->start(program, args, wait);
 }
 
+namespace {
+int& endsAsked() {
+    static int n = 0;
+    return n;
+}
+}  // namespace
+
+int programEndsAsked() { return endsAsked(); }
+
 void endProgram(int exitCode) {
+    ++endsAsked();
     if (endFn()) {
         endFn()(exitCode);
         // A replacement that returns still must not let the caller go on.

@@ -86,6 +86,9 @@ ProgramRun startProgram(const QString& program, const QStringList& args, bool wa
 
 // Ends the program at once with the given code. Does not return.
 [[noreturn]] void endProgram(int exitCode = 0);
+// How many times this run asked for its end: once, unless a replacement (a test's) carried the
+// ends out without ending the process.
+int programEndsAsked();
 
 // Replacements; an empty function restores the default.
 void setMessageBox(MessageBoxFn fn);

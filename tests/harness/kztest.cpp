@@ -103,14 +103,6 @@ QList<QUrl>& openedUrls() {
     return urls;
 }
 
-namespace {
-// How often the harness's end seam has ended the program.
-int& programEndCount() {
-    static int n = 0;
-    return n;
-}
-}  // namespace
-
 void resetSeams() {
     dropPendingClerkWork();
     boxes().clear();
@@ -124,25 +116,23 @@ void resetSeams() {
         openedUrls().append(u);
         return true;
     });
-    kz::seams::setProgramEnd([](int code) {
-        ++programEndCount();
-        throw kz::ProgramEnded{code};
-    });
+    kz::seams::setProgramEnd([](int code) { throw kz::ProgramEnded{code}; });
 }
 
-MainHolds::MainHolds() : m_before(KZ_DISP_MOD::OpenObjectCount), m_endsBefore(programEndCount()) {
+MainHolds::MainHolds() : m_before(KZ_DISP_MOD::OpenObjectCount), m_endsBefore(kz::seams::programEndsAsked()) {
     KZ_DISP_MOD::OpenObjectCount = 1;
 }
 
 MainHolds::~MainHolds() {
     // A program that ended leaves the count where its end found it: at 0 when its last window
-    // closed (a test that scripts the end itself counts from 0, as Main starts), anywhere when a
-    // failure ended it. A window counted out once too often ends the program in the middle of the
-    // test, whose body the end seam's exception then leaves.
+    // closed, anywhere when a failure ended it (the end seam's exception then left the test's
+    // body). Without an end the count is back at the main object's 1: a count at 0 is a window
+    // counted out once too often whose end nobody asked for.
     const int count = KZ_DISP_MOD::OpenObjectCount;
-    if (count != 1 && count != 0 && programEndCount() == m_endsBefore)
+    if (count != 1 && kz::seams::programEndsAsked() == m_endsBefore)
         ADD_FAILURE() << "the open-object count is " << KZ_DISP_MOD::OpenObjectCount
-                      << " where the main object's 1 was held: a window was counted in or out other than once";
+                      << " where the main object's 1 was held, and the program did not end: a window was"
+                         " counted in or out other than once";
     KZ_DISP_MOD::OpenObjectCount = static_cast<int16_t>(m_before);
 }
 

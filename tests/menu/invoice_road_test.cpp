@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -320,17 +321,20 @@ protected:
         exec(QString("INSERT INTO cadtrn09 (prf_cod, tuf_cod) VALUES ('%1', 'UFM')").arg(kPrf));
     }
     void TearDown() override {
-        // A road gone wrong leaves its windows open: they go here without running the program's end,
-        // so that the next road starts without them.
-        QList<kz::RecordWindow*> left;
+        // A road gone wrong leaves its windows open: they close here through their own unload, the
+        // last of them ending the program as it ends it, so that the next road starts without them.
+        // The test's own end seam spoke of what the test held; the harness's takes the end now.
+        kz::seams::setProgramEnd([](int code) { throw kz::ProgramEnded{code}; });
+        QList<QPointer<kz::RecordWindow>> left;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* r = qobject_cast<kz::RecordWindow*>(w); r && r->isLoaded()) left << r;
-        if (!left.isEmpty()) {
-            KZ_DISP_MOD::OpenObjectCount = 1000;
-            for (kz::RecordWindow* r : left) r->unload();
-            kztest::settle(3);
-            KZ_DISP_MOD::OpenObjectCount = 0;
+        for (const QPointer<kz::RecordWindow>& r : left) {
+            try {
+                if (r && r->isLoaded()) r->unload();
+            } catch (const kz::ProgramEnded&) {
+            }
         }
+        kztest::settle(3);
         InvoiceRoad::TearDown();
     }
 

@@ -1,0 +1,102 @@
+// The program's own message box under a real window system and window manager (openbox on an X
+// display of the test's own, scripts/with-wm.sh): a box with a short text and a long title shows its
+// title whole in the window manager's title bar. What the title bar draws is compared with what the
+// window manager draws for the same title in a window wide enough for any title: the title's
+// letters (where that bar differs from the bar of a window of no title) must show, all of them as
+// they are, somewhere in the box's bar.
+#include "runtime/core/kz_seams.h"
+#include "tests/harness/wm.h"
+
+#include <QImage>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+
+#include <memory>
+
+namespace {
+
+using namespace kztest::wm;
+
+// The title bar of a shown window, as the screen shows it: the frame's strip above the window.
+QImage titleBar(const QWidget& w) {
+    const QRect frame = w.frameGeometry();
+    const int height = w.geometry().top() - frame.top();
+    if (height <= 0) return {};
+    QScreen* screen = w.screen();
+    return screen->grabWindow(0, frame.left(), frame.top(), frame.width(), height).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A plain window of that title, wide, shown and made the active one once the window manager has
+// framed it.
+std::unique_ptr<QWidget> wideWindow(const QString& title) {
+    std::unique_ptr<QWidget> w(plainWindow(title, QRect(40, 60, 1100, 120)));
+    w->activateWindow();
+    EXPECT_TRUE(waitUntil([&] { return managed(*w) && QApplication::activeWindow() == w.get() && w->frameGeometry() != w->geometry(); }));
+    QTest::qWait(300);  // the frame drawn as active
+    return w;
+}
+
+// The columns, from the left, where two title bars of one height differ.
+QPair<int, int> differingColumns(const QImage& a, const QImage& b) {
+    int first = -1, last = -1;
+    for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+        for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+class MessageBoxTitle : public WindowManagerTest {};
+
+TEST_F(MessageBoxTitle, ABoxWithAShortTextShowsItsLongTitleWhole) {
+    const QString title = QStringLiteral("Declaração de Serviços Prestados - Instituições Financeiras");
+    // Where the window manager draws the title's letters, in a window wide enough for them.
+    QImage whole, none;
+    {
+        const std::unique_ptr<QWidget> named = wideWindow(title);
+        whole = titleBar(*named);
+    }
+    {
+        const std::unique_ptr<QWidget> unnamed = wideWindow(QStringLiteral(" "));
+        none = titleBar(*unnamed);
+    }
+    ASSERT_FALSE(whole.isNull());
+    ASSERT_EQ(whole.size(), none.size());
+    const auto [firstLetter, lastLetter] = differingColumns(whole, none);
+    ASSERT_GE(firstLetter, 0) << "the window manager drew no title";
+
+    std::unique_ptr<QWidget> caller = activeCaller();
+    kz::seams::setMessageBox({});  // the program's own box, not the scripted one
+    QImage shown;
+    int boxWidth = 0;
+    kztest::whenIdle([&] {
+        QPointer<QMessageBox> box;
+        waitUntil([&] {
+            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return box && managed(*box) && QApplication::activeWindow() == box && box->frameGeometry() != box->geometry();
+        });
+        if (!box) return ADD_FAILURE() << "no box came";
+        QTest::qWait(300);
+        shown = titleBar(*box);
+        boxWidth = box->frameGeometry().width();
+        box->accept();
+    });
+    kz::seams::messageBox(QStringLiteral("Data invalida"), title, kz::mb::OkOnly | kz::mb::Exclamation);
+    kztest::resetSeams();
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_EQ(shown.height(), whole.height());
+    // The title's letters, as the window manager draws them whole; the box may place them
+    // elsewhere in its bar (a title centred in a narrower bar).
+    const QImage letters = whole.copy(firstLetter, 0, lastLetter - firstLetter + 1, whole.height());
+    int foundAt = -1;
+    for (int x = 0; x + letters.width() <= shown.width() && foundAt < 0; ++x)
+        if (shown.copy(x, 0, letters.width(), shown.height()) == letters) foundAt = x;
+    EXPECT_GE(foundAt, 0) << "the box's title bar (" << boxWidth << " px wide) does not show the title's letters whole ("
+                          << letters.width() << " px)";
+}
+
+}  // namespace
