@@ -155,7 +155,9 @@ TEST_F(ModalOwner, AWindowOpenedFromTheModalWindowsComesUpWithThemAndOutlivesThe
         EXPECT_LT(placeOf(greyed), placeOf(modal));
         EXPECT_LT(placeOf(*caller), placeOf(*entry)) << "the register went behind the greyed caller";
         EXPECT_LT(placeOf(greyed), placeOf(*entry)) << "the register went behind the greyed window";
-        EXPECT_TRUE(waitUntil([&] { return active(modal); }))
+        // The program, too, has seen the activation come back to the modal window (under load it
+        // comes a moment after the window manager's): what the clerk does next starts from there.
+        EXPECT_TRUE(waitUntil([&] { return active(modal) && QApplication::activeWindow() == &modal; }))
             << "the active window is " << activeWindow() << ", the modal window " << modal.winId();
     };
 
