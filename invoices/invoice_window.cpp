@@ -494,7 +494,8 @@ RecordDesc makeDesc() {
             cQty.labelled("Qtde.", {1800, 3300, 600, 285}).labelDrawn(Heading);
             cUnit.labelled("Vr.Unitário", {2415, 3300, 1320, 285}).labelDrawn(Heading);
             cVal.labelled("Vr.Serviço", {3750, 3300, 1320, 285}).labelDrawn(Heading);
-            cCity.labelled("Cidade", {6435, 3300, 780, 285}).labelDrawn(Heading);
+            // Over the city's code and its name.
+            cCity.labelled("Cidade", {6435, 3300, 4635, 285}).labelDrawn(Heading);
         }
         const char* taxControl = i == 1 ? "edtKZA494" : i == 2 ? "edtKZA495" : "edtKZA496";
         cUnit.checkedBy([i, val](RecordMachine& m) { return unitPriceCheck(m, i, val.constData()); });
