@@ -105,22 +105,22 @@ const QColor Blue(0, 0, 255), Red(255, 0, 0), DarkBlue(0, 0, 128), Yellow(255, 2
 
 // Which part of a control the colour is of: its text, the label that heads it, or the band that
 // lies behind it (read beside it, in the gap to its right).
-enum class Part { Text, Heading, Band };
+enum class What { Text, Heading, Band };
 
 struct Drawn {
     const char* window;
     const char* control;
-    Part part;
+    What what;
     QColor text;  // the text's colour (not for a band)
     QColor back;  // the colour behind it, where the window names one
     bool bold = false;
 };
 
 Drawn textIn(const char* window, const char* control, QColor colour, bool bold = false) {
-    return {window, control, Part::Text, colour, QColor(), bold};
+    return {window, control, What::Text, colour, QColor(), bold};
 }
-Drawn heading(const char* window, const char* control) { return {window, control, Part::Heading, Yellow, DarkBlue, false}; }
-Drawn band(const char* window, const char* control) { return {window, control, Part::Band, QColor(), PaleYellow, false}; }
+Drawn heading(const char* window, const char* control) { return {window, control, What::Heading, Yellow, DarkBlue, false}; }
+Drawn band(const char* window, const char* control) { return {window, control, What::Band, QColor(), PaleYellow, false}; }
 
 const std::vector<Drawn> Colours = {
     // The invoice: its item headings yellow on dark blue ("Atividades Principais", "(%)", "Qtde.",
@@ -210,38 +210,39 @@ QString drawnFault(QWidget* window, const Drawn& row) {
     const QString where = QStringLiteral("%1 %2").arg(QLatin1String(row.window), QLatin1String(row.control));
     if (!control || !control->isVisibleTo(window)) return where + QStringLiteral(": not shown");
     QStringList wrong;
-    if (row.part == Part::Band) {
+    if (row.what == What::Band) {
         // Beside the control, in the gap to the next one: the band.
         const QPoint beside = control->mapTo(window, QPoint(control->width() + 1, control->height() / 2));
-        const QColor drawn = window->grab(QRect(beside, QSize(1, 1))).toImage().pixelColor(0, 0);
-        if (distance(drawn, row.back) > 8) wrong << QStringLiteral("the band beside it is %1, not %2").arg(text(drawn), text(row.back));
+        const QColor behind = window->grab(QRect(beside, QSize(1, 1))).toImage().pixelColor(0, 0);
+        if (distance(behind, row.back) > 8)
+            wrong << QStringLiteral("the band beside it is %1, not %2").arg(text(behind), text(row.back));
         return wrong.isEmpty() ? QString() : where + QStringLiteral(": ") + wrong.join(QStringLiteral("; "));
     }
-    QWidget* drawnPart = control;
-    if (row.part == Part::Heading) {
-        drawnPart = nullptr;
+    QWidget* drawn = control;
+    if (row.what == What::Heading) {
+        drawn = nullptr;
         for (QLabel* l : window->findChildren<QLabel*>())
-            if (l->buddy() == control && l->isVisibleTo(window)) drawnPart = l;
-        if (!drawnPart) return where + QStringLiteral(": no heading");
+            if (l->buddy() == control && l->isVisibleTo(window)) drawn = l;
+        if (!drawn) return where + QStringLiteral(": no heading");
     }
-    const bool label = qobject_cast<QLabel*>(drawnPart);
-    const QPalette palette = drawnPart->palette();
+    const bool label = qobject_cast<QLabel*>(drawn);
+    const QPalette palette = drawn->palette();
     const QColor textColour = palette.color(QPalette::Active, label ? QPalette::WindowText : QPalette::Text);
     if (textColour != row.text) wrong << QStringLiteral("its text is %1, not %2").arg(text(textColour), text(row.text));
     if (row.back.isValid()) {
         const QColor back = palette.color(QPalette::Active, label ? QPalette::Window : QPalette::Base);
-        if (back != row.back || (label && !drawnPart->autoFillBackground()))
+        if (back != row.back || (label && !drawn->autoFillBackground()))
             wrong << QStringLiteral("behind its text is %1, not %2")
-                         .arg(label && !drawnPart->autoFillBackground() ? QStringLiteral("the form") : text(back), text(row.back));
+                         .arg(label && !drawn->autoFillBackground() ? QStringLiteral("the form") : text(back), text(row.back));
     }
-    if (drawnPart->font().bold() != row.bold) wrong << (row.bold ? QStringLiteral("it is not bold") : QStringLiteral("it is bold"));
+    if (drawn->font().bold() != row.bold) wrong << (row.bold ? QStringLiteral("it is not bold") : QStringLiteral("it is bold"));
     // And what the pixels show: the text in its colour (a box that shows no text shows none), on the
     // colour behind it.
-    auto* box = qobject_cast<QLineEdit*>(drawnPart);
+    auto* box = qobject_cast<QLineEdit*>(drawn);
     // A selected text is drawn in the selection's colours: it is read unselected.
     const int selectedFrom = box ? box->selectionStart() : -1, selected = box ? box->selectionLength() : 0;
     if (selected > 0) box->deselect();
-    const QHash<QRgb, int> colours = coloursInside(drawnPart, label ? 0 : 3);
+    const QHash<QRgb, int> colours = coloursInside(drawn, label ? 0 : 3);
     if (selected > 0) box->setSelection(selectedFrom, selected);
     if ((!box || !box->displayText().isEmpty()) && !inked(colours, mostUsed(colours), row.text))
         wrong << QStringLiteral("no pixel of its text is %1").arg(text(row.text));
