@@ -38,7 +38,6 @@ public:
     void selectComboKey(const QString&, const QVariant&) override {}
     void setLocked(const QString&, bool) override {}
     bool isLocked(const QString&) const override { return false; }
-    void setBlue(const QString&) override {}
     void setControlEnabled(const QString&, bool) override {}
     void selectAllText(const QString&) override {}
     void focusControl(const QString&) override {}

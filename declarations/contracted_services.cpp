@@ -366,17 +366,17 @@ RecordDesc makeDesc(const Config& c) {
         s.columns << v;
     }
     s.extras = {{"usr_rsocial", ValueType::Text, 60}, {"out_rsocial", ValueType::Text, 60},
-                {"cpt_fech", ValueType::Fixed, 3},     {"usr_cod", ValueType::Text, 6},
-                {"imposto1", ValueType::Money, 12, 2}, {"imposto2", ValueType::Money, 12, 2},
-                {"imposto3", ValueType::Money, 12, 2}, {"recolher", ValueType::Money, 12, 2}};
+                {"cpt_fech", ValueType::Fixed, 3},     {"imposto1", ValueType::Money, 12, 2},
+                {"imposto2", ValueType::Money, 12, 2}, {"imposto3", ValueType::Money, 12, 2},
+                {"recolher", ValueType::Money, 12, 2}};
     s.fixedKey = {"prf_cod", "out_cnpj", "cpt_ano", "cpt_mes"};
     s.typedKey = {"usr_cnpj", "tdf_cod", col(c, "num")};
     s.parameterValues = s.fixedKey;
-    s.keptOnNewKey = {"usr_rsocial", "out_rsocial", "cpt_fech", "usr_cod"};
+    s.keptOnNewKey = {"usr_rsocial", "out_rsocial", "cpt_fech"};
     // The contractor's name and its month's state belong to the window, not to a document: the
     // blank record (after the month's last document is deleted) keeps them too. The provider's
     // name goes with the provider's code.
-    s.keptOnBlank = {"out_rsocial", "cpt_fech", "usr_cod"};
+    s.keptOnBlank = {"out_rsocial", "cpt_fech"};
     s.keyField = 3;
 
     // Places, twips. Rows of the key, then the three items, then the totals.
@@ -469,7 +469,6 @@ RecordDesc makeDesc(const Config& c) {
     });
 
     // Shown only: the contractor and the competence, the names, the items' own values, the totals.
-    s.shown << ControlDesc("edtKZVUsr_cod", "usr_cod").text(6).shownOnly().labelled("Usuário", {6720, 60, 780, 330}).at({7560, 60, 900, 330});
     s.shown << ControlDesc("edtKZA252", "out_cnpj").text(20).upper().shownOnly().labelled("CNPJ/CPF", {120, 840, 1200, 285}).at({1440, 840, 2250, 285});
     s.shown << ControlDesc("edtKZA254", "out_rsocial")
                    .text(60)
@@ -549,6 +548,8 @@ RecordDesc makeDesc(const Config& c) {
     s.form.width = 11535;
     s.form.bottomBar = 5160;
     s.form.statusLeft = 9960;
+    s.form.userLabel = {6720, 60, 780, 330};
+    s.form.userBox = {7560, 60, 900, 330};
     s.form.programLabelLeft = 8220;
     s.form.tabOrder = {"edtKZA190",         "dynKZA165",     edt(c.number),       edt(c.day),       edt(c.issueDate),
                        c.withheldList,      edt(c.value),    edt(c.city),         edt(c.value + 1), edt(c.city + 1),

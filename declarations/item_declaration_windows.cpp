@@ -284,7 +284,7 @@ RecordDesc makeDesc(const Variant& v) {
                money("edtKZA396", "spf_valtrib", "Valor Tributável", 1890, 6060).shownOnly(),
                money("edtKZA397", "spf_iss", "Total do ISSQN", 3690, 6060).shownOnly(),
                money("edtKZA399", "spf_issret", "ISSQN Retido", 5490, 6060).shownOnly(),
-               money("edtKZA400", "spf_issrec", "ISSQN Recolher", 9090, 6060).shownOnly()};
+               money("edtKZA400", "spf_issrec", "ISSQN Recolher", 9090, 6060).shownOnly().inRed()};
     // The second window's totals band stands 45 twips lower.
     if (v.activityCode) {
         for (ControlDesc& c : s.fields)
@@ -296,6 +296,12 @@ RecordDesc makeDesc(const Variant& v) {
     s.form.bottomBar = 6480;
     s.form.statusLeft = 9540;
     s.form.programLabelLeft = 7700;
+    s.form.userLabel = {7860, 60, 720, 330};
+    s.form.userBox = {8640, 60, 600, 330};
+    // The totals on a pale yellow band below the grid.
+    s.form.shapes = {{QString(), {90, 5775, 11610, 675}, colours::PaleYellow, false}};
+    // Tab goes from the day into the grid, and only after the grid to the benefits.
+    s.form.tabOrder = {"edtKZA384", "ctrS42gs", "edtKZA398"};
 
     const QString headerColumns = QStringLiteral(
         "prf_cod, usr_cnpj, cpt_ano, cpt_mes, spf_num, spf_dat, spf_issret, spf_val, spf_valtrib, spf_iss, spf_dia, spf_benef, "

@@ -529,7 +529,7 @@ RecordDesc makeDesc(const Config& c) {
                 {"cpt_fech", ValueType::Fixed, 3},    {"tdf_cod", ValueType::Short, 1},
                 {QLatin1String(c.nf), ValueType::Long, 6}, m12(col(c, "iss", 1)), m12(col(c, "iss", 2)),
                 m12(col(c, "iss", 3)),                m12(v("issrec")),
-                {"usr_cod", ValueType::Text, 6},      {LastWarning, ValueType::Text, 200}};
+                {LastWarning, ValueType::Text, 200}};
     if (c.conjugated) s.extras += {{"cfc1_canc", ValueType::Fixed, 3}, {"tdf_nom", ValueType::Text, 20}};
     s.fixedKey = {"prf_cod", "usr_cnpj", "cpt_ano", "cpt_mes"};
     s.typedKey = {key};
@@ -680,8 +680,7 @@ RecordDesc makeDesc(const Config& c) {
            << shown(ControlDesc(QLatin1String(c.cCidn[n - 1]), col(c, "cidn", n)).text(60).upper().at(at(9720, y, 1380)));
     }
     sh << shown(money(c.cIssret, v("issret")).labelled("ISSQN Retido", lab(3030, rTotals + 390)).at(at(4350, rTotals + 390, 1380)));
-    sh << shown(money(c.cIssrec, v("issrec")).labelled("ISSQN Recolher", lab(5940, rTotals + 390)).at(at(7260, rTotals + 390, 1380)));
-    sh << shown(ControlDesc("edtKZVUsr_cod", "usr_cod").text(6).labelled("Usuário", lab(6900, 60, 600)).at(QRect(7560, 60, 700, 330)));
+    sh << shown(money(c.cIssrec, v("issrec")).inRed().bold().labelled("ISSQN Recolher", lab(5940, rTotals + 390)).at(at(7260, rTotals + 390, 1380)));
     s.shown = sh;
 
     QStringList focus;
@@ -728,6 +727,8 @@ RecordDesc makeDesc(const Config& c) {
     s.form.width = c.conjugated ? 11175 : 11160;
     s.form.bottomBar = c.height - 450;
     s.form.statusLeft = 8580;
+    s.form.userLabel = {6900, 60, 600, 330};
+    s.form.userBox = {7560, 60, 700, 330};
     s.form.programLabelLeft = 7800;
 
     s.hooks.rowLoaded = [cfg](RecordMachine& m) { computeRecord(m, *cfg); };

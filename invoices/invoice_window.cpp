@@ -28,6 +28,8 @@ namespace {
 const QString MoneyPic = QStringLiteral("###,###,##0.00;-##,###,##0.00");
 const QString RatePic = QStringLiteral("##0.0;-#0.0");
 const QString Title = QStringLiteral("decTrn07");
+// The item columns' headings: yellow on dark blue.
+const Look Heading{colours::Yellow, colours::DarkBlue};
 
 // The 69 columns of the invoice row, in the order of the row statements.
 const QStringList Columns = {
@@ -488,11 +490,12 @@ RecordDesc makeDesc() {
         cCity.value = "nf_cid" + sfx;
         ControlDesc cText = ControlDesc(text.constData(), "nf_ativ" + sfx).text(60).at({90, y + 330, 7125, 615}).severalLines();
         if (i == 1) {
-            cRate.labelled("(%)", {1230, 3300, 555, 285});
-            cQty.labelled("Qtde.", {1800, 3300, 600, 285});
-            cUnit.labelled("Vr.Unitário", {2415, 3300, 1320, 285});
-            cVal.labelled("Vr.Serviço", {3750, 3300, 1320, 285});
-            cCity.labelled("Cidade", {6435, 3300, 780, 285});
+            cRate.labelled("(%)", {1230, 3300, 555, 285}).labelDrawn(Heading);
+            cQty.labelled("Qtde.", {1800, 3300, 600, 285}).labelDrawn(Heading);
+            cUnit.labelled("Vr.Unitário", {2415, 3300, 1320, 285}).labelDrawn(Heading);
+            cVal.labelled("Vr.Serviço", {3750, 3300, 1320, 285}).labelDrawn(Heading);
+            // Over the city's code and its name.
+            cCity.labelled("Cidade", {6435, 3300, 4635, 285}).labelDrawn(Heading);
         }
         const char* taxControl = i == 1 ? "edtKZA494" : i == 2 ? "edtKZA495" : "edtKZA496";
         cUnit.checkedBy([i, val](RecordMachine& m) { return unitPriceCheck(m, i, val.constData()); });
@@ -523,8 +526,9 @@ RecordDesc makeDesc() {
     const auto total = [](const char* name, const char* value, const char* label, int x) {
         return moneyField(name, value, {x, 6930, 1215, 285}).lockedByAccess().labelled(label, {x, 6660, 1215, 255});
     };
-    s.fields << total("edtKZA515", "nf_irrf", "Vr.IRRF", 90) << total("edtKZA514", "nf_inss", "Vr.INSS", 1320)
-             << total("edtKZA516", "nf_csll", "Vr.CSLL", 2550)
+    // The withholdings in blue.
+    s.fields << total("edtKZA515", "nf_irrf", "Vr.IRRF", 90).inBlue() << total("edtKZA514", "nf_inss", "Vr.INSS", 1320).inBlue()
+             << total("edtKZA516", "nf_csll", "Vr.CSLL", 2550).inBlue()
              << total("edtKZA506", "nf_val", "Vr.Tot.Serviços", 3780).checkedBy([](RecordMachine& m) {
                     m.setValue("nf_valtrib", m.money("nf_val"));
                     m.show("edtKZA507");
@@ -563,17 +567,17 @@ RecordDesc makeDesc() {
         ControlDesc("cmbKZA460", "nf_est").combo(UfList()).shownOnly().at({9660, 2310, 780, 285}).labelled("Estado", {8880, 2310, 750, 285}),
         numberField("edtKZA462", "nf_fone", "####-###0;-###-###0", 9, {1200, 2640, 1050, 285}).shownOnly().labelled("Fone/Fax", {90, 2640, 1080, 285}),
         // On two lines: on one it runs into "(%)" at the window's font.
-        shownText("edtKZA473", "nf_item1", 5, {90, 3630, 1110, 285}).labelled("Atividades\nPrincipais", {90, 3225, 1110, 390}),
+        shownText("edtKZA473", "nf_item1", 5, {90, 3630, 1110, 285}).labelled("Atividades\nPrincipais", {90, 3225, 1110, 390}).labelDrawn(Heading),
         shownText("edtKZA474", "nf_item2", 5, {90, 4620, 1110, 285}),
         shownText("edtKZA475", "nf_item3", 5, {90, 5610, 1110, 285}),
-        moneyField("edtKZA494", "tax1", {5085, 3630, 1320, 285}).shownOnly().labelled("Vr.Imposto", {5085, 3300, 1320, 285}),
+        moneyField("edtKZA494", "tax1", {5085, 3630, 1320, 285}).shownOnly().labelled("Vr.Imposto", {5085, 3300, 1320, 285}).labelDrawn(Heading),
         moneyField("edtKZA495", "tax2", {5085, 4620, 1320, 285}).shownOnly(),
         moneyField("edtKZA496", "tax3", {5085, 5610, 1320, 285}).shownOnly(),
         shownText("edtKZA500", "nf_cidn1", 60, {7230, 3630, 3840, 945}).severalLines(),
         shownText("edtKZA501", "nf_cidn2", 60, {7230, 4620, 3840, 945}).severalLines(),
         shownText("edtKZA502", "nf_cidn3", 60, {7230, 5610, 3840, 945}).severalLines(),
         // A little to the right, clear of "Vr.ISSQN Retido", which fills its box at the window's font.
-        moneyField("edtKZA512", "collect", {8700, 6930, 1215, 285}).shownOnly().labelled("Vr.ISSQN Recolher", {8760, 6660, 1215, 255}),
+        moneyField("edtKZA512", "collect", {8700, 6930, 1215, 285}).shownOnly().inRed().labelled("Vr.ISSQN Recolher", {8760, 6660, 1215, 255}),
     };
     s.buttons = {
         {"kzBtn78", "...", {2880, 1320, 330, 285}, takerSearch, "edtKZA452"},
@@ -646,6 +650,10 @@ RecordDesc makeDesc() {
     s.form.statusLeft = 8880;
     s.form.f4Left = 3060;
     s.form.programLabelLeft = 7800;
+    s.form.userLabel = {6900, 60, 720, 330};
+    s.form.userBox = {7680, 60, 900, 330};
+    // A frame around each bill's heads and fields, and one over the totals.
+    s.form.shapes = {{"Rect20", {3945, 2640, 3660, 660}}, {"Rect70", {7635, 2640, 3480, 660}}, {"Rect71", {45, 6600, 11070, 690}}};
     return s;
 }
 

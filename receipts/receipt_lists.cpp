@@ -194,7 +194,7 @@ const ListDesc& WKZ0152::Desc() {
 const ListDesc& WKZ0162::Desc() {
     static const ListDesc s = [] {
         ListDesc s = kz::loadAllList("WKZ0162", "Declaração/Pesquisa de Comprovante de Entrega (Tomadores)", "WKz0162",
-                                     QSize(8460, 6165), QRect(0, 1320, 8475, 4290));
+                                     QSize(8475, 6165), QRect(0, 1320, 8475, 4290));
         s.gridControl = "ctrS8gs";
         s.dateTitle = "Kz0162";
         s.cursorId = "W01363";
@@ -216,7 +216,7 @@ const ListDesc& WKZ0172::Desc() {
     static const ListDesc s = [] {
         ListDesc s = kz::loadAllList("WKZ0172",
                                      "Declaração/Pesquisa de Comprovante de Entrega (Formulários Vencidos)", "WKz0172",
-                                     QSize(8460, 5820), QRect(0, 1320, 8475, 3960));
+                                     QSize(8475, 5820), QRect(0, 1320, 8475, 3960));
         s.gridControl = "ctrS12gs";
         s.dateTitle = "Kz0172";
         s.cursorId = "W01353";

@@ -169,8 +169,7 @@ RecordDesc makeDesc() {
                  {"usrkz_tpd", ValueType::Short, 1},      {"usrkz_atvprinc", ValueType::Text, 30},
                  {"usrkz_inss", ValueType::Text, 15},     {"usrkz_ie", ValueType::Text, 20},
                  {"usrkz_ss", ValueType::Fixed, 3}};
-    // usr_cod: the "Usuário" box, which nothing fills.
-    s.extras = {{"cnae_nom", ValueType::Text, 500}, {"prf_nom", ValueType::Text, 60}, {"usr_cod", ValueType::Text, 6}};
+    s.extras = {{"cnae_nom", ValueType::Text, 500}, {"prf_nom", ValueType::Text, 60}};
     s.fixedKey = {"prf_cod"};
     s.typedKey = {"usrkz_cnpj"};
     s.parameterValue = "prf_cod";
@@ -228,12 +227,9 @@ RecordDesc makeDesc() {
         box("edtKZA911", "usrkz_ie", "Inscr.Estadual", 19, true, 1800).text(20),
         box("cmbKZA918", "usrkz_ss", "S.Simples", 20, true, 900).combo(YesNoList()),
     };
-    ControlDesc user("edtKZVUsr_cod", "usr_cod");
-    user.text(6).shownOnly().at({9000, 60, 600, 330}).labelled("Usuário", {8220, 60, 720, 330});
     s.shown = {box("edtKZA71", "prf_cod", "CNPJ Prefeitura", 1, false, 2400).text(20).upper().shownOnly(),
                box("edtKZA72", "prf_nom", "Nome", 2, false, 4080).text(60).upper().shownOnly(),
-               box("edtKZA195", "cnae_nom", "Nome", 8, false, 4080).text(500).upper().shownOnly(),
-               user};
+               box("edtKZA195", "cnae_nom", "Nome", 8, false, 4080).text(500).upper().shownOnly()};
     s.focusList = {"edtKZA877", "edtKZA878", "edtKZA879", "edtKZA880", "edtKZA194", "cmbKZA881", "cmbKZA882",
                    "cmbKZA883", "edtKZA884", "edtKZA920", "edtKZA921", "edtKZA922", "edtKZA885", "edtKZA886"};
 
@@ -279,6 +275,8 @@ RecordDesc makeDesc() {
     f.width = 12240;
     f.bottomBar = rowY(22) + 120 + 2100 + 120;
     f.statusLeft = 9900;
+    f.userLabel = {8220, 60, 720, 330};
+    f.userBox = {9000, 60, 600, 330};
     f.programLabelLeft = f.width - 3165 - 120;
     return s;
 }

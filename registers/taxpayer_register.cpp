@@ -450,6 +450,9 @@ RecordDesc makeDesc() {
     f.width = 11400;
     f.bottomBar = 8700;
     f.programLabelLeft = 6240;
+    f.statusLeft = 9180;
+    f.userLabel = {7500, 60, 720, 330};
+    f.userBox = {8280, 60, 600, 330};
     f.tabStrip = "cTab20";
     f.tabArea = {60, 510, 11280, 8130};
     f.pages = {{"Cadastro", "cTabPg21", "1", "Cadastro"}, {"Cobrança", "cTabPg111", "2", "Cobrança"}};

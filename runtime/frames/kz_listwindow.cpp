@@ -416,7 +416,7 @@ void ListWindow::copyIn(const QVariantList& callerResults) {
         // A list as narrow as the list window gives it still shows each of its entries whole
         // beside its arrow (the entries, such as the years up to today's, come at each showing).
         const int given = twips(m_desc.filters[f].boxRect).width();
-        fc.list->resize(std::max(given, listWidthForEntries(fc.list)), fc.list->height());
+        widenInside(fc.list, std::max(given, listWidthForEntries(fc.list)));
     }
     m_sorter = std::make_unique<KZSUBOR>();
     m_sorter->SubBase(&kz_stdfu_mod::ScratchDatabase);

@@ -7,6 +7,7 @@
 #include "runtime/core/kz_date.h"
 #include "runtime/core/kz_fixedlists.h"
 #include "runtime/core/kz_money.h"
+#include "runtime/ui/kz_look.h"
 
 #include <QPair>
 #include <QRect>
@@ -196,8 +197,20 @@ struct ControlDesc {
         alwaysLocked = true;
         return *this;
     }
-    ControlDesc& inBlue() {
-        blue = true;
+    // Its text drawn in a colour of its own (blue, red), or bold, whenever it is shown.
+    ControlDesc& textIn(QColor colour) {
+        look.text = std::move(colour);
+        return *this;
+    }
+    ControlDesc& inBlue() { return textIn(colours::Blue); }
+    ControlDesc& inRed() { return textIn(colours::Red); }
+    ControlDesc& bold() {
+        look.bold = true;
+        return *this;
+    }
+    // Its label drawn so (a column's heading in colour on a colour of its own).
+    ControlDesc& labelDrawn(Look drawn) {
+        labelLook = std::move(drawn);
         return *this;
     }
     ControlDesc& severalLines() {
@@ -235,7 +248,6 @@ struct ControlDesc {
     bool selectAll = false;    // the whole text is selected when the field is entered
     bool calculator = false;   // the right button opens the calculator
     bool calendar = false;     // the right button opens the month calendar
-    bool blue = false;         // its text is blue whenever it is shown
     bool multiLine = false;
     bool lockable = false;     // follows the access lock of the window
     bool alwaysLocked = false;  // shown only: locked, no tab stop, never validated
@@ -257,10 +269,12 @@ struct ControlDesc {
     // A lock condition beside the access lock (lockable fields).
     std::function<LockRule(const RecordMachine&)> lockRule;
 
-    // Form: label and places, in twips.
+    // Form: label and places, in twips, and how the control and its label are drawn.
     QString label;
     QRect labelPlace;
     QRect place;
+    Look look;
+    Look labelLook;
 };
 
 // A button of the window's own beside its fields (a search of one field): its action runs as a
@@ -298,6 +312,17 @@ struct CaptionDesc {
     QString text;
     QRect place;  // twips
     int page = -1;
+    Look look;
+};
+
+// A frame drawn around a group of fields ("Rect20"), or a band of colour behind them: it only
+// draws, beneath the controls, and a click on it goes to what lies beneath.
+struct ShapeDesc {
+    QString name;
+    QRect place;  // twips
+    QColor fill;  // invalid: none, the form shows through
+    bool line = true;
+    int page = -1;
 };
 
 struct FormDesc {
@@ -315,6 +340,11 @@ struct FormDesc {
     // same in reverse; the first page going backward: the line grid).
     QVector<QStringList> pageFocus;
     QVector<CaptionDesc> captions;
+    QVector<ShapeDesc> shapes;  // drawn beneath everything else of the form, in this order
+    // The user box "Usuário" (edtKZVUsr_cod) of the windows that show one, on the top row beside
+    // the mode box: its caption's place and its own, in twips (empty: the window shows none). It
+    // shows nothing and takes nothing: read-only, out of the Tab order, its six characters centred.
+    QRect userLabel, userBox;
 };
 
 // ---- the lines of a two-level window ---------------------------------------------------------------

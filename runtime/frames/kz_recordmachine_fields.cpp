@@ -55,7 +55,6 @@ void RecordMachine::show(const QString& name) {
     if (!c) return;
     // Showing one control never stops the others.
     try {
-        if (c->blue) m_view.setBlue(c->name);
         if (c->kind == ControlKind::Combo) {
             const Value& v = value(c->value);
             if (const auto* s = std::get_if<QString>(&v)) m_view.selectComboKey(c->name, rightTrimmed(*s));

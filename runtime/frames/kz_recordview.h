@@ -27,7 +27,6 @@ public:
     virtual void selectComboKey(const QString& control, const QVariant& key) = 0;
     virtual void setLocked(const QString& control, bool locked) = 0;
     virtual bool isLocked(const QString& control) const = 0;
-    virtual void setBlue(const QString& control) = 0;
     virtual void setControlEnabled(const QString& control, bool enabled) = 0;
     // Whether the control takes input (a view that disables nothing: always).
     virtual bool isControlEnabled(const QString& control) const {

@@ -137,7 +137,7 @@ void RecordWindow::fillLists() {
             // Widened, as a list is when it is built, for entries that only come now.
             if (auto* combo = qobject_cast<QComboBox*>(m_widgets.value(c.name))) {
                 const int form = placeOn(c.page, c.place).width();
-                combo->resize(std::max(form, listWidthForEntries(combo)), combo->height());
+                widenInside(combo, std::max(form, listWidthForEntries(combo)));
             }
         }
     }

@@ -106,7 +106,6 @@ public:
     void selectComboKey(const QString& control, const QVariant& key) override;
     void setLocked(const QString& control, bool locked) override;
     bool isLocked(const QString& control) const override;
-    void setBlue(const QString& control) override;
     void setControlEnabled(const QString& control, bool enabled) override;
     bool isControlEnabled(const QString& control) const override;
     void selectAllText(const QString& control) override;

@@ -1,5 +1,6 @@
-// The record window's form: its controls, labels, buttons, pictures and tab pages placed as the
-// description gives them, and the line grid of a two-level window with its drop-down lists.
+// The record window's form: its controls, labels, buttons, pictures, frames and tab pages placed
+// and drawn as the description gives them, and the line grid of a two-level window with its
+// drop-down lists.
 #include "runtime/frames/kz_recordwindow.h"
 #include "runtime/frames/kz_recordwindow_internal.h"
 
@@ -8,9 +9,11 @@
 #include "runtime/ui/kz_fit.h"
 #include "runtime/ui/kz_grid.h"
 #include "runtime/ui/kz_grids.h"
+#include "runtime/ui/kz_look.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPicture>
@@ -218,8 +221,10 @@ QWidget* RecordWindow::buildControl(const ControlDesc& c, QWidget* form) {
     }
     w->setObjectName(c.name);
     w->setGeometry(placeOn(c.page, c.place));
-    // A list as narrow as the form gives it still shows its captions whole beside its arrow.
+    // A list as narrow as the form gives it still shows its captions whole beside its arrow (kept
+    // inside the form once the form is built).
     if (auto* combo = qobject_cast<QComboBox*>(w)) combo->resize(std::max(combo->width(), listWidthForEntries(combo)), combo->height());
+    applyLook(w, c.look);
     w->installEventFilter(this);
     if (c.calculator || c.calendar) w->setContextMenuPolicy(Qt::NoContextMenu);
     if (c.alwaysLocked) {
@@ -238,6 +243,7 @@ QWidget* RecordWindow::buildControl(const ControlDesc& c, QWidget* form) {
         l->resize(std::max(l->width(), captionWidth(l)), l->height());  // never a cut caption
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setBuddy(w);
+        applyLook(l, c.labelLook);
     }
     return w;
 }
@@ -301,7 +307,28 @@ void RecordWindow::buildForm() {
     m_modeBox->setFocusPolicy(Qt::NoFocus);
     m_widgets.insert(m_modeBox->objectName(), m_modeBox);
 
+    if (!f.userBox.isEmpty()) {
+        QLabel* caption = addLabel(QString(), QStringLiteral("Usuário"), f.userLabel);
+        coloured(caption, Qt::white);
+        caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        caption->resize(std::max(caption->width(), captionWidth(caption)), caption->height());
+        auto* user = new QLineEdit(this);
+        user->setObjectName(QStringLiteral("edtKZVUsr_cod"));
+        user->setGeometry(px(f.userBox));
+        user->setMaxLength(6);
+        user->setAlignment(Qt::AlignCenter);
+        user->setReadOnly(true);
+        user->setFocusPolicy(Qt::NoFocus);
+        caption->setBuddy(user);
+        m_widgets.insert(user->objectName(), user);
+    }
+
     buildPages();
+    // The frames and bands, beneath the fields they group.
+    for (const ShapeDesc& s : f.shapes) {
+        QFrame* shape = addShape(parentFor(s.page), s.name, placeOn(s.page, s.place), s.fill, s.line);
+        if (!s.name.isEmpty()) m_widgets.insert(s.name, shape);
+    }
     for (const ControlDesc& c : m_desc.fields) {
         QWidget* w = buildControl(c, this);
         m_fieldOf.insert(w, m_machine->fieldNumber(c.name));
@@ -315,11 +342,15 @@ void RecordWindow::buildForm() {
             l->show();
         }
         l->resize(std::max(l->width(), captionWidth(l)), l->height());
+        applyLook(l, c.look);
     }
     if (m_twoLevel) buildGrid();
 
     const int y = f.bottomBar + 60;
     m_confirm = addButton(QStringLiteral("Btn_enter1"), QStringLiteral("Confirmar"), QRect(60, y, 1035, 330));
+    // "Confirmar" is the window's default button, and drawn as one; Enter and Esc reach it and
+    // "Fechar" through the window's own keys (windowKey), wherever the focus is.
+    m_confirm->setDefault(true);
     m_close = addButton(QStringLiteral("Btn_cancel1"), QStringLiteral("Fechar"), QRect(1110, y, 1035, 330));
     QPushButton* report = addButton(QStringLiteral("Btn_report1"), QStringLiteral("Relatório"), QRect(2160, y, 1035, 330));
     m_delete = addButton(QStringLiteral("Btn_delete1"), QStringLiteral("Eliminar"), QRect(3210, y, 1035, 330));
@@ -343,6 +374,7 @@ void RecordWindow::buildForm() {
         QLabel* picture = addLabel(p.name, QString(), p.place);
         picture->setScaledContents(true);
         picture->setProperty(PictureProperty, i);
+        picture->setProperty(TakesClicksProperty, true);
         picture->installEventFilter(this);
     }
 
@@ -368,6 +400,15 @@ void RecordWindow::buildForm() {
         if (previous) setTabOrder(previous, w);
         previous = w;
     }
+
+    // A list widened to show its entries whole stays inside the form; the captions, pictures and
+    // frames lie beneath the controls and let their clicks through.
+    for (auto it = m_combos.constBegin(); it != m_combos.constEnd(); ++it)
+        if (QWidget* list = m_widgets.value(it.key())) widenInside(list, list->width());
+    // A caption whose text would run under its own box gives way to the left.
+    for (QLabel* caption : findChildren<QLabel*>())
+        if (caption->buddy()) keepCaptionClear(caption, caption->buddy());
+    layDrawnPartsBeneath(this);
 }
 
 QWidget* RecordWindow::parentFor(int page) {

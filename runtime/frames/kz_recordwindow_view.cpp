@@ -1,4 +1,4 @@
-// The record window as the machine's RecordView: texts, list keys, locks, colours, enabling and
+// The record window as the machine's RecordView: texts, list keys, locks, enabling and
 // focus of its controls, and the calculator and calendar popups.
 #include "runtime/frames/kz_recordwindow.h"
 #include "runtime/frames/kz_recordwindow_internal.h"
@@ -68,14 +68,6 @@ void RecordWindow::setLocked(const QString& control, bool locked) {
 bool RecordWindow::isLocked(const QString& control) const {
     QWidget* w = m_widgets.value(control);
     return w && w->property(LockedProperty).toBool();
-}
-
-void RecordWindow::setBlue(const QString& control) {
-    if (QWidget* w = m_widgets.value(control)) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Text, QColor(0, 0, 255));
-        w->setPalette(p);
-    }
 }
 
 void RecordWindow::setControlEnabled(const QString& control, bool enabled) {

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QWidget>
 #include <algorithm>
 
 namespace kz {
@@ -57,6 +58,53 @@ int buttonWidthForCaption(const QPushButton* b) {
     if (b->isFlat()) option.features |= QStyleOptionButton::Flat;
     const int frame = b->width() - b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b).width();
     return text + frame;
+}
+
+void keepCaptionClear(QLabel* caption, const QWidget* box) {
+    QWidget* parent = caption->parentWidget();
+    if (!parent || parent != box->parentWidget()) return;
+    const QRect c = caption->geometry(), b = box->geometry();
+    if (c.left() >= b.left() || c.bottom() < b.top() || c.top() > b.bottom()) return;
+    const int over = c.left() + captionWidth(caption) - b.left();
+    if (over <= 0) return;
+    int room = c.left();
+    for (QObject* child : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w == caption || w->isWindow() || !w->isVisibleTo(parent)) continue;
+        const QRect r = w->geometry();
+        if (r.right() < c.left() && r.top() <= c.bottom() && r.bottom() >= c.top()) room = std::min(room, c.left() - r.right() - 3);
+    }
+    caption->move(c.left() - std::clamp(over, 0, std::max(room, 0)), c.top());
+}
+
+void widenInside(QWidget* control, int width) {
+    control->resize(width, control->height());
+    QWidget* parent = control->parentWidget();
+    if (!parent) return;
+    const int over = control->geometry().right() - (parent->width() - 1);
+    if (over <= 0) return;
+    // What stands before it on its row, the nearest first.
+    const QRect place = control->geometry();
+    QList<QWidget*> before;
+    for (QObject* child : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w == control || w->isWindow() || !w->isVisibleTo(parent)) continue;
+        const QRect r = w->geometry();
+        if (r.right() < place.left() && r.top() <= place.bottom() && r.bottom() >= place.top()) before << w;
+    }
+    std::sort(before.begin(), before.end(),
+              [](const QWidget* a, const QWidget* b) { return a->geometry().right() > b->geometry().right(); });
+    int moved = over;
+    int nextLeft = place.left();  // where the one after it stood
+    control->move(control->x() - moved, control->y());
+    for (QWidget* w : before) {
+        const int gap = nextLeft - w->geometry().right() - 1;
+        const int needed = moved - (gap - std::min(gap, 2));
+        if (needed <= 0) break;
+        nextLeft = w->x();
+        w->move(w->x() - needed, w->y());
+        moved = needed;
+    }
 }
 
 }  // namespace kz

@@ -5,6 +5,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QWidget;
 
 namespace kz {
 
@@ -17,5 +18,16 @@ int listWidthForEntries(const QComboBox* list);
 
 // The width a button needs for its caption (and its icon) inside its frame.
 int buttonWidthForCaption(const QPushButton* button);
+
+// Gives a control the width it needs, and keeps it inside its parent: a control that would then
+// run past the parent's right edge grows to the left instead, into the free room of its row. What
+// stands before it on the row (its caption, the control before that and its caption) moves left
+// with it only as far as that takes, each keeping clear of the one after it as before, up to two
+// pixels.
+void widenInside(QWidget* control, int width);
+
+// A caption on the left of its box whose text would run under the box moves left into the free
+// room before it on its row (keeping two pixels from what stands there).
+void keepCaptionClear(QLabel* caption, const QWidget* box);
 
 }  // namespace kz

@@ -9,6 +9,7 @@
 #include "runtime/text/kz_stdfu_misc.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_calc.h"
+#include "runtime/ui/kz_look.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -145,6 +146,8 @@ bool WorkPanel::Display(const std::function<void()>& copyIn) {
         }
         m_toolbar->hide();
     }
+    // The captions, pictures and frames lie beneath the panel's controls and let their clicks through.
+    layDrawnPartsBeneath(m_content);
     adjustSize();
     if (m_centred) KZ_AXFUN::CenterForm(this);
     displayModal([this] {

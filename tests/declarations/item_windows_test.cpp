@@ -175,6 +175,31 @@ TEST_F(ItemWindows, ThreeItemsMoveTheTotalsAndLeavingTheItemsCommitsAndAsksToPri
     EXPECT_NE(kztest::openPreview(), nullptr);
 }
 
+// Tab takes the clerk from the day into the grid, and the benefits come after the grid: Shift+Tab
+// from the benefits goes back into the grid.
+TEST_F(ItemWindows, TabGoesFromTheDayIntoTheGridAndTheBenefitsComeAfterIt) {
+    for (const char* name : {"TDECTRN02A", "TDECTRN02B"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(open(name, 3));
+        QWidget* grid = kztest::find<QWidget>(w, "ctrS42gs");
+        auto* day = kztest::find<QLineEdit>(w, "edtKZA384");
+        auto* benefits = kztest::find<QLineEdit>(w, "edtKZA398");
+        kztest::typeInto(day, QStringLiteral("15"));
+        kztest::pressKey(day, Qt::Key_Tab);
+        ASSERT_TRUE(QApplication::focusWidget() == grid || grid->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(m->level(), 2);
+        boxes().answerWith([](const kz::MessageBoxRequest&) { return mb::No; });  // leaving the items: no print
+        kztest::focus(benefits);
+        ASSERT_EQ(QApplication::focusWidget(), benefits);
+        EXPECT_EQ(m->level(), 1);
+        kztest::pressKey(benefits, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(QApplication::focusWidget() == grid || grid->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(m->level(), 2);
+        w->unload();
+        kztest::settle(2);
+    }
+}
+
 TEST_F(ItemWindows, MenuToolbarAndStatusBar) {
     const auto panel = [this](int n) { return w->statusBar()->findChild<QLabel*>(QStringLiteral("KzPanel%1").arg(n))->text(); };
     const auto ownEntries = [this] {

@@ -25,14 +25,10 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
-#include <QTimer>
 #include <QtMath>
-
-#include <iostream>
 
 namespace {
 
-using kztest::boxes;
 using namespace windowentries;
 
 // ---- what a control shows, against its room ---------------------------------------------------------
@@ -257,69 +253,17 @@ private:
 
 // ---- the walk ---------------------------------------------------------------------------------------
 
-// Reads every window one entry opens, once it has started: the windows the entry passes through
-// on its way are read and left to it; the others are read, then the windows their own buttons open
-// ("Selecionar", a search beside a field, the entry's openers) are read in turn, and the window is
-// closed as the clerk closes it.
-class CaptionWalker : public EntryWalk {
-public:
-    explicit CaptionWalker(const Entry& entry) : EntryWalk(entry) {}
-
-    QStringList windowsRead;
-
-private:
-    void read(QWidget* w) {
-        if (m_read.contains(w)) return;
-        m_read.insert(w);
-        windowsRead << w->objectName();
-        for (const QString& f : Reading(w).faults())
-            if (!faults.contains(f)) fault(f);
-    }
-
-    void takeUp(const QPointer<QWidget>& window) override {
-        kztest::settle(2);
-        read(window);
-        openFrom(window);
-        m_read.remove(window.data());  // a window kept for the run is read again when shown again
-    }
-    void passingThrough(QWidget* w) override { read(w); }
-    void leftOpen(QWidget* w) override { read(w); }
-
-    QSet<QWidget*> m_read;
-};
-
 class CaptionWalk : public DemoWindows {};
 
 TEST_F(CaptionWalk, EveryWindowShowsItsCaptionsAndValuesWholeAndItsMenusSeparatorsAsLinesOnly) {
     ASSERT_EQ(kz::seams::programLauncher().get(), &kztest::programs());
-    std::vector<Entry> entries = windowEntries(c);
-    const std::vector<Entry> fromTheMenu = mainMenuEntries();
-    entries.insert(entries.end(), fromTheMenu.begin(), fromTheMenu.end());
-    entries.push_back(unknownTakerEntry(c));
-    kztest::CallerWindow clerk;
-    QStringList read, faults;
-    for (const Entry& entry : entries) {
-        SCOPED_TRACE(entry.name.toStdString());
-        const std::string hangWhat = "the caption walk of " + entry.name.toStdString();
-        kztest::HangGuard hang(hangWhat.c_str(), 120);
-        boxes().clear();
-        kztest::focus(clerk.field);
-        CaptionWalker walker(entry);
-        QStringList onTheWay;
-        entry.open(onTheWay);
-        kztest::settle(2);
-        walker.finish();
-        std::cout << "[ read     ] " << entry.name.toStdString() << ": " << walker.windowsRead.join(", ").toStdString() << std::endl;
-        read << walker.windowsRead;
-        for (const QString& f : walker.faults)
-            if (!faults.contains(f)) faults << f;
-    }
-    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    const WindowsRead read = readEveryWindow(c, QStringLiteral("caption walk"), [](QWidget* w) { return Reading(w).faults(); });
+    EXPECT_TRUE(read.faults.isEmpty()) << read.faults.join("\n").toStdString();
     // The walk reaches the windows whose captions or values once did not read whole, and the
     // windows whose menus are built the standard way.
     for (const char* name : {"WKZABOUT", "WKZ00U4", "WDECWKP17", "WKZ0134", "WDECWKP09", "WDECWKP09A", "WDECWKP09B",
                              "WDECWKP11", "WKZ00X4", "WKZ0184", "WWKP00WEB", "TDECTRN02A", "TDECTRN02B", "UQUORVIAWEB"})
-        EXPECT_TRUE(read.contains(QLatin1String(name))) << name << " was not read";
+        EXPECT_TRUE(read.windows.contains(QLatin1String(name))) << name << " was not read";
 }
 
 }  // namespace

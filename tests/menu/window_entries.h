@@ -37,6 +37,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -624,5 +625,73 @@ private:
     bool m_takeNextShown = false;  // the next window shown is taken up, though one is being taken up
     int m_depth = 0;               // how many windows opened by another's buttons are being taken up
 };
+
+// ---- reading every window ------------------------------------------------------------------------------
+
+// Reads every window one entry opens, once it has started: the windows the entry passes through
+// on its way are read and left to it; the others are read, then the windows their own buttons open
+// ("Selecionar", a search beside a field, the entry's openers) are read in turn, and the window is
+// closed as the clerk closes it. Reading a window gives its faults.
+class ReadingWalker : public EntryWalk {
+public:
+    ReadingWalker(const Entry& entry, std::function<QStringList(QWidget*)> reading)
+        : EntryWalk(entry), m_reading(std::move(reading)) {}
+
+    QStringList windowsRead;
+
+private:
+    void read(QWidget* w) {
+        if (m_read.contains(w)) return;
+        m_read.insert(w);
+        windowsRead << w->objectName();
+        for (const QString& f : m_reading(w))
+            if (!faults.contains(f)) fault(f);
+    }
+    void takeUp(const QPointer<QWidget>& window) override {
+        kztest::settle(2);
+        read(window);
+        openFrom(window);
+        m_read.remove(window.data());  // a window kept for the run is read again when shown again
+    }
+    void passingThrough(QWidget* w) override { read(w); }
+    void leftOpen(QWidget* w) override { read(w); }
+
+    std::function<QStringList(QWidget*)> m_reading;
+    QSet<QWidget*> m_read;
+};
+
+struct WindowsRead {
+    QStringList windows;  // the object names of the windows read, in the order read
+    QStringList faults;   // each fault once
+};
+
+// Reads every window the program opens: through the registries, the main menu's choices after a
+// login, the about window and a taker the register does not know, each entry from the clerk's
+// own window; the walk of each is named on the output after label ("caption walk").
+inline WindowsRead readEveryWindow(const Callers& c, const QString& label, const std::function<QStringList(QWidget*)>& reading) {
+    std::vector<Entry> entries = windowEntries(c);
+    const std::vector<Entry> fromTheMenu = mainMenuEntries();
+    entries.insert(entries.end(), fromTheMenu.begin(), fromTheMenu.end());
+    entries.push_back(unknownTakerEntry(c));
+    kztest::CallerWindow clerk;
+    WindowsRead out;
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.name.toStdString());
+        const std::string hangWhat = "the " + label.toStdString() + " of " + entry.name.toStdString();
+        kztest::HangGuard hang(hangWhat.c_str(), 120);
+        kztest::boxes().clear();
+        kztest::focus(clerk.field);
+        ReadingWalker walker(entry, reading);
+        QStringList onTheWay;
+        entry.open(onTheWay);
+        kztest::settle(2);
+        walker.finish();
+        std::cout << "[ read     ] " << entry.name.toStdString() << ": " << walker.windowsRead.join(", ").toStdString() << std::endl;
+        out.windows << walker.windowsRead;
+        for (const QString& f : walker.faults)
+            if (!out.faults.contains(f)) out.faults << f;
+    }
+    return out;
+}
 
 }  // namespace windowentries

@@ -20,7 +20,7 @@ public:
 
     QHash<QString, QString> texts;
     QHash<QString, QVariant> combo;  // the chosen key of each list
-    QSet<QString> locked, blue, disabled;
+    QSet<QString> locked, disabled;
     QString active;
     QString mode;
     QString programLabel;
@@ -65,7 +65,6 @@ public:
         else locked.remove(c);
     }
     bool isLocked(const QString& c) const override { return locked.contains(c); }
-    void setBlue(const QString& c) override { blue.insert(c); }
     void setControlEnabled(const QString& c, bool e) override {
         if (e) disabled.remove(c);
         else disabled.insert(c);
