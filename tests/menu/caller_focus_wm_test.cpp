@@ -10,6 +10,9 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,16 +23,29 @@ class CallerFocus : public DemoWindowsOnScreen {};
 
 bool activeOnScreen(const QWidget* w) { return w && activeWindow() == w->winId() && QApplication::activeWindow() == w; }
 
-// The clerk drags a window aside by its title bar.
-void dragAside(QWidget& w, int by) {
-    const QRect frame = w.frameGeometry();
-    const QPoint grip(frame.center().x(), frame.top() + (w.geometry().top() - frame.top()) / 2);
-    const QPoint to = grip + QPoint(by, 0);
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(grip.x()), QString::number(grip.y())});
-    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(grip.x() + by / 2), QString::number(grip.y())});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x()), QString::number(to.y())});
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+// The clerk drags a window aside by its title bar, once the window manager has framed it (under
+// load the program learns the frame's size a moment after the window shows), in steps with the
+// button held; a window that did not follow (a window manager slow to take the press as a drag)
+// is dragged again. True when it moved.
+bool dragAside(QWidget& w, int by) {
+    const QPoint before = w.pos();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        waitUntil([&] { return w.frameGeometry().top() < w.geometry().top(); }, 5000);
+        const QRect frame = w.frameGeometry();
+        const QPoint grip(frame.center().x(), frame.top() + (w.geometry().top() - frame.top()) / 2);
+        // No further than the screen's edge, where the pointer stops.
+        const int distance = std::min(by, w.screen()->geometry().right() - 10 - grip.x());
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(grip.x()), QString::number(grip.y())});
+        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int step = 1; step <= 4; ++step) {
+            QTest::qWait(50);
+            xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(grip.x() + distance * step / 4),
+                     QString::number(grip.y())});
+        }
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        if (waitUntil([&] { return w.pos() != before; }, 5000)) return true;
+    }
+    return false;
 }
 
 // Unloads a window the test leaves open, so that no modal wait outlives it and no window goes on
@@ -86,9 +102,8 @@ TEST_F(CallerFocus, ASearchClosedAfterItsRegisterWasUsedGivesTheFocusBackToTheWi
                 << "the register did not take the typing";
             // Back in the search, which the clerk closes: the register, which lies over it, dragged
             // aside first.
-            const QPoint before = registerWindow->pos();
-            dragAside(*registerWindow, search->frameGeometry().right() - registerWindow->frameGeometry().left() + 20);
-            ASSERT_TRUE(waitUntil([&] { return registerWindow->pos() != before; })) << "the register was not dragged aside";
+            ASSERT_TRUE(dragAside(*registerWindow, search->frameGeometry().right() - registerWindow->frameGeometry().left() + 20))
+                << "the register was not dragged aside";
             clickOn(*search, QPoint(10, search->height() / 2));
             ASSERT_TRUE(waitUntil([&] { return activeOnScreen(search); })) << "the search did not become active again";
             if (!closing.keys.isEmpty()) {

@@ -597,7 +597,7 @@ private:
                 // The editor closes into its grid: no other control of the window is entered
                 // while the window goes, and nothing of the grid is left to an editor it no
                 // longer has.
-                kz::KzWindow* closing = qobject_cast<kz::KzWindow*>(w.data());
+                const QPointer<kz::KzWindow> closing(qobject_cast<kz::KzWindow*>(w.data()));
                 QStringList entered;
                 QtWarnings warnings;
                 const QMetaObject::Connection watch =
