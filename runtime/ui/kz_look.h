@@ -1,9 +1,9 @@
 #pragma once
 // What the forms draw beyond their own grey and black: a text in a colour of its own or bold, a
 // heading on a band of colour, a frame around a group of fields, a band behind them. And the parts
-// of a form that only draw (captions, pictures, frames, lines): they have no window of their own
-// on the original platform, so they lie beneath every box, list, button and grid, and a click on
-// one goes to what lies beneath it.
+// of a form that only draw (captions, pictures, frames, lines): they lie beneath every box, list,
+// button and grid, and a click on one goes to what lies beneath it, so that a caption wider than
+// its room never keeps the clerk out of the box beside it.
 #include <QColor>
 #include <QRect>
 #include <QString>
@@ -13,7 +13,7 @@ class QWidget;
 
 namespace kz {
 
-// The colours the forms name, as the original palette gives them.
+// The colours the forms name.
 namespace colours {
 inline const QColor Blue{0, 0, 255};
 inline const QColor Red{255, 0, 0};
