@@ -10,10 +10,13 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>
@@ -32,25 +35,49 @@ constexpr int TitleBarRoomBesideTheTitle = 120;
 
 // A message box at least as wide as its title needs in the window manager's title bar. The box
 // sizes itself to its text and buttons each time it is shown or laid out again, and with a short
-// text would cut its title ("decTrn07" read as "."): each time, it is widened afterwards, whatever
-// its inner layout.
+// text would cut its title ("decTrn07" read as "."). An empty row as wide as the title needs is
+// kept in its layout, so that it takes that width itself, before it is mapped, and the window
+// manager frames it once at its final size: a box widened after it is mapped is framed twice, and
+// for a moment shows its title cut. Where the box caps its own width below that (a title longer
+// than a box may be on a small screen), it is widened afterwards, each time.
 class TitledMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 
 protected:
     bool event(QEvent* event) override {
+        const bool showOrLayout = event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest;
+        if (showOrLayout) keepTitleRoom();
         const bool handled = QMessageBox::event(event);
-        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) {
-            // Window managers draw titles in bold, in the desktop's font for window titles.
-            QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-            titleFont.setBold(true);
-            int needed = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + TitleBarRoomBesideTheTitle;
-            if (screen()) needed = std::min(needed, screen()->availableGeometry().width());
-            // Wider, its text takes no more lines than it did.
-            if (width() < needed) setFixedSize(needed, height());
-        }
+        if (showOrLayout && width() < titleWidth()) setFixedSize(titleWidth(), height());
         return handled;
+    }
+
+private:
+    QPointer<QLayout> roomIn;  // the layout the title's row was put in; the box builds new ones
+    QSpacerItem* room = nullptr;
+
+    int titleWidth() const {
+        // Window managers draw titles in bold, in the desktop's font for window titles.
+        QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        titleFont.setBold(true);
+        const int needed = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + TitleBarRoomBesideTheTitle;
+        return screen() ? std::min(needed, screen()->availableGeometry().width()) : needed;
+    }
+
+    void keepTitleRoom() {
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        if (!grid) return;
+        const QMargins margins = grid->contentsMargins();
+        const int width = std::max(0, titleWidth() - margins.left() - margins.right());
+        if (roomIn != grid) {
+            room = new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+            grid->addItem(room, grid->rowCount(), 0, 1, -1);
+            roomIn = grid;
+        } else if (room->sizeHint().width() != width) {
+            room->changeSize(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+            grid->invalidate();
+        }
     }
 };
 

@@ -3,10 +3,12 @@
 // title whole in the window manager's title bar. What the title bar draws is compared with what the
 // window manager draws for the same title in a window wide enough for any title: the title's
 // letters (where that bar differs from the bar of a window of no title) must show, all of them as
-// they are, somewhere in the box's bar.
+// they are, somewhere in the box's bar. The box takes that width before it is mapped: one widened
+// afterwards is framed twice, and for a moment shows its title cut.
 #include "runtime/core/kz_seams.h"
 #include "tests/harness/wm.h"
 
+#include <QResizeEvent>
 #include <QImage>
 #include <QMessageBox>
 #include <QPointer>
@@ -50,6 +52,25 @@ QPair<int, int> differingColumns(const QImage& a, const QImage& b) {
     return {first, last};
 }
 
+// The widths a message box takes once it is mapped, as its resize events say.
+class WidthsOnceMapped : public QObject {
+public:
+    QList<int> widths;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box && event->type() == QEvent::Resize && box->testAttribute(Qt::WA_Mapped))
+            widths << static_cast<QResizeEvent*>(event)->size().width();
+        return false;
+    }
+};
+
+// Where the letters show, whole and as they are, in a title bar; -1 where they do not.
+int whereShown(const QImage& letters, const QImage& bar) {
+    for (int x = 0; x + letters.width() <= bar.width(); ++x)
+        if (bar.copy(x, 0, letters.width(), bar.height()) == letters) return x;
+    return -1;
+}
+
 class MessageBoxTitle : public WindowManagerTest {};
 
 TEST_F(MessageBoxTitle, ABoxWithAShortTextShowsItsLongTitleWhole) {
@@ -69,10 +90,16 @@ TEST_F(MessageBoxTitle, ABoxWithAShortTextShowsItsLongTitleWhole) {
     const auto [firstLetter, lastLetter] = differingColumns(whole, none);
     ASSERT_GE(firstLetter, 0) << "the window manager drew no title";
 
+    // The title's letters, as the window manager draws them whole; the box may place them
+    // elsewhere in its bar (a title centred in a narrower bar).
+    const QImage letters = whole.copy(firstLetter, 0, lastLetter - firstLetter + 1, whole.height());
+
     std::unique_ptr<QWidget> caller = activeCaller();
     kz::seams::setMessageBox({});  // the program's own box, not the scripted one
+    WidthsOnceMapped mapped;
+    qApp->installEventFilter(&mapped);
     QImage shown;
-    int boxWidth = 0;
+    int foundAt = -1, boxWidth = 0, finalWidth = 0;
     kztest::whenIdle([&] {
         QPointer<QMessageBox> box;
         waitUntil([&] {
@@ -80,23 +107,24 @@ TEST_F(MessageBoxTitle, ABoxWithAShortTextShowsItsLongTitleWhole) {
             return box && managed(*box) && QApplication::activeWindow() == box && box->frameGeometry() != box->geometry();
         });
         if (!box) return ADD_FAILURE() << "no box came";
-        QTest::qWait(300);
-        shown = titleBar(*box);
+        // The window manager draws the frame in its own time once the box is framed and active.
+        waitUntil([&] {
+            shown = titleBar(*box);
+            return !shown.isNull() && (foundAt = whereShown(letters, shown)) >= 0;
+        }, 5000);
         boxWidth = box->frameGeometry().width();
+        finalWidth = box->width();
         box->accept();
     });
     kz::seams::messageBox(QStringLiteral("Data invalida"), title, kz::mb::OkOnly | kz::mb::Exclamation);
+    qApp->removeEventFilter(&mapped);
     kztest::resetSeams();
     ASSERT_FALSE(shown.isNull());
     ASSERT_EQ(shown.height(), whole.height());
-    // The title's letters, as the window manager draws them whole; the box may place them
-    // elsewhere in its bar (a title centred in a narrower bar).
-    const QImage letters = whole.copy(firstLetter, 0, lastLetter - firstLetter + 1, whole.height());
-    int foundAt = -1;
-    for (int x = 0; x + letters.width() <= shown.width() && foundAt < 0; ++x)
-        if (shown.copy(x, 0, letters.width(), shown.height()) == letters) foundAt = x;
     EXPECT_GE(foundAt, 0) << "the box's title bar (" << boxWidth << " px wide) does not show the title's letters whole ("
                           << letters.width() << " px)";
+    for (const int width : mapped.widths)
+        EXPECT_EQ(width, finalWidth) << "the box, mapped, took another width than its own";
 }
 
 }  // namespace
