@@ -75,7 +75,7 @@ WDECWKP02::WDECWKP02() {
     lblYear->setGeometry(Px(810, 1650, 330, 285));
     m_year = new QComboBox(c);
     m_year->setObjectName(QStringLiteral("cmbKZVCpt_ano"));
-    // Wider than their twips: a list's arrow takes more room here than the original's did.
+    // Wider than their twips: the style's drop-down arrow takes more room than the twips leave it.
     m_year->setGeometry(Px(1800, 1650, 750, 285).adjusted(0, -1, 8, 2));
     lblYear->setBuddy(m_year);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The About window: the program's title and version. It opens without waiting and does not count
-// as an open object. The system-information tool of the original platform does not exist here.
+// as an open object. Its system-information button says there is none: no such tool is installed
+// with the program.
 #include <QDialog>
 #include <cstdint>
 
