@@ -186,16 +186,15 @@ QString programTitle() {
 void setProgramTitle(const QString& title) { titleStore() = title; }
 
 namespace {
-int& boxesShown() {
-    static int n = 0;
-    return n;
-}
+// What the run has asked for so far: boxes shown, ends of the program.
+int boxesShown = 0;
+int endsAsked = 0;
 }  // namespace
 
-int messageBoxesShown() { return boxesShown(); }
+int messageBoxesShown() { return boxesShown; }
 
 int messageBox(const MessageBoxRequest& request) {
-    ++boxesShown();
+    ++boxesShown;
     return boxFn() ? boxFn()(request) : defaultMessageBox(request);
 }
 int messageBox(const QString& text, const QString& title, int style) {
@@ -211,17 +210,10 @@ ProgramRun startProgram(const QString& program, const QStringList& args, bool wa
     return programLauncher()->start(program, args, wait);
 }
 
-namespace {
-int& endsAsked() {
-    static int n = 0;
-    return n;
-}
-}  // namespace
-
-int programEndsAsked() { return endsAsked(); }
+int programEndsAsked() { return endsAsked; }
 
 void endProgram(int exitCode) {
-    ++endsAsked();
+    ++endsAsked;
     if (endFn()) {
         endFn()(exitCode);
         // A replacement that returns still must not let the caller go on.

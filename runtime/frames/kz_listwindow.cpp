@@ -252,7 +252,7 @@ void ListWindow::buildFilters() {
         control->setFont(boxFont);
         label->setBuddy(control);
         // A caption as narrow as the list gives it still shows whole.
-        label->resize(std::max(label->width(), captionWidth(label)), label->height());
+        widenToCaption(label);
         if (s.kind == ListFilter::Kind::Locked) {
             // A caller's value: shown, never typed over.
             if (fc.box) fc.box->setReadOnly(true);

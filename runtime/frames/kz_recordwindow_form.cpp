@@ -240,7 +240,7 @@ QWidget* RecordWindow::buildControl(const ControlDesc& c, QWidget* form) {
             l->setGeometry(placeOn(c.page, c.labelPlace));
             l->show();
         }
-        l->resize(std::max(l->width(), captionWidth(l)), l->height());  // never a cut caption
+        widenToCaption(l);
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setBuddy(w);
         applyLook(l, c.labelLook);
@@ -283,9 +283,7 @@ void RecordWindow::buildForm() {
     connect(select, &QPushButton::clicked, this, [this] { command([this] { m_machine->selectClicked(); }); });
 
     const auto coloured = [](QLabel* l, QColor colour) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, colour);
-        l->setPalette(p);
+        applyLook(l, Look{std::move(colour)});
         l->setAlignment(Qt::AlignCenter);
     };
     coloured(addLabel(QStringLiteral("lbl14"), QStringLiteral("F4-Pesquisar"), QRect(f.f4Left, 60, 1170, 330)),
@@ -311,7 +309,7 @@ void RecordWindow::buildForm() {
         QLabel* caption = addLabel(QString(), QStringLiteral("Usuário"), f.userLabel);
         coloured(caption, Qt::white);
         caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        caption->resize(std::max(caption->width(), captionWidth(caption)), caption->height());
+        widenToCaption(caption);
         auto* user = new QLineEdit(this);
         user->setObjectName(QStringLiteral("edtKZVUsr_cod"));
         user->setGeometry(px(f.userBox));
@@ -341,7 +339,7 @@ void RecordWindow::buildForm() {
             l->setGeometry(placeOn(c.page, c.place));
             l->show();
         }
-        l->resize(std::max(l->width(), captionWidth(l)), l->height());
+        widenToCaption(l);
         applyLook(l, c.look);
     }
     if (m_twoLevel) buildGrid();
@@ -511,7 +509,7 @@ void RecordWindow::buildGrid() {
         QLabel* label = addLabel(QString(), l.label, l.labelPlace);
         label->setParent(parent);
         label->setGeometry(placeOn(l.page, l.labelPlace));
-        label->resize(std::max(label->width(), captionWidth(label)), label->height());
+        widenToCaption(label);
         label->show();
     }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

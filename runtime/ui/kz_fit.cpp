@@ -42,6 +42,10 @@ int listWidthForEntries(const QComboBox* combo) {
     return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, fm.height()), combo).width();
 }
 
+void widenToCaption(QLabel* caption) {
+    caption->resize(std::max(caption->width(), captionWidth(caption)), caption->height());
+}
+
 int buttonWidthForCaption(const QPushButton* b) {
     QString caption = b->text();
     caption.replace(QLatin1String("&&"), QString(QChar(0xE000)));
@@ -60,6 +64,25 @@ int buttonWidthForCaption(const QPushButton* b) {
     return text + frame;
 }
 
+namespace {
+
+// The visible controls and captions of w's parent that stand wholly left of w on its row.
+QList<QWidget*> standingBefore(const QWidget* w) {
+    QList<QWidget*> before;
+    const QWidget* parent = w->parentWidget();
+    if (!parent) return before;
+    const QRect place = w->geometry();
+    for (QObject* child : parent->children()) {
+        auto* other = qobject_cast<QWidget*>(child);
+        if (!other || other == w || other->isWindow() || !other->isVisibleTo(parent)) continue;
+        const QRect r = other->geometry();
+        if (r.right() < place.left() && r.top() <= place.bottom() && r.bottom() >= place.top()) before << other;
+    }
+    return before;
+}
+
+}  // namespace
+
 void keepCaptionClear(QLabel* caption, const QWidget* box) {
     QWidget* parent = caption->parentWidget();
     if (!parent || parent != box->parentWidget()) return;
@@ -68,12 +91,7 @@ void keepCaptionClear(QLabel* caption, const QWidget* box) {
     const int over = c.left() + captionWidth(caption) - b.left();
     if (over <= 0) return;
     int room = c.left();
-    for (QObject* child : parent->children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (!w || w == caption || w->isWindow() || !w->isVisibleTo(parent)) continue;
-        const QRect r = w->geometry();
-        if (r.right() < c.left() && r.top() <= c.bottom() && r.bottom() >= c.top()) room = std::min(room, c.left() - r.right() - 3);
-    }
+    for (const QWidget* w : standingBefore(caption)) room = std::min(room, c.left() - w->geometry().right() - 3);
     caption->move(c.left() - std::clamp(over, 0, std::max(room, 0)), c.top());
 }
 
@@ -84,18 +102,11 @@ void widenInside(QWidget* control, int width) {
     const int over = control->geometry().right() - (parent->width() - 1);
     if (over <= 0) return;
     // What stands before it on its row, the nearest first.
-    const QRect place = control->geometry();
-    QList<QWidget*> before;
-    for (QObject* child : parent->children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (!w || w == control || w->isWindow() || !w->isVisibleTo(parent)) continue;
-        const QRect r = w->geometry();
-        if (r.right() < place.left() && r.top() <= place.bottom() && r.bottom() >= place.top()) before << w;
-    }
+    QList<QWidget*> before = standingBefore(control);
     std::sort(before.begin(), before.end(),
               [](const QWidget* a, const QWidget* b) { return a->geometry().right() > b->geometry().right(); });
     int moved = over;
-    int nextLeft = place.left();  // where the one after it stood
+    int nextLeft = control->x();  // where the one after it stood
     control->move(control->x() - moved, control->y());
     for (QWidget* w : before) {
         const int gap = nextLeft - w->geometry().right() - 1;

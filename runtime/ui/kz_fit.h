@@ -16,6 +16,9 @@ int captionWidth(const QLabel* label);
 // no more than its window gives it (its entries come when the window is shown).
 int listWidthForEntries(const QComboBox* list);
 
+// Widens a caption to its text, never narrower than it was: a caption is never cut.
+void widenToCaption(QLabel* caption);
+
 // The width a button needs for its caption (and its icon) inside its frame.
 int buttonWidthForCaption(const QPushButton* button);
 
