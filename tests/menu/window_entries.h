@@ -23,6 +23,7 @@
 #include "tests/menu/menu_fixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -496,13 +497,22 @@ public:
         m_poll.start();
     }
 
-    // After the entry returned: what it left shown (a modeless window) is taken up and closed.
+    // After the entry returned: what it left shown (a modeless window) is taken up and closed. A
+    // window shown modeless may go on loading after the entry returned (its statements wait for a
+    // server that answers late, its clerk's work waits for them): the walk waits for it by the
+    // clock, not by a count of rounds that a busy machine runs through in no time.
     void finish() {
-        for (int round = 0; round < 200 && (!newWindows().isEmpty() || !m_handling.isEmpty()); ++round) {
+        QElapsedTimer waited;
+        waited.start();
+        while ((!newWindows().isEmpty() || !m_handling.isEmpty()) && waited.elapsed() < FinishWithinMs) {
             poll();
             kztest::settle(1);
+            QTest::qWait(1);
         }
         m_poll.stop();
+        for (QWidget* w : m_handling)
+            if (QApplication::topLevelWidgets().contains(w))
+                fault(QStringLiteral("%1 was never taken up within %2 s").arg(w->objectName()).arg(FinishWithinMs / 1000));
         for (QWidget* w : newWindows(true)) {
             leftOpen(w);
             closeAnyway(w);
@@ -595,9 +605,11 @@ private:
             const bool takeIt = !m_taking || m_takeNextShown;
             m_takeNextShown = false;
             // Outside this timer's own call: a timer does not fire again while it runs, and a
-            // window the walk opens must still be found meanwhile.
+            // window the walk opens must still be found meanwhile. The clerk's turn may come after
+            // this walk has ended (a statement waits meanwhile): it is then none of its business.
             QTimer::singleShot(0, this, [this, w, window, takeIt] {
-                kztest::asTheClerk([this, w, window, takeIt] {
+                kztest::asTheClerk([this, self = QPointer<EntryWalk>(this), w, window, takeIt] {
+                    if (!self) return;
                     // A window that has called another meanwhile (from its start, such as the main
                     // menu its login) waits for it: it is taken up again once it is given back.
                     if (shown(window) && (!window->isEnabled() || atWork(window))) {
@@ -619,6 +631,7 @@ private:
         }
     }
 
+    static constexpr int FinishWithinMs = 30000;
     QSet<QWidget*> m_before, m_handling, m_enabledBehind;
     QTimer m_poll;
     bool m_taking = false;
