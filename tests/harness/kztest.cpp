@@ -3,6 +3,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/kzdata/kzdata.h"
 #include "runtime/app/kz_disp_mod.h"
+#include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/db/kz_migrate.h"
 #include "runtime/ui/kz_axfun.h"
@@ -12,6 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -30,6 +33,7 @@
 #include <libpq-fe.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -626,6 +630,53 @@ void expectOpenObjectCountBackAt(int before) {
     ADD_FAILURE() << "the open-object count was " << before << " before this test and " << after
                   << " after it: a window was counted in or out other than once";
     KZ_DISP_MOD::OpenObjectCount = static_cast<int16_t>(before);
+}
+
+namespace {
+std::mutex& faultsLock() {
+    static std::mutex m;
+    return m;
+}
+QStringList& programFaults() {
+    static QStringList faults;
+    return faults;
+}
+QtMessageHandler& handlerBeforeTheWatch() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+void noteProgramFault(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtCriticalMsg) {
+        std::lock_guard<std::mutex> lock(faultsLock());
+        programFaults() << message;
+    }
+    if (QtMessageHandler previous = handlerBeforeTheWatch()) previous(type, context, message);
+}
+}  // namespace
+
+void watchProgramFaults() {
+    if (!handlerBeforeTheWatch()) handlerBeforeTheWatch() = qInstallMessageHandler(noteProgramFault);
+}
+
+QStringList takeProgramFaults() {
+    std::lock_guard<std::mutex> lock(faultsLock());
+    return std::exchange(programFaults(), {});
+}
+
+void expectNoProgramFaults() {
+    const QStringList faults = takeProgramFaults();
+    for (const QString& fault : faults) ADD_FAILURE() << "the program told of a fault of its own: " << fault.toStdString();
+}
+
+void whileAStatementWaits(std::function<void()> meanwhile, int ms) {
+    kz::InputHold hold;
+    QTimer::singleShot(0, QCoreApplication::instance(), std::move(meanwhile));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        kz::handleEventsOfAWait();
+        QThread::msleep(2);
+    }
 }
 
 void dropPendingClerkWork() {

@@ -314,6 +314,22 @@ void expectOpenObjectCountBackAt(int before);
 // for each window it waited for in vain; the test main calls it after each test.
 void dropPendingClerkWork();
 
+// ---- a statement's wait for the server ----------------------------------------------------------
+// Runs the program's events for `ms` as they run while a statement waits for the server's answer
+// (the clerk's input held, every window's work after the wait), with `meanwhile` run from them
+// first: what the window system, a timer or a model does during such a wait, without a server.
+// The work held meanwhile runs once the program is back at its events (settle()).
+void whileAStatementWaits(std::function<void()> meanwhile, int ms = 60);
+
+// ---- faults the program tells of itself --------------------------------------------------------
+// What the program says aloud is a fault of its own (a critical message: a statement started while
+// another waits for the server, a window's work asked for during such a wait) never passes
+// unseen: the test main watches for them from the start, and each one still there at a test's end
+// fails that test. A test that provokes one on purpose takes it and checks it.
+void watchProgramFaults();
+QStringList takeProgramFaults();
+void expectNoProgramFaults();
+
 // ---- calls that must answer at once ------------------------------------------------------------
 // While it lives, a call that hangs (an open that waits for a FIFO's writer, a read without end)
 // ends the test program after `seconds`, saying what hung, instead of holding the run forever.

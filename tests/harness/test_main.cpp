@@ -16,6 +16,7 @@ class SeamReset : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override {
         kztest::dropPendingClerkWork();
         kztest::expectOpenObjectCountBackAt(m_openObjects);
+        kztest::expectNoProgramFaults();
     }
     int m_openObjects = 0;
 };
@@ -23,6 +24,7 @@ class SeamReset : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    kztest::watchProgramFaults();
     QApplication app(argc, argv);
     kzplat::setupApplication(app, QStringLiteral("KZTEST"));
     ::testing::InitGoogleTest(&argc, argv);

@@ -9,6 +9,7 @@
 #include "runtime/db/kz_db.h"
 #include "runtime/db/kz_stmt.h"
 #include "tests/harness/kztest.h"
+#include "tests/harness/late_server.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -89,112 +90,6 @@ using kztest::boxes;
 
 namespace {
 
-// The test server's unix socket reached over TCP on 127.0.0.1 (the server itself listens on its
-// socket only): every connection to the port is relayed, byte for byte, to the socket.
-class Relay {
-public:
-    explicit Relay(const QByteArray& socketPath) : m_socketPath(socketPath) {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof addr;
-        m_ok = m_listener >= 0 && ::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-               ::listen(m_listener, 8) == 0 &&
-               ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &length) == 0 &&
-               ::pipe2(m_stop, O_CLOEXEC) == 0;
-        m_port = ntohs(addr.sin_port);
-        if (m_ok) m_thread = std::thread([this] { run(); });
-    }
-    ~Relay() {
-        if (m_thread.joinable()) {
-            const char stop = 1;
-            (void)!::write(m_stop[1], &stop, 1);
-            m_thread.join();
-        }
-        for (const int fd : {m_listener, m_stop[0], m_stop[1]})
-            if (fd >= 0) ::close(fd);
-    }
-    Relay(const Relay&) = delete;
-    Relay& operator=(const Relay&) = delete;
-    bool ok() const { return m_ok; }
-    uint16_t port() const { return m_port; }
-
-private:
-    void run() {
-        std::vector<std::pair<int, int>> pairs;  // client, server
-        for (;;) {
-            std::vector<pollfd> fds{{m_stop[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
-            for (const auto& [client, server] : pairs) {
-                fds.push_back({client, POLLIN, 0});
-                fds.push_back({server, POLLIN, 0});
-            }
-            if (::poll(fds.data(), fds.size(), -1) < 0) continue;
-            if (fds[0].revents) break;
-            std::vector<std::pair<int, int>> open;
-            for (size_t i = 0; i < pairs.size(); ++i) {
-                bool ended = false;
-                for (const auto& [from, to] : {std::pair(pairs[i].first, pairs[i].second),
-                                               std::pair(pairs[i].second, pairs[i].first)}) {
-                    const pollfd& p = fds[2 + 2 * i + (from == pairs[i].first ? 0 : 1)];
-                    if (ended || !(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
-                    char buffer[16384];
-                    const ssize_t n = ::read(from, buffer, sizeof buffer);
-                    ended = n <= 0;
-                    for (ssize_t sent = 0; !ended && sent < n;) {
-                        const ssize_t w = ::write(to, buffer + sent, size_t(n - sent));
-                        ended = w <= 0;
-                        sent += std::max<ssize_t>(w, 0);
-                    }
-                }
-                if (ended) {
-                    ::close(pairs[i].first);
-                    ::close(pairs[i].second);
-                } else {
-                    open.push_back(pairs[i]);
-                }
-            }
-            pairs = std::move(open);
-            // A connection taken now is polled from the next round on: this round's entries are
-            // those of the pairs above.
-            if (fds[1].revents & POLLIN) {
-                const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-                const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                sockaddr_un addr{};
-                addr.sun_family = AF_UNIX;
-                std::strncpy(addr.sun_path, m_socketPath.constData(), sizeof addr.sun_path - 1);
-                if (client >= 0 && server >= 0 &&
-                    ::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-                    pairs.emplace_back(client, server);
-                } else {
-                    if (client >= 0) ::close(client);
-                    if (server >= 0) ::close(server);
-                }
-            }
-        }
-        for (const auto& [client, server] : pairs) {
-            ::close(client);
-            ::close(server);
-        }
-    }
-
-    QByteArray m_socketPath;
-    int m_listener = -1;
-    int m_stop[2] = {-1, -1};
-    uint16_t m_port = 0;
-    bool m_ok = false;
-    std::thread m_thread;
-};
-
-// The password of the test server's role, from the password file the test command wrote (one
-// line, the password last), for the connections over TCP that the file does not name.
-QString testPassword() {
-    QFile file(qEnvironmentVariable("PGPASSFILE"));
-    if (!file.open(QIODevice::ReadOnly)) return QString();
-    const QString line = QString::fromUtf8(file.readLine()).trimmed();
-    return line.mid(line.lastIndexOf(QLatin1Char(':')) + 1);
-}
-
 // A window's timer, ticking while a call runs: the longest stretch the program's events did not
 // run, from the call's start to its end.
 class Ticker {
@@ -271,14 +166,13 @@ TEST_F(Connect, EachHostAndEachAddressOfANameIsTriedInTurnWithItsOwnTimeoutTheWi
     ASSERT_FALSE(real.isEmpty()) << "run under the test command's cluster";
     kztest::SilentServer silent;
     ASSERT_TRUE(silent.ok());
-    const QByteArray port = qEnvironmentVariableIsEmpty("PGPORT") ? QByteArray("5432") : qgetenv("PGPORT");
-    Relay relay(QFile::encodeName(real) + "/.s.PGSQL." + port);
+    kztest::LateServer relay;
     ASSERT_TRUE(relay.ok());
     kztest::SilentServer silentAddress("127.0.0.2", relay.port());
     ASSERT_TRUE(silentAddress.ok()) << "127.0.0.2 must be a loopback address";
     const QString overTcp = QStringLiteral("port=%1 dbname=%2 password=%3 connect_timeout=2")
                                 .arg(relay.port())
-                                .arg(db, testPassword());
+                                .arg(db, kztest::testServerPassword());
     struct Case {
         const char* what;
         QString connInfo;

@@ -294,6 +294,8 @@ TEST_F(ServerWaits, AStatementStartedWhileAnotherWaitsIsRefusedAndDueWorkRunsAft
 
     EXPECT_EQ(seen.join(", ").toStdString(), "timer, statement returned");
     EXPECT_EQ(refused, kz::err::InvalidCall);
+    EXPECT_EQ(kztest::takeProgramFaults(),
+              QStringList{"kzdata: a statement was started while another waits for the server's answer; it was refused"});
     EXPECT_EQ(kzdatadc_mod::Connected, -1) << "the connection went with the refused statement";
 
     kztest::settle();
@@ -466,6 +468,10 @@ TEST_F(ServerWaits, AStatementRefusedDuringARepeatLeavesTheWaitingStatementsRepe
         ticker.stop();
         EXPECT_EQ(tries.size(), 1u + kzcsgral_MOD::MaxInUseRepeats);
         kztest::settle();
+        // Each statement started meanwhile was refused, and said so as a fault of the program.
+        const QStringList faults = kztest::takeProgramFaults();
+        EXPECT_EQ(faults.isEmpty(), !startSomethingMeanwhile);
+        for (const QString& fault : faults) EXPECT_TRUE(fault.contains("was started while another waits")) << fault.toStdString();
     }
 }
 
