@@ -168,13 +168,24 @@ public:
         QWidget* window = nullptr;
         bool windowFound = false;
         for (Hold& hold : m_holds) {
-            if (m_waitDepth <= hold.waitDepth && loopLevel() <= hold.loopLevel) continue;
+            if (!holdsNow(hold)) continue;
             if (!windowFound) {
                 window = windowOf(receiver);
                 windowFound = true;
             }
             if (!window || !shownSince(hold, window)) return &hold;
         }
+        return nullptr;
+    }
+
+    // The hold a window's work waits for: the one its input waits for, or, for a window shown
+    // since, the innermost hold that holds now (inside the wait for the server there always is
+    // one, the wait's own).
+    Hold* holdForWork(QObject* context) {
+        if (Hold* hold = holdFor(context)) return hold;
+        if (!insideAWait()) return nullptr;
+        for (auto hold = m_holds.rbegin(); hold != m_holds.rend(); ++hold)
+            if (holdsNow(*hold)) return &*hold;
         return nullptr;
     }
 
@@ -212,6 +223,10 @@ protected:
     }
 
 private:
+    // Whether the hold holds now: the events run from a wait begun since it began, or from a
+    // deeper event loop than its own.
+    bool holdsNow(const Hold& hold) const { return m_waitDepth > hold.waitDepth || loopLevel() > hold.loopLevel; }
+
     static bool shownSince(const Hold& hold, const QWidget* window) {
         for (const QPointer<QWidget>& w : hold.shownSince)
             if (w == window) return true;
@@ -334,9 +349,15 @@ void tellAfterTheWait(std::function<void()> tell) {
     tell();
 }
 
+void runAfterTheWait(QObject* context, std::function<void()> work) {
+    if (!context || !work) return;
+    if (insideAWait()) runUnlessHeld(context, std::move(work));
+    else work();
+}
+
 void runUnlessHeld(QObject* context, std::function<void()> work) {
     if (!context || !work) return;
-    if (Hold* hold = heldInput().holdFor(context)) {
+    if (Hold* hold = heldInput().holdForWork(context)) {
         hold->held.push_back({context, nullptr, std::move(work)});
         return;
     }

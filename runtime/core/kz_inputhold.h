@@ -74,10 +74,19 @@ bool insideAWait();
 // its events. At once outside such a wait.
 void tellAfterTheWait(std::function<void()> tell);
 
-// Work of a window that needs the database and comes due from a timer or posted work: it runs now,
-// unless it came due inside a wait of a hold begun after its window was shown (or it has no
-// window); then it waits for that hold's end and runs in its place among the input held. Nothing
-// runs when the context object is gone by then.
+// Work of a window with nothing to answer that comes due from an event that is not the clerk's
+// input (a focus the window system moves, an activation, a current cell the model moves): it runs
+// now, or, inside a wait for the server, after the wait, in its order among the input held then
+// (as runUnlessHeld holds it). Nothing runs when the context object is gone by then.
+void runAfterTheWait(QObject* context, std::function<void()> work);
+
+// Work of a window that comes due from an event that is not the clerk's input (a timer, posted
+// work, a focus the window system moves, a model that changes) and has nothing to answer: it runs
+// now, unless it came due inside a wait of a hold begun after its window was shown (or it has no
+// window); then it waits for that hold's end and runs in its place among the input held. Inside
+// the wait for the server every window's work waits, that of a window shown during the wait too:
+// no window logic runs while a statement waits for its answer. Nothing runs when the context
+// object is gone by then.
 void runUnlessHeld(QObject* context, std::function<void()> work);
 
 }  // namespace kz

@@ -389,14 +389,15 @@ void RunErrorAction(int16_t retryAllowed) {
         if (CallStatus == 1 || CallStatus == ST_NOT_FOUND) return;
         if (CallStatus == ST_IN_USE) {
             // The lock wait already took the session's lock timeout: one more try, after the
-            // events due have run, then the caller gets 103 for its own branch. The clerk's input
-            // is held meanwhile: a command of another window run here (a Confirm that commits)
+            // events due have run, then the caller gets 103 for its own branch. The pause is part
+            // of the statement's wait: the clerk's input is held and no window's work runs
+            // meanwhile, since a command of another window run here (a Confirm that commits)
             // would make the caller's work so far permanent, half done.
             if (retryAllowed && InUseRepeats < MaxInUseRepeats) {
                 ++InUseRepeats;
                 ErrorAction = ACT_REPEAT;
                 kz::InputHold untilTheRepeat;
-                kz::handlePendingEvents();
+                kz::handleEventsOfAWait();
             } else {
                 InUseRepeats = 0;
             }

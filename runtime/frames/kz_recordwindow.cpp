@@ -234,8 +234,17 @@ void RecordWindow::unloadIfClosing() {
     if (m_machine->closeRequested() && isLoaded() && !isUnloaded()) unload();
 }
 
+bool RecordWindow::askToClose() {
+    // A cell still being typed into is settled before the close's own work runs (leaving the lines
+    // commits them, and the boxes and windows that follow take the focus from the editor): what
+    // was typed goes, as the unload would drop it, so that no check of the line runs in the middle
+    // of the close.
+    if (m_grid && m_machine->isShown() && !m_machine->childOpen()) m_grid->CancelCellEdit();
+    return m_machine->queryUnload();
+}
+
 bool RecordWindow::queryUnload() {
-    if (!m_machine->queryUnload()) return false;
+    if (!askToClose()) return false;
     // Inside one of the window's events the close waits until that event has ended.
     return m_depth == 0;
 }
@@ -258,8 +267,11 @@ void RecordWindow::onUnload() {
 
 void RecordWindow::changeEvent(QEvent* event) {
     KzWindow::changeEvent(event);
+    // The window system activates a window also while a statement waits for the server.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && isLoaded() && !isUnloaded())
-        entry([] { KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer); });
+        kz::runAfterTheWait(this, [this] {
+            if (isLoaded()) entry([] { KZ_AXFUN::SetMousePointer(KZ_AXFUN::SavedMousePointer); });
+        });
 }
 
 void RecordWindow::entry(const std::function<void()>& body) {

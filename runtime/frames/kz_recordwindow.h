@@ -132,6 +132,9 @@ protected:
     void onUnload() override;
 
 private:
+    // The close asked for by any way ("Fechar", Esc, the close box): the machine's, once a cell
+    // being typed into is settled. False when the machine keeps the window open.
+    bool askToClose();
     void buildForm();
     // The standard chrome: the bars around the form, built once; the menu and the toolbar's
     // buttons laid anew each time the window loads; what the unload clears.

@@ -355,7 +355,7 @@ void RecordWindow::buildForm() {
     connect(m_confirm, &QPushButton::clicked, this, [this] { command([this] { m_machine->confirmClicked(); }); });
     connect(m_close, &QPushButton::clicked, this, [this] {
         command([this] {
-            if (isLoaded() && !isUnloaded()) m_machine->queryUnload();
+            if (isLoaded() && !isUnloaded()) askToClose();
         });
     });
     connect(report, &QPushButton::clicked, this, [this] { command([this] { m_machine->reportClicked(); }); });

@@ -5,6 +5,7 @@
 #include "runtime/ui/kz_grid.h"
 #include "runtime/ui/kz_grid_internal.h"
 
+#include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_seams.h"
 #include "runtime/ui/kz_window.h"
 
@@ -144,6 +145,12 @@ QLineEdit* KzDataGrid::ActiveCell() const {
 bool KzDataGrid::takeEditor(bool& refused) {
     refused = false;
     if (!m_editor) return true;
+    // The window's checks of the cell do not run in the middle of a statement's wait for the
+    // server: the cell is not taken, and its editor stays open with what was typed.
+    if (insideAWait()) {
+        refused = true;
+        return false;
+    }
     const int row = Row(), col = Col();
     const QString typed = editorText();
     const QString old = m_model->text(row, col);
@@ -251,7 +258,9 @@ void KzDataGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     m_lastBookmark = Bookmark();
     m_lastCol = Col();
     if (current != previous && current.isValid() && events.rowColChange)
-        raiseEvent([&] { events.rowColChange(lastBm, lastCol); });
+        raiseAfterTheWait([this, lastBm, lastCol] {
+            if (events.rowColChange) events.rowColChange(lastBm, lastCol);
+        });
 }
 
 bool KzDataGrid::Update() {
@@ -588,7 +597,10 @@ void KzDataGrid::focusInEvent(QFocusEvent* event) {
     m_moving = false;
     m_lastBookmark = Bookmark();
     m_lastCol = Col();
-    if (events.focusIn) raiseEvent([&] { events.focusIn(); });
+    if (events.focusIn)
+        raiseAfterTheWait([this] {
+            if (events.focusIn) events.focusIn();
+        });
 }
 
 void KzDataGrid::focusOutEvent(QFocusEvent* event) {
@@ -659,6 +671,10 @@ void KzGridColumn::StyleSet(const QString& name) {
 
 bool KzDataGrid::raiseEvent(const std::function<void()>& body) {
     return KzWindow::runTrappedIn(this, body) == 0;
+}
+
+void KzDataGrid::raiseAfterTheWait(std::function<void()> body) {
+    runAfterTheWait(this, [this, body = std::move(body)] { raiseEvent(body); });
 }
 
 void KzDataGrid::delegateRefresh() {

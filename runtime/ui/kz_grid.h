@@ -375,6 +375,10 @@ private:
     void delegateRefresh();
     // Runs a callback of the window under the window's trap; false when an error abandoned it.
     bool raiseEvent(const std::function<void()>& body);
+    // A callback with nothing to answer (a focus the window system gave, a current cell the model
+    // moved): raised now, or after the wait when it comes due while a statement waits for the
+    // server.
+    void raiseAfterTheWait(std::function<void()> body);
     // What the view's geometry pass and its children's layout depend on (sizes, header and
     // scroll-bar state). Laying out again with the same values gives the same result.
     std::vector<qint64> geometryInputs() const;

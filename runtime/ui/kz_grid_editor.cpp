@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCache>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -72,10 +73,15 @@ public:
             return swallow;
         }
         if (event->type() == QEvent::FocusOut && obj == m_grid->m_editor) {
-            // Focus gone out of the grid (not to the grid itself, whose click moves the cell, nor to
-            // the editor's own popup): the typed text is taken as a move would take it.
+            // Focus gone out of the grid to another control of the window (not to the grid itself,
+            // whose click moves the cell, nor to the editor's own popup): the typed text is taken
+            // as a move would take it. Another window made the active one (a message box, a
+            // report's preview, a window the clerk clicked) or a popup opened is no step of the
+            // editing: the editor keeps its text, and the cell is taken when the clerk moves on.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            const bool windowSwitch = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
             QWidget* to = QApplication::focusWidget();
-            if (!QApplication::activePopupWidget() && to && to != m_grid && !m_grid->isAncestorOf(to)) {
+            if (!windowSwitch && !QApplication::activePopupWidget() && to && to != m_grid && !m_grid->isAncestorOf(to)) {
                 m_grid->m_focusInEditor = false;
                 bool refused = false;
                 m_grid->takeEditor(refused);

@@ -336,6 +336,11 @@ void KzGridModel::discardEdit() {
 
 void KzGridModel::loadMore(int mode, int rowsAsked) {
     if (!m_pager.load || (m_pager.allLoaded && m_pager.allLoaded())) return;
+    // Asked by a scroll while a statement waits for the server: the page is read after the wait.
+    if (kz::insideAWait()) {
+        kz::runAfterTheWait(this, [this, mode, rowsAsked] { loadMore(mode, rowsAsked); });
+        return;
+    }
     // The window's loader runs when the grid scrolls, also from inside Qt's own fetching: under the
     // window's trap, so that its errors are reported and the lines read so far stay.
     KzWindow::runTrappedIn(qobject_cast<QWidget*>(parent()), [&] { m_pager.load(mode, rowsAsked); });

@@ -2,6 +2,7 @@
 
 #include "runtime/app/kz_disp_mod.h"
 #include "runtime/core/kz_error.h"
+#include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_locfu_mod.h"
 #include "runtime/core/kz_seams.h"
 #include "runtime/core/kz_stdfu_mod.h"
@@ -250,8 +251,23 @@ int16_t entryTrap(const std::function<void()>& body) {
 
 }  // namespace
 
+namespace {
+
+// No window logic runs from the events handled while a statement waits for the server's answer:
+// it would run in the middle of the work that started the statement, and a statement of its own
+// would find the connection busy. Work with nothing to answer waits for the end of the wait
+// (runUnlessHeld), and what must answer at once declines before it gets here (a cell editor left
+// open); an entry that still comes here is a fault of the program, said aloud, and declined.
+bool declinedInsideAWait() {
+    if (!insideAWait()) return false;
+    qCritical("kz: a window's work was asked for while a statement waits for the server's answer; it was declined");
+    return true;
+}
+
+}  // namespace
+
 int16_t KzWindow::runTrapped(const std::function<void()>& body) {
-    if (isUnloaded()) return -10;
+    if (isUnloaded() || declinedInsideAWait()) return -10;
     return underTrap(body);
 }
 
@@ -262,6 +278,7 @@ int16_t KzWindow::underTrap(const std::function<void()>& body) {
 }
 
 int16_t KzWindow::runTrappedIn(const QWidget* w, const std::function<void()>& body) {
+    if (declinedInsideAWait()) return -10;
     for (const QWidget* p = w; p; p = p->parentWidget()) {
         if (auto* window = qobject_cast<KzWindow*>(const_cast<QWidget*>(p))) return window->runTrapped(body);
     }

@@ -84,6 +84,10 @@ public:
     // Once the window's unload has begun, body does not run at all (-10): a key, a focus change, a
     // timer or a cell editor's leaving that reaches a window going away (its table dropped, its
     // fields released) finds nothing to work on, and would only raise errors or unload it again.
+    // Nor does it run (-10) from the events handled while a statement waits for the server's
+    // answer: the event's own handler lets work with nothing to answer wait for the end of the
+    // wait (runUnlessHeld) and declines what must answer at once; reaching here then is a fault of
+    // the program, said aloud.
     int16_t runTrapped(const std::function<void()>& body);
     // The same under the trap of the window w belongs to; the program-wide trap when w is in no
     // window of this kind (a control of a dialog, a widget under test).

@@ -639,8 +639,14 @@ bool WorkPanel::eventFilter(QObject* watched, QEvent* event) {
                 });
             break;
         }
-        if (event->type() == QEvent::FocusIn) FieldGotFocus(*f);
-        else FieldLostFocus(*f, reason);
+        // A focus moved while a statement waits for the server (a field hidden or disabled in
+        // the meantime) is heard of once the wait has ended.
+        kz::runAfterTheWait(watched, [this, watched, in = event->type() == QEvent::FocusIn, reason] {
+            Field* g = FieldOf(watched);
+            if (!g) return;
+            if (in) FieldGotFocus(*g);
+            else FieldLostFocus(*g, reason);
+        });
         break;
     }
     default:

@@ -642,6 +642,75 @@ TEST(LineGrid, AFailingCallbackIsReportedAndRefusesWhatItGuarded) {
     EXPECT_EQ(kztest::boxes().texts(), QStringList{"checking failed"});
 }
 
+// A cell being typed into is taken only by a step of the editing (a move, Enter, Tab): not when
+// another window becomes the active one (a message box, a preview, a window the clerk clicks),
+// and, while a statement waits for the server, by nothing at all, whatever the window system or
+// the view does meanwhile. The editor keeps the typed text, and the next move takes it once.
+TEST(LineGrid, ACellBeingTypedIsTakenByAStepOfTheEditingOnlyNeverInTheMiddleOfAWait) {
+    // Another window with a box of its own, which gets the focus as the window becomes active.
+    QWidget other;
+    other.resize(100, 60);
+    (new QLineEdit(&other))->setFocus();
+    other.show();
+    const auto activate = [](QWidget* window) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+    };
+    struct Case {
+        const char* what;
+        bool inAWait;
+        std::function<void(LineGrid&)> meanwhile;
+    };
+    const Case cases[] = {
+        {"another window activated", false, [&](LineGrid&) { activate(&other); }},
+        {"another window activated during a wait", true, [&](LineGrid&) { activate(&other); }},
+        {"the view closing the editor itself during a wait", true,
+         [](LineGrid& l) {
+             Q_EMIT l.grid.itemDelegate()->closeEditor(l.grid.ActiveCell(), QAbstractItemDelegate::NoHint);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LineGrid g;
+        activate(g.grid.window());
+        g.typeCell(0, 1, "typed");
+        ASSERT_TRUE(g.grid.EditActive());
+        if (c.inAWait) kztest::whileAStatementWaits([&] { c.meanwhile(g); });
+        else c.meanwhile(g);
+        kztest::settle();
+        EXPECT_TRUE(g.log.isEmpty()) << g.log.join("; ").toStdString();
+        ASSERT_TRUE(g.grid.EditActive()) << "the editor was closed";
+        EXPECT_EQ(g.grid.ActiveCell()->text(), "typed");
+        activate(g.grid.window());
+        kztest::pressKey(g.grid.ActiveCell(), Qt::Key_Down);
+        EXPECT_EQ(g.log, QStringList({"cell 1 first->typed", "row", "write 1 typed"}));
+        EXPECT_EQ(g.grid.Row(), 1);
+        EXPECT_EQ(g.t.value("SELECT name FROM {t} WHERE code = 'A1'"), "typed");
+    }
+}
+
+// The current cell moved by the model or the view while a statement waits for the server is told
+// to the window once the wait has ended, once, from the cell it was told of last.
+TEST(LineGrid, ACurrentCellMovedDuringAWaitIsToldAfterTheWait) {
+    LineGrid g;
+    ASSERT_TRUE(g.grid.SetCurrentCell(0, 1));
+    QStringList told;
+    g.grid.events.rowColChange = [&](const QVariant& lastBookmark, int lastColumn) {
+        told << QStringLiteral("from %1,%2 to %3,%4")
+                    .arg(g.grid.gridModel()->rowOf(lastBookmark.toLongLong()))
+                    .arg(lastColumn)
+                    .arg(g.grid.Row())
+                    .arg(g.grid.Col());
+    };
+    kztest::whileAStatementWaits([&] {
+        g.grid.selectionModel()->setCurrentIndex(g.grid.model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+        told << "moved";
+    });
+    EXPECT_EQ(told, QStringList{"moved"});
+    kztest::settle();
+    EXPECT_EQ(told, QStringList({"moved", "from 0,1 to 1,0"}));
+}
+
 TEST(Grid, TypedValuesThatAreNoValueOfTheirFieldRefuseTheRow) {
     GridTable t({textField("code", 20), typedField("amount", kz::fld::Currency), typedField("count", kz::fld::Long),
                  typedField("small", kz::fld::Integer)});

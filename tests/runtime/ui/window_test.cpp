@@ -1,5 +1,6 @@
 // The window base's modal display protocol and its place in the program's open-object counter.
 #include "runtime/app/kz_disp_mod.h"
+#include "runtime/core/kz_inputhold.h"
 #include "runtime/ui/kz_window.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/panels.h"
@@ -385,6 +386,40 @@ TEST(ErrorTrap, ErrorsOfAnEntryPointAreTheHandlersAnd438IsNotAvailable) {
     }
     EXPECT_EQ(kztest::boxes().texts(), QStringList{"Error No.  75 : Path/File access error"});
     EXPECT_EQ(w.runTrapped([] {}), 0);
+}
+
+// While a statement waits for the server, no window logic runs from the events handled meanwhile:
+// work with nothing to answer waits for the end of the wait, that of a window shown during the
+// wait too, and an entry of a window asked for anyway does not run and is told as a fault of the
+// program, whose windows go on.
+TEST(ErrorTrap, NoWindowLogicRunsFromTheEventsOfAStatementsWait) {
+    kz::KzWindow there;
+    there.setObjectName("THERE");
+    there.show();
+    kz::KzWindow shownDuringTheWait;
+    shownDuringTheWait.setObjectName("SHOWN");
+    auto* box = new QLineEdit(&shownDuringTheWait);
+    QStringList log;
+    int16_t entry = 0, controlsEntry = 0;
+    kztest::whileAStatementWaits([&] {
+        shownDuringTheWait.show();
+        for (kz::KzWindow* w : {&there, &shownDuringTheWait})
+            kz::runUnlessHeld(w, [&log, w] { log << "work of " + w->objectName(); });
+        entry = there.runTrapped([&] { log << "entry"; });
+        controlsEntry = kz::KzWindow::runTrappedIn(box, [&] { log << "control's entry"; });
+        log << "events handled";
+    });
+    EXPECT_EQ(log, QStringList{"events handled"});
+    EXPECT_EQ(entry, -10);
+    EXPECT_EQ(controlsEntry, -10);
+    const QStringList faults = kztest::takeProgramFaults();
+    ASSERT_EQ(faults.size(), 2);
+    for (const QString& f : faults) EXPECT_TRUE(f.contains("asked for while a statement waits")) << f.toStdString();
+    kztest::settle();
+    EXPECT_EQ(log, QStringList({"events handled", "work of THERE", "work of SHOWN"}));
+    EXPECT_TRUE(kztest::boxes().boxes().empty());
+    EXPECT_EQ(there.runTrapped([&] { log << "entry"; }), 0);
+    EXPECT_EQ(log.last(), "entry");
 }
 
 }  // namespace

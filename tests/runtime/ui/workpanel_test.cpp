@@ -106,6 +106,33 @@ TEST_F(WorkPanelFrame, StartRefreshesOnceThenWaitsUntilConfirmClosesIt) {
     EXPECT_FALSE(kz::WorkPanel::IsShown("WPROBE"));
 }
 
+// A field that loses or gets the focus while a statement waits for the server (the focus moved by
+// the window system, or from a box hidden or disabled meanwhile) is heard of once the wait has
+// ended: its read runs then, in its order, never in the middle of the wait.
+TEST_F(WorkPanelFrame, AFieldLeftOrEnteredWhileAStatementWaitsIsHeardOfAfterTheWait) {
+    Probe p;
+    QStringList during, afterTheWait;
+    kztest::whenShown("WPROBE", [&] {
+        kztest::typeInto(p.edit, "abc");
+        p.log.clear();
+        kztest::whileAStatementWaits([&] {
+            p.confirm->setFocus(Qt::OtherFocusReason);
+            p.edit->setFocus(Qt::OtherFocusReason);
+            p.confirm->setFocus(Qt::OtherFocusReason);
+            during = p.log;
+        });
+        afterTheWait = p.log;
+        kztest::settle();
+        kztest::click(p.closeButton);
+    });
+    p.Display();
+    EXPECT_TRUE(during.isEmpty()) << during.join(",").toStdString();
+    EXPECT_TRUE(afterTheWait.isEmpty()) << afterTheWait.join(",").toStdString();
+    // Left, entered and left again: read twice, after the wait.
+    EXPECT_EQ(p.log.mid(0, 2), QStringList({"read", "read"})) << p.log.join(",").toStdString();
+    EXPECT_EQ(p.value, "abc");
+}
+
 TEST_F(WorkPanelFrame, AStartThatAsksToCloseUnloadsBeforeWaiting) {
     Probe p;
     p.closeAtStart = true;
