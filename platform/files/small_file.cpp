@@ -42,7 +42,7 @@ SmallFileStatus notOpened(const QByteArray& native, int* openError) {
     return status == SmallFileStatus::Read ? SmallFileStatus::Unreadable : status;
 }
 
-QString unreadable(int error) { return QStringLiteral("cannot be read (%1)").arg(systemErrorText(error)); }
+QString unreadable(int error) { return QStringLiteral("não pode ser lido (%1)").arg(systemErrorText(error)); }
 
 }  // namespace
 
@@ -92,13 +92,13 @@ SmallFile readSmallFile(const QString& path) {
 QString smallFileRefusal(const SmallFile& read) {
     switch (read.status) {
     case SmallFileStatus::NotRegular:
-        return QStringLiteral("is not a regular file");
+        return QStringLiteral("não é um arquivo comum");
     case SmallFileStatus::TooLarge:
-        return QStringLiteral("is larger than 1 MB");
+        return QStringLiteral("tem mais de 1 MB");
     case SmallFileStatus::Unreadable:
         return unreadable(read.error);
     case SmallFileStatus::LinkToNothing:
-        return QStringLiteral("is a link that leads nowhere (%1)").arg(systemErrorText(read.error));
+        return QStringLiteral("é um link que não leva a lugar nenhum (%1)").arg(systemErrorText(read.error));
     default:
         return {};
     }

@@ -55,7 +55,8 @@ bool connectionUsable() { return st().conn && !st().broken && PQstatus(st().conn
 int16_t notConnected() {
     const auto& s = st();
     const QString why = s.conn ? QString::fromUtf8(PQerrorMessage(s.conn)).trimmed() : QString();
-    return fail(why.isEmpty() ? QStringLiteral("no connection to the database server") : why, QStringLiteral("08003"));
+    return fail(why.isEmpty() ? QStringLiteral("sem conexão com o servidor de banco de dados") : why,
+                QStringLiteral("08003"));
 }
 
 }  // namespace internal
@@ -153,7 +154,7 @@ QString hostsNamed(const QByteArray& conninfo) {
         if (const QString value = qEnvironmentVariable(variable); !value.isEmpty())
             named << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(variable), value);
     if (!service.isEmpty()) named << QStringLiteral("service \"%1\"").arg(service);
-    return named.isEmpty() ? QStringLiteral("libpq's default host") : named.join(QLatin1Char(' '));
+    return named.isEmpty() ? QStringLiteral("o servidor padrão da libpq") : named.join(QLatin1Char(' '));
 }
 
 // The connect runs libpq's own waiting connect on a thread of its own, which keeps every rule of
@@ -190,7 +191,8 @@ PGconn* connectWaiting(const ConnectSettings& settings, QString* why) {
     job->conninfo = settings.conninfo;
     job->done = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (job->done < 0) {
-        *why = QStringLiteral("could not start the connection: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        *why = QStringLiteral("não foi possível iniciar a conexão: %1")
+                   .arg(QString::fromLocal8Bit(std::strerror(errno)));
         return nullptr;
     }
     try {
@@ -205,7 +207,7 @@ PGconn* connectWaiting(const ConnectSettings& settings, QString* why) {
             (void)!::write(job->done, &one, sizeof one);
         }).detach();
     } catch (const std::system_error& e) {
-        *why = QStringLiteral("could not start the connection: %1").arg(QString::fromLocal8Bit(e.what()));
+        *why = QStringLiteral("não foi possível iniciar a conexão: %1").arg(QString::fromLocal8Bit(e.what()));
         return nullptr;
     }
     const int64_t boundMs = connectBoundMs(settings);
@@ -215,20 +217,21 @@ PGconn* connectWaiting(const ConnectSettings& settings, QString* why) {
         std::lock_guard<std::mutex> hold(job->lock);
         if (job->finished) {
             PGconn* made = std::exchange(job->conn, nullptr);
-            if (!made) *why = QStringLiteral("out of memory");
+            if (!made) *why = QStringLiteral("memória insuficiente");
             else if (PQstatus(made) != CONNECTION_OK) *why = QString::fromUtf8(PQerrorMessage(made)).trimmed();
             else return made;
             if (made) PQfinish(made);
             return nullptr;
         }
         if (outcome == AnswerWait::TimedOut) {
-            *why = QStringLiteral("timeout expired: no connection to the database server within %1 seconds (%2)")
+            *why = QStringLiteral("tempo esgotado: nenhuma conexão com o servidor de banco de dados em %1 "
+                                  "segundos (%2)")
                        .arg(double(boundMs) / 1000)
                        .arg(hostsNamed(settings.conninfo));
             return nullptr;
         }
         if (outcome == AnswerWait::Failed) {
-            *why = QStringLiteral("the wait for the connection failed: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            *why = QStringLiteral("a espera pela conexão falhou: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
             return nullptr;
         }
     }

@@ -151,7 +151,7 @@ bool connectionLost() {
 bool answerTimedOut(PGconn* c, AnswerWait& w) {
     auto& s = st();
     w.cancelOnServer(c);
-    fail(QStringLiteral("the database server did not answer within %1 seconds; the statement was cancelled")
+    fail(QStringLiteral("o servidor de banco de dados não respondeu em %1 segundos; o comando foi cancelado")
              .arg(w.limitMs() / 1000.0),
          QStringLiteral("57014"));
     s.error.unanswered = true;

@@ -198,8 +198,9 @@ int16_t KZ_DB_ConnCommit(int16_t) {
         // The COMMIT went out and its answer did not come: a server that was only slow or stopped
         // may run it yet, so nobody can say whether the work was kept (SQL state 08007).
         if (s.error.unanswered)
-            fail(QStringLiteral("the database server did not answer the commit within %1 seconds: the work may or may "
-                                "not have been committed; check the record before entering it again")
+            fail(QStringLiteral("o servidor de banco de dados não respondeu à gravação (COMMIT) em %1 segundos: "
+                                "o trabalho pode ter sido gravado ou não; confira o registro antes de digitá-lo "
+                                "de novo")
                      .arg(s.statementTimeoutMs / 1000.0),
                  QStringLiteral("08007"));
         return RC_ERROR;
@@ -212,7 +213,7 @@ int16_t KZ_DB_ConnCommit(int16_t) {
         // A transaction that an earlier failure aborted answers COMMIT with a rollback: that is
         // no commit, whatever the caller did since.
         committed = false;
-        fail(QStringLiteral("the transaction had failed and was rolled back, nothing was committed"),
+        fail(QStringLiteral("a transação tinha falhado e foi desfeita; nada foi gravado"),
              QStringLiteral("25P02"));
     }
     transactionEnded(committed);

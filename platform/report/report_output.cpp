@@ -31,8 +31,8 @@ bool printerAvailable(const QString& printer, QString* error) {
     const QPrinterInfo info = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
     if (!info.isNull()) return true;
     if (error)
-        *error = name.isEmpty() ? QStringLiteral("No printer is installed.")
-                                : QStringLiteral("Printer not available: %1").arg(name);
+        *error = name.isEmpty() ? QStringLiteral("Nenhuma impressora está instalada.")
+                                : QStringLiteral("Impressora não disponível: %1").arg(name);
     return false;
 }
 
@@ -67,8 +67,8 @@ bool writePdf(const Document& doc, const QString& path, QString* error) {
     printer.setOutputFileName(path);
     setUpPrinter(printer, doc);
     if (paintDocument(doc, printer)) return true;
-    if (error) *error = doc.pages.empty() ? QStringLiteral("The document has no page.")
-                                          : QStringLiteral("The file cannot be written: %1").arg(path);
+    if (error) *error = doc.pages.empty() ? QStringLiteral("O documento não tem nenhuma página.")
+                                          : QStringLiteral("Não é possível gravar o arquivo: %1").arg(path);
     return false;
 }
 
@@ -81,8 +81,9 @@ bool printDocument(const Document& doc, QString* error) {
                      QPrinter::HighResolution);
     setUpPrinter(printer, doc);
     if (paintDocument(doc, printer)) return true;
-    if (error) *error = doc.pages.empty() ? QStringLiteral("The document has no page.")
-                                          : QStringLiteral("The printer cannot print: %1").arg(printer.printerName());
+    if (error)
+        *error = doc.pages.empty() ? QStringLiteral("O documento não tem nenhuma página.")
+                                   : QStringLiteral("A impressora não pode imprimir: %1").arg(printer.printerName());
     return false;
 }
 

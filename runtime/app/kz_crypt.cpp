@@ -126,11 +126,14 @@ void RequireKeys() {
         if (!kzcrypto::parseHexKey(found[i])) bad << names[i];
     }
     if (!bad.isEmpty()) {
-        const QString what = bad.size() == 1 ? QStringLiteral("the encryption key %1 is").arg(bad.first())
-                                              : QStringLiteral("the encryption keys %1 are").arg(bad.join(QStringLiteral(" and ")));
+        const QString what =
+            bad.size() == 1
+                ? QStringLiteral("a chave de criptografia %1 está ausente ou é inválida").arg(bad.first())
+                : QStringLiteral("as chaves de criptografia %1 estão ausentes ou são inválidas")
+                      .arg(bad.join(QStringLiteral(" e ")));
         kz::seams::messageBox(
-            QStringLiteral("The program cannot start: %1 missing or invalid in section [%2] of %3. Each key must be "
-                           "32 hexadecimal characters, the same in every program.")
+            QStringLiteral("O programa não pode ser iniciado: %1 na seção [%2] de %3. Cada chave deve ter 32 "
+                           "caracteres hexadecimais, os mesmos em todos os programas.")
                 .arg(what, section, ini),
             QString(), kz::mb::OkOnly | kz::mb::Critical);
         kz::seams::endProgram(1);

@@ -75,8 +75,9 @@ void Main(const MainObjectFn& mainObject) {
     // read: the program says so and stops before anything else reads it.
     const QString ini = kz_stdfu_mod::ProgramIniFile();
     if (const QString refusal = kzplat::smallFileRefusal(ini); !refusal.isEmpty()) {
-        kz::seams::messageBox(QStringLiteral("The program cannot start: its settings file %1 %2.").arg(ini, refusal),
-                              QString(), kz::mb::OkOnly | kz::mb::Critical);
+        kz::seams::messageBox(
+            QStringLiteral("O programa não pode ser iniciado: o arquivo de configuração %1 %2.").arg(ini, refusal),
+            QString(), kz::mb::OkOnly | kz::mb::Critical);
         kz::seams::endProgram(1);
     }
     // Without its keys a program could neither hand values over nor read them: stop at once.

@@ -128,7 +128,7 @@ QString childElement(const QString& name) { return xmlName(rtrimBlanks(name).toU
 
 void write(const QString& name, const QString& value) {
     const QString enciphered = seal(name, value);
-    if (enciphered.isEmpty()) kz::raiseError(5, QStringLiteral("The value could not be enciphered: ") + name);
+    if (enciphered.isEmpty()) kz::raiseError(5, QStringLiteral("Não foi possível cifrar o valor: ") + name);
     // A private file that reads as this value already is left as it is: replacing a file by
     // renaming over it makes the file system write the new one out at once, which under a busy
     // disk costs milliseconds a value, and a program start writes a dozen values that seldom

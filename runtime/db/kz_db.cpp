@@ -254,12 +254,12 @@ Wait readWait(const QString& key, int64_t defaultSeconds) {
     wait.written = *text;
     const auto whole = wholeSeconds(*text);
     if (!whole)
-        wait.refusal = QStringLiteral("%1 is \"%2\", which is not a whole number of seconds").arg(key, *text);
+        wait.refusal = QStringLiteral("%1 é \"%2\", que não é um número inteiro de segundos").arg(key, *text);
     else if (*whole < 1)
-        wait.refusal = QStringLiteral("%1 is %2, and a statement must wait at least 1 second (0 would wait without limit)")
+        wait.refusal = QStringLiteral("%1 é %2, e a espera deve ser de pelo menos 1 segundo (0 esperaria sem limite)")
                            .arg(key, *text);
     else if (*whole > SecondsInADay)
-        wait.refusal = QStringLiteral("%1 is \"%2\", longer than a day (%3 seconds)").arg(key, *text).arg(SecondsInADay);
+        wait.refusal = QStringLiteral("%1 é \"%2\", mais que um dia (%3 segundos)").arg(key, *text).arg(SecondsInADay);
     else
         wait.seconds = *whole;
     return wait;
@@ -290,10 +290,10 @@ void RequireDatabaseSettings() {
     const Wait statement = readWait(StatementTimeoutKey, DefaultStatementTimeoutSeconds);
     QString problem = !lock.refusal.isEmpty() ? lock.refusal : statement.refusal;
     if (problem.isEmpty() && statement.seconds <= lock.seconds)
-        problem = QStringLiteral("%1 (%2 seconds) must be longer than %3 (%4 seconds)")
+        problem = QStringLiteral("%1 (%2 segundos) deve ser maior que %3 (%4 segundos)")
                       .arg(StatementTimeoutKey, statement.written, LockTimeoutKey, lock.written);
     if (problem.isEmpty()) return;
-    kz::seams::messageBox(QStringLiteral("The program cannot start: in section [Database] of %1, %2.")
+    kz::seams::messageBox(QStringLiteral("O programa não pode ser iniciado: na seção [Database] de %1, %2.")
                               .arg(kz_stdfu_mod::ProgramIniFile(), problem),
                           QString(), kz::mb::OkOnly | kz::mb::Critical);
     kz::seams::endProgram(1);

@@ -71,8 +71,8 @@ void pageFromTwips(int32_t length, int32_t width, Document& doc) {
 
 bool tellRefused(const QString& path, const QString& refusal) {
     if (refusal.isEmpty()) return false;
-    kz::seams::messageBox(QStringLiteral("The printer settings cannot be read: %1 %2.").arg(path, refusal), QString(),
-                          kz::mb::OkOnly | kz::mb::Exclamation);
+    kz::seams::messageBox(QStringLiteral("Não é possível ler a configuração da impressora: %1 %2.").arg(path, refusal),
+                          QString(), kz::mb::OkOnly | kz::mb::Exclamation);
     return true;
 }
 

@@ -103,8 +103,10 @@ kzreport::PrinterSettings KzPrinterSetup::settings() const {
 
 void KzPrinterSetup::accept() {
     if (!kzreport::writePrinterSettings(m_file, settings())) {
-        kz::seams::messageBox(QStringLiteral("The printer settings cannot be written: %1").arg(m_file), QString(),
-                              kz::mb::OkOnly | kz::mb::Exclamation);
+        // Told in the language of the dialog's own captions.
+        const QString refusal = m_portuguese ? QStringLiteral("Não é possível gravar a configuração da impressora: %1")
+                                             : QStringLiteral("The printer settings cannot be written: %1");
+        kz::seams::messageBox(refusal.arg(m_file), QString(), kz::mb::OkOnly | kz::mb::Exclamation);
         return;
     }
     QDialog::accept();

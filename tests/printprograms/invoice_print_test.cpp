@@ -123,12 +123,12 @@ TEST_F(InvoicePrintTest, NothingPrintedNothingMarked) {
         {"printer settings that are a FIFO", [] {
              QFile::remove("KZPRN.INI");
              ASSERT_EQ(::mkfifo("KZPRN.INI", 0600), 0);
-         }, "KZPRN.INI is not a regular file"},
+         }, "KZPRN.INI não é um arquivo comum"},
         {"printer settings larger than 1 MB", [] {
              QFile settings("KZPRN.INI");
              ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
              ASSERT_TRUE(kztest::makeFileOfSize("KZPRN.INI", settings.readAll(), 1024 * 1024 + 1));
-         }, "KZPRN.INI is larger than 1 MB"},
+         }, "KZPRN.INI tem mais de 1 MB"},
         {"a value file larger than 1 MB", [] {
              QFile value("VRXSYSNFCTR.xml");
              ASSERT_TRUE(value.open(QIODevice::ReadOnly));

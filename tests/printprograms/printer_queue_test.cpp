@@ -150,12 +150,14 @@ TEST_F(FormsThroughTheQueue, UnreadablePrinterSettingsQueueNothingOnTheDefaultPr
     const QString program = printtest::installPrintProgram(m_dir.path(), QStringLiteral("OFRMIMP01"));
     const QProcessEnvironment env = clerkEnvironment();
     const QString settings = m_dir.filePath("KZPRN.INI");
-    const QString refused = QStringLiteral("The printer settings cannot be read: %1 cannot be read (%2).")
-                                .arg(settings, kzplat::systemErrorText(EACCES));
+    const QString refused =
+        QStringLiteral("Não é possível ler a configuração da impressora: %1 não pode ser lido (%2).")
+            .arg(settings, kzplat::systemErrorText(EACCES));
     // The settings as a link into a share: the share's folder is there only while it is mounted.
     const QString share = m_dir.filePath("share");
     const QString linkToNothing =
-        QStringLiteral("The printer settings cannot be read: %1 is a link that leads nowhere (%2).")
+        QStringLiteral("Não é possível ler a configuração da impressora: %1 é um link que não leva a lugar "
+                       "nenhum (%2).")
             .arg(settings, kzplat::systemErrorText(ENOENT));
     enum class Settings { File, LinkIntoTheShare, LinkToAShareNotMounted };
 
@@ -195,7 +197,9 @@ TEST_F(FormsThroughTheQueue, UnreadablePrinterSettingsQueueNothingOnTheDefaultPr
             ASSERT_TRUE(QDir().mkdir(share));
             ASSERT_TRUE(QFile::rename(settings, QDir(share).filePath("KZPRN.INI")));
             ASSERT_TRUE(QFile::link(QDir(share).filePath("KZPRN.INI"), settings));
-            if (c.settings == Settings::LinkToAShareNotMounted) ASSERT_TRUE(QDir(share).removeRecursively());
+            if (c.settings == Settings::LinkToAShareNotMounted) {
+                ASSERT_TRUE(QDir(share).removeRecursively());
+            }
         }
         PP_VARPUT(QStringLiteral("sysPCod"), formtest::kPrf);
         PP_VARPUT(QStringLiteral("sysImpTipo"), QString::fromLatin1(c.printType));

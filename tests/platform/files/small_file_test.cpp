@@ -66,15 +66,15 @@ TEST(SmallFile, ANameTheOpenFoundNothingAtIsALinkToNothingOnlyWhenItIsALink) {
     const Case cases[] = {
         {"nothing there", false, {}, kzplat::SmallFileStatus::Missing, ""},
         {"a link whose target is not there", true, {}, kzplat::SmallFileStatus::LinkToNothing,
-         "is a link that leads nowhere (" + noSuchFile + ")"},
+         "é um link que não leva a lugar nenhum (" + noSuchFile + ")"},
         {"a file made between the open and the look", false,
          [&] {
              QFile made(name);
              if (made.open(QIODevice::WriteOnly)) made.write("[Printer]\n");
          },
-         kzplat::SmallFileStatus::Unreadable, "cannot be read (" + noSuchFile + ")"},
+         kzplat::SmallFileStatus::Unreadable, "não pode ser lido (" + noSuchFile + ")"},
         {"a folder made between the open and the look", false, [&] { QDir(dir.path()).mkdir(QStringLiteral("KZPRN.INI")); },
-         kzplat::SmallFileStatus::Unreadable, "cannot be read (" + noSuchFile + ")"},
+         kzplat::SmallFileStatus::Unreadable, "não pode ser lido (" + noSuchFile + ")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

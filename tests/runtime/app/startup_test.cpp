@@ -199,23 +199,23 @@ TEST(ProgramStart, WaitSettingsThatAreNotWholeSecondsFromOneToADayAreRefusedBefo
         {"5", "5", "StatementTimeoutSeconds", nullptr},
         {"5", "0.5", "StatementTimeoutSeconds", nullptr},
         // Not a whole number of seconds: refused with the text as written, not read as the default.
-        {"2.5", "3", "LockTimeoutSeconds", "LockTimeoutSeconds is \"2.5\""},
-        {"cinco", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds is \"cinco\""},
-        {"", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds is \"\""},
-        {"nan", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds is \"nan\""},
-        {"inf", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds is \"inf\""},
-        {"5", "1,5", "StatementTimeoutSeconds", "StatementTimeoutSeconds is \"1,5\""},
-        {"5", "1e3", "StatementTimeoutSeconds", "StatementTimeoutSeconds is \"1e3\""},
-        {"5", "0x10", "StatementTimeoutSeconds", "StatementTimeoutSeconds is \"0x10\""},
+        {"2.5", "3", "LockTimeoutSeconds", "LockTimeoutSeconds é \"2.5\""},
+        {"cinco", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds é \"cinco\""},
+        {"", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds é \"\""},
+        {"nan", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds é \"nan\""},
+        {"inf", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds é \"inf\""},
+        {"5", "1,5", "StatementTimeoutSeconds", "StatementTimeoutSeconds é \"1,5\""},
+        {"5", "1e3", "StatementTimeoutSeconds", "StatementTimeoutSeconds é \"1e3\""},
+        {"5", "0x10", "StatementTimeoutSeconds", "StatementTimeoutSeconds é \"0x10\""},
         // Beyond a day.
-        {"5", "86401", "StatementTimeoutSeconds", "StatementTimeoutSeconds is \"86401\""},
-        {"200", "99999999999", "StatementTimeoutSeconds", "StatementTimeoutSeconds is \"99999999999\""},
-        {"100000", "200000", "LockTimeoutSeconds", "LockTimeoutSeconds is \"100000\""},
+        {"5", "86401", "StatementTimeoutSeconds", "StatementTimeoutSeconds é \"86401\""},
+        {"200", "99999999999", "StatementTimeoutSeconds", "StatementTimeoutSeconds é \"99999999999\""},
+        {"100000", "200000", "LockTimeoutSeconds", "LockTimeoutSeconds é \"100000\""},
         // Each as written, or the default when it is not there.
         {"200", "100", "StatementTimeoutSeconds",
-         "StatementTimeoutSeconds (100 seconds) must be longer than LockTimeoutSeconds (200 seconds)"},
+         "StatementTimeoutSeconds (100 segundos) deve ser maior que LockTimeoutSeconds (200 segundos)"},
         {"200", nullptr, "StatementTimeoutSeconds",
-         "StatementTimeoutSeconds (120 seconds) must be longer than LockTimeoutSeconds (200 seconds)"},
+         "StatementTimeoutSeconds (120 segundos) deve ser maior que LockTimeoutSeconds (200 segundos)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lock ? c.lock : "-") + " / " + (c.statement ? c.statement : "-"));
@@ -238,7 +238,8 @@ TEST(ProgramStart, WaitSettingsThatAreNotWholeSecondsFromOneToADayAreRefusedBefo
             EXPECT_FALSE(ran);
             EXPECT_EQ(exitCode, 1);
             ASSERT_EQ(boxes().boxes().size(), 1u);
-            EXPECT_TRUE(boxes().last().text.startsWith("The program cannot start")) << boxes().last().text.toStdString();
+            EXPECT_TRUE(boxes().last().text.startsWith("O programa não pode ser iniciado"))
+                << boxes().last().text.toStdString();
             EXPECT_TRUE(boxes().last().text.contains(c.refused)) << boxes().last().text.toStdString();
             EXPECT_TRUE(boxes().last().text.contains(ini)) << boxes().last().text.toStdString();
             if (c.quoted) {
@@ -329,20 +330,20 @@ TEST(ProgramStart, AnIniThatIsNotARegularFileOfAtMostOneMegabyteStopsTheProgramA
         bool asTheClerk = false;  // started by an unprivileged user (no file mode keeps root out)
     };
     const Case cases[] = {
-        {"FIFO", [&] { return ::mkfifo(QFile::encodeName(ini).constData(), 0600) == 0; }, "is not a regular file"},
-        {"folder", [&] { return QDir().mkdir(ini); }, "is not a regular file"},
-        {"link to a device", [&] { return QFile::link("/dev/null", ini); }, "is not a regular file"},
-        {"1 MB and a byte", [&] { return kztest::makeFileOfSize(ini, body, OneMegabyte + 1); }, "is larger than 1 MB"},
+        {"FIFO", [&] { return ::mkfifo(QFile::encodeName(ini).constData(), 0600) == 0; }, "não é um arquivo comum"},
+        {"folder", [&] { return QDir().mkdir(ini); }, "não é um arquivo comum"},
+        {"link to a device", [&] { return QFile::link("/dev/null", ini); }, "não é um arquivo comum"},
+        {"1 MB and a byte", [&] { return kztest::makeFileOfSize(ini, body, OneMegabyte + 1); }, "tem mais de 1 MB"},
         {"1 MB", [&] { return kztest::makeFileOfSize(ini, body, OneMegabyte); }, ""},
         {"write-only",
          [&] {
              return kztest::makeFileOfSize(ini, body, body.size()) &&
                     ::chmod(QFile::encodeName(ini).constData(), S_IWUSR) == 0;
          },
-         "cannot be read (" + kzplat::systemErrorText(EACCES) + ")", true},
+         "não pode ser lido (" + kzplat::systemErrorText(EACCES) + ")", true},
         {"link to a share not mounted",
          [&] { return QFile::link(QFileInfo(ini).absolutePath() + "/share-not-mounted/PROGRAM.INI", ini); },
-         "is a link that leads nowhere (" + kzplat::systemErrorText(ENOENT) + ")"},
+         "é um link que não leva a lugar nenhum (" + kzplat::systemErrorText(ENOENT) + ")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -375,7 +376,9 @@ TEST(ProgramStart, AnIniThatIsNotARegularFileOfAtMostOneMegabyteStopsTheProgramA
         EXPECT_FALSE(ran);
         EXPECT_EQ(exitCode, 1);
         ASSERT_EQ(boxes().boxes().size(), 1u);
-        EXPECT_EQ(boxes().last().text, QStringLiteral("The program cannot start: its settings file %1 %2.").arg(ini, c.says));
+        const QString told =
+            QStringLiteral("O programa não pode ser iniciado: o arquivo de configuração %1 %2.").arg(ini, c.says);
+        EXPECT_EQ(boxes().last().text, told);
     }
     clear();
 }

@@ -169,10 +169,11 @@ TEST_F(ValueStore, MissingOrMalformedKeysStopTheProgramWithAClearMessage) {
     const QString ini = kz_stdfu_mod::ProgramIniFile();
     struct Case { QString body; QString names; };
     const Case cases[] = {
-        {"", "keys ValueStoreKey and ClassKey are"},
-        {"[KZCrypt]\nValueStoreKey=" + StoreKey + "\n", "key ClassKey is"},
-        {"[KZCrypt]\nValueStoreKey=1234\nClassKey=" + ClassKey + "\n", "key ValueStoreKey is"},
-        {"[KZCrypt]\nValueStoreKey=" + StoreKey + "\nClassKey=" + QString(32, 'G') + "\n", "key ClassKey is"},
+        {"", "as chaves de criptografia ValueStoreKey e ClassKey estão"},
+        {"[KZCrypt]\nValueStoreKey=" + StoreKey + "\n", "a chave de criptografia ClassKey está"},
+        {"[KZCrypt]\nValueStoreKey=1234\nClassKey=" + ClassKey + "\n", "a chave de criptografia ValueStoreKey está"},
+        {"[KZCrypt]\nValueStoreKey=" + StoreKey + "\nClassKey=" + QString(32, 'G') + "\n",
+         "a chave de criptografia ClassKey está"},
     };
     for (const Case& c : cases) {
         QFile::remove(ini);
@@ -181,7 +182,7 @@ TEST_F(ValueStore, MissingOrMalformedKeysStopTheProgramWithAClearMessage) {
         kz::seams::setMessageBox([](const kz::MessageBoxRequest& r) { return boxes().handle(r); });
         EXPECT_PROGRAM_ENDS(KZCryptS::RequireKeys());
         ASSERT_EQ(boxes().boxes().size(), 1u);
-        EXPECT_TRUE(boxes().last().text.contains("encryption " + c.names)) << boxes().last().text.toStdString();
+        EXPECT_TRUE(boxes().last().text.contains(c.names)) << boxes().last().text.toStdString();
         EXPECT_TRUE(boxes().last().text.contains(ini));
         EXPECT_EQ(boxes().last().icon(), kz::mb::Critical);
     }

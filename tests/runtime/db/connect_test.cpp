@@ -186,7 +186,7 @@ TEST_F(Connect, EachHostAndEachAddressOfANameIsTriedInTurnWithItsOwnTimeoutTheWi
         {"the real server, then a silent one",
          QStringLiteral("host=%1,%2 dbname=%3 connect_timeout=2").arg(real, silent.folder(), db), db, 0, 900},
         {"a silent server alone", QStringLiteral("host=%1 dbname=%2 connect_timeout=2").arg(silent.folder(), db),
-         "timeout expired", 900, 3500},
+         "timeout expired", 900, 3500},  // libpq's own words, passed through
         {"a name whose first address is silent", QStringLiteral("host=%1 ").arg(silentThenReal().name) + overTcp, db,
          900, 3500},
         {"a name whose lookup is slow", QStringLiteral("host=%1 ").arg(slowLookup().name) + overTcp, db, 1400, 2900},
@@ -227,7 +227,8 @@ TEST_F(Connect, AConnectPastItsBoundFailsNamingTheHostsAndItsThreadEndsOnItsOwn)
                 QStringLiteral("host=%1,%2 dbname=%3 connect_timeout=2").arg(first.folder(), second.folder(), db), "2");
         });
     }
-    EXPECT_TRUE(reached.contains("timeout expired")) << reached.toStdString();
+    EXPECT_TRUE(reached.contains("tempo esgotado: nenhuma conexão com o servidor de banco de dados em 3 segundos"))
+        << reached.toStdString();
     EXPECT_TRUE(reached.contains(first.folder()) && reached.contains(second.folder())) << reached.toStdString();
     EXPECT_GE(ticker.took, 2900);
     EXPECT_LT(ticker.took, 3800);

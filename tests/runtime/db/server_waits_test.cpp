@@ -336,7 +336,7 @@ TEST_F(ServerWaits, AStatementPastItsLimitIsCancelledAtTheLimitWhileTheEventsRun
     EXPECT_GE(clock.elapsed(), LimitMs + 1500) << "the loop of the events did not run to its end";
     EXPECT_TRUE(serverAfterTheLimit.startsWith("idle")) << serverAfterTheLimit.toStdString();
     ASSERT_EQ(boxes().boxes().size(), 1u);
-    EXPECT_TRUE(boxes().last().text.contains("did not answer within 1.5 seconds; the statement was cancelled"))
+    EXPECT_TRUE(boxes().last().text.contains("não respondeu em 1.5 segundos; o comando foi cancelado"))
         << boxes().last().text.toStdString();
     EXPECT_EQ(kzdatadc_mod::Connected, 0);
 }
@@ -428,7 +428,8 @@ TEST_F(ServerWaits, TheWaitForACancelThatNeverArrivesKeepsTheWindowsAliveAndEnds
         s.fetchFirst();
     }));
     ASSERT_EQ(boxes().boxes().size(), 1u);
-    EXPECT_TRUE(boxes().last().text.contains("no connection to the database server")) << boxes().last().text.toStdString();
+    EXPECT_TRUE(boxes().last().text.contains("sem conexão com o servidor de banco de dados"))
+        << boxes().last().text.toStdString();
 }
 
 // The repeats of a statement that met a row in use are its own: a statement that the events run

@@ -235,7 +235,9 @@ TEST_F(Transactions, AnInsertOfAKeyInsertedElsewhere) {
         SCOPED_TRACE(c.what);
         kztest::exec("DELETE FROM kzt_row WHERE cod >= 10");
         kztest::OtherStation other;
-        if (!c.otherCommits) ASSERT_EQ(other.run("BEGIN"), "");
+        if (!c.otherCommits) {
+            ASSERT_EQ(other.run("BEGIN"), "");
+        }
         ASSERT_EQ(other.run("INSERT INTO kzt_row VALUES (20, 'theirs')"), "");
         if (c.pendingFirst) insertPending(10, "pending");
 
@@ -249,7 +251,9 @@ TEST_F(Transactions, AnInsertOfAKeyInsertedElsewhere) {
         kz::CommitWork();
         EXPECT_EQ(nom(21), "next");
         EXPECT_EQ(nom(10), c.pendingFirst ? "pending" : "");
-        if (!c.otherCommits) ASSERT_EQ(other.run("COMMIT"), "");
+        if (!c.otherCommits) {
+            ASSERT_EQ(other.run("COMMIT"), "");
+        }
         EXPECT_EQ(nom(20), "theirs");
     }
 }
@@ -341,7 +345,7 @@ TEST_F(Transactions, ACommitAfterAFailedTransactionIsNoCommit) {
         ADD_FAILURE() << "a rolled-back transaction passed for committed";
     } catch (const kz::KzError& e) {
         EXPECT_EQ(e.number(), kz::err::Database);
-        EXPECT_TRUE(e.description().contains("nothing was committed")) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains("nada foi gravado")) << e.description().toStdString();
     }
     EXPECT_EQ(nom(10), "");
 }
@@ -528,15 +532,15 @@ TEST_F(Transactions, AServerThatStopsAnsweringEndsTheProgramWithinTheStatementWa
              kz::Stmt s("TEST", cursorId("S"));
              s.declare(false, "SELECT nom FROM kzt_row WHERE cod = 2");
              s.fetchFirst();
-         }, "did not answer within 1.5 seconds; the statement was cancelled", ""},
+         }, "não respondeu em 1.5 segundos; o comando foi cancelado", ""},
         {"a write", [] {
              kz::Stmt s("TEST", cursorId("S"));
              s.declare(true, "UPDATE kzt_row SET nom = 'late' WHERE cod = 3");
              s.execute();
-         }, "did not answer within 1.5 seconds; the statement was cancelled", ""},
+         }, "não respondeu em 1.5 segundos; o comando foi cancelado", ""},
         {"the commit", [] { kz::CommitWork(); },
-         "did not answer the commit within 1.5 seconds: the work may or may not have been committed; check the "
-         "record before entering it again", "pending"},
+         "não respondeu à gravação (COMMIT) em 1.5 segundos: o trabalho pode ter sido gravado ou não; confira o "
+         "registro antes de digitá-lo de novo", "pending"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

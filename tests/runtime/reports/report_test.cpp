@@ -330,7 +330,7 @@ TEST_F(Reports, ThePrinterComesFromTheSettingsFileAndAMissingOneIsTold) {
     ASSERT_TRUE(kzreport::writePrinterSettings(path("KZPRN.INI"), s));
     EXPECT_EQ(openA4(0, "Sem impressora"), -1) << "the document is refused, as the reports expect";
     ASSERT_EQ(boxes().boxes().size(), 1u);
-    EXPECT_EQ(boxes().last().text, "Printer not available: Impressora Que Nao Existe");
+    EXPECT_EQ(boxes().last().text, "Impressora não disponível: Impressora Que Nao Existe");
     // The screen needs no printer.
     EXPECT_GT(openA4(1, "Na tela"), 0);
     KZRView::KZEndPrinter();
@@ -351,26 +351,26 @@ TEST_F(Reports, APrinterSettingsFileThatIsNotARegularFileOfAtMostOneMegabyteIsRe
         bool asTheClerk = false;  // read as an unprivileged user (no file mode keeps root out)
     };
     const Case cases[] = {
-        {"FIFO", [&] { return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; }, "is not a regular file"},
-        {"folder", [&] { return QDir().mkdir(file); }, "is not a regular file"},
+        {"FIFO", [&] { return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; }, "não é um arquivo comum"},
+        {"folder", [&] { return QDir().mkdir(file); }, "não é um arquivo comum"},
         {"1 MB and a byte", [&] { return kztest::makeFileOfSize(file, settings, 1024 * 1024 + 1); },
-         "is larger than 1 MB"},
+         "tem mais de 1 MB"},
         {"write-only",
          [&] {
              return kztest::makeFileOfSize(file, settings, settings.size()) &&
                     ::chmod(QFile::encodeName(file).constData(), S_IWUSR) == 0 && kztest::giveToNobody(m_dir.path());
          },
-         "cannot be read (" + kzplat::systemErrorText(EACCES) + ")", true},
+         "não pode ser lido (" + kzplat::systemErrorText(EACCES) + ")", true},
         {"link to a share not mounted", [&] { return QFile::link(path("share/KZPRN.INI"), file); },
-         "is a link that leads nowhere (" + kzplat::systemErrorText(ENOENT) + ")"},
+         "é um link que não leva a lugar nenhum (" + kzplat::systemErrorText(ENOENT) + ")"},
         {"link through a file",
          [&] {
              return kztest::makeFileOfSize(path("comum"), settings, settings.size()) &&
                     QFile::link(path("comum/KZPRN.INI"), file);
          },
-         "is a link that leads nowhere (" + kzplat::systemErrorText(ENOTDIR) + ")"},
+         "é um link que não leva a lugar nenhum (" + kzplat::systemErrorText(ENOTDIR) + ")"},
         {"link to itself", [&] { return ::symlink("KZPRN.INI", QFile::encodeName(file).constData()) == 0; },
-         "cannot be read (" + kzplat::systemErrorText(ELOOP) + ")"},
+         "não pode ser lido (" + kzplat::systemErrorText(ELOOP) + ")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -378,7 +378,8 @@ TEST_F(Reports, APrinterSettingsFileThatIsNotARegularFileOfAtMostOneMegabyteIsRe
         std::optional<kztest::AsNobody> clerk;
         if (c.asTheClerk) clerk.emplace();
         ASSERT_TRUE(!clerk || clerk->ok());
-        const QString told = QStringLiteral("The printer settings cannot be read: %1 %2.").arg(file, c.says);
+        const QString told =
+            QStringLiteral("Não é possível ler a configuração da impressora: %1 %2.").arg(file, c.says);
         kztest::HangGuard guard(c.what);
         for (int destination : {0, 1}) {
             boxes().clear();
@@ -615,6 +616,31 @@ TEST_F(Reports, PrinterSetUpSavesIntoKzprnIniOrNothingOnCancel) {
     KZRView::KZEndPrinter();
     EXPECT_EQ(pdfPages(path("relatorios/saida.pdf")), 1);
     EXPECT_TRUE(pdfPageSize(path("relatorios/saida.pdf")).startsWith("1008 x 612"));
+}
+
+// A set-up that cannot be saved (here: its folder is not there) says so, naming the file, in the
+// language of the dialog's captions; the dialog stays open and nothing is written.
+TEST_F(Reports, PrinterSetUpThatCannotBeSavedSaysSoInTheDialogsLanguage) {
+    const QString file = path("sem-pasta/KZPRN.INI");
+    struct Case {
+        const char* language;
+        QString says;
+    };
+    const Case cases[] = {
+        {"por", "Não é possível gravar a configuração da impressora: " + file},
+        {"eng", "The printer settings cannot be written: " + file},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        boxes().clear();
+        KzPrinterSetup dialog(file, c.language);
+        dialog.accept();
+        ASSERT_EQ(boxes().boxes().size(), 1u);
+        EXPECT_EQ(boxes().last().text, c.says);
+        EXPECT_EQ(boxes().last().icon(), kz::mb::Exclamation);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
 }
 
 // ---- bar codes -----------------------------------------------------------------------------------
