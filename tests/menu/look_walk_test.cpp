@@ -201,8 +201,8 @@ bool inked(const QHash<QRgb, int>& colours, QColor back, QColor colour) {
     return false;
 }
 
-
-QString text(QColor c) { return c.isValid() ? c.name() : QStringLiteral("none"); }
+// A colour as the faults name it: its #rrggbb, or "none" where none is set.
+QString colourName(QColor c) { return c.isValid() ? c.name() : QStringLiteral("none"); }
 
 // What is wrong with the way the window draws one row of the table ("" nothing).
 QString drawnFault(QWidget* window, const Drawn& row) {
@@ -215,7 +215,7 @@ QString drawnFault(QWidget* window, const Drawn& row) {
         const QPoint beside = control->mapTo(window, QPoint(control->width() + 1, control->height() / 2));
         const QColor behind = window->grab(QRect(beside, QSize(1, 1))).toImage().pixelColor(0, 0);
         if (distance(behind, row.back) > 8)
-            wrong << QStringLiteral("the band beside it is %1, not %2").arg(text(behind), text(row.back));
+            wrong << QStringLiteral("the band beside it is %1, not %2").arg(colourName(behind), colourName(row.back));
         return wrong.isEmpty() ? QString() : where + QStringLiteral(": ") + wrong.join(QStringLiteral("; "));
     }
     QWidget* drawn = control;
@@ -228,12 +228,12 @@ QString drawnFault(QWidget* window, const Drawn& row) {
     const bool label = qobject_cast<QLabel*>(drawn);
     const QPalette palette = drawn->palette();
     const QColor textColour = palette.color(QPalette::Active, label ? QPalette::WindowText : QPalette::Text);
-    if (textColour != row.text) wrong << QStringLiteral("its text is %1, not %2").arg(text(textColour), text(row.text));
+    if (textColour != row.text) wrong << QStringLiteral("its text is %1, not %2").arg(colourName(textColour), colourName(row.text));
     if (row.back.isValid()) {
         const QColor back = palette.color(QPalette::Active, label ? QPalette::Window : QPalette::Base);
         if (back != row.back || (label && !drawn->autoFillBackground()))
             wrong << QStringLiteral("behind its text is %1, not %2")
-                         .arg(label && !drawn->autoFillBackground() ? QStringLiteral("the form") : text(back), text(row.back));
+                         .arg(label && !drawn->autoFillBackground() ? QStringLiteral("the form") : colourName(back), colourName(row.back));
     }
     if (drawn->font().bold() != row.bold) wrong << (row.bold ? QStringLiteral("it is not bold") : QStringLiteral("it is bold"));
     // And what the pixels show: the text in its colour (a box that shows no text shows none), on the
@@ -245,9 +245,9 @@ QString drawnFault(QWidget* window, const Drawn& row) {
     const QHash<QRgb, int> colours = coloursInside(drawn, label ? 0 : 3);
     if (selected > 0) box->setSelection(selectedFrom, selected);
     if ((!box || !box->displayText().isEmpty()) && !inked(colours, mostUsed(colours), row.text))
-        wrong << QStringLiteral("no pixel of its text is %1").arg(text(row.text));
+        wrong << QStringLiteral("no pixel of its text is %1").arg(colourName(row.text));
     if (row.back.isValid() && distance(mostUsed(colours), row.back) > 8)
-        wrong << QStringLiteral("it is drawn on %1").arg(text(mostUsed(colours)));
+        wrong << QStringLiteral("it is drawn on %1").arg(colourName(mostUsed(colours)));
     return wrong.isEmpty() ? QString() : where + QStringLiteral(": ") + wrong.join(QStringLiteral("; "));
 }
 
