@@ -592,6 +592,17 @@ private:
         const QPointer<kz::KzDataGrid> grid = w->findChild<kz::KzDataGrid*>();
         if (!grid) return fault(window + QStringLiteral(" has no line grid"));
         const size_t boxesBefore = boxes().boxes().size();
+        // The lines a window drops as it goes are not read again from the scratch table (the
+        // items of a declaration read whole for a grid about to go): once it unloads, its grid
+        // is read anew only as it lets its table go, which leaves it without one.
+        const QPointer<kz::KzWindow> unloading(qobject_cast<kz::KzWindow*>(w.data()));
+        bool readAgain = false;
+        struct Watch {
+            QMetaObject::Connection connection;
+            ~Watch() { QObject::disconnect(connection); }
+        } rereads{QObject::connect(grid->gridModel(), &QAbstractItemModel::modelReset, [&] {
+            if (unloading && unloading->isUnloaded() && grid && grid->gridModel()->hasTable()) readAgain = true;
+        })};
         const auto esc = [&] {
             activate(w);
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.data(), Qt::Key_Escape);
@@ -664,6 +675,8 @@ private:
                 }
             }
         }
+        QObject::disconnect(rereads.connection);
+        if (readAgain) steps << QStringLiteral("read its lines again as it closed");
         steps << (shown(w) ? QStringLiteral("stayed open") : QStringLiteral("closed"));
         for (size_t b = boxesBefore; b < boxes().boxes().size(); ++b)
             if (isErrorBox(boxes().boxes()[b].text))
@@ -679,9 +692,9 @@ class KeyboardWalk : public windowentries::DemoWindows {};
 
 // Esc in a line grid drops the cell or the new line being typed while there is one to drop; with
 // nothing to drop it closes the window, as "Fechar" does and as Esc does from its boxes. A window
-// closed with a cell being typed into drops what was typed and closes the cell into its grid. A
-// new line dropped or closed unstored stores nothing: the declarations and their items are as
-// they were.
+// closed with a cell being typed into drops what was typed and closes the cell into its grid,
+// without reading its lines again. A new line dropped or closed unstored stores nothing: the
+// declarations and their items are as they were.
 TEST_F(KeyboardWalk, EscFromALineGridWithNothingToDropClosesItsWindow) {
     using Way = LineGridCloser::Way;
     struct Case {
