@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -498,6 +499,28 @@ TEST_F(InvoiceWindow, ARowHeldElsewhereIsToldInTheSameExclamationBox) {
 TEST_F(InvoiceWindow, EveryCaptionCanBeRead) {
     ASSERT_TRUE(open());
     EXPECT_EQ(kztest::captionCollisions(kz::RecordWindow::loadedWindow("TDECTRN07")), QStringList{});
+}
+
+// The items' headings stand over what they head: "Cidade" over the city's code and the city's name
+// beside it, from the code's left edge to the name's right edge.
+TEST_F(InvoiceWindow, TheCityHeadingStandsOverTheCitysCodeAndItsName) {
+    kz::RecordWindow* window = open();
+    ASSERT_TRUE(window);
+    auto* code = kztest::find<QWidget>(window, "edtKZA497");
+    auto* name = kztest::find<QWidget>(window, "edtKZA500");
+    ASSERT_TRUE(code && name);
+    QLabel* heading = nullptr;
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (l->buddy() == code) heading = l;
+    ASSERT_TRUE(heading) << "the city's code has no heading";
+    EXPECT_EQ(heading->text(), "Cidade");
+    ASSERT_EQ(heading->parentWidget(), code->parentWidget());
+    ASSERT_EQ(name->parentWidget(), code->parentWidget());
+    const QRect over = heading->geometry(), under = code->geometry().united(name->geometry());
+    EXPECT_LE(over.left(), under.left()) << "the heading starts right of the city's code";
+    EXPECT_GE(over.right(), under.right()) << "the heading ends left of the city's name's right edge (" << over.right()
+                                           << " px, the name ends at " << under.right() << " px)";
+    EXPECT_LE(over.bottom(), under.top()) << "the heading is not above the boxes";
 }
 
 // The bills' due dates take a day from the month calendar on a right click.
