@@ -711,8 +711,8 @@ TEST_F(KeyboardWalk, EscFromALineGridWithNothingToDropClosesItsWindow) {
         {"TCADTRN04", Way::EscFromTheNewLine, {"line dropped, window shown, focus in the grid", "closed"}},
         {"TCADTRN04", Way::CloseBoxFromTheNewLine, {"closed"}},
         {"TDECTRN02A", Way::CloseBoxFromTheNewLine, {"closed"}},
-        // An item 9 (which the declaration has not), 5 of it: Esc closes the quantity's cell, then
-        // drops the line, then closes the window.
+        // A new item's quantity 9 typed and taken by Tab, its unit price 5 being typed: Esc closes
+        // the price's cell, then drops the line, then closes the window.
         {"TDECTRN02A",
          Way::EscFromATypedNewLine,
          {"cell closed, line kept, window shown", "cell closed, line dropped, window shown", "closed"},
