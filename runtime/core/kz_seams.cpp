@@ -31,7 +31,9 @@ QString& titleStore() {
 
 // The room the window manager's frame takes from a title bar beside the title: its icon at the
 // left, its minimise, maximise and close buttons at the right, and the margins between them.
-constexpr int TitleBarRoomBesideTheTitle = 120;
+// openbox with its default theme takes 108 px there: the narrowest window whose title bar shows a
+// title whole is that much wider than the title's letters.
+constexpr int TitleBarRoomBesideTheTitle = 108;
 
 // A message box at least as wide as its title needs in the window manager's title bar. The box
 // sizes itself to its text and buttons each time it is shown or laid out again, and with a short

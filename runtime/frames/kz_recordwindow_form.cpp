@@ -399,11 +399,10 @@ void RecordWindow::buildForm() {
         previous = w;
     }
 
-    // A list widened to show its entries whole stays inside the form; the captions, pictures and
-    // frames lie beneath the controls and let their clicks through.
-    for (auto it = m_combos.constBegin(); it != m_combos.constEnd(); ++it)
-        if (QWidget* list = m_widgets.value(it.key())) widenInside(list, list->width());
-    // A caption whose text would run under its own box gives way to the left.
+    // A caption whose text would run under its own box gives way to the left; the captions,
+    // pictures and frames lie beneath the controls and let their clicks through. (A list's entries
+    // that the descriptions name all fit where the form puts the list; one filled from a table
+    // is kept inside the form as its entries come, in fillLists.)
     for (QLabel* caption : findChildren<QLabel*>())
         if (caption->buddy()) keepCaptionClear(caption, caption->buddy());
     layDrawnPartsBeneath(this);

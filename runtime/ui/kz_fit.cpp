@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
@@ -66,6 +67,15 @@ int buttonWidthForCaption(const QPushButton* b) {
 
 namespace {
 
+// Whether w stands on a row as the clerk reads it: a box, a list, a button, a grid or a caption
+// (a label with a text). The parts that lie beneath them (frames, bands, lines and pictures, a
+// bar's picture among them) do not: they keep their places while the row makes room.
+bool standsOnItsRow(const QWidget* w) {
+    if (const auto* label = qobject_cast<const QLabel*>(w))
+        return label->pixmap().isNull() && !label->movie() && label->picture().isNull() && !label->text().isEmpty();
+    return w->metaObject() != &QFrame::staticMetaObject;
+}
+
 // The visible controls and captions of w's parent that stand wholly left of w on its row.
 QList<QWidget*> standingBefore(const QWidget* w) {
     QList<QWidget*> before;
@@ -74,7 +84,7 @@ QList<QWidget*> standingBefore(const QWidget* w) {
     const QRect place = w->geometry();
     for (QObject* child : parent->children()) {
         auto* other = qobject_cast<QWidget*>(child);
-        if (!other || other == w || other->isWindow() || !other->isVisibleTo(parent)) continue;
+        if (!other || other == w || other->isWindow() || !other->isVisibleTo(parent) || !standsOnItsRow(other)) continue;
         const QRect r = other->geometry();
         if (r.right() < place.left() && r.top() <= place.bottom() && r.bottom() >= place.top()) before << other;
     }
@@ -96,6 +106,7 @@ void keepCaptionClear(QLabel* caption, const QWidget* box) {
 }
 
 void widenInside(QWidget* control, int width) {
+    const int given = control->width();
     control->resize(width, control->height());
     QWidget* parent = control->parentWidget();
     if (!parent) return;
@@ -105,7 +116,22 @@ void widenInside(QWidget* control, int width) {
     QList<QWidget*> before = standingBefore(control);
     std::sort(before.begin(), before.end(),
               [](const QWidget* a, const QWidget* b) { return a->geometry().right() > b->geometry().right(); });
-    int moved = over;
+    // How far the row can make room: each one before it moves as far as the one after it moved,
+    // less what its gap holds beyond two pixels, and none goes past the parent's left edge.
+    int room = control->x();
+    {
+        int slack = 0, nextLeft = control->x();
+        for (const QWidget* w : before) {
+            const int gap = nextLeft - w->geometry().right() - 1;
+            slack += gap - std::min(gap, 2);
+            room = std::min(room, w->x() + slack);
+            nextLeft = w->x();
+        }
+    }
+    int moved = std::min(over, std::max(room, 0));
+    // Where the row has no more room, the control takes what is left up to the parent's edge
+    // (never less than it was given).
+    if (moved < over) control->resize(std::max(given, width - (over - moved)), control->height());
     int nextLeft = control->x();  // where the one after it stood
     control->move(control->x() - moved, control->y());
     for (QWidget* w : before) {

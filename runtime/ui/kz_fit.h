@@ -26,11 +26,14 @@ int buttonWidthForCaption(const QPushButton* button);
 // run past the parent's right edge grows to the left instead, into the free room of its row. What
 // stands before it on the row (its caption, the control before that and its caption) moves left
 // with it only as far as that takes, each keeping clear of the one after it as before, up to two
-// pixels.
+// pixels. Frames, bands, lines and pictures lie beneath the row and stay where they are; nothing
+// goes past the parent's left edge: where the row has no more room, the control is as wide as the
+// parent leaves it (never narrower than it was).
 void widenInside(QWidget* control, int width);
 
 // A caption on the left of its box whose text would run under the box moves left into the free
-// room before it on its row (keeping two pixels from what stands there).
+// room before it on its row (keeping two pixels from the control or caption that stands there,
+// and never past the parent's left edge).
 void keepCaptionClear(QLabel* caption, const QWidget* box);
 
 }  // namespace kz

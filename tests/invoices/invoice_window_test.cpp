@@ -10,6 +10,7 @@
 #include "runtime/db/kz_stmt.h"
 #include "runtime/frames/kz_recordwindow.h"
 #include "runtime/ui/kz_axfun.h"
+#include "runtime/ui/kz_fit.h"
 #include "runtime/ui/kz_mcal_mod.h"
 #include "tests/harness/calculator.h"
 #include "tests/harness/kztest.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -498,6 +500,54 @@ TEST_F(InvoiceWindow, ARowHeldElsewhereIsToldInTheSameExclamationBox) {
 TEST_F(InvoiceWindow, EveryCaptionCanBeRead) {
     ASSERT_TRUE(open());
     EXPECT_EQ(kztest::captionCollisions(kz::RecordWindow::loadedWindow("TDECTRN07")), QStringList{});
+}
+
+// The items' headings stand over what they head: "Cidade" over the city's code and the city's name
+// beside it, from the code's left edge to the name's right edge.
+TEST_F(InvoiceWindow, TheCityHeadingStandsOverTheCitysCodeAndItsName) {
+    kz::RecordWindow* window = open();
+    ASSERT_TRUE(window);
+    auto* code = kztest::find<QWidget>(window, "edtKZA497");
+    auto* name = kztest::find<QWidget>(window, "edtKZA500");
+    ASSERT_TRUE(code && name);
+    QLabel* heading = nullptr;
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (l->buddy() == code) heading = l;
+    ASSERT_TRUE(heading) << "the city's code has no heading";
+    EXPECT_EQ(heading->text(), "Cidade");
+    ASSERT_EQ(heading->parentWidget(), code->parentWidget());
+    ASSERT_EQ(name->parentWidget(), code->parentWidget());
+    const QRect over = heading->geometry(), under = code->geometry().united(name->geometry());
+    EXPECT_LE(over.left(), under.left()) << "the heading starts right of the city's code";
+    EXPECT_GE(over.right(), under.right()) << "the heading ends left of the city's name's right edge (" << over.right()
+                                           << " px, the name ends at " << under.right() << " px)";
+    EXPECT_LE(over.bottom(), under.top()) << "the heading is not above the boxes";
+}
+
+// The type of fiscal document stands at the right end of its row, in a list as wide as the form
+// names it; its entries come from their table as the window shows. A type whose name takes all its
+// 20 characters, of the widest letters, still reads whole, and the list stays inside the form: it
+// grows to the left into the free room of its row, its caption with it, and nothing goes past the
+// form's left edge.
+TEST_F(InvoiceWindow, AFiscalDocumentTypeOfAFullLengthNameReadsWholeInsideTheForm) {
+    const QString fullLength(20, QLatin1Char('M'));
+    exec(QStringLiteral("INSERT INTO cadtrn03 (tdf_cod, tdf_nom) VALUES (3, '%1')").arg(fullLength));
+    kz::RecordWindow* window = open();
+    ASSERT_TRUE(window);
+    auto* list = control<QComboBox>("dynKZA165");
+    ASSERT_TRUE(list);
+    ASSERT_GE(list->findText(fullLength), 0) << "the type is not among the list's entries";
+    QWidget* form = list->parentWidget();
+    EXPECT_GE(list->width(), kz::listWidthForEntries(list)) << "the list does not show its widest entry whole";
+    EXPECT_LE(list->geometry().right(), form->width() - 1)
+        << "the list runs past the form's right edge (to " << list->geometry().right() << " px of " << form->width() << ")";
+    QLabel* caption = nullptr;
+    for (QLabel* l : form->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (l->buddy() == list) caption = l;
+    ASSERT_TRUE(caption);
+    EXPECT_LT(caption->geometry().right(), list->x()) << "the caption runs under its list";
+    for (QWidget* part : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_GE(part->x(), 0) << part->objectName().toStdString() << " went past the form's left edge";
 }
 
 // The bills' due dates take a day from the month calendar on a right click.

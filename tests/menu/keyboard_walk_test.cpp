@@ -260,14 +260,18 @@ TEST(KindsOfCall, ANameIsFoundOnlyThroughTheKindItWasRegisteredFor) {
 // Every window the keyboard walk reaches is closed from each state a clerk can leave it in: as
 // opened, the focus in each kind of box it has, a drop-down list dropped down, and a cell of a
 // line grid being edited on an existing line and on the new line. It is closed as the window
-// manager closes it (its close box, Alt+F4), by its own "Fechar" and by Esc. No error box may
-// come, the window must go whole (no list left dropped down, no window left disabled), and the
-// open-object count must come back where it was.
+// manager closes it (its close box, Alt+F4), by its own "Fechar" and by Esc, which must close it
+// at the very press the state needs. No error box may come, the window must go whole (no list
+// left dropped down, no window left disabled), and the open-object count must come back where it
+// was.
 
-// A state of a window: how to put the window in it; false when the window has no such state.
+// A state of a window: how to put the window in it (false when the window has no such state), and
+// how many presses of Esc close the window from it: one for the window, and one before it for each
+// thing in use that takes a press first (a list dropped down, a cell's editor, a new line typed).
 struct InUse {
     QString name;
     std::function<bool(QWidget*)> enter;
+    int escapes = 1;
 };
 
 bool inAGrid(QWidget* w) {
@@ -278,7 +282,7 @@ bool inAGrid(QWidget* w) {
 
 // The states of the window as it shows now, always in the same order.
 std::vector<InUse> statesOf(QWidget* window) {
-    std::vector<InUse> states{{QStringLiteral("as opened"), [](QWidget*) { return true; }}};
+    std::vector<InUse> states{{QStringLiteral("as opened"), [](QWidget*) { return true; }, 1}};
     const auto usable = [window](QWidget* w) {
         return w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !inAGrid(w);
     };
@@ -312,7 +316,8 @@ std::vector<InUse> statesOf(QWidget* window) {
                               kztest::focus(box);
                               kztest::settle(1);
                               return box && (box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()));
-                          }});
+                          },
+                          1});
     }
     const auto combo = std::find_if(children.begin(), children.end(),
                                     [&](QWidget* w) { return usable(w) && qobject_cast<QComboBox*>(w); });
@@ -325,7 +330,8 @@ std::vector<InUse> statesOf(QWidget* window) {
                               box->showPopup();
                               kztest::settle(1);
                               return box && box->view()->isVisible();
-                          }});
+                          },
+                          2});
     }
     const auto grid = std::find_if(children.begin(), children.end(), [&](QWidget* w) {
         auto* g = qobject_cast<kz::KzDataGrid*>(w);
@@ -335,27 +341,32 @@ std::vector<InUse> statesOf(QWidget* window) {
         const QPointer<kz::KzDataGrid> g(static_cast<kz::KzDataGrid*>(*grid));
         for (const bool newLine : {false, true})
             states.push_back({QStringLiteral("a cell of %1 being edited on %2").arg(g->objectName(), newLine ? "the new line" : "a line"),
-                              [g, newLine](QWidget* window) { return g && editCell(window, g, newLine); }});
+                              [g, newLine](QWidget* window) { return g && editCell(window, g, newLine); },
+                              2});
     }
     return states;
 }
 
-// The ways a clerk closes a window; false when the window has no such way.
+// The ways a clerk closes a window from a state; false when the window has no such way.
 struct CloseWay {
     QString name;
-    std::function<bool(QWidget*)> close;
+    std::function<bool(QWidget*, const InUse&)> close;
+    bool byEsc = false;
 };
+
+// The presses of Esc the last close by Esc took (0 when the window stayed open).
+int g_escapesTaken = 0;
 
 const CloseWay kCloseWays[] = {
     {QStringLiteral("its close box"),
-     [](QWidget* window) {
+     [](QWidget* window, const InUse&) {
          // As the window manager asks it, through the window system's own window.
          QCloseEvent event;
          QCoreApplication::sendEvent(window->windowHandle(), &event);
          return true;
      }},
     {QStringLiteral("its \"Fechar\""),
-     [](QWidget* w) {
+     [](QWidget* w, const InUse&) {
          QPointer<QWidget> window(w);
          QPushButton* button = closeButton(window);
          if (!button) return false;
@@ -368,19 +379,24 @@ const CloseWay kCloseWays[] = {
          return true;
      }},
     {QStringLiteral("Esc"),
-     [](QWidget* w) {
+     [](QWidget* w, const InUse& state) {
          // As the clerk presses it to whatever takes the keys: a list dropped down or a cell being
-         // edited takes the first press, a new line being typed the first too; the window the next.
+         // edited takes the first press, a new line being typed the next; the window the last.
+         // One press more than the state needs is allowed, so that a press swallowed is told
+         // apart from a window that does not close.
          QPointer<QWidget> window(w);
-         for (int pressed = 0; pressed < 3 && shown(window); ++pressed) {
+         g_escapesTaken = 0;
+         for (int pressed = 1; pressed <= state.escapes + 1 && shown(window); ++pressed) {
              activate(window);
              QWidget* popup = QApplication::activePopupWidget();
              QWidget* target = popup ? (popup->focusWidget() ? popup->focusWidget() : popup) : keyTarget(window);
              QTest::keyClick(target, Qt::Key_Escape);
              kztest::settle(2);
+             if (!shown(window)) g_escapesTaken = pressed;
          }
          return true;
-     }},
+     },
+     true},
 };
 
 bool isErrorBox(const QString& text) { return text.contains(QLatin1String("Error")); }
@@ -455,7 +471,7 @@ private:
             fault(QStringLiteral("%1 closed on the way to %2").arg(target, all[m_state].name));
             return;
         }
-        closedByTheWay = kCloseWays[m_way].close(window);
+        closedByTheWay = kCloseWays[m_way].close(window, all[m_state]);
         if (!closedByTheWay) return;
         kztest::settle(3);
         const QString where = QStringLiteral("%1 closed by %2 with %3").arg(target, kCloseWays[m_way].name, all[m_state].name);
@@ -467,6 +483,10 @@ private:
         }
         if (QWidget* popup = QApplication::activePopupWidget(); popup && popup->isVisible())
             fault(where + QStringLiteral(": a list stayed dropped down"));
+        // Each press of Esc goes where the clerk expects it: a window left with nothing in use (a
+        // state it could not be put in) closes at the first.
+        if (const int expected = reached ? all[m_state].escapes : 1; kCloseWays[m_way].byEsc && g_escapesTaken != expected)
+            fault(where + QStringLiteral(": it closed at press %1 of Esc, not at press %2").arg(g_escapesTaken).arg(expected));
         if (counted && KZ_DISP_MOD::OpenObjectCount != count - 1)
             fault(where + QStringLiteral(": the count went from %1 to %2").arg(count).arg(KZ_DISP_MOD::OpenObjectCount));
     }
@@ -508,12 +528,15 @@ private:
 
 // The window an entry opens, with the record shown whose lines its grid holds, closed from its
 // line grid: by Esc from a row the clerk clicked (no cell edited), by Esc from the new line with a
-// cell being typed into, or by its close box with that cell still being typed into. What it found,
-// in order, is told in steps ("closed", "line dropped, window shown, ...").
+// cell being typed into, by its close box with that cell still being typed into, or by Esc from
+// the new line with its first cell typed and taken by Tab and the next being typed (typed: what
+// goes into each). What it found, in order, is told in steps ("closed", "line dropped, window
+// shown, ...").
 class LineGridCloser : public EntryWalk {
 public:
-    enum class Way { EscFromARow, EscFromTheNewLine, CloseBoxFromTheNewLine };
-    LineGridCloser(const Entry& entry, Way way) : EntryWalk(entry), m_way(way) {}
+    enum class Way { EscFromARow, EscFromTheNewLine, CloseBoxFromTheNewLine, EscFromATypedNewLine };
+    LineGridCloser(const Entry& entry, Way way, QStringList typed = {})
+        : EntryWalk(entry), m_way(way), m_typed(std::move(typed)) {}
 
     QString window;
     QStringList steps;
@@ -526,6 +549,17 @@ private:
         const QPointer<kz::KzDataGrid> grid = w->findChild<kz::KzDataGrid*>();
         if (!grid) return fault(window + QStringLiteral(" has no line grid"));
         const size_t boxesBefore = boxes().boxes().size();
+        // The lines a window drops as it goes are not read again from the scratch table (the
+        // items of a declaration read whole for a grid about to go): once it unloads, its grid
+        // is read anew only as it lets its table go, which leaves it without one.
+        const QPointer<kz::KzWindow> unloading(qobject_cast<kz::KzWindow*>(w.data()));
+        bool readAgain = false;
+        struct Watch {
+            QMetaObject::Connection connection;
+            ~Watch() { QObject::disconnect(connection); }
+        } rereads{QObject::connect(grid->gridModel(), &QAbstractItemModel::modelReset, [&] {
+            if (unloading && unloading->isUnloaded() && grid && grid->gridModel()->hasTable()) readAgain = true;
+        })};
         const auto esc = [&] {
             activate(w);
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.data(), Qt::Key_Escape);
@@ -545,6 +579,25 @@ private:
             if (!shown(w) || !inGrid() || grid->EditActive())
                 return fault(window + QStringLiteral(": the click left no row of the grid current without an editor"));
             esc();
+        } else if (m_way == Way::EscFromATypedNewLine) {
+            if (!editCell(w, grid, true)) return fault(window + QStringLiteral(": no cell of the new line took typing"));
+            const int newLine = grid->Row(), firstCell = grid->Col();
+            // The first cell typed and taken by Tab; the next one typed into, its editor open.
+            QTest::keyClicks(grid->ActiveCell(), m_typed.value(0));
+            tab(w);
+            if (!grid || !shown(w) || grid->Row() != newLine || grid->Col() == firstCell || grid->gridModel()->editRow() != newLine)
+                return fault(window + QStringLiteral(": Tab did not take the new line's first cell into the line"));
+            QTest::keyClicks(QApplication::focusWidget(), m_typed.value(1));
+            kztest::settle(1);
+            if (!grid->EditActive()) return fault(window + QStringLiteral(": the new line's second cell took no typing"));
+            // Each press, what it left: the cell's editor, the line being typed, the window.
+            for (int press = 0; press < 3 && shown(w) && grid; ++press) {
+                esc();
+                if (!shown(w) || !grid) break;
+                steps << QStringLiteral("%1, %2, window shown")
+                             .arg(grid->EditActive() ? "cell open" : "cell closed",
+                                  grid->gridModel()->editRow() == newLine ? "line kept" : "line dropped");
+            }
         } else {
             if (!editCell(w, grid, true)) return fault(window + QStringLiteral(": no cell of the new line took typing"));
             const int rows = grid->Rows();
@@ -579,6 +632,8 @@ private:
                 }
             }
         }
+        QObject::disconnect(rereads.connection);
+        if (readAgain) steps << QStringLiteral("read its lines again as it closed");
         steps << (shown(w) ? QStringLiteral("stayed open") : QStringLiteral("closed"));
         for (size_t b = boxesBefore; b < boxes().boxes().size(); ++b)
             if (isErrorBox(boxes().boxes()[b].text))
@@ -587,19 +642,23 @@ private:
     }
 
     Way m_way;
+    QStringList m_typed;
 };
 
 class KeyboardWalk : public windowentries::DemoWindows {};
 
 // Esc in a line grid drops the cell or the new line being typed while there is one to drop; with
 // nothing to drop it closes the window, as "Fechar" does and as Esc does from its boxes. A window
-// closed with a cell being typed into drops what was typed and closes the cell into its grid.
+// closed with a cell being typed into drops what was typed and closes the cell into its grid,
+// without reading its lines again. A new line dropped or closed unstored stores nothing: the
+// declarations and their items are as they were.
 TEST_F(KeyboardWalk, EscFromALineGridWithNothingToDropClosesItsWindow) {
     using Way = LineGridCloser::Way;
     struct Case {
         const char* window;
         Way way;
         QStringList steps;
+        QStringList typed = {};  // into the new line's cells, for a line typed
     };
     const Case cases[] = {
         {"TCADTRN04", Way::EscFromARow, {"closed"}},
@@ -609,8 +668,21 @@ TEST_F(KeyboardWalk, EscFromALineGridWithNothingToDropClosesItsWindow) {
         {"TCADTRN04", Way::EscFromTheNewLine, {"line dropped, window shown, focus in the grid", "closed"}},
         {"TCADTRN04", Way::CloseBoxFromTheNewLine, {"closed"}},
         {"TDECTRN02A", Way::CloseBoxFromTheNewLine, {"closed"}},
+        // A new item's quantity 9 typed and taken by Tab, its unit price 5 being typed: Esc closes
+        // the price's cell, then drops the line, then closes the window.
+        {"TDECTRN02A",
+         Way::EscFromATypedNewLine,
+         {"cell closed, line kept, window shown", "cell closed, line dropped, window shown", "closed"},
+         {"9", "5"}},
     };
-    const char* const ways[] = {"Esc from a row", "Esc from the new line", "its close box from the new line"};
+    const char* const ways[] = {"Esc from a row", "Esc from the new line", "its close box from the new line",
+                                "Esc from a new line typed"};
+    // What is stored of the declarations of services and their items.
+    const auto stored = [] {
+        return kztest::queryValue(QStringLiteral("SELECT md5(coalesce((SELECT string_agg(t::text, '|' ORDER BY t::text) FROM dectrn02a t), '') "
+                                                 "|| coalesce((SELECT string_agg(t::text, '|' ORDER BY t::text) FROM dectrn02a1 t), ''))"));
+    };
+    const QString storedBefore = stored();
     const std::vector<Entry> entries = windowEntries(c);
     kztest::CallerWindow clerk;
     for (const Case& k : cases) {
@@ -622,13 +694,14 @@ TEST_F(KeyboardWalk, EscFromALineGridWithNothingToDropClosesItsWindow) {
         kztest::HangGuard hang("a line grid's window closed", 120);
         boxes().clear();
         kztest::focus(clerk.field);
-        LineGridCloser walker(*entry, k.way);
+        LineGridCloser walker(*entry, k.way, k.typed);
         entry->open(walker.faults);
         kztest::settle(2);
         walker.finish();
         EXPECT_EQ(walker.window, name);
         EXPECT_EQ(walker.steps, k.steps);
         EXPECT_TRUE(walker.faults.isEmpty()) << walker.faults.join("; ").toStdString();
+        EXPECT_EQ(stored(), storedBefore) << "a line dropped or closed unstored changed what is stored";
     }
 }
 

@@ -1,10 +1,11 @@
 // Every window the walks open, looked at and clicked as the clerk does: nothing runs past the
 // window's client area; no label, picture or frame takes a click meant for a box, list, button or
-// grid (probed at each control's centre and at its left and right edges); "Confirmar" is the
-// default button of every window that has one. Beside the walk, tables of what the windows draw of
-// their own: the colours and bold texts they name (read from the control's palette and found in a
-// grab of its pixels), the frames around groups of fields, the user box "Usuário" where a window
-// shows one, and the way the Tab key takes through the item declarations.
+// grid (probed at each control's centre and at its left and right edges), nor is drawn over one
+// it overlaps anywhere; "Confirmar" is the default button of every window that has one. Beside
+// the walk, tables of what the windows draw of their own: the colours and bold texts they name
+// (read from the control's palette and found in a grab of its pixels), the frames around groups of
+// fields, the user box "Usuário" where a window shows one, and the way the Tab key takes through
+// the item declarations.
 #include "runtime/frames/kz_recordwindow.h"
 #include "tests/menu/window_entries.h"
 
@@ -58,15 +59,29 @@ bool partOfAnother(const QWidget* w, const QWidget* window) {
 
 QRect inWindow(const QWidget* w, const QWidget* window) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); }
 
+// Whether a is drawn over b: of the two branches of their nearest common parent that hold them,
+// a's comes later among its children (a widget is drawn over the siblings before it).
+bool drawnOver(const QWidget* a, const QWidget* b) {
+    for (const QWidget* under = b; under; under = under->parentWidget()) {
+        const QWidget* above = a;
+        while (above && above->parentWidget() != under->parentWidget()) above = above->parentWidget();
+        if (!above || !under->parentWidget()) continue;
+        const QObjectList& siblings = under->parentWidget()->children();
+        return siblings.indexOf(above) > siblings.indexOf(under);
+    }
+    return false;
+}
+
 // ---- the walk -----------------------------------------------------------------------------------------
 
 // The faults of one window as it shows: a control past its edge, a click that a caption takes, a
-// "Confirmar" that is not the default button.
+// caption drawn over a control, a "Confirmar" that is not the default button.
 QStringList lookFaults(QWidget* window) {
     QStringList faults;
     const QString name = window->objectName();
     const QRect client = window->rect();
-    for (QWidget* w : window->findChildren<QWidget*>()) {
+    const QList<QWidget*> all = window->findChildren<QWidget*>();
+    for (QWidget* w : all) {
         if (w->isWindow() || !w->isVisibleTo(window) || partOfAnother(w, window)) continue;
         const QRect place = inWindow(w, window);
         if (!client.contains(place))
@@ -92,6 +107,12 @@ QStringList lookFaults(QWidget* window) {
             if (hit && hit != w && !w->isAncestorOf(hit) && onlyDraws(hit))
                 faults << QStringLiteral("%1: %2 takes the click at the %3 of %4").arg(name, nameOf(hit), probe.where, nameOf(w));
         }
+        // A caption, picture or frame that overlaps the control anywhere lies beneath it: one
+        // drawn over it hides what the control shows there, though it lets the click through.
+        for (const QWidget* drawn : all)
+            if (onlyDraws(drawn) && !drawn->isWindow() && drawn->isVisibleTo(window) && !partOfAnother(drawn, window) &&
+                !drawn->isAncestorOf(w) && inWindow(drawn, window).intersects(place) && drawnOver(drawn, w))
+                faults << QStringLiteral("%1: %2 is drawn over %3, which it overlaps").arg(name, nameOf(drawn), nameOf(w));
         if (auto* b = qobject_cast<QPushButton*>(w); b && b->text().remove(QLatin1Char('&')) == QLatin1String("Confirmar") &&
                                                         !b->isDefault())
             faults << QStringLiteral("%1: \"Confirmar\" (%2) is not the window's default button").arg(name, b->objectName());
@@ -201,8 +222,8 @@ bool inked(const QHash<QRgb, int>& colours, QColor back, QColor colour) {
     return false;
 }
 
-
-QString text(QColor c) { return c.isValid() ? c.name() : QStringLiteral("none"); }
+// A colour as the faults name it: its #rrggbb, or "none" where none is set.
+QString colourName(QColor c) { return c.isValid() ? c.name() : QStringLiteral("none"); }
 
 // What is wrong with the way the window draws one row of the table ("" nothing).
 QString drawnFault(QWidget* window, const Drawn& row) {
@@ -215,7 +236,7 @@ QString drawnFault(QWidget* window, const Drawn& row) {
         const QPoint beside = control->mapTo(window, QPoint(control->width() + 1, control->height() / 2));
         const QColor behind = window->grab(QRect(beside, QSize(1, 1))).toImage().pixelColor(0, 0);
         if (distance(behind, row.back) > 8)
-            wrong << QStringLiteral("the band beside it is %1, not %2").arg(text(behind), text(row.back));
+            wrong << QStringLiteral("the band beside it is %1, not %2").arg(colourName(behind), colourName(row.back));
         return wrong.isEmpty() ? QString() : where + QStringLiteral(": ") + wrong.join(QStringLiteral("; "));
     }
     QWidget* drawn = control;
@@ -228,12 +249,12 @@ QString drawnFault(QWidget* window, const Drawn& row) {
     const bool label = qobject_cast<QLabel*>(drawn);
     const QPalette palette = drawn->palette();
     const QColor textColour = palette.color(QPalette::Active, label ? QPalette::WindowText : QPalette::Text);
-    if (textColour != row.text) wrong << QStringLiteral("its text is %1, not %2").arg(text(textColour), text(row.text));
+    if (textColour != row.text) wrong << QStringLiteral("its text is %1, not %2").arg(colourName(textColour), colourName(row.text));
     if (row.back.isValid()) {
         const QColor back = palette.color(QPalette::Active, label ? QPalette::Window : QPalette::Base);
         if (back != row.back || (label && !drawn->autoFillBackground()))
             wrong << QStringLiteral("behind its text is %1, not %2")
-                         .arg(label && !drawn->autoFillBackground() ? QStringLiteral("the form") : text(back), text(row.back));
+                         .arg(label && !drawn->autoFillBackground() ? QStringLiteral("the form") : colourName(back), colourName(row.back));
     }
     if (drawn->font().bold() != row.bold) wrong << (row.bold ? QStringLiteral("it is not bold") : QStringLiteral("it is bold"));
     // And what the pixels show: the text in its colour (a box that shows no text shows none), on the
@@ -245,9 +266,9 @@ QString drawnFault(QWidget* window, const Drawn& row) {
     const QHash<QRgb, int> colours = coloursInside(drawn, label ? 0 : 3);
     if (selected > 0) box->setSelection(selectedFrom, selected);
     if ((!box || !box->displayText().isEmpty()) && !inked(colours, mostUsed(colours), row.text))
-        wrong << QStringLiteral("no pixel of its text is %1").arg(text(row.text));
+        wrong << QStringLiteral("no pixel of its text is %1").arg(colourName(row.text));
     if (row.back.isValid() && distance(mostUsed(colours), row.back) > 8)
-        wrong << QStringLiteral("it is drawn on %1").arg(text(mostUsed(colours)));
+        wrong << QStringLiteral("it is drawn on %1").arg(colourName(mostUsed(colours)));
     return wrong.isEmpty() ? QString() : where + QStringLiteral(": ") + wrong.join(QStringLiteral("; "));
 }
 

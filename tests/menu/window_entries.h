@@ -701,6 +701,12 @@ inline WindowsRead readEveryWindow(const Callers& c, const QString& label, const
         walker.finish();
         std::cout << "[ read     ] " << entry.name.toStdString() << ": " << walker.windowsRead.join(", ").toStdString() << std::endl;
         out.windows << walker.windowsRead;
+        // What went wrong on the way to the windows (a window or a box the way leads through
+        // that did not show, a window it must reach that was not read) is a fault of the walk as
+        // much as what it read.
+        for (const QString& f : onTheWay) out.faults << entry.name + QStringLiteral(": ") + f;
+        for (const QString& window : entry.reaches)
+            if (!walker.windowsRead.contains(window)) out.faults << entry.name + QStringLiteral(": ") + window + QStringLiteral(" was not reached");
         for (const QString& f : walker.faults)
             if (!out.faults.contains(f)) out.faults << f;
     }

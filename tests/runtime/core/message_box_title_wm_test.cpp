@@ -4,10 +4,16 @@
 // window manager draws for the same title in a window wide enough for any title: the title's
 // letters (where that bar differs from the bar of a window of no title) must show, all of them as
 // they are, somewhere in the box's bar. The box takes that width before it is mapped: one widened
-// afterwards is framed twice, and for a moment shows its title cut.
+// afterwards is framed twice, and for a moment shows its title cut. And beside its title, as the
+// program measures it in the desktop's title font, the box leaves at least the room the window
+// manager's frame takes there (its icon, its buttons and the margins between them), measured as
+// the narrowest window that shows the title whole: where the window manager draws titles in a
+// smaller font than the desktop's, the title alone would leave that room unseen.
 #include "runtime/core/kz_seams.h"
 #include "tests/harness/wm.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QResizeEvent>
 #include <QImage>
 #include <QMessageBox>
@@ -29,15 +35,18 @@ QImage titleBar(const QWidget& w) {
     return screen->grabWindow(0, frame.left(), frame.top(), frame.width(), height).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// A plain window of that title, wide, shown and made the active one once the window manager has
-// framed it.
-std::unique_ptr<QWidget> wideWindow(const QString& title) {
-    std::unique_ptr<QWidget> w(plainWindow(title, QRect(40, 60, 1100, 120)));
+// A plain window of that title and width, shown and made the active one once the window manager
+// has framed it.
+std::unique_ptr<QWidget> framedWindow(const QString& title, int width) {
+    std::unique_ptr<QWidget> w(plainWindow(title, QRect(40, 60, width, 120)));
     w->activateWindow();
     EXPECT_TRUE(waitUntil([&] { return managed(*w) && QApplication::activeWindow() == w.get() && w->frameGeometry() != w->geometry(); }));
     QTest::qWait(300);  // the frame drawn as active
     return w;
 }
+
+// A plain window wide enough for any title.
+std::unique_ptr<QWidget> wideWindow(const QString& title) { return framedWindow(title, 1100); }
 
 // The columns, from the left, where two title bars of one height differ.
 QPair<int, int> differingColumns(const QImage& a, const QImage& b) {
@@ -71,6 +80,18 @@ int whereShown(const QImage& letters, const QImage& bar) {
     return -1;
 }
 
+// The width of the narrowest window of that title whose title bar shows the title's letters whole
+// (between the letters' own width and the widest window).
+int narrowestShowingWhole(const QString& title, const QImage& letters) {
+    int cut = letters.width() - 1, whole = 1100;
+    while (whole - cut > 1) {
+        const int width = (cut + whole) / 2;
+        const std::unique_ptr<QWidget> w = framedWindow(title, width);
+        (whereShown(letters, titleBar(*w)) >= 0 ? whole : cut) = width;
+    }
+    return whole;
+}
+
 class MessageBoxTitle : public WindowManagerTest {};
 
 TEST_F(MessageBoxTitle, ABoxWithAShortTextShowsItsLongTitleWhole) {
@@ -93,6 +114,8 @@ TEST_F(MessageBoxTitle, ABoxWithAShortTextShowsItsLongTitleWhole) {
     // The title's letters, as the window manager draws them whole; the box may place them
     // elsewhere in its bar (a title centred in a narrower bar).
     const QImage letters = whole.copy(firstLetter, 0, lastLetter - firstLetter + 1, whole.height());
+    // The room the frame takes beside the title.
+    const int roomTaken = narrowestShowingWhole(title, letters) - letters.width();
 
     std::unique_ptr<QWidget> caller = activeCaller();
     kz::seams::setMessageBox({});  // the program's own box, not the scripted one
@@ -125,6 +148,11 @@ TEST_F(MessageBoxTitle, ABoxWithAShortTextShowsItsLongTitleWhole) {
                           << letters.width() << " px)";
     for (const int width : mapped.widths)
         EXPECT_EQ(width, finalWidth) << "the box, mapped, took another width than its own";
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);
+    const int roomLeft = finalWidth - QFontMetrics(titleFont).horizontalAdvance(title);
+    EXPECT_GE(roomLeft, roomTaken) << "beside its title, as the desktop's title font sets it, the box leaves " << roomLeft
+                                   << " px; the window manager's frame takes " << roomTaken << " px there";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 
 namespace {
 
@@ -43,6 +44,7 @@ TEST(WidenInside, AWidenedControlGrowsToTheLeftIntoTheFreeRoomOfItsRow) {
         QList<int> lefts;  // year caption, year list, month caption, month list
         int width;         // the month list's new width
         QList<int> expected;
+        int widthAfter = 0;  // the width it takes, where it is not the new width
     };
     const Case cases[] = {
         {"it fits: nothing moves", {100, 124, 200, 222}, 42, {100, 124, 200, 222}},
@@ -50,15 +52,44 @@ TEST(WidenInside, AWidenedControlGrowsToTheLeftIntoTheFreeRoomOfItsRow) {
         {"its caption against it: the caption goes with it", {100, 124, 230, 252}, 52, {100, 124, 226, 248}},
         {"two pixels between each: the year and its caption go too, each keeping its two pixels",
          {156, 180, 240, 262}, 42, {152, 176, 236, 258}},
+        {"the row goes as far as the form's left edge and no further; the list takes the room left",
+         {10, 34, 94, 118}, 250, {0, 24, 84, 108}, 192},
+        {"no room before the row: nothing moves; the list takes the room up to the form's edge",
+         {0, 24, 84, 108}, 250, {0, 24, 84, 108}, 192},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Row row(c.lefts[0], c.lefts[1], c.lefts[2], c.lefts[3]);
         kz::widenInside(row.month, c.width);
-        EXPECT_EQ(row.month->width(), c.width);
+        EXPECT_EQ(row.month->width(), c.widthAfter ? c.widthAfter : c.width);
         EXPECT_LE(row.month->geometry().right(), row.form.width() - 1);
         EXPECT_EQ(row.lefts(), c.expected);
     }
+}
+
+// The parts that lie beneath a row (a frame around the year, a band behind the whole row, a bar's
+// picture before it) keep their places while the row makes room: they stand on no row.
+TEST(WidenInside, FramesBandsAndPicturesStayWhereTheyAreWhileTheRowMakesRoom) {
+    Row row(156, 180, 240, 262);
+    const QRect aroundTheYear(150, 36, 92, 28), behindTheRow(0, 38, 300, 24), bar(100, 40, 30, 20);
+    kz::addShape(&row.form, QStringLiteral("Rect1"), aroundTheYear, QColor(), true);
+    kz::addShape(&row.form, QStringLiteral("Band1"), behindTheRow, kz::colours::PaleYellow, false);
+    QPixmap barPicture(bar.size());
+    barPicture.fill(Qt::blue);
+    auto* picture = new QLabel(&row.form);
+    picture->setPixmap(barPicture);
+    picture->setGeometry(bar);
+    kz::widenInside(row.month, 42);
+    EXPECT_EQ(row.lefts(), (QList<int>{152, 176, 236, 258}));
+    const struct {
+        const char* what;
+        const QWidget* part;
+        QRect place;
+    } beneath[] = {{"the frame around the year", row.form.findChild<QFrame*>(QStringLiteral("Rect1")), aroundTheYear},
+                   {"the band behind the row", row.form.findChild<QFrame*>(QStringLiteral("Band1")), behindTheRow},
+                   {"the bar's picture", picture, bar}};
+    for (const auto& b : beneath)
+        EXPECT_TRUE(b.part->geometry() == b.place) << b.what << " moved from x " << b.place.x() << " to x " << b.part->x();
 }
 
 TEST(KeepCaptionClear, ACaptionWhoseTextWouldRunUnderItsBoxMovesLeftAsFarAsTheRoomAllows) {

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -247,6 +248,24 @@ TEST_F(WorkPanelFrame, ControlsPutIntoThePanelLaterAreItsOwnAndOtherWindowsKeysA
         kztest::pressKey(foreign, Qt::Key_Escape);
         EXPECT_TRUE(p.log.filter("enter").isEmpty());
         EXPECT_TRUE(p.isShown());
+        kztest::click(p.closeButton);
+    });
+    p.Display();
+    EXPECT_TRUE(p.isUnloaded());
+}
+
+// A panel's caption may be made after the box it heads and overlap it (a long text beside a
+// short box): shown, it lies beneath the box, which the clerk then sees and clicks whole.
+TEST_F(WorkPanelFrame, ACaptionMadeAfterABoxItOverlapsLiesBeneathTheBoxAndTakesNoClick) {
+    Probe p;
+    auto* caption = new QLabel(QStringLiteral("Inscrição Municipal"), p.Content());
+    caption->setGeometry(0, 10, 80, 22);  // its right half over the box's left end
+    kztest::whenShown("WPROBE", [&] {
+        const QObjectList& drawnInOrder = p.Content()->children();
+        EXPECT_LT(drawnInOrder.indexOf(caption), drawnInOrder.indexOf(p.edit)) << "the caption is drawn over the box";
+        const QPoint onBoth = p.edit->mapTo(&p, QPoint(20, 11));
+        EXPECT_EQ(p.childAt(onBoth), p.edit) << "the click on the box went to "
+                                             << p.childAt(onBoth)->metaObject()->className();
         kztest::click(p.closeButton);
     });
     p.Display();
