@@ -195,7 +195,9 @@ TEST_F(FormsThroughTheQueue, UnreadablePrinterSettingsQueueNothingOnTheDefaultPr
             ASSERT_TRUE(QDir().mkdir(share));
             ASSERT_TRUE(QFile::rename(settings, QDir(share).filePath("KZPRN.INI")));
             ASSERT_TRUE(QFile::link(QDir(share).filePath("KZPRN.INI"), settings));
-            if (c.settings == Settings::LinkToAShareNotMounted) ASSERT_TRUE(QDir(share).removeRecursively());
+            if (c.settings == Settings::LinkToAShareNotMounted) {
+                ASSERT_TRUE(QDir(share).removeRecursively());
+            }
         }
         PP_VARPUT(QStringLiteral("sysPCod"), formtest::kPrf);
         PP_VARPUT(QStringLiteral("sysImpTipo"), QString::fromLatin1(c.printType));

@@ -235,7 +235,9 @@ TEST_F(Transactions, AnInsertOfAKeyInsertedElsewhere) {
         SCOPED_TRACE(c.what);
         kztest::exec("DELETE FROM kzt_row WHERE cod >= 10");
         kztest::OtherStation other;
-        if (!c.otherCommits) ASSERT_EQ(other.run("BEGIN"), "");
+        if (!c.otherCommits) {
+            ASSERT_EQ(other.run("BEGIN"), "");
+        }
         ASSERT_EQ(other.run("INSERT INTO kzt_row VALUES (20, 'theirs')"), "");
         if (c.pendingFirst) insertPending(10, "pending");
 
@@ -249,7 +251,9 @@ TEST_F(Transactions, AnInsertOfAKeyInsertedElsewhere) {
         kz::CommitWork();
         EXPECT_EQ(nom(21), "next");
         EXPECT_EQ(nom(10), c.pendingFirst ? "pending" : "");
-        if (!c.otherCommits) ASSERT_EQ(other.run("COMMIT"), "");
+        if (!c.otherCommits) {
+            ASSERT_EQ(other.run("COMMIT"), "");
+        }
         EXPECT_EQ(nom(20), "theirs");
     }
 }
