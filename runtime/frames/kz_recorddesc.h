@@ -208,8 +208,8 @@ struct ControlDesc {
         look.bold = true;
         return *this;
     }
-    // Its label drawn so (a column's heading in colour on a colour of its own).
-    ControlDesc& labelDrawn(Look drawn) {
+    // Its label drawn in that look (a column's heading in colour on a colour of its own).
+    ControlDesc& labelIn(Look drawn) {
         labelLook = std::move(drawn);
         return *this;
     }
@@ -313,7 +313,6 @@ struct CaptionDesc {
     QString text;
     QRect place;  // twips
     int page = -1;
-    Look look;
 };
 
 // A frame drawn around a group of fields ("Rect20"), or a band of colour behind them: it only
