@@ -490,12 +490,12 @@ RecordDesc makeDesc() {
         cCity.value = "nf_cid" + sfx;
         ControlDesc cText = ControlDesc(text.constData(), "nf_ativ" + sfx).text(60).at({90, y + 330, 7125, 615}).severalLines();
         if (i == 1) {
-            cRate.labelled("(%)", {1230, 3300, 555, 285}).labelDrawn(Heading);
-            cQty.labelled("Qtde.", {1800, 3300, 600, 285}).labelDrawn(Heading);
-            cUnit.labelled("Vr.Unitário", {2415, 3300, 1320, 285}).labelDrawn(Heading);
-            cVal.labelled("Vr.Serviço", {3750, 3300, 1320, 285}).labelDrawn(Heading);
+            cRate.labelled("(%)", {1230, 3300, 555, 285}).labelIn(Heading);
+            cQty.labelled("Qtde.", {1800, 3300, 600, 285}).labelIn(Heading);
+            cUnit.labelled("Vr.Unitário", {2415, 3300, 1320, 285}).labelIn(Heading);
+            cVal.labelled("Vr.Serviço", {3750, 3300, 1320, 285}).labelIn(Heading);
             // Over the city's code and its name.
-            cCity.labelled("Cidade", {6435, 3300, 4635, 285}).labelDrawn(Heading);
+            cCity.labelled("Cidade", {6435, 3300, 4635, 285}).labelIn(Heading);
         }
         const char* taxControl = i == 1 ? "edtKZA494" : i == 2 ? "edtKZA495" : "edtKZA496";
         cUnit.checkedBy([i, val](RecordMachine& m) { return unitPriceCheck(m, i, val.constData()); });
@@ -567,10 +567,10 @@ RecordDesc makeDesc() {
         ControlDesc("cmbKZA460", "nf_est").combo(UfList()).shownOnly().at({9660, 2310, 780, 285}).labelled("Estado", {8880, 2310, 750, 285}),
         numberField("edtKZA462", "nf_fone", "####-###0;-###-###0", 9, {1200, 2640, 1050, 285}).shownOnly().labelled("Fone/Fax", {90, 2640, 1080, 285}),
         // On two lines: on one it runs into "(%)" at the window's font.
-        shownText("edtKZA473", "nf_item1", 5, {90, 3630, 1110, 285}).labelled("Atividades\nPrincipais", {90, 3225, 1110, 390}).labelDrawn(Heading),
+        shownText("edtKZA473", "nf_item1", 5, {90, 3630, 1110, 285}).labelled("Atividades\nPrincipais", {90, 3225, 1110, 390}).labelIn(Heading),
         shownText("edtKZA474", "nf_item2", 5, {90, 4620, 1110, 285}),
         shownText("edtKZA475", "nf_item3", 5, {90, 5610, 1110, 285}),
-        moneyField("edtKZA494", "tax1", {5085, 3630, 1320, 285}).shownOnly().labelled("Vr.Imposto", {5085, 3300, 1320, 285}).labelDrawn(Heading),
+        moneyField("edtKZA494", "tax1", {5085, 3630, 1320, 285}).shownOnly().labelled("Vr.Imposto", {5085, 3300, 1320, 285}).labelIn(Heading),
         moneyField("edtKZA495", "tax2", {5085, 4620, 1320, 285}).shownOnly(),
         moneyField("edtKZA496", "tax3", {5085, 5610, 1320, 285}).shownOnly(),
         shownText("edtKZA500", "nf_cidn1", 60, {7230, 3630, 3840, 945}).severalLines(),

@@ -20,7 +20,7 @@ case "${1:-}" in
 esac
 say "Installing the packages the build and the tests need (once)"
 scripts/setup.sh
-say "Building the programs, the tests and the benchmarks${how:+ $how}"
-scripts/build.sh "${variant[@]}"
+say "Building the programs, the tests and the benchmarks${how:+ $how}, every compiler warning an error"
+scripts/build.sh "${variant[@]}" --warnings-as-errors
 say "Running every test against a throwaway database"
 exec scripts/with-pg.sh ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure "$@"

@@ -429,7 +429,7 @@ void ScratchBatchInsert::write(ScratchStatement& st, int rows) {
         else if (const auto* d = std::get_if<Date>(&cell)) st.bind(i + 1, *d);
         else st.bindNull(i + 1);
         // The next rows start with every column unset.
-        cell = Cell();
+        cell.emplace<std::monostate>();
     }
     m_pending = 0;
     st.execute();

@@ -244,16 +244,16 @@ public:
     // Every field of the table's definition, in its order.
     ScratchBatchInsert(ScratchDb& db, const QString& table, int rowsPerStatement = 50);
 
-    ScratchBatchInsert& set(int column, int64_t value) { return put(column, Cell(value)); }
+    ScratchBatchInsert& set(int column, int64_t value) { return put<int64_t>(column, value); }
     template <std::integral T>
     ScratchBatchInsert& set(int column, T value) { return set(column, static_cast<int64_t>(value)); }
-    ScratchBatchInsert& set(int column, double value) { return put(column, Cell(value)); }
-    ScratchBatchInsert& set(int column, const QString& value) { return put(column, Cell(value)); }
+    ScratchBatchInsert& set(int column, double value) { return put<double>(column, value); }
+    ScratchBatchInsert& set(int column, const QString& value) { return put<QString>(column, value); }
     ScratchBatchInsert& set(int column, Money value) { return set(column, value.raw()); }
-    ScratchBatchInsert& set(int column, const Date& value) { return put(column, Cell(value)); }
+    ScratchBatchInsert& set(int column, const Date& value) { return put<Date>(column, value); }
     // By the variant's type, as ScratchStatement::bind takes it.
     ScratchBatchInsert& set(int column, const QVariant& value);
-    ScratchBatchInsert& setNull(int column) { return put(column, Cell()); }
+    ScratchBatchInsert& setNull(int column) { return put<std::monostate>(column); }
     // The row is complete.
     void append();
     // Writes the rows not written yet.
@@ -267,8 +267,11 @@ public:
 
 private:
     using Cell = std::variant<std::monostate, int64_t, double, QString, Date>;
-    ScratchBatchInsert& put(int column, Cell cell) {
-        m_cells[static_cast<qsizetype>(m_pending) * m_columns + column] = std::move(cell);
+    // The value is made in its place: a cell made apart and moved in takes a visit of its type,
+    // which GCC 12 at -O3 mistakes for a read of storage never set.
+    template <typename T, typename... Args>
+    ScratchBatchInsert& put(int column, Args&&... value) {
+        m_cells[static_cast<qsizetype>(m_pending) * m_columns + column].template emplace<T>(std::forward<Args>(value)...);
         return *this;
     }
     ScratchStatement statementFor(int rows) const;

@@ -208,8 +208,8 @@ struct ControlDesc {
         look.bold = true;
         return *this;
     }
-    // Its label drawn so (a column's heading in colour on a colour of its own).
-    ControlDesc& labelDrawn(Look drawn) {
+    // Its label drawn in that look (a column's heading in colour on a colour of its own).
+    ControlDesc& labelIn(Look drawn) {
         labelLook = std::move(drawn);
         return *this;
     }
@@ -285,8 +285,9 @@ struct ButtonDesc {
     QRect place;  // twips
     std::function<void(RecordMachine&)> action;
     // The field whose value the action chooses (a search beside it), "" none: while that field
-    // takes no typing (locked or disabled) the button does nothing.
-    QString fills;
+    // takes no typing (locked or disabled) the button does nothing. A button that fills none
+    // leaves it out: the initializer of its own keeps that from being warned of.
+    QString fills{};
 };
 
 // A picture the user clicks (the "Novo" picture beside a number that draws the next one). The
@@ -312,7 +313,6 @@ struct CaptionDesc {
     QString text;
     QRect place;  // twips
     int page = -1;
-    Look look;
 };
 
 // A frame drawn around a group of fields ("Rect20"), or a band of colour behind them: it only
@@ -320,7 +320,9 @@ struct CaptionDesc {
 struct ShapeDesc {
     QString name;
     QRect place;  // twips
-    QColor fill;  // invalid: none, the form shows through
+    // Invalid: none, the form shows through. A frame leaves it out: the initializer of its own
+    // keeps that from being warned of.
+    QColor fill{};
     bool line = true;
     int page = -1;
 };

@@ -340,7 +340,6 @@ void RecordWindow::buildForm() {
             l->show();
         }
         widenToCaption(l);
-        applyLook(l, c.look);
     }
     if (m_twoLevel) buildGrid();
 

@@ -125,9 +125,11 @@ struct ListColumn {
 }  // namespace report
 
 // A text of the header, at top/bottom offsets from the header's top line T. argument >= 0 takes
-// the text from the report's argument of that index.
+// the text from the report's argument of that index. Every member has an initializer of its own,
+// so that a head written with designated initializers may leave any of them out without a
+// warning.
 struct ListHead {
-    QString text;
+    QString text{};
     int left = 0, top = 0, right = 0, bottom = 0;
     int alignment = 256;
     bool bold = true;
@@ -139,10 +141,10 @@ struct ListHead {
 };
 
 // A cell of a band: a column of the row, formatted (a number picture, or upper case), in a box
-// from line L to L + 13.
+// from line L to L + 13. Every member has an initializer of its own, as in ListHead.
 struct ListCell {
-    QString column;
-    QString picture;
+    QString column{};
+    QString picture{};
     bool upper = false;
     int left = 0, right = 0;
     int alignment = 272;

@@ -144,6 +144,12 @@ bool incrementDigits(std::string& s) {
     return true;
 }
 
+// Adds one to integer digits ("" for zero).
+void incrementInteger(std::string& ip) {
+    if (ip.empty()) ip.push_back('1');
+    else if (incrementDigits(ip)) ip.insert(ip.begin(), '1');
+}
+
 // Rounded to that many decimals, halves away from zero; the fraction has exactly that many digits.
 Dec roundDec(Dec d, int decimals) {
     if (decimals < 0) decimals = 0;
@@ -153,10 +159,7 @@ Dec roundDec(Dec d, int decimals) {
     }
     const bool up = d.fp[decimals] >= '5';
     d.fp.resize(decimals);
-    if (up && incrementDigits(d.fp)) {
-        if (d.ip.empty()) d.ip = "0";
-        if (incrementDigits(d.ip)) d.ip.insert(d.ip.begin(), '1');
-    }
+    if (up && incrementDigits(d.fp)) incrementInteger(d.ip);
     const auto nz = d.ip.find_first_not_of('0');
     d.ip = nz == std::string::npos ? std::string() : d.ip.substr(nz);
     return d;
@@ -165,7 +168,7 @@ Dec roundDec(Dec d, int decimals) {
 QString decText(const Dec& d) {
     std::string s = d.neg ? "-" : "";
     s += d.ip.empty() ? "0" : d.ip;
-    if (!d.fp.empty()) s += "." + d.fp;
+    if (!d.fp.empty()) s.append(1, '.').append(d.fp);
     return QString::fromLatin1(s);
 }
 
@@ -452,7 +455,7 @@ QString naturalFromDec(const Dec& d) {
         while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
         std::string s = d.neg ? "-" : "";
         s += digits.substr(0, 1);
-        if (digits.size() > 1) s += "." + digits.substr(1);
+        if (digits.size() > 1) s.append(1, '.').append(digits, 1);
         char eb[16];
         std::snprintf(eb, sizeof eb, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
         s += eb;
@@ -556,10 +559,7 @@ double RoundHalfUp(double value, int decimals) {
     // floor of the decimal
     const bool hasFraction = d.fp.find_first_not_of('0') != std::string::npos;
     d.fp.clear();
-    if (d.neg && hasFraction) {
-        if (d.ip.empty()) d.ip = "0";
-        if (incrementDigits(d.ip)) d.ip.insert(d.ip.begin(), '1');
-    }
+    if (d.neg && hasFraction) incrementInteger(d.ip);
     // divided by 10^decimals: the point moves left
     std::string all = std::string(decimals, '0') + (d.ip.empty() ? std::string("0") : d.ip);
     d.fp = all.substr(all.size() - decimals);

@@ -23,10 +23,11 @@ inline const QColor PaleYellow{255, 255, 192};
 }  // namespace colours
 
 // How a control or a caption is drawn: its text's colour, the colour behind its text, a bold
-// text. An invalid colour leaves the form's own.
+// text. An invalid colour leaves the form's own. Every member has an initializer of its own, so
+// that a look written with fewer values ({colour}) leaves the rest as they are without a warning.
 struct Look {
-    QColor text;
-    QColor back;
+    QColor text{};
+    QColor back{};
     bool bold = false;
     bool isPlain() const { return !text.isValid() && !back.isValid() && !bold; }
 };

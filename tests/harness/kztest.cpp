@@ -107,6 +107,19 @@ QList<QUrl>& openedUrls() {
     return urls;
 }
 
+namespace {
+// The end seam of the tests: the program's end leaves the test's code as an exception.
+[[noreturn]] void endByThrowing(int status) { throw kz::ProgramEnded{status}; }
+}  // namespace
+
+ProgramEndWatch::ProgramEndWatch(std::function<void(int status)> seen) {
+    kz::seams::setProgramEnd([seen = std::move(seen)](int status) {
+        seen(status);
+        endByThrowing(status);
+    });
+}
+ProgramEndWatch::~ProgramEndWatch() { kz::seams::setProgramEnd(endByThrowing); }
+
 void resetSeams() {
     dropPendingClerkWork();
     boxes().clear();
@@ -120,7 +133,7 @@ void resetSeams() {
         openedUrls().append(u);
         return true;
     });
-    kz::seams::setProgramEnd([](int code) { throw kz::ProgramEnded{code}; });
+    kz::seams::setProgramEnd(endByThrowing);
 }
 
 MainHolds::MainHolds() : m_before(KZ_DISP_MOD::OpenObjectCount), m_endsBefore(kz::seams::programEndsAsked()) {

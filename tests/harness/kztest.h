@@ -103,6 +103,17 @@ private:
 // The end seam throws kz::ProgramEnded; these expect or refuse it.
 #define EXPECT_PROGRAM_ENDS(statement) EXPECT_THROW(statement, ::kz::ProgramEnded)
 #define EXPECT_PROGRAM_GOES_ON(statement) EXPECT_NO_THROW(statement)
+// While it lives, each end the program asks for is first shown to seen (its status, the program
+// as the end finds it), then ends as the end seam ends it; when it goes, the end seam is the
+// harness's alone again, so that an end asked for later (a tear-down closing the windows a test
+// left) never reaches what seen held.
+class ProgramEndWatch {
+public:
+    explicit ProgramEndWatch(std::function<void(int status)> seen);
+    ~ProgramEndWatch();
+    ProgramEndWatch(const ProgramEndWatch&) = delete;
+    ProgramEndWatch& operator=(const ProgramEndWatch&) = delete;
+};
 
 // ---- the programs' folder ----------------------------------------------------------------------
 // A test program runs the system's programs from a folder of its own, never from the build's

@@ -322,9 +322,8 @@ protected:
     }
     void TearDown() override {
         // A road gone wrong leaves its windows open: they close here through their own unload, the
-        // last of them ending the program as it ends it, so that the next road starts without them.
-        // The test's own end seam spoke of what the test held; the harness's takes the end now.
-        kz::seams::setProgramEnd([](int code) { throw kz::ProgramEnded{code}; });
+        // last of them ending the program as it ends it (the test's watch of the end went with the
+        // test's body), so that the next road starts without them.
         QList<QPointer<kz::RecordWindow>> left;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* r = qobject_cast<kz::RecordWindow*>(w); r && r->isLoaded()) left << r;
@@ -388,10 +387,9 @@ TEST_P(MenuClosedFirst, TheWindowsLeftWorkOnAndTheProgramEndsOnceWithTheLastOfTh
         bool connected = true, scratchOpen = true;
     };
     std::vector<End> ends;
-    kz::seams::setProgramEnd([&](int status) {
+    const kztest::ProgramEndWatch endWatch([&](int status) {
         ends.push_back({status, kzdatadc_mod::Connected != 0, kz_stdfu_mod::ScratchFile.Open != 0});
         seen << "end";
-        throw kz::ProgramEnded{status};
     });
 
     logInWhenAsked();

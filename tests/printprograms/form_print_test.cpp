@@ -379,7 +379,9 @@ TEST_F(FormPrintTest, ARunTakesItsFormsBeforeItsFirstPage) {
         if (c.said.isEmpty()) EXPECT_EQ(run.said, "");
         else EXPECT_TRUE(run.said.contains(c.said)) << run.said.toStdString();
         EXPECT_EQ(QFileInfo::exists(pdf()), c.pages > 0);
-        if (c.pages > 0) EXPECT_EQ(pdfPages().size(), c.pages);
+        if (c.pages > 0) {
+            EXPECT_EQ(pdfPages().size(), c.pages);
+        }
         EXPECT_EQ(controls("SIM"), c.marked);
     }
 }

@@ -781,7 +781,9 @@ TEST_F(TwoStations, AHeaderDeleteThatFailsDeletesNothing) {
         // A commit elsewhere in the program lets the window's lock on the taxpayer go.
         CommitWork();
         kztest::OtherStation other;
-        if (c.holds) ASSERT_EQ(other.run("BEGIN"), "");
+        if (c.holds) {
+            ASSERT_EQ(other.run("BEGIN"), "");
+        }
         ASSERT_EQ(other.run(c.other), "");
         boxes().answer(mb::Yes);
         EXPECT_PROGRAM_GOES_ON(machine->deleteClicked());
@@ -789,7 +791,9 @@ TEST_F(TwoStations, AHeaderDeleteThatFailsDeletesNothing) {
         EXPECT_EQ(db.count("commit"), 0);
         EXPECT_EQ(lines("A"), 2);
         EXPECT_EQ(storedName("A"), c.header);
-        if (c.holds) ASSERT_EQ(other.run("COMMIT"), "");
+        if (c.holds) {
+            ASSERT_EQ(other.run("COMMIT"), "");
+        }
         EXPECT_EQ(other.value("SELECT count(*) FROM cadtrn041 WHERE usr_cnpj = 'A'"), "2");
         // Still on the taxpayer, its lines as stored.
         EXPECT_EQ(machine->text("usr_cnpj"), "A");
@@ -842,7 +846,9 @@ TEST_F(TwoStations, AnUpdateComparesTheRowWithWhatTheWindowShowed) {
                     CommitWork();
                     ASSERT_EQ(other.run("BEGIN"), "");
                 }
-                if (!c.other.isEmpty()) ASSERT_EQ(other.run(c.other), "");
+                if (!c.other.isEmpty()) {
+                    ASSERT_EQ(other.run(c.other), "");
+                }
                 ASSERT_EQ(other.run("COMMIT"), "");
                 boxes().clear();
                 EXPECT_PROGRAM_GOES_ON(confirm(twoLevel));
@@ -851,7 +857,9 @@ TEST_F(TwoStations, AnUpdateComparesTheRowWithWhatTheWindowShowed) {
                 EXPECT_EQ(view->texts[Name], c.shown);
                 EXPECT_EQ(m.text("usr_rsocial"), c.shown);
                 EXPECT_EQ(m.levelMode(), c.mode);
-                if (twoLevel) EXPECT_EQ(machine->level(), c.message.isEmpty() ? 2 : 1);
+                if (twoLevel) {
+                    EXPECT_EQ(machine->level(), c.message.isEmpty() ? 2 : 1);
+                }
                 if (!c.message.isEmpty()) {
                     // The next "Confirmar" writes what is on the screen.
                     boxes().clear();
@@ -924,8 +932,12 @@ TEST_F(TwoStations, AnAmountBeyondItsBoxOrColumnIsRefusedBeforeAnyWrite) {
                         EXPECT_EQ(boxes().texts(), QStringList({QStringLiteral("Valor acima do limite do campo \"%1\" (máximo %2)!")
                                                                     .arg(inBox ? "Quantidade" : "usr_qtde", largest)}));
                         EXPECT_EQ(storedName(key), existing ? "PRIMEIRA" : "-");
-                        if (inBox) EXPECT_EQ(view->active, "edtQTDE");
-                        if (twoLevel) EXPECT_EQ(machine->level(), 1);
+                        if (inBox) {
+                            EXPECT_EQ(view->active, "edtQTDE");
+                        }
+                        if (twoLevel) {
+                            EXPECT_EQ(machine->level(), 1);
+                        }
                     }
                     closeWindow();
                     exec("DELETE FROM cadtrn04 WHERE usr_cnpj = 'N'");
@@ -1093,7 +1105,9 @@ TEST_F(OpenedOnKey, TheKeyCheckWritesTheLinesTableOnlyWhereTheLinesChanged) {
         openOn("A");
         ScratchDb& scratch = *machine->lineTable().database();
         const QString table = ScratchDb::quote(machine->lineTable().name());
-        if (!c.change.isNull()) ASSERT_EQ(kztest::OtherStation().run(c.change), "");
+        if (!c.change.isNull()) {
+            ASSERT_EQ(kztest::OtherStation().run(c.change), "");
+        }
         if (c.scratchTouched) scratch.execute(QStringLiteral("UPDATE %1 SET leg_nom = 'OUTRO' WHERE rowid = 2").arg(table));
         const qint64 before = sqlite3_total_changes64(scratch.sqlite().handle());
         view->enter(Name);

@@ -166,6 +166,9 @@ TEST(RoundHalfUpAndTruncate, HalvesGoUpValuesAreCut) {
     const Case round[] = {
         {0.125, 2, 0.13}, {-0.125, 2, -0.12}, {2.5, 0, 3}, {-2.5, 0, -2}, {1.005, 2, 1.01},
         {1.2345, 3, 1.235}, {0, 2, 0}, {-0.0001, 2, 0}, {123456.785, 2, 123456.79},
+        // Negatives more than half a unit past a whole number go to the next one down, from no whole
+        // digits or through a carry.
+        {-0.7, 0, -1}, {-0.0123, 2, -0.01}, {-9.7, 0, -10}, {-99.51, 0, -100},
     };
     for (const auto& c : round) EXPECT_DOUBLE_EQ(RoundHalfUp(c.value, c.decimals), c.expected) << c.value;
     EXPECT_EQ(RoundHalfUp(money("0.125"), 2), money("0.13"));

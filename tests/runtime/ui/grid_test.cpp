@@ -388,7 +388,9 @@ TEST(Grid, TabAndShiftTabPastTheEdgeCellsMoveTheFocusToTheNeighbourControlOnce) 
         };
         window.show();
         kztest::focus(grid);
-        if (c.column >= 0) ASSERT_TRUE(grid->SetCurrentCell(0, c.column));
+        if (c.column >= 0) {
+            ASSERT_TRUE(grid->SetCurrentCell(0, c.column));
+        }
         QWidget* target = grid;
         if (c.from == From::Editor) {
             QTest::keyClicks(grid, "z");
@@ -528,11 +530,14 @@ TEST(LineGrid, HeadersAreAsWideAsTheViewWouldMakeThem) {
             measured.setSortIndicatorShown(header->isSortIndicatorShown());
             measured.setModel(grid.gridModel());
             EXPECT_EQ(header->sizeHint(), measured.sizeHint()) << header->orientation();
-            if (header->orientation() == Qt::Horizontal)
+            if (header->orientation() == Qt::Horizontal) {
                 for (int column = 0; column < header->count(); ++column)
                     EXPECT_EQ(header->sectionSizeHint(column), measured.sectionSizeHint(column)) << column;
+            }
         }
-        if (c.pointSize && !c.fontAtStart) EXPECT_GT(grid.verticalHeader()->sizeHint().height(), before.height());
+        if (c.pointSize && !c.fontAtStart) {
+            EXPECT_GT(grid.verticalHeader()->sizeHint().height(), before.height());
+        }
     }
 }
 
