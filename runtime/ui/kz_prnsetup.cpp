@@ -103,10 +103,8 @@ kzreport::PrinterSettings KzPrinterSetup::settings() const {
 
 void KzPrinterSetup::accept() {
     if (!kzreport::writePrinterSettings(m_file, settings())) {
-        // Told in the language of the dialog's own captions.
-        const QString refusal = m_portuguese ? QStringLiteral("Não é possível gravar a configuração da impressora: %1")
-                                             : QStringLiteral("The printer settings cannot be written: %1");
-        kz::seams::messageBox(refusal.arg(m_file), QString(), kz::mb::OkOnly | kz::mb::Exclamation);
+        kz::seams::messageBox(QStringLiteral("Não é possível gravar a configuração da impressora: %1").arg(m_file),
+                              QString(), kz::mb::OkOnly | kz::mb::Exclamation);
         return;
     }
     QDialog::accept();

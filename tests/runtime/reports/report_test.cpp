@@ -618,29 +618,17 @@ TEST_F(Reports, PrinterSetUpSavesIntoKzprnIniOrNothingOnCancel) {
     EXPECT_TRUE(pdfPageSize(path("relatorios/saida.pdf")).startsWith("1008 x 612"));
 }
 
-// A set-up that cannot be saved (here: its folder is not there) says so, naming the file, in the
-// language of the dialog's captions; the dialog stays open and nothing is written.
-TEST_F(Reports, PrinterSetUpThatCannotBeSavedSaysSoInTheDialogsLanguage) {
+// A set-up that cannot be saved (here: its folder is not there) says so, naming the file; the
+// dialog stays open and nothing is written.
+TEST_F(Reports, PrinterSetUpThatCannotBeSavedSaysSo) {
     const QString file = path("sem-pasta/KZPRN.INI");
-    struct Case {
-        const char* language;
-        QString says;
-    };
-    const Case cases[] = {
-        {"por", "Não é possível gravar a configuração da impressora: " + file},
-        {"eng", "The printer settings cannot be written: " + file},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.language);
-        boxes().clear();
-        KzPrinterSetup dialog(file, c.language);
-        dialog.accept();
-        ASSERT_EQ(boxes().boxes().size(), 1u);
-        EXPECT_EQ(boxes().last().text, c.says);
-        EXPECT_EQ(boxes().last().icon(), kz::mb::Exclamation);
-        EXPECT_NE(dialog.result(), QDialog::Accepted);
-        EXPECT_FALSE(QFileInfo::exists(file));
-    }
+    KzPrinterSetup dialog(file, "por");
+    dialog.accept();
+    ASSERT_EQ(boxes().boxes().size(), 1u);
+    EXPECT_EQ(boxes().last().text, "Não é possível gravar a configuração da impressora: " + file);
+    EXPECT_EQ(boxes().last().icon(), kz::mb::Exclamation);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 // ---- bar codes -----------------------------------------------------------------------------------
