@@ -63,26 +63,12 @@ protected:
                             "('%1', 301, 1, 'SIM', 'NAO'), ('%1', 302, 1, 'NAO', 'NAO'), ('%1', 303, 1, 'NAO', 'NAO')")
                  .arg(kPrf));
     }
-    void TearDown() override {
-        for (const QString& name : names) {
-            paneltargets::CompetenceWindow::remove(name);
-            paneltargets::ItemDeclarationWindow::remove(name);
-            paneltargets::ReceiptWindow::remove(name);
-            paneltargets::ItemPreparation::remove(name);
-            paneltargets::TakerCopy::remove(name);
-            paneltargets::InvoiceList::remove(name);
-            paneltargets::TaxpayerSearch::remove(name);
-            menutargets::InvoiceWindow::remove(name);
-        }
-        MenuDb::TearDown();
-    }
 
     // Every window, list, search and procedure the panel opens, scripted: each call is logged
     // with its arguments. A search answers searchAnswer; the invoice list answers listAnswer.
     void scriptTargets() {
         auto comp = [this](const QString& name) {
-            names << name;
-            paneltargets::CompetenceWindow::add(name, [this, name](const QString& prf, const QString& usr, int16_t ano,
+            standIns.put<paneltargets::CompetenceWindow>(name, [this, name](const QString& prf, const QString& usr, int16_t ano,
                                                                    int16_t mes, const QString& access) -> int16_t {
                 log << QString("%1 %2 %3 %4/%5 %6").arg(name, prf, usr).arg(ano).arg(mes).arg(access);
                 return 0;
@@ -91,8 +77,7 @@ protected:
         for (const char* n : {"TDECTRN02", "TDECTRN03", "TDECTRN09", "TDECTRN12", "TDECTRN14"}) comp(n);
         for (const char* n : {"TDECTRN08", "TDECTRN10", "TDECTRN11", "TDECTRN13"}) {
             const QString name = n;
-            names << name;
-            paneltargets::ReceiptWindow::add(name, [this, name](const QString& prf, const QString& usr,
+            standIns.put<paneltargets::ReceiptWindow>(name, [this, name](const QString& prf, const QString& usr,
                                                                 const QString& access) -> int16_t {
                 log << QString("%1 %2 %3 %4").arg(name, prf, usr, access);
                 return 0;
@@ -100,8 +85,7 @@ protected:
         }
         for (const char* n : {"TDECTRN02A", "TDECTRN02B"}) {
             const QString name = n;
-            names << name;
-            paneltargets::ItemDeclarationWindow::add(name, [this, name](const QString& prf, const QString& usr, int16_t ano,
+            standIns.put<paneltargets::ItemDeclarationWindow>(name, [this, name](const QString& prf, const QString& usr, int16_t ano,
                                                                         int16_t mes, int16_t spf, const QString& access) -> int16_t {
                 log << QString("%1 %2 %3 %4/%5 %6 %7").arg(name, prf, usr).arg(ano).arg(mes).arg(spf).arg(access);
                 return 0;
@@ -109,24 +93,22 @@ protected:
         }
         for (const char* n : {"PDECPRC17", "PDECPRC17A"}) {
             const QString name = n;
-            names << name;
-            paneltargets::ItemPreparation::add(name, [this, name](QString& prf, QString& usr, int16_t& ano, int16_t& mes,
+            standIns.put<paneltargets::ItemPreparation>(name, [this, name](QString& prf, QString& usr, int16_t& ano, int16_t& mes,
                                                                   int16_t& spf) {
                 log << QString("%1 %2 %3 %4/%5 %6").arg(name, prf, usr).arg(ano).arg(mes).arg(spf);
             });
         }
-        names << "PCADPRC05" << "WDECWKP17" << "TDECTRN07";
-        paneltargets::TakerCopy::add("PCADPRC05", [this](const QString& prf, const QString& usr, int16_t& found) {
+        standIns.put<paneltargets::TakerCopy>("PCADPRC05", [this](const QString& prf, const QString& usr, int16_t& found) {
             log << QString("PCADPRC05 %1 %2").arg(prf, usr);
             found = 0;
         });
-        paneltargets::InvoiceList::add("WDECWKP17", [this](const QString& prf, const QString& usr, int16_t ano, int16_t mes,
+        standIns.put<paneltargets::InvoiceList>("WDECWKP17", [this](const QString& prf, const QString& usr, int16_t ano, int16_t mes,
                                                            int32_t& ctr) -> int16_t {
             log << QString("WDECWKP17 %1 %2 %3/%4 in %5").arg(prf, usr).arg(ano).arg(mes).arg(ctr);
             ctr = listAnswer;
             return 0;
         });
-        menutargets::InvoiceWindow::add("TDECTRN07", [this](const QString& prf, const QString& usr, int16_t ano, int16_t mes,
+        standIns.put<menutargets::InvoiceWindow>("TDECTRN07", [this](const QString& prf, const QString& usr, int16_t ano, int16_t mes,
                                                             int32_t ctr, const QString& access) -> int16_t {
             panelBusy = panel() && static_cast<kz::WorkPanel*>(panel())->isBusy();
             log << QString("TDECTRN07 %1 %2 %3/%4 %5 %6").arg(prf, usr).arg(ano).arg(mes).arg(ctr).arg(access);
@@ -134,8 +116,7 @@ protected:
         });
         for (const char* n : {"WCADWKP11", "WCADWKP01", "WCADWKP08", "WCADWKP13", "WCADWKP15"}) {
             const QString name = n;
-            names << name;
-            paneltargets::TaxpayerSearch::add(name, [this, name](const QString& prf, QString& code) -> int16_t {
+            standIns.put<paneltargets::TaxpayerSearch>(name, [this, name](const QString& prf, QString& code) -> int16_t {
                 log << QString("%1 %2 [%3]").arg(name, prf, code);
                 code = searchAnswer;
                 return 0;
@@ -152,7 +133,8 @@ protected:
         WDECWKP02::KZObjDsp(kPrf, "Prefeitura de Vale Verde", option, access);
     }
 
-    QStringList names, log;
+    kztest::StandIns standIns;
+    QStringList log;
     QString searchAnswer;
     int32_t listAnswer = 0;
     bool panelBusy = false;
@@ -193,13 +175,13 @@ TEST_F(CompetencePanel, OptionThreeReservesAFormForTheCurrentMonthAndOpensTheInv
 TEST_F(CompetencePanel, AnEmptyCodeReachesNoOptionAndWritesNothing) {
     scriptTargets();
     // The real preparations, which write.
-    paneltargets::ItemPreparation::add("PDECPRC17", [](QString& prf, QString& usr, int16_t& ano, int16_t& mes, int16_t& spf) {
+    standIns.put<paneltargets::ItemPreparation>("PDECPRC17", [](QString& prf, QString& usr, int16_t& ano, int16_t& mes, int16_t& spf) {
         PDECPRC17(prf, usr, ano, mes, spf);
     });
-    paneltargets::ItemPreparation::add("PDECPRC17A", [](QString& prf, QString& usr, int16_t& ano, int16_t& mes, int16_t& spf) {
+    standIns.put<paneltargets::ItemPreparation>("PDECPRC17A", [](QString& prf, QString& usr, int16_t& ano, int16_t& mes, int16_t& spf) {
         PDECPRC17A(prf, usr, ano, mes, spf);
     });
-    paneltargets::TakerCopy::add("PCADPRC05", [](const QString& prf, const QString& usr, int16_t& found) {
+    standIns.put<paneltargets::TakerCopy>("PCADPRC05", [](const QString& prf, const QString& usr, int16_t& found) {
         PCADPRC05(prf, usr, found);
     });
     exec(QStringLiteral("INSERT INTO cadtrn12 (prf_cod, leg_cod, leg_nom, leg_aliq) VALUES ('%1', '01.01', 'ANALISE', 2.0), "
@@ -457,6 +439,9 @@ TEST_F(CompetencePanel, ASearchClosedWithoutAChoiceEmptiesTheCode) {
 }
 
 TEST_F(CompetencePanel, AWindowThatIsNotThereIsNotAvailableAndThePanelStaysOpen) {
+    // Option 4's receipts window and its taxpayer search are not there.
+    standIns.put<paneltargets::ReceiptWindow>("TDECTRN08");
+    standIns.put<paneltargets::TaxpayerSearch>("WCADWKP11");
     bool openAfter = false;
     withPanel(4, [&] {
         typeCode(kCnpj);

@@ -99,6 +99,25 @@ private:
     typename Registry::Fn m_registered;
 };
 
+// The stand-ins a test puts, each giving back what it took the place of when they go (the last
+// first): a test leaves every registry as it found it, whatever order the tests run in.
+class StandIns {
+public:
+    StandIns() = default;
+    ~StandIns() {
+        while (!m_all.empty()) m_all.pop_back();
+    }
+    StandIns(const StandIns&) = delete;
+    StandIns& operator=(const StandIns&) = delete;
+    template <typename Registry>
+    void put(const QString& name, typename Registry::Fn fn = {}) {
+        m_all.push_back(std::make_shared<StandIn<Registry>>(name, std::move(fn)));
+    }
+
+private:
+    std::vector<std::shared_ptr<void>> m_all;
+};
+
 // ---- program end -----------------------------------------------------------------------------
 // The end seam throws kz::ProgramEnded; these expect or refuse it.
 #define EXPECT_PROGRAM_ENDS(statement) EXPECT_THROW(statement, ::kz::ProgramEnded)

@@ -10,6 +10,7 @@
 #include "tests/menu/menu_fixture.h"
 
 #include <QDir>
+#include <memory>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -35,14 +36,14 @@ protected:
                                     "VALUES ('%1', '11.222.333/0001-81', 'Oficina', 'SIM')").arg(kPrf));
         kztest::exec(QStringLiteral("INSERT INTO frmtrn01 (prf_cod, cfc_num, tdf_cod, cfc_utiliz, cfc_canc) "
                                     "VALUES ('%1', 501, 1, 'NAO', 'NAO'), ('%1', 502, 1, 'NAO', 'NAO')").arg(kPrf));
-        menutargets::InvoiceWindow::add("TDECTRN07", [this](const QString& prf, const QString& usr, int16_t ano,
+        invoiceWindow = std::make_unique<kztest::StandIn<menutargets::InvoiceWindow>>("TDECTRN07", [this](const QString& prf, const QString& usr, int16_t ano,
                                                             int16_t mes, int32_t ctr, const QString& access) -> int16_t {
             log << QString("TDECTRN07 %1 %2/%3 %4 [%5]").arg(usr).arg(ano).arg(mes).arg(ctr).arg(access);
             return 0;
         });
     }
     void TearDown() override {
-        menutargets::InvoiceWindow::remove("TDECTRN07");
+        invoiceWindow.reset();
         KZCryptS::ClearKeys();
         QDir::setCurrent(saved);
         MenuDb::TearDown();
@@ -50,6 +51,7 @@ protected:
 
     QTemporaryDir work;
     QString saved;
+    std::unique_ptr<kztest::StandIn<menutargets::InvoiceWindow>> invoiceWindow;
     QStringList log;
 };
 

@@ -251,7 +251,7 @@ TEST_F(InvoiceRoad, TheInvoiceThePanelMadeIsFinishedInItsOwnWindow) {
              .arg(kPrf, kIssuer));
     TDECTRN07::Desc();
     // The second item's city comes from its search, as a clerk picks it.
-    searchtargets::CodeSearch::add(QStringLiteral("WKZ00J0"), [](const QString&, int32_t& city) {
+    auto standIn1 = std::make_unique<kztest::StandIn<searchtargets::CodeSearch>>(QStringLiteral("WKZ00J0"), [](const QString&, int32_t& city) {
         city = 4205;
         return int16_t(0);
     });
@@ -281,7 +281,7 @@ TEST_F(InvoiceRoad, TheInvoiceThePanelMadeIsFinishedInItsOwnWindow) {
         kztest::click(kztest::find(menu, "Pbsair"));
     });
     UQUORVIAWEB::KZObjDsp();
-    searchtargets::CodeSearch::remove(QStringLiteral("WKZ00J0"));
+    standIn1.reset();
 
     EXPECT_EQ(mode, "UPD");
     EXPECT_EQ(cities, "004205");

@@ -48,6 +48,7 @@ TEST(VersionCheck, PartsCompareAsNumbersWhereBothAreDigits) {
 class MainMenu : public MenuDb {
 protected:
     kztest::MainHolds mainHolds;
+    kztest::StandIns standIns;
     void SetUp() override {
         MenuDb::SetUp();
         saved = QDir::currentPath();
@@ -64,14 +65,6 @@ protected:
         addMonth(kPrf, 2014, 5, "NAO");
     }
     void TearDown() override {
-        for (const char* name : {"PDECPRC31", "TDECTRN07", "WDECWKP02", "WFRMWKP04", "WFRMWKP11A", "TCADTRN04KZ"}) {
-            menutargets::PendingInvoiceLookup::remove(name);
-            menutargets::InvoiceWindow::remove(name);
-            menutargets::CompetencePanel::remove(name);
-            menutargets::FormPrintWindow::remove(name);
-            menutargets::DeadlineNoteWindow::remove(name);
-            menutargets::SupportEntitiesWindow::remove(name);
-        }
         KZCryptS::ClearKeys();
         QDir::setCurrent(saved);
         setMasterCode("");
@@ -357,6 +350,13 @@ TEST_F(MainMenu, ThePrinterSetupCommandOpensThePrinterSetup) {
 
 TEST_F(MainMenu, CommandsWhoseWindowsAreNotThereSayNotAvailable) {
     kztest::exec("DELETE FROM admtrn00");
+    // None of the windows and procedures the commands reach is there.
+    standIns.put<menutargets::PendingInvoiceLookup>("PDECPRC31");
+    standIns.put<menutargets::InvoiceWindow>("TDECTRN07");
+    standIns.put<menutargets::CompetencePanel>("WDECWKP02");
+    standIns.put<menutargets::FormPrintWindow>("WFRMWKP04");
+    standIns.put<menutargets::DeadlineNoteWindow>("WFRMWKP11A");
+    standIns.put<menutargets::SupportEntitiesWindow>("TCADTRN04KZ");
     withMenu([&](UQUORVIAWEB* w) {
         for (const char* id : {"Id_tdectrn07", "Id_wfrmwkp04", "Id_wfrmwkp11a", "Id_entidades"}) {
             boxes().clear();
@@ -377,7 +377,7 @@ TEST_F(MainMenu, TheInvoiceCommandOpensThePendingInvoiceOrThePanelForANewOne) {
     kztest::exec("DELETE FROM admtrn00");
     QStringList log;
     int16_t pending = 1;
-    menutargets::PendingInvoiceLookup::add("PDECPRC31", [&](const QString& prf, int16_t& found, QString& usr, int16_t& ano,
+    standIns.put<menutargets::PendingInvoiceLookup>("PDECPRC31", [&](const QString& prf, int16_t& found, QString& usr, int16_t& ano,
                                                             int16_t& mes, int32_t& ctr) {
         log << "PDECPRC31 " + prf;
         found = pending;
@@ -389,12 +389,12 @@ TEST_F(MainMenu, TheInvoiceCommandOpensThePendingInvoiceOrThePanelForANewOne) {
         }
     });
     bool busyMeanwhile = false;
-    menutargets::InvoiceWindow::add("TDECTRN07", [&](const QString& prf, const QString& usr, int16_t ano, int16_t mes,
+    standIns.put<menutargets::InvoiceWindow>("TDECTRN07", [&](const QString& prf, const QString& usr, int16_t ano, int16_t mes,
                                                      int32_t ctr, const QString& access) -> int16_t {
         log << QString("TDECTRN07 %1 %2 %3/%4 %5 %6").arg(prf, usr).arg(ano).arg(mes).arg(ctr).arg(access);
         return 0;
     });
-    menutargets::CompetencePanel::add("WDECWKP02", [&](const QString& prf, const QString& nom, int16_t option,
+    standIns.put<menutargets::CompetencePanel>("WDECWKP02", [&](const QString& prf, const QString& nom, int16_t option,
                                                        const QString& access) -> int16_t {
         busyMeanwhile = static_cast<UQUORVIAWEB*>(menu())->isBusy();
         log << QString("WDECWKP02 %1 %2 %3 [%4]").arg(prf, nom).arg(option).arg(access);
@@ -414,15 +414,15 @@ TEST_F(MainMenu, TheInvoiceCommandOpensThePendingInvoiceOrThePanelForANewOne) {
 TEST_F(MainMenu, FormWindowsGetTheMunicipalityAndTheSixDigitUserCode) {
     kztest::exec("DELETE FROM admtrn00");
     QStringList log;
-    menutargets::FormPrintWindow::add("WFRMWKP04", [&](const QString& prf, const QString& nom, const QString& user) -> int16_t {
+    standIns.put<menutargets::FormPrintWindow>("WFRMWKP04", [&](const QString& prf, const QString& nom, const QString& user) -> int16_t {
         log << QString("WFRMWKP04 %1 %2 %3").arg(prf, nom, user);
         return 0;
     });
-    menutargets::DeadlineNoteWindow::add("WFRMWKP11A", [&](const QString& prf, const QString& nom) -> int16_t {
+    standIns.put<menutargets::DeadlineNoteWindow>("WFRMWKP11A", [&](const QString& prf, const QString& nom) -> int16_t {
         log << QString("WFRMWKP11A %1 %2").arg(prf, nom);
         return 0;
     });
-    menutargets::SupportEntitiesWindow::add("TCADTRN04KZ", [&](const QString& prf) -> int16_t {
+    standIns.put<menutargets::SupportEntitiesWindow>("TCADTRN04KZ", [&](const QString& prf) -> int16_t {
         log << "TCADTRN04KZ " + prf;
         return 0;
     });

@@ -152,7 +152,7 @@ TEST_F(TaxpayerSearches, CadastrarOpensTheRegisterBesideTheListWhichKeepsItsLine
         bool closeRefused = false;
     };
     std::vector<Opened> opened;
-    searchtargets::RegisterWindow::add("TCADTRN04", [&opened](const QString& prf, const QString& access) -> int16_t {
+    auto standIn1 = std::make_unique<kztest::StandIn<searchtargets::RegisterWindow>>("TCADTRN04", [&opened](const QString& prf, const QString& access) -> int16_t {
         kz::ListWindow* list = kz::ListWindow::Find("WCADWKP11");
         list->RequestClose();  // a close while the register opens is refused
         opened.push_back({prf, access, list->isShown()});
@@ -173,7 +173,7 @@ TEST_F(TaxpayerSearches, CadastrarOpensTheRegisterBesideTheListWhichKeepsItsLine
         press(w, "Btn_enter");
     });
     WCADWKP11::KZObjDsp(kPrf, key);
-    searchtargets::RegisterWindow::remove("TCADTRN04");
+    standIn1.reset();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].prf, kPrf);
     EXPECT_EQ(opened[0].access, "USR");
@@ -182,16 +182,14 @@ TEST_F(TaxpayerSearches, CadastrarOpensTheRegisterBesideTheListWhichKeepsItsLine
 
     // With no register linked in (the service takers' is taken out for this), the button says so
     // and the search stays as it was.
-    const auto* linked = searchtargets::RegisterWindow::find("TCADTRN05");
-    const auto takers = linked ? std::optional(*linked) : std::nullopt;
-    searchtargets::RegisterWindow::remove("TCADTRN05");
+    auto noTakersRegister = std::make_unique<kztest::StandIn<searchtargets::RegisterWindow>>("TCADTRN05");
     kztest::whenListShown("WKZ00F1", [](kz::ListWindow& w) {
         press(w, "kzBtn14");
         EXPECT_TRUE(w.isShown());
         press(w, "Btn_cancel");
     });
     WKZ00F1::KZObjDsp(kPrf, key);
-    if (takers) searchtargets::RegisterWindow::add("TCADTRN05", *takers);
+    noTakersRegister.reset();
     EXPECT_EQ(kztest::boxes().texts(), QStringList{"Não disponível"});
 }
 
