@@ -318,6 +318,20 @@ void truncateAll() {
     if (!tables.isEmpty()) exec(QStringLiteral("TRUNCATE ") + tables);
 }
 
+QStringList everyRowDigests() {
+    QStringList digests;
+    const QStringList tables =
+        queryValue(QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables "
+                                  "WHERE schemaname = 'public' AND tablename <> 'kz_migrations'"))
+            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& table : tables)
+        digests << table + QStringLiteral(": ") +
+                       queryValue(QStringLiteral("SELECT md5(coalesce(string_agg(t::text, E'\\n' ORDER BY t::text), '')) "
+                                                 "FROM %1 t")
+                                      .arg(table));
+    return digests;
+}
+
 void DbTest::SetUp() {
     nameDatabaseIn(kz_stdfu_mod::ProgramIniFile());
     truncateAll();

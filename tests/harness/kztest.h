@@ -184,6 +184,9 @@ protected:
 };
 // Empties every table of the test database (the migrations' record excepted).
 void truncateAll();
+// What every table of the test database holds (the migrations' record excepted), one digest of
+// its rows a table: equal lists, nothing stored changed.
+QStringList everyRowDigests();
 
 // An empty database of its own (UTF8, C collation), dropped when the object goes: for tests that
 // run the schema migrations themselves. exec and value throw on an SQL error.

@@ -371,7 +371,8 @@ TEST_F(InvoiceWindow, TheStandardCommandsOnlyEverShowTheWindowsOwnInvoice) {
 
 TEST_F(InvoiceWindow, TheTakerSearchFillsTheTakerAndReportHandsOffAndCloses) {
     // The taxpayer search, answered by a stand-in that picks the registered taker.
-    auto standIn1 = std::make_unique<kztest::StandIn<searchtargets::TextSearch>>(QStringLiteral("WCADWKP11"), [](const QString& prf, QString& code) {
+    auto taxpayerSearch = std::make_unique<kztest::StandIn<searchtargets::TextSearch>>(
+        QStringLiteral("WCADWKP11"), [](const QString& prf, QString& code) {
         EXPECT_EQ(prf, kPrf);
         code = kTaker;
         return int16_t(0);
@@ -383,7 +384,7 @@ TEST_F(InvoiceWindow, TheTakerSearchFillsTheTakerAndReportHandsOffAndCloses) {
     EXPECT_TRUE(field("edtKZA452")->hasFocus());
     kztest::pressKey(field("edtKZA452"), Qt::Key_Tab);  // the chosen code is checked as the field is left
     EXPECT_EQ(field("edtKZA454")->text(), "MADEIREIRA D'OESTE LTDA");
-    standIn1.reset();
+    taxpayerSearch.reset();
     kztest::focus(field("edtKZA497"));
     typeAndTab("edtKZA497", "3550");  // the first item is served elsewhere
 
@@ -416,7 +417,8 @@ TEST_F(InvoiceWindow, ATakerSearchClosedWithoutAChoiceLeavesTheTakerRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int searches = 0;
-        auto standIn2 = std::make_unique<kztest::StandIn<searchtargets::TextSearch>>(QStringLiteral("WCADWKP11"), [&](const QString&, QString& code) {
+        auto taxpayerSearch = std::make_unique<kztest::StandIn<searchtargets::TextSearch>>(
+            QStringLiteral("WCADWKP11"), [&](const QString&, QString& code) {
             ++searches;
             code = c.chosen;
             return int16_t(0);
@@ -441,7 +443,7 @@ TEST_F(InvoiceWindow, ATakerSearchClosedWithoutAChoiceLeavesTheTakerRefused) {
             EXPECT_EQ(field("edtKZA452")->text(), mistyped);
             EXPECT_TRUE(field("edtKZA452")->hasFocus());
         }
-        standIn2.reset();
+        taxpayerSearch.reset();
         if (auto* w = kz::RecordWindow::loadedWindow("TDECTRN07")) w->unload();
         kztest::settle(2);
         kzdatadc_mod::EndDatabaseLibrary();

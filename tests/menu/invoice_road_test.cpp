@@ -251,7 +251,8 @@ TEST_F(InvoiceRoad, TheInvoiceThePanelMadeIsFinishedInItsOwnWindow) {
              .arg(kPrf, kIssuer));
     TDECTRN07::Desc();
     // The second item's city comes from its search, as a clerk picks it.
-    auto standIn1 = std::make_unique<kztest::StandIn<searchtargets::CodeSearch>>(QStringLiteral("WKZ00J0"), [](const QString&, int32_t& city) {
+    auto citySearch = std::make_unique<kztest::StandIn<searchtargets::CodeSearch>>(
+        QStringLiteral("WKZ00J0"), [](const QString&, int32_t& city) {
         city = 4205;
         return int16_t(0);
     });
@@ -281,7 +282,7 @@ TEST_F(InvoiceRoad, TheInvoiceThePanelMadeIsFinishedInItsOwnWindow) {
         kztest::click(kztest::find(menu, "Pbsair"));
     });
     UQUORVIAWEB::KZObjDsp();
-    standIn1.reset();
+    citySearch.reset();
 
     EXPECT_EQ(mode, "UPD");
     EXPECT_EQ(cities, "004205");

@@ -651,7 +651,7 @@ class KeyboardWalk : public windowentries::DemoWindows {};
 // nothing to drop it closes the window, as "Fechar" does and as Esc does from its boxes. A window
 // closed with a cell being typed into drops what was typed and closes the cell into its grid,
 // without reading its lines again. A new line dropped or closed unstored stores nothing: the
-// declarations and their items are as they were.
+// tables are as they were.
 TEST_F(KeyboardWalk, EscFromALineGridWithNothingToDropClosesItsWindow) {
     using Way = LineGridCloser::Way;
     struct Case {
@@ -677,12 +677,7 @@ TEST_F(KeyboardWalk, EscFromALineGridWithNothingToDropClosesItsWindow) {
     };
     const char* const ways[] = {"Esc from a row", "Esc from the new line", "its close box from the new line",
                                 "Esc from a new line typed"};
-    // What is stored of the declarations of services and their items.
-    const auto stored = [] {
-        return kztest::queryValue(QStringLiteral("SELECT md5(coalesce((SELECT string_agg(t::text, '|' ORDER BY t::text) FROM dectrn02a t), '') "
-                                                 "|| coalesce((SELECT string_agg(t::text, '|' ORDER BY t::text) FROM dectrn02a1 t), ''))"));
-    };
-    const QString storedBefore = stored();
+    const QStringList storedBefore = kztest::everyRowDigests();
     const std::vector<Entry> entries = windowEntries(c);
     kztest::CallerWindow clerk;
     for (const Case& k : cases) {
@@ -701,7 +696,7 @@ TEST_F(KeyboardWalk, EscFromALineGridWithNothingToDropClosesItsWindow) {
         EXPECT_EQ(walker.window, name);
         EXPECT_EQ(walker.steps, k.steps);
         EXPECT_TRUE(walker.faults.isEmpty()) << walker.faults.join("; ").toStdString();
-        EXPECT_EQ(stored(), storedBefore) << "a line dropped or closed unstored changed what is stored";
+        EXPECT_EQ(kztest::everyRowDigests(), storedBefore) << "a line dropped or closed unstored changed what is stored";
     }
 }
 

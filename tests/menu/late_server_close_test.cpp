@@ -28,21 +28,6 @@ using namespace windowentries;
 
 constexpr int AnswerDelayMs = 50;
 
-// Every row of every table of the program, one digest a table.
-QStringList everyRow() {
-    QStringList digests;
-    const QStringList tables =
-        kztest::queryValue(QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables "
-                                          "WHERE schemaname = 'public' AND tablename <> 'kz_migrations'"))
-            .split(QLatin1Char(','));
-    for (const QString& table : tables)
-        digests << table + QStringLiteral(": ") +
-                       kztest::queryValue(QStringLiteral("SELECT md5(coalesce(string_agg(t::text, E'\\n' ORDER BY t::text), '')) "
-                                                         "FROM %1 t")
-                                              .arg(table));
-    return digests;
-}
-
 // While the database waits for the server, another window is made the active one, then the window
 // closing again at the next wait, and so on: each switch is a focus the cell editor loses or gets
 // back in the middle of the close.
@@ -87,7 +72,7 @@ private:
         if (!editCell(w, grid, true)) return fault(window + QStringLiteral(": no cell of the new line took typing"));
         QTest::keyClicks(grid->ActiveCell(), QStringLiteral("1"));
         kztest::settle(1);
-        rowsBefore = everyRow();
+        rowsBefore = kztest::everyRowDigests();
         {
             ActivationsDuringWaits activations(w, m_other);
             QCloseEvent event;
@@ -96,7 +81,7 @@ private:
             switches = activations.switches;
         }
         steps << (shown(w) ? QStringLiteral("stayed open") : QStringLiteral("closed"));
-        rowsAfter = everyRow();
+        rowsAfter = kztest::everyRowDigests();
         if (shown(w)) closeAnyway(w);
     }
 

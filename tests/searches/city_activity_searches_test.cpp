@@ -147,7 +147,8 @@ TEST_F(CityActivitySearches, CadastrarOpensTheActivityRegisterWithTheLoginsAcces
     QDir::setCurrent(work.path());  // the value store lives in the working folder
     KZCryptS::SetKeys("00112233445566778899aabbccddeeff", "FFEEDDCCBBAA99887766554433221100");
     QStringList accesses;
-    auto standIn1 = std::make_unique<kztest::StandIn<searchtargets::RegisterWindow>>("TCADTRN06", [&accesses](const QString& prf, const QString& access) -> int16_t {
+    auto activityRegister = std::make_unique<kztest::StandIn<searchtargets::RegisterWindow>>(
+        "TCADTRN06", [&accesses](const QString& prf, const QString& access) -> int16_t {
         EXPECT_EQ(prf, kPrf);
         accesses << access;
         return 0;
@@ -167,7 +168,7 @@ TEST_F(CityActivitySearches, CadastrarOpensTheActivityRegisterWithTheLoginsAcces
     cadastrar();  // no access level stored: the register gets none, and locks what it shows
     PP_VARPUT("tipoacc", "ADM");
     cadastrar();
-    standIn1.reset();
+    activityRegister.reset();
     KZCryptS::ClearKeys();
     QDir::setCurrent(saved);
     EXPECT_EQ(accesses, (QStringList{"", "ADM"}));

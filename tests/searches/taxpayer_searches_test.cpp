@@ -152,7 +152,8 @@ TEST_F(TaxpayerSearches, CadastrarOpensTheRegisterBesideTheListWhichKeepsItsLine
         bool closeRefused = false;
     };
     std::vector<Opened> opened;
-    auto standIn1 = std::make_unique<kztest::StandIn<searchtargets::RegisterWindow>>("TCADTRN04", [&opened](const QString& prf, const QString& access) -> int16_t {
+    auto taxpayerRegister = std::make_unique<kztest::StandIn<searchtargets::RegisterWindow>>(
+        "TCADTRN04", [&opened](const QString& prf, const QString& access) -> int16_t {
         kz::ListWindow* list = kz::ListWindow::Find("WCADWKP11");
         list->RequestClose();  // a close while the register opens is refused
         opened.push_back({prf, access, list->isShown()});
@@ -173,7 +174,7 @@ TEST_F(TaxpayerSearches, CadastrarOpensTheRegisterBesideTheListWhichKeepsItsLine
         press(w, "Btn_enter");
     });
     WCADWKP11::KZObjDsp(kPrf, key);
-    standIn1.reset();
+    taxpayerRegister.reset();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].prf, kPrf);
     EXPECT_EQ(opened[0].access, "USR");
