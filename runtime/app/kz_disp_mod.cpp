@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace KZ_DISP_MOD {
@@ -30,10 +31,19 @@ void FinalWait() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (!w->property("kzReportPreview").toBool()) w->hide();
     const auto& hooks = kz::endHooks();
-    do {
-        kz_stdfu_mod::Pause(800);
-        kz::handlePendingEvents();
-    } while (hooks.openPreviews && hooks.openPreviews() > 0);
+    kz_stdfu_mod::Pause(800);
+    kz::handlePendingEvents();
+    // The previews take the clerk's input while the program waits for them: an event loop of the
+    // wait's own reads it, as a window's would.
+    const auto previewsClosed = [&hooks] { return !hooks.openPreviews || hooks.openPreviews() <= 0; };
+    if (previewsClosed()) return;
+    kz_stdfu_mod::WaitForHandle(previewsClosed, [&previewsClosed](QEventLoop& loop) {
+        auto* poll = new QTimer(&loop);
+        QObject::connect(poll, &QTimer::timeout, &loop, [&loop, &previewsClosed] {
+            if (previewsClosed()) loop.quit();
+        });
+        poll->start(800);
+    });
 }
 
 void CountOpenObject(int16_t delta) {

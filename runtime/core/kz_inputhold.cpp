@@ -5,9 +5,11 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <deque>
 #include <list>
 #include <memory>
@@ -62,8 +64,8 @@ QWidget* windowOf(QObject* object) {
 
 int loopLevel() { return QThread::currentThread()->loopLevel(); }
 
-// The event that hands on what the holds that ended have let go, once the program is back at its
-// events.
+// The event that asks for the turn of what the holds that ended have let go, once the program is
+// back at its events.
 class HandOnEvent : public QEvent {
 public:
     HandOnEvent() : QEvent(type()) {}
@@ -124,23 +126,31 @@ struct Hold {
     // more of the runtime's waits) delivers events within the hold.
     int loopLevel = 0;
     int waitDepth = 0;
-    // The windows the program showed since it began: their input is theirs as usual.
+    // The hold of one of the runtime's waits itself (EventWait): it holds the input its own wait
+    // reads, every window's, and none read by an event loop begun inside it.
+    bool ofAWait = false;
+    // The windows the program showed since it began: their input is theirs while the work waits on
+    // them in a loop of their own.
     std::vector<QPointer<QWidget>> shownSince;
     std::deque<HeldItem> held;
 };
 
 // Watches the application's events while a hold is on or held input waits for its turn: notes the
-// windows the program shows, takes the clerk's input to the other windows off the queue during a
-// wait, and hands on what a hold held once it ends.
+// windows the program shows, takes the clerk's input off the queue while work is under way, and
+// hands on what a hold held once it ends.
 class HeldInput : public QObject {
 public:
-    int begin() {
+    int begin(bool ofAWait = false) {
         Hold hold;
         hold.id = ++m_lastId;
         hold.loopLevel = loopLevel();
         hold.waitDepth = m_waitDepth;
+        hold.ofAWait = ofAWait;
         // Input still to be handed on from an earlier hold came first: it waits for this one too.
-        hold.held.swap(m_handOn);
+        // A wait's own hold leaves it where it is: a wait in the middle of work hands nothing on
+        // (its end asks for the turn again), and the loop of a wait for a window hands it on as
+        // any event loop does.
+        if (!ofAWait) hold.held.swap(m_handOn);
         m_holds.push_back(std::move(hold));
         watch();
         return m_lastId;
@@ -157,18 +167,58 @@ public:
         watch();
     }
 
-    void waitBegins() { ++m_waitDepth; }
-    void waitEnds() { --m_waitDepth; }
+    // A wait of the runtime's own begins: it holds what it reads itself until it ends (the work
+    // that waits goes on after it), then lets it go to be handed on once the program is back at
+    // its events.
+    int waitBegins() {
+        const int id = begin(true);
+        ++m_waitDepth;
+        m_waitLoops.push_back(loopLevel());
+        return id;
+    }
+    void waitEnds(int id) {
+        m_waitLoops.pop_back();
+        --m_waitDepth;
+        end(id);
+    }
 
-    // The outermost hold that holds input to the object's window now: one that is in a wait
-    // begun since it began and that the window was there before. An object without a window
-    // counts as one that was there.
+    bool inputWaitsItsTurn() const {
+        return std::any_of(m_handOn.begin(), m_handOn.end(), [](const HeldItem& item) { return !item.work; });
+    }
+
+    bool anythingWaits() const {
+        if (!m_handOn.empty()) return true;
+        for (const Hold& hold : m_holds)
+            if (!hold.held.empty()) return true;
+        return false;
+    }
+
+    // Whether the events run now from one of the runtime's waits in the middle of work (a
+    // statement's wait for the server, a pause, the events a step lets run), not from an event
+    // loop: a window's, a message box's, or one a wait runs for a window it waits on.
+    bool readByAWait() const { return !m_waitLoops.empty() && m_waitLoops.back() == loopLevel(); }
+
+    // The hold that holds the clerk's input to the object's window now, if any. Input read by a
+    // wait in the middle of work waits for the end of that work, whatever its window, one the work
+    // has just shown too: the outermost hold of the work under way that holds now (a step's
+    // before its statement's). Input read by an event loop begun since a hold (the work waits on a
+    // window in a loop of its own: a message box, a window it called) goes to the windows shown
+    // since it began; the others' waits for the outermost such hold. An object without a window
+    // counts as a window that was there.
     Hold* holdFor(QObject* receiver) {
         if (m_holds.empty()) return nullptr;
+        const bool byAWait = readByAWait();
+        const int level = loopLevel();
         QWidget* window = nullptr;
         bool windowFound = false;
         for (Hold& hold : m_holds) {
             if (!holdsNow(hold)) continue;
+            if (hold.ofAWait) {
+                // A wait's own hold takes what that wait reads, and nothing a loop inside it reads.
+                if (byAWait && hold.loopLevel == level) return &hold;
+                continue;
+            }
+            if (byAWait && hold.loopLevel == level) return &hold;
             if (!windowFound) {
                 window = windowOf(receiver);
                 windowFound = true;
@@ -178,14 +228,32 @@ public:
         return nullptr;
     }
 
-    // The hold a window's work waits for: the one its input waits for, or, for a window shown
-    // since, the innermost hold that holds now (inside the wait for the server there always is
-    // one, the wait's own).
+    // The hold a window's work waits for: the one input to a window there before it waits for,
+    // or, for a window shown since, the innermost hold that holds now (inside the wait for the
+    // server there always is one, the wait's own). The waits' own holds hold the clerk's input
+    // only: the work a window asks for from the events a wait runs (a focus it takes, a timer) runs
+    // there as it always did, unless a statement waits.
     Hold* holdForWork(QObject* context) {
-        if (Hold* hold = holdFor(context)) return hold;
+        if (Hold* hold = heldAsBefore(context)) return hold;
         if (!insideAWait()) return nullptr;
         for (auto hold = m_holds.rbegin(); hold != m_holds.rend(); ++hold)
-            if (holdsNow(*hold)) return &*hold;
+            if (!hold->ofAWait && holdsNow(*hold)) return &*hold;
+        return nullptr;
+    }
+
+    // The outermost hold of work (not a wait's own) that holds now and that the object's window
+    // was there before.
+    Hold* heldAsBefore(QObject* context) {
+        QWidget* window = nullptr;
+        bool windowFound = false;
+        for (Hold& hold : m_holds) {
+            if (hold.ofAWait || !holdsNow(hold)) continue;
+            if (!windowFound) {
+                window = windowOf(context);
+                windowFound = true;
+            }
+            if (!window || !shownSince(hold, window)) return &hold;
+        }
         return nullptr;
     }
 
@@ -208,18 +276,18 @@ protected:
             break;
         }
         if (!isClerkInput(event) && event != m_handingOn) return false;
-        Hold* hold = holdFor(receiver);
-        if (!hold) return false;
-        hold->held.push_back({receiver, heldCopy(event), {}});
+        std::deque<HeldItem>* queue = nullptr;
+        if (Hold* hold = holdFor(receiver)) queue = &hold->held;
+        // Input let go by a hold and not handed on yet came first: what the clerk gives meanwhile
+        // goes after it, unless a message box blocks the window it is for (the modality drops it)
+        // or it is the box's own (the input that waits, waits for the box's answer).
+        else if (event != m_handingOn && inputWaitsItsTurn() && !blockedNow(receiver) && !ofTheModalWindow(receiver))
+            queue = &m_handOn;
+        if (!queue) return false;
+        queue->push_back({receiver, heldCopy(event), {}});
         // A window closed from its frame stays open until its close runs.
         if (event->type() == QEvent::Close) event->ignore();
         return true;
-    }
-
-    void customEvent(QEvent* event) override {
-        if (event->type() != HandOnEvent::type()) return;
-        m_handOnPosted = false;
-        handOn();
     }
 
 private:
@@ -233,47 +301,67 @@ private:
         return false;
     }
 
-    // Whether a message box (or another modal window) blocks the item's window now.
-    static bool blocked(const HeldItem& item) {
-        if (item.work) return false;
+    // Whether the object belongs to the message box (or other modal window) shown now.
+    static bool ofTheModalWindow(QObject* object) {
         const QWidget* modal = QApplication::activeModalWidget();
         if (!modal) return false;
-        for (const QWidget* w = windowOf(item.receiver); w; w = w->parentWidget())
-            if (w == modal) return false;
-        return true;
+        for (const QWidget* w = windowOf(object); w; w = w->parentWidget())
+            if (w == modal) return true;
+        return false;
     }
 
+    // Whether a message box (or another modal window) blocks the object's window now.
+    static bool blockedNow(QObject* object) { return QApplication::activeModalWidget() && !ofTheModalWindow(object); }
+
+    static bool blocked(const HeldItem& item) { return !item.work && blockedNow(item.receiver); }
+
+    // The next piece is handed on once the program is back at its events, after what is due
+    // there: each piece of input is read as the clerk gave it, one at a time, and what the work
+    // before it set going for the next round of the events (a text selected as a box is entered,
+    // with a timer of no delay) runs before the next piece is read. So the turn is asked for in two
+    // steps: a posted event, which comes once the work under way is back at its events, then a
+    // timer of no delay, which comes after the timers the work started.
     void handOnLater() {
         if (m_handOnPosted) return;
         m_handOnPosted = true;
         QCoreApplication::postEvent(this, new HandOnEvent);
     }
 
-    // Runs what the holds held, in its order. Input whose window a message box blocks waits for the
-    // box to close; what a hold that began meanwhile holds waits for that hold's end.
-    void handOn() {
-        while (!m_handOn.empty()) {
-            HeldItem& next = m_handOn.front();
-            if (!next.receiver) {
-                m_handOn.pop_front();
-                continue;
-            }
-            if (blocked(next)) break;
-            HeldItem item = std::move(next);
+    void customEvent(QEvent* event) override {
+        if (event->type() != HandOnEvent::type()) return;
+        m_handOnPosted = false;
+        // Read by a wait in the middle of work: the wait's end asks for the turn again.
+        if (readByAWait() || m_handOnTimed) return;
+        m_handOnTimed = true;
+        QTimer::singleShot(0, this, [this] {
+            m_handOnTimed = false;
+            handOnNext();
+        });
+    }
+
+    // Runs the next thing the holds held. Read by a wait in the middle of work, it waits for that
+    // work's end (the wait's end sets it due again); input whose window a message box blocks waits
+    // for the box to close; what a hold that began meanwhile holds waits for that hold's end.
+    void handOnNext() {
+        if (readByAWait()) return;
+        while (!m_handOn.empty() && !m_handOn.front().receiver) m_handOn.pop_front();
+        if (!m_handOn.empty() && !blocked(m_handOn.front())) {
+            HeldItem item = std::move(m_handOn.front());
             m_handOn.pop_front();
             if (item.work) {
                 runUnlessHeld(item.receiver, std::move(item.work));
-                continue;
+            } else {
+                const std::unique_ptr<QEvent> event = item.event();
+                QEvent* const previous = m_handingOn;
+                m_handingOn = event.get();
+                struct Restore {
+                    QEvent*& handing;
+                    QEvent* previous;
+                    ~Restore() { handing = previous; }
+                } restore{m_handingOn, previous};
+                QCoreApplication::sendEvent(item.receiver, event.get());
             }
-            const std::unique_ptr<QEvent> event = item.event();
-            QEvent* const previous = m_handingOn;
-            m_handingOn = event.get();
-            struct Restore {
-                QEvent*& handing;
-                QEvent* previous;
-                ~Restore() { handing = previous; }
-            } restore{m_handingOn, previous};
-            QCoreApplication::sendEvent(item.receiver, event.get());
+            if (!m_handOn.empty()) handOnLater();
         }
         watch();
     }
@@ -290,11 +378,13 @@ private:
     }
 
     std::list<Hold> m_holds;  // outermost first
+    std::vector<int> m_waitLoops;  // the loop level each of the runtime's waits under way began at
     std::deque<HeldItem> m_handOn;  // let go by the holds that ended, waiting for its turn
     QEvent* m_handingOn = nullptr;  // held input being handed on: held again when a hold takes it
     int m_waitDepth = 0;
     int m_lastId = 0;
-    bool m_handOnPosted = false;
+    bool m_handOnPosted = false;  // the turn of what waits is asked for
+    bool m_handOnTimed = false;   // and comes after the timers due
     bool m_watching = false;
 };
 
@@ -313,9 +403,9 @@ void InputHold::release() {
     m_id = 0;
 }
 
-EventWait::EventWait() { heldInput().waitBegins(); }
+EventWait::EventWait() : m_hold(heldInput().waitBegins()) {}
 
-EventWait::~EventWait() { heldInput().waitEnds(); }
+EventWait::~EventWait() { heldInput().waitEnds(m_hold); }
 
 void handlePendingEvents() {
     EventWait wait;
@@ -348,6 +438,10 @@ void tellAfterTheWait(std::function<void()> tell) {
     }
     tell();
 }
+
+bool clerksInputWaits() { return heldInput().anythingWaits(); }
+
+bool eventsReadByAWait() { return heldInput().readByAWait(); }
 
 void runAfterTheWait(QObject* context, std::function<void()> work) {
     if (!context || !work) return;

@@ -1,32 +1,39 @@
 #pragma once
-// The clerk's input waits while work that must end as one is under way: a step that writes
-// several statements (all or nothing), a statement that waits for the server. The windows go on
-// painting and their timers run, but a click, a key or a close from the window's frame meant for
-// a window that was already there when the hold began is taken off the window system's queue and
-// held; once the hold ends it runs, once each and in its order. No command of another window (its
+// The clerk types ahead: the keys and clicks given while the program works (reads the server,
+// writes a step of several statements, lets its events run in the middle of a command) reach the
+// window and the control they would have reached had the server answered at once. They are taken
+// off the window system's queue and held, then handed on after the work, one at a time and in
+// their order, for a window the work has just shown too; no command of another window (its
 // Confirm, which commits the connection's open work, its close) runs in the middle of the work.
+// The windows go on painting and their timers run meanwhile.
 //
-// A window shown while the work is under way (a message box, a window the work opens and waits
-// for) takes its input as usual; a window that was there before and is minimised and restored
-// meanwhile stays one of the windows that were there. Held input whose window a message box blocks
-// when its turn comes waits for the box to close, then runs; input the clerk gives a window while
-// a message box blocks it is dropped by the modality, as in any desktop program.
+// The one exception is a window the work waits on in an event loop of its own (a message box, a
+// window it called and waits for): that loop reads the clerk's input to it as usual. Held input
+// whose window a message box blocks when its turn comes waits for the box to close, then runs;
+// input the clerk gives a window while a message box blocks it is dropped by the modality, as in
+// any desktop program.
 //
-// How it works, in four pieces of state:
+// How it works:
 // - A hold (InputHold) is a scope of work. Holds nest (a step, a statement of it waiting for the
 //   server); each keeps the windows shown since it began and the list of what it holds.
 // - Input is only ever delivered while something runs the program's events. The work itself does
 //   not: it runs them from a wait of the runtime's own (EventWait: the wait for the server between
-//   its slices, a modal window's wait, a pause). The wait depth counts those waits. A hold holds
-//   input only from inside a wait begun after it (a wait depth deeper than when the hold began),
-//   or from a deeper event loop than its own (the loop level: the loop of a message box the work
-//   shows). Input the program gives a window itself while the work has the thread is delivered.
-// - Which hold takes an event: the outermost one that holds now and that the event's window was
-//   there before. So input given during a statement of a step waits for the whole step.
+//   its slices, the events a command lets run, a pause, a wait for a window or a program). Each
+//   such wait is also a hold of its own, for what it reads itself.
+// - Input read by a wait in the middle of work (not by an event loop begun inside it) waits for
+//   the end of that work: it goes to the outermost hold of the work that holds now (so input given
+//   during a statement of a step waits for the whole step), or to the wait's own hold. Input read
+//   by an event loop begun since a hold (the work waits on a window) goes to the windows shown
+//   since the hold began; the others' waits for the outermost such hold.
 // - Replay: a hold that ends hands what it held on to the queue of input let go. That queue runs
-//   once the program is back at its events (a posted event), in its order; if another hold begins
-//   first, the queue becomes the front of what that hold holds. An item whose window a message box
-//   blocks waits for the box to close; held work (runUnlessHeld) runs in its place as input does.
+//   once the program is back at its events, one piece each round of the events, after what the
+//   round before set going (a posted event, then a timer of no delay); if another hold begins
+//   first, the queue becomes the front of what that hold holds, and input the clerk gives
+//   meanwhile goes behind it. Input held at the window system's window (what the window system
+//   sends) is handed on there, so that a key goes to the control that has the window's focus
+//   when its turn comes, and a click to the control under it then. An item whose window a message
+//   box blocks waits for the box to close; held work (runUnlessHeld) runs in its place as input
+//   does.
 #include <QObject>
 #include <functional>
 
@@ -46,20 +53,24 @@ private:
     int m_id = 0;
 };
 
-// Handles the events due now, holding the clerk's input to the windows that were there before a
-// hold began.
+// Handles the events due now in the middle of work: the clerk's input they read waits for the
+// work's end.
 void handlePendingEvents();
 
 // The scope of a wait of the runtime's own that runs the program's events (a modal window's wait,
-// a started program's, a pause, the server's answer): within it, the clerk's input to the windows
-// that were there before a hold began is held for that hold's end. The program's own input to a
-// window (a Tab it presses) is delivered at once outside such waits.
+// a started program's, a pause, the server's answer, the events a command lets run): the clerk's
+// input it reads itself waits for the end of the work under way; an event loop it runs for a
+// window it waits on reads that window's input as usual. The program's own input to a window (a
+// Tab it presses) is delivered at once outside such waits.
 class EventWait {
 public:
     EventWait();
     ~EventWait();
     EventWait(const EventWait&) = delete;
     EventWait& operator=(const EventWait&) = delete;
+
+private:
+    int m_hold;
 };
 
 // Handles the events due now from inside a wait that goes on after them within a limit (the wait
@@ -73,6 +84,12 @@ bool insideAWait();
 // clerk's input held meanwhile, once the hold that holds that input ends and the program is back at
 // its events. At once outside such a wait.
 void tellAfterTheWait(std::function<void()> tell);
+
+// Whether input the clerk gave is held, or let go and waiting for its turn.
+bool clerksInputWaits();
+// Whether the events run now from one of the runtime's waits in the middle of work (not from an
+// event loop): the clerk's input read now waits for that work's end.
+bool eventsReadByAWait();
 
 // Work of a window with nothing to answer that comes due from an event that is not the clerk's
 // input (a focus the window system moves, an activation, a current cell the model moves): it runs

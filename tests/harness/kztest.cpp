@@ -718,7 +718,9 @@ void whenIdle(std::function<void()> fn, int delayMs) {
 }
 
 void asTheClerk(std::function<void()> fn) {
-    if (kzdata::KZ_DB_WaitsForServer()) {
+    // The clerk's input is read from the event loop; what the runtime's waits read in the middle
+    // of work (a statement's wait for the server, the events a step lets run) waits for its end.
+    if (kzdata::KZ_DB_WaitsForServer() || kz::eventsReadByAWait()) {
         QTimer::singleShot(5, pendingClerkWork(), [fn = std::move(fn)]() mutable { asTheClerk(std::move(fn)); });
         return;
     }

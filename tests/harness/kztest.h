@@ -276,8 +276,9 @@ void settle(int rounds = 3);
 // drive a modal window that the code under test opens. What a test scripted this way and that
 // has not run when the test ends is dropped then: it never runs in the next test.
 void whenIdle(std::function<void()> fn, int delayMs = 0);
-// Runs fn as the clerk's own action: now, or, while a statement waits for the server (the events
-// run meanwhile, the clerk's input held), once it has its answer.
+// Runs fn as the clerk's own action: now, or, while a statement waits for the server or another of
+// the runtime's waits runs the events in the middle of work (the clerk's input held meanwhile),
+// once the program is back at its event loop.
 void asTheClerk(std::function<void()> fn);
 
 // ---- windows a test answers ----------------------------------------------------------------------

@@ -400,20 +400,25 @@ inline std::vector<Entry> mainMenuEntries() {
     return e;
 }
 
+// The demo rows, as the run command loads them into a new database (into empty tables).
+inline void loadDemoRows() {
+    const QStringList files = QDir(QStringLiteral(KZ_SOURCE_DIR "/db/demo")).entryList({"*.sql"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& f : files) {
+        QFile file(QStringLiteral(KZ_SOURCE_DIR "/db/demo/") + f);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
+        kztest::exec(QString::fromUtf8(file.readAll()));
+    }
+}
+
 // The demo rows, and what callers pass taken from them; the program works in a folder of its own.
 class DemoWindows : public kztest::DbTest {
 protected:
     kztest::MainHolds mainHolds;  // closing the windows ends nothing
     void SetUp() override {
         DbTest::SetUp();
-        // The demo rows, as the run command loads them into a new database.
-        QStringList files = QDir(QStringLiteral(KZ_SOURCE_DIR "/db/demo")).entryList({"*.sql"}, QDir::Files, QDir::Name);
-        ASSERT_FALSE(files.isEmpty());
-        for (const QString& f : files) {
-            QFile file(QStringLiteral(KZ_SOURCE_DIR "/db/demo/") + f);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
-            kztest::exec(QString::fromUtf8(file.readAll()));
-        }
+        loadDemoRows();
+        if (HasFatalFailure()) return;
         using kztest::queryValue;
         c.prf = queryValue("SELECT prf_cod FROM admtrn01 ORDER BY prf_cod LIMIT 1");
         c.prfName = queryValue("SELECT prf_nom FROM admtrn01 ORDER BY prf_cod LIMIT 1");

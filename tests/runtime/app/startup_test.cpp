@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cerrno>
@@ -123,11 +124,36 @@ TEST(OpenObjectCounter, FinalWaitHidesWindowsAndWaitsWhileAPreviewIsOpen) {
     const auto saved = h;
     QWidget w;
     w.show();
-    int asks = 0;
-    h.openPreviews = [&] { return ++asks < 3 ? 1 : 0; };  // the preview closes after two checks
+    int asks = 0, answeredOpen = 0;
+    h.openPreviews = [&] {
+        ++asks;
+        const int open = asks < 3 ? 1 : 0;  // the preview closes after two checks
+        answeredOpen += open;
+        return open;
+    };
     KZ_DISP_MOD::FinalWait();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(asks, 3);
+    EXPECT_EQ(answeredOpen, 2) << "the wait ended while a preview was open";
+    EXPECT_GE(asks, 3);
+    h = saved;
+}
+
+// The previews left on the screen are the clerk's to read and close while the program waits for
+// them: what the clerk types or clicks there is theirs at once, not held for after the wait.
+TEST(OpenObjectCounter, APreviewLeftOpenTakesTheClerksInputWhileTheProgramWaitsForIt) {
+    auto& h = kz::endHooks();
+    const auto saved = h;
+    QWidget preview;
+    preview.setProperty("kzReportPreview", true);
+    auto* page = new QLineEdit(&preview);
+    preview.show();
+    kztest::focus(page);
+    h.openPreviews = [&] { return page->text() == QLatin1String("fim") ? 0 : 1; };
+    QTimer::singleShot(50, &preview, [&] { QTest::keyClicks(page, QStringLiteral("fim")); });
+    kztest::HangGuard hang("the program's last wait for a preview the clerk typed into", 20);
+    KZ_DISP_MOD::FinalWait();
+    EXPECT_EQ(page->text(), QStringLiteral("fim"));
+    EXPECT_TRUE(preview.isVisible());
     h = saved;
 }
 
