@@ -14,6 +14,10 @@ int SqliteDb::open(const QString& path) {
     const int rc = sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
                                    nullptr);
     if (rc != SQLITE_OK) {
+        // SQLite's own reason lives in the handle of the failed open (there is none when it could
+        // not even allocate one): it is kept for errorText() before the handle goes.
+        m_openFailureCode = m_db ? sqlite3_extended_errcode(m_db) : rc;
+        m_openFailure = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         return rc;
@@ -26,6 +30,8 @@ int SqliteDb::open(const QString& path) {
 }
 
 void SqliteDb::close() {
+    m_openFailure.clear();
+    m_openFailureCode = 0;
     if (!m_db) return;
     sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -38,10 +44,16 @@ int SqliteDb::exec(const char* sql) {
     return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
 }
 
-int SqliteDb::errorCode() const { return m_db ? sqlite3_extended_errcode(m_db) : SQLITE_MISUSE; }
+int SqliteDb::errorCode() const {
+    if (m_db) return sqlite3_extended_errcode(m_db);
+    return m_openFailureCode != 0 ? m_openFailureCode : SQLITE_MISUSE;
+}
 
 QString SqliteDb::errorText() const {
-    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("the database is not open");
+    if (m_db) return QString::fromUtf8(sqlite3_errmsg(m_db));
+    // The clerk reads this in a box: the reason of the open that failed, or that there is no open
+    // database at all.
+    return !m_openFailure.isEmpty() ? m_openFailure : QStringLiteral("o banco de dados não está aberto");
 }
 
 bool SqliteDb::inTransaction() const { return m_db && sqlite3_get_autocommit(m_db) == 0; }

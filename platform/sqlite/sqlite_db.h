@@ -36,7 +36,8 @@ public:
     // Runs SQL text of one or more statements without results.
     int exec(const QString& sql);
     int exec(const char* sql);
-    // The extended result code and message of the last failed call.
+    // The extended result code and message of the last failed call; after an open that failed, its
+    // own (SQLite's reason, kept until the next open or close).
     int errorCode() const;
     QString errorText() const;
     bool inTransaction() const;
@@ -49,6 +50,8 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+    QString m_openFailure;
+    int m_openFailureCode = 0;
 };
 
 class SqliteStatement {

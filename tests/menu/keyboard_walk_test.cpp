@@ -616,9 +616,20 @@ private:
                             !grid->isAncestorOf(now))
                             entered << now->objectName();
                     });
+                // The typed text goes before the close's own work runs: a box that work asks (a
+                // declaration offers to print itself once its lines are committed) is never
+                // asked over a cell still being typed. No print here: it is not what is looked at.
+                boxes().answerWith([&](const kz::MessageBoxRequest& box) {
+                    steps << QStringLiteral("asked \"%1\" %2")
+                                 .arg(box.text, grid && grid->EditActive()
+                                                    ? QStringLiteral("with \"%1\" still being typed").arg(grid->ActiveCell()->text())
+                                                    : QStringLiteral("with no cell being typed"));
+                    return kz::mb::No;
+                });
                 QCloseEvent event;
                 QCoreApplication::sendEvent(w->windowHandle(), &event);
                 kztest::settle(3);
+                boxes().answerWith(nullptr);
                 QObject::disconnect(watch);
                 if (!entered.isEmpty()) steps << QStringLiteral("entered %1 as it closed").arg(entered.join(", "));
                 for (const QString& warning : warnings.said) steps << QStringLiteral("Qt warned: ") + warning;
@@ -650,7 +661,8 @@ class KeyboardWalk : public windowentries::DemoWindows {};
 // Esc in a line grid drops the cell or the new line being typed while there is one to drop; with
 // nothing to drop it closes the window, as "Fechar" does and as Esc does from its boxes. A window
 // closed with a cell being typed into drops what was typed and closes the cell into its grid,
-// without reading its lines again. A new line dropped or closed unstored stores nothing: the
+// without reading its lines again, before the close's own work (the lines left, their commit, a
+// box after it) runs. A new line dropped or closed unstored stores nothing: the
 // tables are as they were.
 TEST_F(KeyboardWalk, EscFromALineGridWithNothingToDropClosesItsWindow) {
     using Way = LineGridCloser::Way;
@@ -667,7 +679,7 @@ TEST_F(KeyboardWalk, EscFromALineGridWithNothingToDropClosesItsWindow) {
         {"TDECTRN02B", Way::EscFromARow, {"closed"}},
         {"TCADTRN04", Way::EscFromTheNewLine, {"line dropped, window shown, focus in the grid", "closed"}},
         {"TCADTRN04", Way::CloseBoxFromTheNewLine, {"closed"}},
-        {"TDECTRN02A", Way::CloseBoxFromTheNewLine, {"closed"}},
+        {"TDECTRN02A", Way::CloseBoxFromTheNewLine, {"asked \"Imprimir Declaração ?\" with no cell being typed", "closed"}},
         // A new item's quantity 9 typed and taken by Tab, its unit price 5 being typed: Esc closes
         // the price's cell, then drops the line, then closes the window.
         {"TDECTRN02A",

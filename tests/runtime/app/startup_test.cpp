@@ -198,50 +198,51 @@ TEST(OpenObjectCounter, MainEndsOnceWithItsStatusWhenTheLastWindowItsObjectOpene
 }
 
 // A lock wait of 0 (or anything that rounds to no wait) waits for a held row without limit, so the
-// program refuses to start with it and says which setting is wrong; so does a statement wait that
-// would end the program before a lock wait could say the row is in use. A wait is a whole number
-// of seconds up to a day: anything else is refused as well, never taken for the default, and the
-// message quotes the settings as they are written.
+// program refuses to start with it and says which setting is wrong and why, in Portuguese; so does
+// a statement wait that would end the program before a lock wait could say the row is in use. A
+// wait is a whole number of seconds up to a day: anything else is refused as well, never taken for
+// the default, and the message quotes the settings as they are written.
 TEST(ProgramStart, WaitSettingsThatAreNotWholeSecondsFromOneToADayAreRefusedBeforeAnythingRuns) {
     const QString ini = kz_stdfu_mod::ProgramIniFile();
     struct Case {
         const char* lock;       // LockTimeoutSeconds, nullptr for none
         const char* statement;  // StatementTimeoutSeconds, nullptr for none
-        const char* refused;    // the setting the message names, nullptr when the program starts
-        const char* quoted;     // what else the message says, nullptr for nothing in particular
+        const char* refusal;    // why the message says the program cannot start, nullptr when it starts
     };
     const Case cases[] = {
-        {nullptr, nullptr, nullptr, nullptr},
-        {"5", "120", nullptr, nullptr},
-        {"1", nullptr, nullptr, nullptr},
-        {"2", "3", nullptr, nullptr},
-        {"007", nullptr, nullptr, nullptr},
-        {"5", "86400", nullptr, nullptr},
-        {"0", nullptr, "LockTimeoutSeconds", nullptr},
-        {"0.4", nullptr, "LockTimeoutSeconds", nullptr},
-        {"0.0004", "120", "LockTimeoutSeconds", nullptr},
-        {"-3", nullptr, "LockTimeoutSeconds", nullptr},
-        {nullptr, "0", "StatementTimeoutSeconds", nullptr},
-        {"5", "5", "StatementTimeoutSeconds", nullptr},
-        {"5", "0.5", "StatementTimeoutSeconds", nullptr},
+        {nullptr, nullptr, nullptr},
+        {"5", "120", nullptr},
+        {"1", nullptr, nullptr},
+        {"2", "3", nullptr},
+        {"007", nullptr, nullptr},
+        {"5", "86400", nullptr},
+        // No wait at all, or less than a second.
+        {"0", nullptr, "LockTimeoutSeconds é 0, e a espera deve ser de pelo menos 1 segundo (0 esperaria sem limite)"},
+        {"-3", nullptr, "LockTimeoutSeconds é -3, e a espera deve ser de pelo menos 1 segundo (0 esperaria sem limite)"},
+        {nullptr, "0",
+         "StatementTimeoutSeconds é 0, e a espera deve ser de pelo menos 1 segundo (0 esperaria sem limite)"},
         // Not a whole number of seconds: refused with the text as written, not read as the default.
-        {"2.5", "3", "LockTimeoutSeconds", "LockTimeoutSeconds é \"2.5\""},
-        {"cinco", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds é \"cinco\""},
-        {"", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds é \"\""},
-        {"nan", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds é \"nan\""},
-        {"inf", nullptr, "LockTimeoutSeconds", "LockTimeoutSeconds é \"inf\""},
-        {"5", "1,5", "StatementTimeoutSeconds", "StatementTimeoutSeconds é \"1,5\""},
-        {"5", "1e3", "StatementTimeoutSeconds", "StatementTimeoutSeconds é \"1e3\""},
-        {"5", "0x10", "StatementTimeoutSeconds", "StatementTimeoutSeconds é \"0x10\""},
+        {"0.4", nullptr, "LockTimeoutSeconds é \"0.4\", que não é um número inteiro de segundos"},
+        {"0.0004", "120", "LockTimeoutSeconds é \"0.0004\", que não é um número inteiro de segundos"},
+        {"5", "0.5", "StatementTimeoutSeconds é \"0.5\", que não é um número inteiro de segundos"},
+        {"2.5", "3", "LockTimeoutSeconds é \"2.5\", que não é um número inteiro de segundos"},
+        {"cinco", nullptr, "LockTimeoutSeconds é \"cinco\", que não é um número inteiro de segundos"},
+        {"", nullptr, "LockTimeoutSeconds é \"\", que não é um número inteiro de segundos"},
+        {"nan", nullptr, "LockTimeoutSeconds é \"nan\", que não é um número inteiro de segundos"},
+        {"inf", nullptr, "LockTimeoutSeconds é \"inf\", que não é um número inteiro de segundos"},
+        {"5", "1,5", "StatementTimeoutSeconds é \"1,5\", que não é um número inteiro de segundos"},
+        {"5", "1e3", "StatementTimeoutSeconds é \"1e3\", que não é um número inteiro de segundos"},
+        {"5", "0x10", "StatementTimeoutSeconds é \"0x10\", que não é um número inteiro de segundos"},
         // Beyond a day.
-        {"5", "86401", "StatementTimeoutSeconds", "StatementTimeoutSeconds é \"86401\""},
-        {"200", "99999999999", "StatementTimeoutSeconds", "StatementTimeoutSeconds é \"99999999999\""},
-        {"100000", "200000", "LockTimeoutSeconds", "LockTimeoutSeconds é \"100000\""},
-        // Each as written, or the default when it is not there.
-        {"200", "100", "StatementTimeoutSeconds",
-         "StatementTimeoutSeconds (100 segundos) deve ser maior que LockTimeoutSeconds (200 segundos)"},
-        {"200", nullptr, "StatementTimeoutSeconds",
-         "StatementTimeoutSeconds (120 segundos) deve ser maior que LockTimeoutSeconds (200 segundos)"},
+        {"5", "86401", "StatementTimeoutSeconds é \"86401\", mais que um dia (86400 segundos)"},
+        {"200", "99999999999", "StatementTimeoutSeconds é \"99999999999\", mais que um dia (86400 segundos)"},
+        {"100000", "200000", "LockTimeoutSeconds é \"100000\", mais que um dia (86400 segundos)"},
+        // The statement wait not longer than the lock wait: each as written, or the default when it
+        // is not there.
+        {"5", "5", "StatementTimeoutSeconds (5 segundos) deve ser maior que LockTimeoutSeconds (5 segundos)"},
+        {"200", "100", "StatementTimeoutSeconds (100 segundos) deve ser maior que LockTimeoutSeconds (200 segundos)"},
+        {"200", nullptr, "StatementTimeoutSeconds (120 segundos) deve ser maior que LockTimeoutSeconds (200 segundos)"},
+        {"007", "+7", "StatementTimeoutSeconds (+7 segundos) deve ser maior que LockTimeoutSeconds (007 segundos)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lock ? c.lock : "-") + " / " + (c.statement ? c.statement : "-"));
@@ -260,17 +261,14 @@ TEST(ProgramStart, WaitSettingsThatAreNotWholeSecondsFromOneToADayAreRefusedBefo
             exitCode = e.exitCode;
         }
         KZ_DISP_MOD::OpenObjectCount = 0;
-        if (c.refused) {
+        if (c.refusal) {
             EXPECT_FALSE(ran);
             EXPECT_EQ(exitCode, 1);
             ASSERT_EQ(boxes().boxes().size(), 1u);
-            EXPECT_TRUE(boxes().last().text.startsWith("O programa não pode ser iniciado"))
-                << boxes().last().text.toStdString();
-            EXPECT_TRUE(boxes().last().text.contains(c.refused)) << boxes().last().text.toStdString();
-            EXPECT_TRUE(boxes().last().text.contains(ini)) << boxes().last().text.toStdString();
-            if (c.quoted) {
-                EXPECT_TRUE(boxes().last().text.contains(c.quoted)) << boxes().last().text.toStdString();
-            }
+            const QString told = QStringLiteral("O programa não pode ser iniciado: na seção [Database] de %1, %2.")
+                                     .arg(ini, QString::fromUtf8(c.refusal));
+            EXPECT_EQ(boxes().last().text, told);
+            EXPECT_EQ(boxes().last().icon(), kz::mb::Critical);
         } else {
             EXPECT_TRUE(ran);
             EXPECT_EQ(exitCode, 0);

@@ -4,6 +4,7 @@
 #include "platform/ini/ini_file.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "tests/harness/kztest.h"
+#include "tests/harness/qt_print.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -468,9 +469,12 @@ TEST(Placeholders, WritingAndLockingTextsAreToldFromReads) {
 }  // namespace
 
 #include "runtime/db/kz_db_mod.h"
+#include "tests/harness/unprivileged.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -494,6 +498,59 @@ TEST(LocalDatabase, OpensOnceReadOnlyRefusesWritesAndCloseEmpties) {
     EXPECT_EQ(db, nullptr);
     EXPECT_THROW(kz_db_mod::OpenLocalDatabase(db, dir.filePath("missing.db"), false, false), kz::KzError);
     EXPECT_EQ(db, nullptr);
+}
+
+// A local database file that cannot be opened is told with SQLite's own reason for it, in the
+// box the run-time error shows the clerk; a database never opened (or closed since) says so in
+// Portuguese. No English stand-in takes the place of the reason.
+TEST(LocalDatabase, AFileThatCannotBeOpenedIsToldWithSqlitesOwnReason) {
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString shut = dir.filePath("fechada"), readOnly = dir.filePath("somente-leitura");
+    const QString real = dir.filePath("real.db");
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(real.toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "CREATE TABLE t (a INTEGER)", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    ASSERT_TRUE(QDir().mkdir(shut) && QFile::copy(real, shut + "/local.db"));
+    ASSERT_EQ(::chmod(QFile::encodeName(shut).constData(), 0700), 0);  // root's alone
+    ASSERT_TRUE(QDir().mkdir(readOnly) && kztest::giveToNobody(readOnly));
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0500), 0);  // the clerk's, not writable
+    ASSERT_TRUE(QFile::link(real, dir.filePath("link.db")));
+    struct Case {
+        const char* what;
+        QString file;
+    };
+    const Case cases[] = {
+        {"a file in a folder the clerk may not enter", shut + "/local.db"},
+        {"a file not there, in a folder the clerk may not write", readOnly + "/local.db"},
+        {"a symbolic link", dir.filePath("link.db")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kztest::AsNobody clerk;
+        ASSERT_TRUE(clerk.ok());
+        boxes().clear();
+        std::unique_ptr<kzplat::SqliteDb> db;
+        EXPECT_EQ(kz::trap([&] { kz_db_mod::OpenLocalDatabase(db, c.file, false, false); }), 3044);
+        EXPECT_EQ(db, nullptr);
+        ASSERT_EQ(boxes().boxes().size(), 1u);
+        EXPECT_EQ(boxes().last().text, "Error No.  3044 : '" + c.file + "' isn't a valid path or file. unable to open database file");
+    }
+    // The failed open's reason stays with the database object until it is opened or closed again.
+    kzplat::SqliteDb db;
+    EXPECT_EQ(db.errorText(), QStringLiteral("o banco de dados não está aberto"));
+    EXPECT_NE(db.open(dir.filePath("missing.db")), SQLITE_OK);
+    EXPECT_EQ(db.errorText(), QStringLiteral("unable to open database file"));
+    EXPECT_EQ(db.errorCode() & 0xff, SQLITE_CANTOPEN);
+    db.close();
+    EXPECT_EQ(db.exec("SELECT 1"), SQLITE_MISUSE);
+    EXPECT_EQ(db.errorText(), QStringLiteral("o banco de dados não está aberto"));
+    ASSERT_EQ(db.open(real), SQLITE_OK);
+    EXPECT_NE(db.exec("SELECT * FROM nothing_here"), SQLITE_OK);
+    EXPECT_EQ(db.errorText(), QStringLiteral("no such table: nothing_here"));
 }
 
 }  // namespace

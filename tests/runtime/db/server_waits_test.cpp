@@ -476,6 +476,60 @@ TEST_F(ServerWaits, AStatementRefusedDuringARepeatLeavesTheWaitingStatementsRepe
     }
 }
 
+// The pause before the one repeat of a statement that met a row in use is part of the statement's
+// wait. A window's work with nothing to answer that comes due then (as a focus or an activation the
+// window system gives brings it) waits for the statement: it never runs on the connection between
+// the statement's two tries, where nothing would refuse it.
+TEST_F(ServerWaits, WorkThatComesDueInThePauseBeforeARepeatRunsAfterTheStatement) {
+    struct ShortLockWait {
+        ShortLockWait() {
+            kzdatadc_mod::EndDatabaseLibrary();
+            kzcsgral_MOD::SetLockTimeoutMs(200);
+            kzcsgral_MOD::EnsureConnected();
+        }
+        ~ShortLockWait() {
+            kzdatadc_mod::EndDatabaseLibrary();
+            kzcsgral_MOD::SetLockTimeoutMs(std::nullopt);
+        }
+    } lockWait;
+    kztest::OtherStation holder;
+    ASSERT_EQ(holder.run("BEGIN"), "");
+    ASSERT_EQ(holder.run("SELECT nom FROM kzt_wait WHERE cod = 1 FOR UPDATE"), "");
+    QWidget window;
+    window.show();
+    kztest::settle();
+    QStringList seen;
+    bool calling = false;
+    // Each time the program runs its events; the work comes due the first time they run while the
+    // statement is under way but not waiting for the server: the pause between its tries.
+    QTimer due;
+    due.setInterval(0);
+    QObject::connect(&due, &QTimer::timeout, &window, [&] {
+        if (!calling || kzdata::KZ_DB_WaitsForServer()) return;
+        due.stop();
+        seen << QStringLiteral("due");
+        kz::runAfterTheWait(&window, [&] {
+            kz::Stmt s("TEST", cursorId("W"));
+            s.declare(false, "SELECT nom FROM kzt_wait WHERE cod = ?");
+            s.setLong(1, 2);
+            EXPECT_EQ(s.fetchFirst(), 0);
+            seen << QStringLiteral("work read ") + s.text(1);
+        });
+    });
+    kz::Stmt s("TEST", cursorId("U"));
+    s.declare(true, "SELECT nom FROM kzt_wait WHERE cod = ? FOR UPDATE OF kzt_wait");
+    s.setLong(1, 1);
+    due.start();
+    calling = true;
+    const int16_t status = s.tryFetchFirst();
+    calling = false;
+    seen << QStringLiteral("statement returned %1").arg(status);
+    kztest::settle();
+    EXPECT_EQ(seen.join(", ").toStdString(), "due, statement returned 103, work read dois");
+    holder.run("ROLLBACK");
+    kz::CommitWork();
+}
+
 // How many override cursors are stacked now (the stack is put back as it was).
 int stackedPointers() {
     std::vector<QCursor> stacked;

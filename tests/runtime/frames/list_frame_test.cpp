@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 
 namespace {
 
@@ -348,6 +349,27 @@ TEST_F(ListFrame, CtrlEndInAPagedGridLoadsEveryRemainingLine) {
         kztest::pressKey(w.grid(), Qt::Key_Return);
     });
     EXPECT_EQ(got, (QVariantList{250, "B0250"}));
+}
+
+// A page that a scroll of the list asks for while a statement waits for the server (the window
+// system scrolls it meanwhile) is read once the wait is over, never in the middle of it, where its
+// statement would meet the busy connection.
+TEST_F(ListFrame, APagedListScrolledWhileAStatementWaitsReadsItsNextPageAfterTheWait) {
+    addUsers(250);
+    show(users("WTSTPAGEWAIT", kz::ListKind::Paged), [](ListWindow& w) {
+        EXPECT_EQ(w.lastLine(), 100);
+        QScrollBar* bar = w.grid()->verticalScrollBar();
+        EXPECT_GT(bar->maximum(), 0);
+        kztest::whileAStatementWaits([bar] { bar->setValue(bar->maximum()); });
+        // Not read there, nor asked of the window there (which would decline it as a fault).
+        EXPECT_EQ(kztest::takeProgramFaults(), QStringList());
+        EXPECT_EQ(w.lastLine(), 100) << "a page was read in the middle of the wait";
+        EXPECT_EQ(w.grid()->Rows(), 101);
+        kztest::settle();
+        EXPECT_GT(w.lastLine(), 100) << "the page asked for was never read";
+        EXPECT_EQ(w.grid()->Rows(), w.lastLine() + 1);
+        w.RequestClose();
+    });
 }
 
 // A taxpayer's forms of one year from a deadline on, printed or not: a locked taxpayer code and

@@ -618,17 +618,22 @@ TEST_F(Reports, PrinterSetUpSavesIntoKzprnIniOrNothingOnCancel) {
     EXPECT_TRUE(pdfPageSize(path("relatorios/saida.pdf")).startsWith("1008 x 612"));
 }
 
-// A set-up that cannot be saved (here: its folder is not there) says so, naming the file; the
-// dialog stays open and nothing is written.
-TEST_F(Reports, PrinterSetUpThatCannotBeSavedSaysSo) {
+// A set-up that cannot be saved (here: its folder is not there) says so in Portuguese, naming the
+// file, whatever the language of the dialog's own captions; the dialog stays open and nothing is
+// written.
+TEST_F(Reports, PrinterSetUpThatCannotBeSavedSaysSoInPortuguese) {
     const QString file = path("sem-pasta/KZPRN.INI");
-    KzPrinterSetup dialog(file, "por");
-    dialog.accept();
-    ASSERT_EQ(boxes().boxes().size(), 1u);
-    EXPECT_EQ(boxes().last().text, "Não é possível gravar a configuração da impressora: " + file);
-    EXPECT_EQ(boxes().last().icon(), kz::mb::Exclamation);
-    EXPECT_NE(dialog.result(), QDialog::Accepted);
-    EXPECT_FALSE(QFileInfo::exists(file));
+    for (const char* language : {"por", "eng", ""}) {
+        SCOPED_TRACE(language);
+        boxes().clear();
+        KzPrinterSetup dialog(file, language);
+        dialog.accept();
+        ASSERT_EQ(boxes().boxes().size(), 1u);
+        EXPECT_EQ(boxes().last().text, "Não é possível gravar a configuração da impressora: " + file);
+        EXPECT_EQ(boxes().last().icon(), kz::mb::Exclamation);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
 }
 
 // ---- bar codes -----------------------------------------------------------------------------------
