@@ -1,6 +1,7 @@
 #include "runtime/core/kz_inputhold.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -118,7 +119,20 @@ struct HeldItem {
     QPointer<QObject> receiver;
     EventMaker event;
     std::function<void()> work;
+    // A key the window system gave the window that had the keyboard then (not one a control was
+    // given directly), and a button pressed on a window.
+    bool keyOfTheKeyboard = false;
+    bool press = false;
 };
+
+// Whether the event is a key or a mouse button pressed, given to a window of the window system.
+bool keyOfTheKeyboard(const QObject* receiver, const QEvent* event) {
+    return receiver->isWindowType() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease);
+}
+bool pressOnAWindow(const QObject* receiver, const QEvent* event) {
+    return receiver->isWindowType() &&
+           (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick);
+}
 
 struct Hold {
     int id = 0;
@@ -134,6 +148,14 @@ struct Hold {
     std::vector<QPointer<QWidget>> shownSince;
     std::deque<HeldItem> held;
 };
+
+// Work the program's own events raised while the clerk's input waits goes before that input: had the
+// server answered at once, it would have run before the clerk's next key was read (a current cell
+// the work moved is told before the key typed after it).
+void holdWork(Hold& hold, HeldItem work) {
+    const auto firstInput = std::find_if(hold.held.begin(), hold.held.end(), [](const HeldItem& item) { return !item.work; });
+    hold.held.insert(firstInput, std::move(work));
+}
 
 // Watches the application's events while a hold is on or held input waits for its turn: notes the
 // windows the program shows, takes the clerk's input off the queue while work is under way, and
@@ -266,6 +288,11 @@ protected:
                 auto* window = static_cast<QWidget*>(receiver);
                 for (Hold& hold : m_holds)
                     if (!shownSince(hold, window)) hold.shownSince.push_back(window);
+                const Qt::WindowType kind = window->windowType();
+                if ((kind == Qt::Window || kind == Qt::Dialog) && !window->testAttribute(Qt::WA_ShowWithoutActivating)) {
+                    m_lastShown = window;
+                    m_lastShownAt.start();
+                }
             }
             return false;
         case QEvent::WindowUnblocked:
@@ -280,11 +307,13 @@ protected:
         if (Hold* hold = holdFor(receiver)) queue = &hold->held;
         // Input let go by a hold and not handed on yet came first: what the clerk gives meanwhile
         // goes after it, unless a message box blocks the window it is for (the modality drops it)
-        // or it is the box's own (the input that waits, waits for the box's answer).
-        else if (event != m_handingOn && inputWaitsItsTurn() && !blockedNow(receiver) && !ofTheModalWindow(receiver))
+        // or it is the box's own (the input that waits, waits for the box's answer). What a held
+        // event handed on sends on itself (a click the window passes to the control under it) is
+        // that event's.
+        else if (!m_handingOn && inputWaitsItsTurn() && !blockedNow(receiver) && !ofTheModalWindow(receiver))
             queue = &m_handOn;
         if (!queue) return false;
-        queue->push_back({receiver, heldCopy(event), {}});
+        queue->push_back({receiver, heldCopy(event), {}, keyOfTheKeyboard(receiver, event), pressOnAWindow(receiver, event)});
         // A window closed from its frame stays open until its close runs.
         if (event->type() == QEvent::Close) event->ignore();
         return true;
@@ -313,7 +342,27 @@ private:
     // Whether a message box (or another modal window) blocks the object's window now.
     static bool blockedNow(QObject* object) { return QApplication::activeModalWidget() && !ofTheModalWindow(object); }
 
-    static bool blocked(const HeldItem& item) { return !item.work && blockedNow(item.receiver); }
+    // Held input waits while a message box is up: the box's answer is the clerk's to give once the
+    // box is seen, never a key typed before it came (held keys go to the window that has the
+    // keyboard when their turn comes, which is then the box).
+    static bool blocked(const HeldItem& item) {
+        if (item.work) return false;
+        if (item.keyOfTheKeyboard) return QApplication::activeModalWidget() != nullptr;
+        return blockedNow(item.receiver);
+    }
+
+    // The window a held key goes to: the one that has the keyboard when its turn comes, as it would
+    // have had it had the server answered at once (a window the work before it showed, or the one
+    // the work gave the keyboard back to). But the clerk's own later click on another window made
+    // that window the active one at once (the window manager's doing, not held): a key read before
+    // that click still goes to the window it was typed into. None when no window has the keyboard.
+    QObject* keyboardWindowFor(const HeldItem& item) const {
+        QWindow* now = QGuiApplication::focusWindow();
+        if (!now || now == item.receiver) return now;
+        for (const HeldItem& later : m_handOn)
+            if (later.press && later.receiver == now) return item.receiver ? item.receiver.data() : now;
+        return now;
+    }
 
     // The next piece is handed on once the program is back at its events, after what is due
     // there: each piece of input is read as the clerk gave it, one at a time, and what the work
@@ -344,10 +393,24 @@ private:
     // for the box to close; what a hold that began meanwhile holds waits for that hold's end.
     void handOnNext() {
         if (readByAWait()) return;
-        while (!m_handOn.empty() && !m_handOn.front().receiver) m_handOn.pop_front();
+        while (!m_handOn.empty() && !m_handOn.front().receiver && !m_handOn.front().keyOfTheKeyboard) m_handOn.pop_front();
+        // A window the program has just shown gets the keyboard from the window system a moment
+        // later: the next key waits for that moment, as it would have come after it had the server
+        // answered at once.
+        if (!m_handOn.empty() && m_handOn.front().keyOfTheKeyboard && m_lastShown && m_lastShown->isVisible() &&
+            !m_lastShown->isActiveWindow() && m_lastShownAt.isValid() && m_lastShownAt.elapsed() < ActivationWaitMs) {
+            QTimer::singleShot(ActivationPollMs, this, [this] { handOnLater(); });
+            return;
+        }
         if (!m_handOn.empty() && !blocked(m_handOn.front())) {
             HeldItem item = std::move(m_handOn.front());
             m_handOn.pop_front();
+            if (item.keyOfTheKeyboard) item.receiver = keyboardWindowFor(item);
+            if (!item.receiver) {
+                if (!m_handOn.empty()) handOnLater();
+                watch();
+                return;
+            }
             if (item.work) {
                 runUnlessHeld(item.receiver, std::move(item.work));
             } else {
@@ -383,6 +446,11 @@ private:
     QEvent* m_handingOn = nullptr;  // held input being handed on: held again when a hold takes it
     int m_waitDepth = 0;
     int m_lastId = 0;
+    // The window the program showed last, and when: it is about to get the keyboard.
+    QPointer<QWidget> m_lastShown;
+    QElapsedTimer m_lastShownAt;
+    static constexpr int ActivationWaitMs = 250;
+    static constexpr int ActivationPollMs = 5;
     bool m_handOnPosted = false;  // the turn of what waits is asked for
     bool m_handOnTimed = false;   // and comes after the timers due
     bool m_watching = false;
@@ -432,7 +500,7 @@ void tellAfterTheWait(std::function<void()> tell) {
     QObject* const application = QCoreApplication::instance();
     if (insideAWait() && application) {
         if (Hold* hold = heldInput().holdFor(application)) {
-            hold->held.push_back({application, nullptr, std::move(tell)});
+            holdWork(*hold, {application, nullptr, std::move(tell)});
             return;
         }
     }
@@ -452,7 +520,7 @@ void runAfterTheWait(QObject* context, std::function<void()> work) {
 void runUnlessHeld(QObject* context, std::function<void()> work) {
     if (!context || !work) return;
     if (Hold* hold = heldInput().holdForWork(context)) {
-        hold->held.push_back({context, nullptr, std::move(work)});
+        holdWork(*hold, {context, nullptr, std::move(work)});
         return;
     }
     work();

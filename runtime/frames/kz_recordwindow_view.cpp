@@ -145,7 +145,11 @@ QString RecordWindow::calendar(const QString& control, const QString& text) {
 void RecordWindow::pumpEvents() { kz::handlePendingEvents(); }
 
 void RecordWindow::takeFocusBack() {
-    if (QApplication::activeWindow() != this && isEnabled() && isVisible()) activateWindow();
+    // Asked of the window system whether or not another window is active yet: a window the
+    // procedure has just shown (a report's preview) becomes the active one a moment later, and this
+    // window must be the active one after it all the same, whatever the server's and the window
+    // system's speed.
+    if (isEnabled() && isVisible()) activateWindow();
 }
 
 }  // namespace kz

@@ -400,7 +400,28 @@ bool KzDataGrid::event(QEvent* event) {
 
 bool KzDataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     if (m_editor && index != currentIndex()) return false;
+    if (trigger == SelectedClicked) {
+        // The release of the second click of a double click is no click of its own.
+        if (std::exchange(m_doubleClicked, false)) return false;
+        if (!(editTriggers() & SelectedClicked) || !(index.flags() & Qt::ItemIsEditable) || m_editor) return false;
+        // The editor waits to see whether a double click comes; the view's own wait would drop a
+        // key typed meanwhile (the first digit of what the clerk typed at once after the click).
+        m_clickedCell = index;
+        m_clickedEdit.start(QApplication::doubleClickInterval(), this);
+        return true;
+    }
+    if (trigger != NoEditTriggers) m_clickedEdit.stop();
     return QTableView::edit(index, trigger, event);
+}
+
+void KzDataGrid::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != m_clickedEdit.timerId()) {
+        QTableView::timerEvent(event);
+        return;
+    }
+    m_clickedEdit.stop();
+    if (!m_editor && m_clickedCell.isValid() && m_clickedCell == currentIndex())
+        QTableView::edit(currentIndex(), EditKeyPressed, nullptr);
 }
 
 void KzDataGrid::commitData(QWidget*) {}
@@ -552,6 +573,7 @@ void KzDataGrid::editorKey(QKeyEvent* event, bool& swallow) {
 }
 
 void KzDataGrid::mousePressEvent(QMouseEvent* event) {
+    m_doubleClicked = false;
     const QModelIndex idx = indexAt(event->position().toPoint());
     if (idx.isValid() && idx != currentIndex()) {
         if (!moveTo(idx.row(), idx.column())) {
@@ -573,6 +595,8 @@ void KzDataGrid::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void KzDataGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_clickedEdit.stop();
+    m_doubleClicked = true;
     if (events.dblClick && indexAt(event->position().toPoint()).isValid()) {
         raiseEvent([&] { events.dblClick(); });
         event->accept();

@@ -12,9 +12,11 @@
 //    asks the window, through the Events, to add, write or delete rows, with the cancel points
 //    before a cell is taken, before a row is written and before the cell moves.
 #include <QAbstractTableModel>
+#include <QBasicTimer>
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
@@ -360,6 +362,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void updateGeometries() override;
 
 private:
@@ -388,6 +391,11 @@ private:
     bool m_editorRefused = false;
     bool m_internalClose = false;
     bool m_moving = false;
+    // A click on the current cell opens its editor once the time of a double click has passed;
+    // a key typed meanwhile opens it at once, with that key.
+    QBasicTimer m_clickedEdit;
+    QPersistentModelIndex m_clickedCell;
+    bool m_doubleClicked = false;
     // The focus went from the grid into its own cell editor (and has not gone elsewhere since).
     bool m_focusInEditor = false;
     QVariant m_lastBookmark;

@@ -29,16 +29,6 @@ namespace kztest {
 
 namespace {
 
-// One piece of the clerk's input on the window system's queue.
-class ReadEvent : public QEvent {
-public:
-    ReadEvent() : QEvent(type()) {}
-    static QEvent::Type type() {
-        static const auto t = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return t;
-    }
-};
-
 int g_timestamp = 1000;
 
 // A key as the keyboard sends it: the window under the keyboard, its press, then its release.
@@ -75,7 +65,10 @@ void activateForClick(QWindow* window) {
 
 }  // namespace
 
-TypeAhead::TypeAhead() = default;
+TypeAhead::TypeAhead() : m_keyboard(new QTimer(this)) {
+    m_keyboard->setInterval(KeyIntervalMs);
+    connect(m_keyboard, &QTimer::timeout, this, &TypeAhead::readNext);
+}
 
 TypeAhead::~TypeAhead() = default;
 
@@ -151,17 +144,18 @@ TypeAhead& TypeAhead::then(std::function<void()> act) {
 
 void TypeAhead::send() {
     while (!m_put.empty()) {
-        // Each piece is an event of its own, read in its order with whatever else is due.
-        auto* read = new ReadEvent;
         m_pieces.push_back(std::move(m_put.front()));
         m_put.pop_front();
         ++m_sent;
-        QCoreApplication::postEvent(this, read);
     }
+    if (!m_pieces.empty() && !m_keyboard->isActive()) m_keyboard->start();
 }
 
-void TypeAhead::customEvent(QEvent* event) {
-    if (event->type() != ReadEvent::type() || m_pieces.empty()) return;
+void TypeAhead::readNext() {
+    if (m_pieces.empty()) {
+        m_keyboard->stop();
+        return;
+    }
     std::function<void()> piece = std::move(m_pieces.front());
     m_pieces.pop_front();
     ++m_read;

@@ -1,8 +1,8 @@
 #pragma once
-// The clerk who types ahead: keys and clicks sent without waiting for the program. Each goes to the
-// window system's queue at once and is read when the program next runs its events, wherever that
-// is (the event loop, a statement's wait for the server, a pause), as the keyboard and the mouse
-// are read: a key goes to the window that has the keyboard when it is read (or to the window the
+// The clerk who types ahead: keys and clicks sent without waiting for the program, one every
+// KeyIntervalMs as a quick clerk types. Each is read when the program next runs its events after
+// its time, wherever that is (the event loop, a statement's wait for the server, a pause), as the
+// keyboard and the mouse are read: a key goes to the window that has the keyboard when it is read (or to the window the
 // clerk types into, when named), through the window system's own path (its shortcuts included); a
 // click goes to a window at a point, the window made the active one first, as a window manager
 // does on a click.
@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <QTimer>
 #include <QWindow>
 #include <deque>
 #include <functional>
@@ -23,6 +24,8 @@ namespace kztest {
 
 class TypeAhead : public QObject {
 public:
+    static constexpr int KeyIntervalMs = 20;
+
     TypeAhead();
     ~TypeAhead() override;
 
@@ -40,20 +43,22 @@ public:
     // Anything else the clerk does, run when its turn to be read comes.
     TypeAhead& then(std::function<void()> act);
 
-    // Sends what was put so far: each piece goes on the queue now and is read in its order.
+    // Sends what was put so far, without waiting for the program: the pieces are read in their
+    // order, one each KeyIntervalMs (or, when the program keeps from its events longer, one each
+    // time it runs them again).
     void send();
     // Whether every piece sent has been read.
     bool allRead() const { return m_sent == m_read; }
 
-protected:
-    void customEvent(QEvent* event) override;
-
 private:
+    void readNext();
+
     std::deque<std::function<void()>> m_put;     // put, not sent yet
     std::deque<std::function<void()>> m_pieces;  // sent, not read yet
     QPointer<QWindow> m_into;
     int m_sent = 0;
     int m_read = 0;
+    QTimer* m_keyboard;
 };
 
 // Runs the events until the program is quiet: no statement waits for the server, every piece the

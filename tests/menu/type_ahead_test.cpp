@@ -1,5 +1,5 @@
 // The clerk who knows the windows types ahead: keys and clicks sent without waiting for the
-// program, as the program reads the server. Whatever the server's speed, they must reach the window
+// program, while it still reads the server. Whatever the server's speed, they must reach the window
 // and the control they would have reached had the server answered at once: the same keys give the
 // same windows, texts and rows straight to the server and through one that holds each of its
 // answers 300 ms (as a town's central database across its network).
@@ -7,13 +7,22 @@
 #include "platform/ini/ini_file.h"
 #include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/db/kz_db.h"
+#include "runtime/frames/kz_recordwindow.h"
+#include "runtime/ui/kz_axfun.h"
+#include "runtime/ui/kz_grid.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/late_server.h"
+#include "tests/harness/panels.h"
 #include "tests/harness/type_ahead.h"
+#include "tests/menu/line_grid.h"
 #include "tests/menu/window_entries.h"
 
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -23,37 +32,107 @@ using kztest::TypeAhead;
 using namespace windowentries;
 
 constexpr int LateMs = 300;
+// The clerk sees a window a moment after it comes up, and types.
 constexpr int ReactionMs = 40;
 
-// Runs fn once, as the window of that name first has the keyboard: the clerk sees it and types
-// into it, though it may still be reading its rows.
-class OnShown : public QObject {
+// What a road left: what the clerk sees, where each key went, what every table holds.
+struct Left {
+    QStringList screen;
+    QStringList keySteps;
+    QStringList rows;
+};
+
+// Where each key went: the window and the control that took it, as it was handled (a key the
+// program held for later is handled once, when its turn comes).
+class KeySteps : public QObject {
 public:
-    OnShown(const QString& window, std::function<void(QWidget*)> fn) : m_window(window), m_fn(std::move(fn)) {
-        qApp->installEventFilter(this);
-    }
-    ~OnShown() override { qApp->removeEventFilter(this); }
+    KeySteps() { qApp->installEventFilter(this); }
+    ~KeySteps() override { qApp->removeEventFilter(this); }
+    QStringList steps;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::WindowActivate && m_fn && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->isWindow() && watched->objectName() == m_window)
-            // The clerk sees the window a moment after it comes up, and types.
-            QTimer::singleShot(ReactionMs, this, [fn = std::exchange(m_fn, nullptr), window = QPointer<QWidget>(static_cast<QWidget*>(watched))] {
-                if (window) fn(window);
-            });
+        // The control with the focus takes the key first; a key it leaves goes on to its parents.
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || watched != QApplication::focusWidget())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        steps << QStringLiteral("%1:%2 %3")
+                     .arg(w->window()->objectName(), w->objectName(),
+                          QKeySequence(static_cast<QKeyEvent*>(event)->key()).toString());
         return false;
     }
-
-private:
-    QString m_window;
-    std::function<void(QWidget*)> m_fn;
 };
 
-// What a road left: what the clerk sees, what every table holds, the faults the program told.
-struct Left {
-    QStringList screen;
-    QStringList rows;
+// What the clerk does in the window a road opens, once it has first the keyboard (and a moment
+// has passed), though it may still be reading its rows: the clerk sends it (or parts of it, waiting
+// between them as told) on the type-ahead.
+using Keys = std::function<void(QWidget* window, TypeAhead& clerk)>;
+
+// When the clerk types: as the window first has the keyboard (and a moment has passed), while it
+// may still read its rows; or once it has read them and the server is quiet.
+enum class When { AsItLoads, OnceQuiet };
+
+// Takes up the first window the entry opens and types into it; once the program is quiet, reads
+// what it left.
+class Typist : public EntryWalk {
+public:
+    Typist(const Entry& entry, When when, Keys keys) : EntryWalk(entry), m_when(when), m_keys(std::move(keys)) {
+        qApp->installEventFilter(this);
+    }
+    ~Typist() override { qApp->removeEventFilter(this); }
+
+    QString window;
+    Left left;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && window.isEmpty() && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow() && !m_entry.passedThrough.contains(watched->objectName()) &&
+            watched->objectName() != QLatin1String("CALLER")) {
+            auto* w = static_cast<QWidget*>(watched);
+            window = w->objectName();
+            m_typing = w;
+            if (m_when == When::AsItLoads)
+                QTimer::singleShot(ReactionMs, this, [this] {
+                if (!m_typing) return fault(window + QStringLiteral(" went before the clerk typed"));
+                m_keys(m_typing, m_clerk);
+                m_clerk.send();
+                m_typed = true;
+            });
+        }
+        return EntryWalk::eventFilter(watched, event);
+    }
+
+    // While the clerk types, the windows the keys lead to are theirs: the walk takes up the one
+    // typed into and leaves the others alone until what was typed is done with.
+    bool leftAloneNow(QWidget* w) const override { return m_typing && w != m_typing && !m_read; }
+
+private:
+    void takeUp(const QPointer<QWidget>& w) override {
+        if (w != m_typing) return;
+        if (m_when == When::OnceQuiet) {
+            kztest::settleUntilQuiet();
+            m_keys(w, m_clerk);
+            m_clerk.send();
+            m_typed = true;
+        }
+        // What was typed is read whenever the program reads its events: the walk waits for all of
+        // it to be read and done with, the server quiet.
+        while (!m_typed && shown(w)) kztest::settle(1);
+        if (!kztest::settleUntilQuiet(&m_clerk)) fault(window + QStringLiteral(" was never quiet"));
+        left.screen = kztest::screen();
+        left.keySteps = m_steps.steps;
+        left.rows = kztest::everyRowDigests();
+        m_read = true;
+    }
+
+    When m_when;
+    Keys m_keys;
+    TypeAhead m_clerk;
+    KeySteps m_steps;
+    QPointer<QWidget> m_typing;
+    bool m_typed = false;
+    bool m_read = false;
 };
 
 class TypeAheadRoads : public DemoWindows {
@@ -63,6 +142,9 @@ protected:
         if (HasFatalFailure()) return;
         m_server = std::make_unique<kztest::LateServer>();
         ASSERT_TRUE(m_server->ok()) << "run under the test command's cluster";
+        m_entries = windowEntries(c);
+        const std::vector<Entry> fromTheMenu = mainMenuEntries();
+        m_entries.insert(m_entries.end(), fromTheMenu.begin(), fromTheMenu.end());
     }
     void TearDown() override {
         kzdatadc_mod::EndDatabaseLibrary();
@@ -84,37 +166,47 @@ protected:
                                                m_server->connInfo(kztest::freshDatabase())));
     }
 
-    // The road walked straight to the server and through the late one: what each left.
-    std::pair<Left, Left> bothWays(const std::function<Left()>& road) {
+    // The entry named walked straight to the server and through the late one, the keys typed into
+    // the first window it opens: what each left. The window must be the one named.
+    std::pair<Left, Left> bothWays(const QString& entryName, const QString& expectedWindow, When when, const Keys& keys) {
         std::pair<Left, Left> left;
+        const auto entry = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.name == entryName; });
+        if (entry == m_entries.end()) {
+            ADD_FAILURE() << "no entry " << entryName.toStdString();
+            return left;
+        }
         for (const int delay : {0, LateMs}) {
             SCOPED_TRACE(delay == 0 ? "straight to the server" : "through the late server");
             kztest::HangGuard hang("a road typed ahead", 240);
             startAt(delay);
             const int heldBefore = m_server->answersHeld();
-            (delay == 0 ? left.first : left.second) = road();
+            kztest::focus(m_clerk.field);
+            Typist typist(*entry, when, keys);
+            entry->open(typist.faults);
+            kztest::settle(2);
+            typist.finish();
+            EXPECT_EQ(typist.window, expectedWindow);
+            EXPECT_TRUE(typist.faults.isEmpty()) << typist.faults.join("; ").toStdString();
             if (delay > 0) {
                 EXPECT_GT(m_server->answersHeld(), heldBefore) << "the program did not work through the late server";
             }
             kztest::expectNoProgramFaults();
+            (delay == 0 ? left.first : left.second) = typist.left;
         }
         return left;
     }
 
-    // The main menu after a login, fn run in it as the clerk; the menu closed afterwards.
-    static void inTheMainMenu(const std::function<void(UQUORVIAWEB*)>& fn) {
-        logInWhenAsked(kDemoUser, kDemoPassword);
-        kztest::whenShown(kMenu, [fn] {
-            auto* menu = static_cast<UQUORVIAWEB*>(kztest::topLevel(kMenu));
-            fn(menu);
-            for (QWidget* w : visibleWindows())
-                if (w != menu && w->objectName() != QLatin1String("CALLER")) closeAnyway(w);
-            press(menu, Qt::Key_Escape);
-        });
-        UQUORVIAWEB::KZObjDsp();
+    // The same keys gave the same screen, went to the same controls and left the same rows.
+    static void expectTheSame(const std::pair<Left, Left>& left) {
+        EXPECT_EQ(left.second.screen, left.first.screen);
+        EXPECT_EQ(left.second.keySteps, left.first.keySteps);
+        EXPECT_EQ(left.second.rows, left.first.rows);
+        EXPECT_FALSE(left.first.screen.isEmpty());
     }
 
     std::unique_ptr<kztest::LateServer> m_server;
+    std::vector<Entry> m_entries;
+    kztest::CallerWindow m_clerk;
 };
 
 QString lineOf(const QStringList& screen, const QString& start) {
@@ -123,28 +215,154 @@ QString lineOf(const QStringList& screen, const QString& start) {
     return QString();
 }
 
-// The pending invoice opened from the main menu; as soon as its window shows, while it still reads
+QStringList boxesOf(const QStringList& screen) {
+    QStringList out;
+    for (const QString& line : screen)
+        if (line.startsWith(QLatin1String("box: "))) out << line;
+    return out;
+}
+
+// Where a cell of a grid is, by its column's place and the height of its rows: also before the
+// rows it shows are read.
+QPoint cellAt(kz::KzDataGrid* grid, int row, int column) {
+    const int height = grid->verticalHeader()->defaultSectionSize();
+    return {grid->horizontalHeader()->sectionViewportPosition(column) + grid->horizontalHeader()->sectionSize(column) / 2,
+            row * height + height / 2};
+}
+
+// The pending invoice opened from the main menu: as soon as its window shows, while it still reads
 // its rows, the clerk types the day, Tab, and the start of the taker's code.
 TEST_F(TypeAheadRoads, TheInvoiceTypedIntoAsItLoads) {
-    const auto road = [&] {
-        Left left;
-        inTheMainMenu([&](UQUORVIAWEB* menu) {
-            TypeAhead clerk;
-            OnShown typing(QStringLiteral("TDECTRN07"), [&](QWidget* invoice) {
-                clerk.into(invoice).type(QStringLiteral("22")).key(Qt::Key_Tab).type(QStringLiteral("ABC")).send();
-            });
-            menu->MenuClicked(QStringLiteral("Id_tdectrn07"));
-            EXPECT_TRUE(kztest::settleUntilQuiet(&clerk));
-            left.screen = kztest::screen();
-            left.rows = kztest::everyRowDigests();
-        });
-        return left;
+    const auto left = bothWays(QStringLiteral("UQUORVIAWEB > Emissão de NF Avulsa"), QStringLiteral("TDECTRN07"), When::AsItLoads,
+                               [](QWidget*, TypeAhead& clerk) {
+                                   clerk.type(QStringLiteral("22")).key(Qt::Key_Tab).type(QStringLiteral("ABC"));
+                               });
+    EXPECT_EQ(lineOf(left.first.screen, "edtKZA451:"), QStringLiteral("edtKZA451: 22"));
+    EXPECT_EQ(lineOf(left.first.screen, "edtKZA452:"), QStringLiteral("edtKZA452: ABC"));
+    expectTheSame(left);
+}
+
+// A taxpayer's new line of service items: the record brought to the screen and the server quiet,
+// a click on the new line's item, and 1.5 s later another that opens it; at once the item of the
+// municipal list, Tab, a rate, Tab, and a click on another window of the program. The item is
+// taken with the list's own rate: the rate's cell takes no typing, and the rate typed goes
+// nowhere (never into the item's cell), at any speed.
+TEST_F(TypeAheadRoads, ARegistersNewLineTypedAheadAndLeftForAnotherWindow) {
+    QWidget* other = &m_clerk.window;
+    const auto left = bothWays(QStringLiteral("TCADTRN04 (register window)"), QStringLiteral("TCADTRN04"), When::OnceQuiet,
+                               [other](QWidget* window, TypeAhead& clerk) {
+                                   showARecord(window);
+                                   kztest::settleUntilQuiet();
+                                   auto* grid = window->findChild<kz::KzDataGrid*>();
+                                   ASSERT_TRUE(grid);
+                                   const int item = KZ_AXFUN::FirstEditableColumn(*grid).value_or(0);
+                                   const QPoint cell = cellAt(grid, grid->Rows(), item);
+                                   clerk.click(grid->viewport(), cell).send();
+                                   kztest::settleUntilQuiet(&clerk);
+                                   QTest::qWait(1500);
+                                   clerk.click(grid->viewport(), cell)
+                                       .type(QStringLiteral("01.01"))
+                                       .key(Qt::Key_Tab)
+                                       .type(QStringLiteral("3.5"))
+                                       .key(Qt::Key_Tab)
+                                       .click(other);
+                               });
+    EXPECT_TRUE(boxesOf(left.first.screen).isEmpty()) << boxesOf(left.first.screen).join("\n").toStdString();
+    EXPECT_EQ(lineOf(left.first.screen, "ctrS22gs[2]:").section(QLatin1String(" | "), 0, 1),
+              QStringLiteral("ctrS22gs[2]: 01.01 | 2.0"));
+    EXPECT_FALSE(left.first.screen.join("\n").contains(QLatin1String("3.5")));
+    expectTheSame(left);
+}
+
+// Each window a road opens is its own: a window the program keeps between showings keeps what the
+// last showing left in it, and each road must begin from the same.
+struct Road {
+    const char* entry;
+    const char* window;
+    When when;
+    Keys keys;
+};
+
+QWidget* child(QWidget* window, const char* name) { return window->findChild<QWidget*>(QLatin1String(name)); }
+
+TEST_F(TypeAheadRoads, WhatIsTypedAheadEndsWhereItEndsAtAnySpeed) {
+    const Road roads[] = {
+        // A search typed into while it reads its first rows: an item's code, Tab, down its list.
+        {"WKZ00M1 (text search)", "WKZ00M1", When::AsItLoads,
+         [](QWidget*, TypeAhead& clerk) {
+             clerk.type(QStringLiteral("17")).key(Qt::Key_Tab).key(Qt::Key_Down).key(Qt::Key_Down);
+         }},
+        // A paged list's "Renovar", and at once keys: down its rows, to its filter, a code typed.
+        {"WKZ00B0 (code search)", "WKZ00B0", When::OnceQuiet,
+         [](QWidget* window, TypeAhead& clerk) {
+             clerk.click(child(window, "Btn_refresh"))
+                 .key(Qt::Key_Down)
+                 .key(Qt::Key_Down)
+                 .key(Qt::Key_Down)
+                 .key(Qt::Key_Tab)
+                 .type(QStringLiteral("8999"))
+                 .key(Qt::Key_Tab);
+         }},
+        // A declaration's line typed while its lines are read: the first line's quantity and
+        // unit value.
+        {"TDECTRN02A (item declaration window)", "TDECTRN02A", When::AsItLoads,
+         [](QWidget* window, TypeAhead& clerk) {
+             auto* grid = window->findChild<kz::KzDataGrid*>();
+             if (!grid) return;
+             clerk.click(grid->viewport(), cellAt(grid, 0, 1))
+                 .type(QStringLiteral("9"))
+                 .key(Qt::Key_Tab)
+                 .type(QStringLiteral("5"))
+                 .key(Qt::Key_Tab);
+         }},
     };
-    const auto [straight, late] = bothWays(road);
-    EXPECT_EQ(lineOf(straight.screen, "edtKZA451:"), QStringLiteral("edtKZA451: 22"));
-    EXPECT_EQ(lineOf(straight.screen, "edtKZA452:"), QStringLiteral("edtKZA452: ABC"));
-    EXPECT_EQ(late.screen, straight.screen);
-    EXPECT_EQ(late.rows, straight.rows);
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.entry);
+        expectTheSame(bothWays(QString::fromLatin1(road.entry), QString::fromLatin1(road.window), road.when, road.keys));
+    }
+}
+
+// The stops of Tab around a window: each control in its focus chain, and each column of a grid.
+int tabStops(QWidget* window) {
+    int stops = 0;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (auto* grid = qobject_cast<kz::KzDataGrid*>(w)) stops += std::max(grid->Cols(), 1);
+        else ++stops;
+    }
+    return stops;
+}
+
+// The keyboard walk of one window of each shape, its keys sent without waiting: Tab around its
+// focus chain twice and Shift+Tab back once, a click into its grid and Tab along it, its own way to
+// its rows ("Renovar", "|<"), and Tab again.
+TEST_F(TypeAheadRoads, TheKeyboardWalkOfEachShapeTypedAheadTakesTheSameSteps) {
+    const Keys walk = [](QWidget* window, TypeAhead& clerk) {
+        const int stops = tabStops(window);
+        for (int i = 0; i < 2 * stops; ++i) clerk.key(Qt::Key_Tab);
+        for (int i = 0; i < stops; ++i) clerk.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        if (auto* grid = window->findChild<kz::KzDataGrid*>(); grid && grid->isVisible()) {
+            clerk.click(grid->viewport(), cellAt(grid, 0, 0));
+            for (int c = 0; c <= grid->Cols(); ++c) clerk.key(Qt::Key_Tab);
+        }
+        for (const char* name : {"Btn_refresh", "Btn_first1"})
+            if (auto* button = child(window, name); button && button->isVisible() && button->isEnabled()) {
+                clerk.click(button);
+                break;
+            }
+        for (int i = 0; i < 3; ++i) clerk.key(Qt::Key_Tab);
+    };
+    const std::pair<const char*, const char*> shapes[] = {
+        {"WDECWKP02 (competence panel)", "WDECWKP02"},              // a work panel
+        {"TCADTRN06 (register window)", "TCADTRN06"},               // a record window
+        {"TDECTRN02B (item declaration window)", "TDECTRN02B"},     // a line grid
+        {"WCADWKP01 (taxpayer search)", "WCADWKP01"},               // a search
+        {"WKZ0091 (text search)", "WKZ0091"},                       // a paged list
+    };
+    for (const auto& [entry, window] : shapes) {
+        SCOPED_TRACE(entry);
+        expectTheSame(bothWays(QString::fromLatin1(entry), QString::fromLatin1(window), When::OnceQuiet, walk));
+    }
 }
 
 }  // namespace

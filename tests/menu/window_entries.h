@@ -535,6 +535,9 @@ protected:
     virtual void passingThrough(QWidget*) {}
     // A window still shown after the entry returned, about to be closed anyway.
     virtual void leftOpen(QWidget* w) { fault(QStringLiteral("%1 stayed open").arg(w->objectName())); }
+    // A window the walk leaves alone for now (it neither takes it up nor closes it), as one the
+    // clerk's keys still go to.
+    virtual bool leftAloneNow(QWidget*) const { return false; }
 
     void fault(const QString& what) { faults << what; }
 
@@ -588,7 +591,7 @@ private:
 
     void poll() {
         for (QWidget* w : newWindows(true)) {
-            if (!w->isEnabled() || !w->isVisible()) continue;
+            if (!w->isEnabled() || !w->isVisible() || leftAloneNow(w)) continue;
             // The windows the entry drives itself are its own business (the main menu opening a
             // window beside itself is busy for a moment with the window it opened).
             const bool passedThrough = m_entry.passedThrough.contains(w->objectName());

@@ -214,7 +214,9 @@ TEST_F(TaxpayerReports, ThePanelPrintsTheChosenGroupAndStaysOpenUntilClosed) {
         // Enter prints the group chosen again.
         choose(combo, "Prest. Serviços - Emite N F");
         after = pages([&] { kztest::pressKey(combo, Qt::Key_Return); });
-        kztest::pressKey(combo, Qt::Key_Escape);
+        // The panel has the keyboard back after its print: Esc goes where the keyboard is.
+        EXPECT_EQ(QApplication::activeWindow(), panel);
+        kztest::pressKey(QApplication::focusWidget() ? QApplication::focusWidget() : panel, Qt::Key_Escape);
     });
     WCADWKP09::KZObjDsp(kPrf);
     EXPECT_FALSE(kz::WorkPanel::IsShown("WCADWKP09"));
