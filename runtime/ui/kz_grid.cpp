@@ -589,7 +589,21 @@ void KzDataGrid::mousePressEvent(QMouseEvent* event) {
 void KzDataGrid::mouseMoveEvent(QMouseEvent* event) {
     if (events.mouseMove) {
         const QPoint p = event->position().toPoint();
-        raiseEvent([&] { events.mouseMove(p.x(), p.y()); });
+        if (insideAWait()) {
+            // The pointer crossing the grid while a statement waits for the server (the clerk on
+            // the way to another window) is told after the wait, its last place only: where the
+            // pointer is is all the event tells.
+            const bool told = m_moveAfterTheWait.has_value();
+            m_moveAfterTheWait = p;
+            if (!told)
+                raiseAfterTheWait([this] {
+                    const std::optional<QPoint> at = std::exchange(m_moveAfterTheWait, std::nullopt);
+                    // A pointer that has left the grid since was told so as it left.
+                    if (at && events.mouseMove && viewport()->underMouse()) events.mouseMove(at->x(), at->y());
+                });
+        } else {
+            raiseEvent([&] { events.mouseMove(p.x(), p.y()); });
+        }
     }
     QTableView::mouseMoveEvent(event);
 }

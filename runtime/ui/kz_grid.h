@@ -25,6 +25,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <optional>
 #include <vector>
 #include <memory>
 
@@ -394,6 +395,8 @@ private:
     // A click on the current cell opens its editor once the time of a double click has passed;
     // a key typed meanwhile opens it at once, with that key.
     QBasicTimer m_clickedEdit;
+    // The pointer's last place over the grid while a statement waits, told after the wait.
+    std::optional<QPoint> m_moveAfterTheWait;
     QPersistentModelIndex m_clickedCell;
     bool m_doubleClicked = false;
     // The focus went from the grid into its own cell editor (and has not gone elsewhere since).

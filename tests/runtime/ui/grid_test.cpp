@@ -716,6 +716,64 @@ TEST(LineGrid, ACurrentCellMovedDuringAWaitIsToldAfterTheWait) {
     EXPECT_EQ(told, QStringList({"moved", "from 0,1 to 1,0"}));
 }
 
+// A click on the current cell opens its editor once the time of a double click has passed; a key
+// typed before that opens it at once, with that key (the first digit of what the clerk typed right
+// after the click is never dropped); a double click opens nothing by the click's wait.
+TEST(LineGrid, AKeyTypedRightAfterAClickOnTheCurrentCellOpensTheCellWithIt) {
+    struct Case {
+        const char* what;
+        std::function<void(LineGrid&, const QPoint&)> after;
+        QString editor;  // the editor's text once the time of a double click has passed, "-" none
+    };
+    const Case cases[] = {
+        {"a key at once", [](LineGrid& g, const QPoint&) { QTest::keyClick(&g.grid, Qt::Key_9); }, "9"},
+        {"nothing", [](LineGrid&, const QPoint&) {}, "first"},
+        {"a double click", [](LineGrid& g, const QPoint& at) { QTest::mouseDClick(g.grid.viewport(), Qt::LeftButton, {}, at); },
+         "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LineGrid g;
+        ASSERT_TRUE(g.grid.SetCurrentCell(0, 1));
+        kztest::focus(&g.grid);
+        const QPoint at = g.grid.visualRect(g.grid.model()->index(0, 1)).center();
+        QTest::mouseClick(g.grid.viewport(), Qt::LeftButton, {}, at);
+        c.after(g, at);
+        QTest::qWait(2 * QApplication::doubleClickInterval());
+        EXPECT_EQ(g.grid.ActiveCell() ? g.grid.ActiveCell()->text() : QStringLiteral("-"), c.editor);
+    }
+}
+
+// The pointer crossing a grid while a statement waits for the server (on the clerk's way to
+// another window) is told to the window after the wait, its last place only, and not at all once
+// it has left the grid; no window logic runs in the middle of the wait.
+TEST(LineGrid, APointerCrossingTheGridDuringAWaitIsToldAfterTheWaitItsLastPlaceOnly) {
+    for (const bool leftMeanwhile : {false, true}) {
+        SCOPED_TRACE(leftMeanwhile ? "the pointer left the grid meanwhile" : "the pointer still over the grid");
+        LineGrid g;
+        QStringList told;
+        g.grid.events.mouseMove = [&](int x, int y) { told << QStringLiteral("%1,%2").arg(x).arg(y); };
+        QWidget* viewport = g.grid.viewport();
+        const auto move = [&](QPoint at) {
+            QMouseEvent event(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &event);
+        };
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(viewport, &enter);
+        kztest::whileAStatementWaits([&] {
+            move({10, 10});
+            move({20, 12});
+            if (leftMeanwhile) {
+                QEvent leave(QEvent::Leave);
+                QCoreApplication::sendEvent(viewport, &leave);
+            }
+        });
+        EXPECT_TRUE(told.isEmpty()) << told.join("; ").toStdString();
+        kztest::settle();
+        EXPECT_EQ(told, leftMeanwhile ? QStringList() : QStringList{"20,12"});
+    }
+}
+
 TEST(Grid, TypedValuesThatAreNoValueOfTheirFieldRefuseTheRow) {
     GridTable t({textField("code", 20), typedField("amount", kz::fld::Currency), typedField("count", kz::fld::Long),
                  typedField("small", kz::fld::Integer)});

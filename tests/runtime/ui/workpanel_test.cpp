@@ -65,6 +65,7 @@ public:
         if (id == "Id_missing") kz::raiseError(kz::err::NoSuchMethod, "no such method");
         if (id == "Id_db") kz::raiseError(kz::err::InvalidPropertyValue, "bad value");
     }
+    using kz::WorkPanel::CallProcedure;
     using kz::WorkPanel::CallWindow;
     using kz::WorkPanel::Request;
     using kz::WorkPanel::Display;
@@ -343,6 +344,28 @@ TEST_F(WorkPanelFrame, AButtonPressedOutOfAFieldThatSpeaksRunsAfterTheMessage) {
             EXPECT_TRUE(closed);
         }
     }
+}
+
+// A procedure the panel calls that shows a window of its own (a report's preview) leaves the panel
+// the active window afterwards, though the window system makes the new window the active one only
+// a moment after the procedure has ended.
+TEST_F(WorkPanelFrame, APanelHasTheKeyboardBackAfterAProcedureThatShowedAWindow) {
+    Probe p;
+    QWidget shownByTheProcedure;
+    shownByTheProcedure.setObjectName("PREVIEW");
+    shownByTheProcedure.resize(100, 60);
+    QWidget* activeAfter = nullptr;
+    p.onEnter = [&] {
+        p.CallProcedure([&] {
+            shownByTheProcedure.show();
+            shownByTheProcedure.activateWindow();
+        });
+        kztest::settle(3);
+        activeAfter = QApplication::activeWindow();
+    };
+    kztest::whenShown("WPROBE", [&] { kztest::click(p.confirm); });
+    p.Display();
+    EXPECT_EQ(activeAfter, &p) << (activeAfter ? activeAfter->objectName().toStdString() : "none");
 }
 
 TEST_F(WorkPanelFrame, TheCallerIsDisabledWhileThePanelIsShownAndGetsItsFocusBack) {

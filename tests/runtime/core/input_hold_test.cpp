@@ -1,0 +1,203 @@
+// The clerk types ahead while the program works: what the keyboard and the mouse give meanwhile
+// waits for the work's end and then goes where it would have gone had the work taken no time, one
+// piece at a time and in its order, after what the work set going; a window the work waits on in
+// a loop of its own takes its input at once.
+#include "runtime/core/kz_inputhold.h"
+#include "tests/harness/kztest.h"
+#include "tests/harness/panels.h"
+#include "tests/harness/type_ahead.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+using kztest::TypeAhead;
+
+// A window of its own with one box, shown and made the active one (as the window system makes a
+// window the clerk works in).
+struct BoxWindow {
+    QWidget window;
+    QLineEdit* box;
+    explicit BoxWindow(const char* name) : box(new QLineEdit(&window)) {
+        window.setObjectName(name);
+        window.resize(200, 60);
+    }
+    void showActive() {
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        box->setFocus();
+        kztest::settle(2);
+    }
+};
+
+// The events run from the middle of work until every piece the clerk sent has been read: by the
+// events a command lets run (a pump of its own), or by a statement's wait for the server.
+void readInAPump(const TypeAhead& clerk) {
+    while (!clerk.allRead()) {
+        kz::handlePendingEvents();
+        QThread::msleep(2);
+    }
+}
+void readInAStatementsWait(const TypeAhead& clerk) {
+    while (!clerk.allRead()) kztest::whileAStatementWaits([] {}, 30);
+}
+
+TEST(TypeAhead, WhatIsTypedWhileTheWorkRunsItsEventsWaitsForTheWorksEndInAWindowTheWorkShowedToo) {
+    struct Case {
+        const char* what;
+        std::function<void(const TypeAhead&)> readInTheMiddleOfTheWork;
+    };
+    const Case cases[] = {
+        {"read by the events the work lets run", readInAPump},
+        // Held by the statement's wait, then not handed on by the events the rest of the work lets
+        // run, only once the work is done.
+        {"read by a statement's wait, the work then letting its events run",
+         [](const TypeAhead& clerk) {
+             readInAStatementsWait(clerk);
+             kz::handlePendingEvents();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxWindow shown("SHOWN");
+        // The work shows its window, which reads its rows while the clerk types into it.
+        shown.showActive();
+        TypeAhead clerk;
+        clerk.into(&shown.window).type(QStringLiteral("22")).send();
+        c.readInTheMiddleOfTheWork(clerk);
+        shown.box->setText(QStringLiteral("16"));  // the work's own rows, written after what was read
+        EXPECT_EQ(shown.box->text(), QStringLiteral("16")) << "the keys were taken in the middle of the work";
+        EXPECT_TRUE(kz::clerksInputWaits());
+        ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+        EXPECT_EQ(shown.box->text(), QStringLiteral("1622"));
+    }
+}
+
+// A held key goes to the window that has the keyboard when its turn comes: the window the work
+// gave it to (had the server answered at once, the key would have come after that); but a click
+// the clerk gave another window after the key took the keyboard at once (the window manager's
+// doing), and the key typed before it stays with the window it was typed into.
+TEST(TypeAhead, AHeldKeyGoesToTheWindowThatHasTheKeyboardWhenItsTurnComesUnlessTheClerkClickedAwayAfterIt) {
+    for (const bool clickedAway : {false, true}) {
+        SCOPED_TRACE(clickedAway ? "the clerk clicked another window after the key" : "the work gave the keyboard on");
+        BoxWindow typedInto("TYPED"), shownByTheWork("SHOWN"), clicked("CLICKED");
+        typedInto.showActive();
+        clicked.showActive();
+        typedInto.showActive();
+        TypeAhead clerk;
+        clerk.type(QStringLiteral("k"));
+        if (clickedAway) clerk.click(clicked.box);
+        clerk.send();
+        readInAStatementsWait(clerk);
+        if (!clickedAway) shownByTheWork.showActive();
+        ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+        EXPECT_EQ(typedInto.box->text(), clickedAway ? QStringLiteral("k") : QString());
+        EXPECT_EQ(shownByTheWork.box->text(), clickedAway ? QString() : QStringLiteral("k"));
+        EXPECT_EQ(clicked.box->text(), QString());
+        if (clickedAway) {
+            EXPECT_EQ(QApplication::focusWidget(), clicked.box);
+        }
+    }
+}
+
+// Work the program's own events raise while a statement waits (a current cell moved, a field's
+// focus) comes before the keys the clerk typed meanwhile: with an instant server it would have run
+// before the next key was read.
+TEST(TypeAhead, WorkTheProgramRaisesWhileTheClerksKeysWaitRunsBeforeThem) {
+    BoxWindow w("WINDOW");
+    w.showActive();
+    QStringList log;
+    QObject::connect(w.box, &QLineEdit::textEdited, w.box, [&log](const QString& text) { log << "typed " + text; });
+    TypeAhead clerk;
+    clerk.type(QStringLiteral("a")).send();
+    kztest::whileAStatementWaits([&] {
+        QTimer::singleShot(25, w.box, [&] { kz::runAfterTheWait(w.box, [&log] { log << "work"; }); });
+    }, 60);
+    readInAStatementsWait(clerk);
+    ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+    EXPECT_EQ(log, QStringList({"work", "typed a"}));
+}
+
+// Input let go by the work and not yet handed on came first: a key the clerk gives meanwhile
+// goes after it. A held click is handed on once, to the control under it, before what followed.
+TEST(TypeAhead, HeldInputComesFirstAndEachPieceOnce) {
+    BoxWindow w("WINDOW");
+    auto* button = new QPushButton(QStringLiteral("Ok"), &w.window);
+    button->setGeometry(0, 30, 80, 24);
+    QStringList log;
+    QObject::connect(button, &QPushButton::clicked, button, [&] { log << "clicked with " + w.box->text(); });
+    w.showActive();
+    TypeAhead clerk;
+    clerk.type(QStringLiteral("ab")).click(button).send();
+    readInAStatementsWait(clerk);
+    // Given straight to the box before the program is back at its events.
+    QTest::keyClick(w.box, Qt::Key_C);
+    EXPECT_EQ(w.box->text(), QString());
+    ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+    EXPECT_EQ(log, QStringList{"clicked with ab"});
+    EXPECT_EQ(w.box->text(), QStringLiteral("abc"));
+}
+
+// Each held piece is read after what the piece before it set going for the next round of the
+// events: a box that selects its text as a key enters it (with a timer of no delay) has its text
+// replaced by the next key, as when the clerk types at the box's pace.
+TEST(TypeAhead, EachHeldPieceComesAfterWhatThePieceBeforeItSetGoing) {
+    BoxWindow w("WINDOW");
+    w.box->setText(QStringLiteral("16"));
+    w.showActive();
+    QObject::connect(w.box, &QLineEdit::textEdited, w.box, [&w](const QString&) {
+        if (w.box->text().size() == 3) QTimer::singleShot(0, w.box, [&w] { w.box->selectAll(); });
+    });
+    w.box->end(false);
+    TypeAhead clerk;
+    clerk.type(QStringLiteral("22")).send();
+    readInAStatementsWait(clerk);
+    ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+    EXPECT_EQ(w.box->text(), QStringLiteral("2"));
+}
+
+// A window the work waits on in an event loop of its own (a message box, a window it called) takes
+// the clerk's input at once; what the clerk typed into the other windows before waits for the
+// work's end.
+TEST(TypeAhead, AWindowTheWorkWaitsOnInALoopOfItsOwnTakesItsInputAtOnce) {
+    BoxWindow there("THERE"), waitedOn("WAITEDON");
+    there.showActive();
+    TypeAhead clerk;
+    QString seenInTheLoop;
+    {
+        kz::InputHold work;
+        clerk.type(QStringLiteral("x")).send();
+        readInAStatementsWait(clerk);
+        // The window the work calls, and waits for in a loop of its own until the clerk has typed
+        // into it.
+        waitedOn.showActive();
+        clerk.type(QStringLiteral("ok")).send();
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!clerk.allRead()) return;
+            seenInTheLoop = waitedOn.box->text() + "|" + there.box->text();
+            loop.quit();
+        });
+        poll.start(5);
+        {
+            kz::EventWait wait;
+            loop.exec();
+        }
+        waitedOn.window.hide();
+        there.showActive();
+    }
+    EXPECT_EQ(seenInTheLoop, QStringLiteral("ok|"));
+    ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+    EXPECT_EQ(there.box->text(), QStringLiteral("x"));
+    EXPECT_EQ(waitedOn.box->text(), QStringLiteral("ok"));
+}
+
+}  // namespace
