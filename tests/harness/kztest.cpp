@@ -29,6 +29,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <execinfo.h>
 #include <limits>
 #include <libpq-fe.h>
 #include <map>
@@ -548,6 +549,9 @@ void hung(int) {
     ignored = ::write(2, g_hangWhat, std::strlen(g_hangWhat));
     ignored = ::write(2, "\n", 1);
     (void)ignored;
+    // Where it hung: the frames of the call that never returned.
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), 2);
     ::_exit(3);
 }
 }  // namespace

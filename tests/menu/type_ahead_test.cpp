@@ -63,9 +63,8 @@ protected:
     }
 };
 
-// What the clerk does in the window a road opens, once it has first the keyboard (and a moment
-// has passed), though it may still be reading its rows: the clerk sends it (or parts of it, waiting
-// between them as told) on the type-ahead.
+// What the clerk does in the window a road opens: puts the keys and clicks on the type-ahead (and
+// may send parts of them, waiting between them as told); what is put is sent at the end.
 using Keys = std::function<void(QWidget* window, TypeAhead& clerk)>;
 
 // When the clerk types: as the window first has the keyboard (and a moment has passed), while it
@@ -94,11 +93,11 @@ protected:
             m_typing = w;
             if (m_when == When::AsItLoads)
                 QTimer::singleShot(ReactionMs, this, [this] {
-                if (!m_typing) return fault(window + QStringLiteral(" went before the clerk typed"));
-                m_keys(m_typing, m_clerk);
-                m_clerk.send();
-                m_typed = true;
-            });
+                    if (!m_typing) return fault(window + QStringLiteral(" went before the clerk typed"));
+                    m_keys(m_typing, m_clerk);
+                    m_clerk.send();
+                    m_typed = true;
+                });
         }
         return EntryWalk::eventFilter(watched, event);
     }
@@ -274,8 +273,9 @@ TEST_F(TypeAheadRoads, ARegistersNewLineTypedAheadAndLeftForAnotherWindow) {
     expectTheSame(left);
 }
 
-// Each window a road opens is its own: a window the program keeps between showings keeps what the
-// last showing left in it, and each road must begin from the same.
+// The roads of the other shapes the clerk types ahead into. Each test opens windows of its own: a
+// window the program keeps between showings keeps what its last showing left in it, and the two
+// walks of a road (straight, then through the late server) must begin from the same.
 struct Road {
     const char* entry;
     const char* window;
