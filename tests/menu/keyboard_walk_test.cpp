@@ -128,17 +128,6 @@ private:
 
 void backTab(QWidget* window) { press(window, Qt::Key_Backtab, Qt::ShiftModifier); }
 
-// The stops of Tab around a window: each control in its focus chain, and each column of a grid.
-int tabStops(QWidget* window) {
-    int stops = 0;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
-        if (auto* grid = qobject_cast<kz::KzDataGrid*>(w)) stops += std::max(grid->Cols(), 1);
-        else ++stops;
-    }
-    return stops;
-}
-
 // Into the grid with a click as the clerk does, then out past its last column with Tab, and again
 // past its first with Shift+Tab; on an empty grid, a click anywhere in it.
 // Returns how often the grid was left past its edge (a refused click leaves it fewer times).

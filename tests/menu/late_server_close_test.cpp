@@ -88,24 +88,14 @@ private:
     QPointer<QWidget> m_other;
 };
 
-class LateServerClose : public DemoWindows {
+class LateServerClose : public DemoWindowsBehindARelay {
 protected:
     void SetUp() override {
-        DemoWindows::SetUp();
+        DemoWindowsBehindARelay::SetUp();
         if (HasFatalFailure()) return;
-        m_server = std::make_unique<kztest::LateServer>();
-        ASSERT_TRUE(m_server->ok()) << "run under the test command's cluster";
         // The program's connection goes through the relay from its next connect on.
-        kzdatadc_mod::EndDatabaseLibrary();
-        ASSERT_TRUE(kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "ConnInfo",
-                                           m_server->connInfo(kztest::freshDatabase())));
+        connectThroughTheRelay(true);
     }
-    void TearDown() override {
-        kzdatadc_mod::EndDatabaseLibrary();
-        kztest::nameDatabaseIn(kz_stdfu_mod::ProgramIniFile());
-        DemoWindows::TearDown();
-    }
-    std::unique_ptr<kztest::LateServer> m_server;
 };
 
 TEST_F(LateServerClose, ARecordWindowClosedWithACellBeingTypedWhileAnotherWindowIsActivatedClosesWithNothingWritten) {

@@ -134,21 +134,14 @@ private:
     bool m_read = false;
 };
 
-class TypeAheadRoads : public DemoWindows {
+class TypeAheadRoads : public DemoWindowsBehindARelay {
 protected:
     void SetUp() override {
-        DemoWindows::SetUp();
+        DemoWindowsBehindARelay::SetUp();
         if (HasFatalFailure()) return;
-        m_server = std::make_unique<kztest::LateServer>();
-        ASSERT_TRUE(m_server->ok()) << "run under the test command's cluster";
         m_entries = windowEntries(c);
         const std::vector<Entry> fromTheMenu = mainMenuEntries();
         m_entries.insert(m_entries.end(), fromTheMenu.begin(), fromTheMenu.end());
-    }
-    void TearDown() override {
-        kzdatadc_mod::EndDatabaseLibrary();
-        kztest::nameDatabaseIn(kz_stdfu_mod::ProgramIniFile());
-        DemoWindows::TearDown();
     }
 
     // The demo rows afresh, and the program's next connect straight to the server or through the
@@ -159,10 +152,7 @@ protected:
         loadDemoRows();
         boxes().clear();
         m_server->setAnswerDelay(delayMs);
-        if (delayMs == 0) kztest::nameDatabaseIn(kz_stdfu_mod::ProgramIniFile());
-        else
-            ASSERT_TRUE(kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "ConnInfo",
-                                               m_server->connInfo(kztest::freshDatabase())));
+        connectThroughTheRelay(delayMs != 0);
     }
 
     // The entry named walked straight to the server and through the late one, the keys typed into
@@ -203,7 +193,6 @@ protected:
         EXPECT_FALSE(left.first.screen.isEmpty());
     }
 
-    std::unique_ptr<kztest::LateServer> m_server;
     std::vector<Entry> m_entries;
     kztest::CallerWindow m_clerk;
 };
@@ -320,17 +309,6 @@ TEST_F(TypeAheadRoads, WhatIsTypedAheadEndsWhereItEndsAtAnySpeed) {
         SCOPED_TRACE(road.entry);
         expectTheSame(bothWays(QString::fromLatin1(road.entry), QString::fromLatin1(road.window), road.when, road.keys));
     }
-}
-
-// The stops of Tab around a window: each control in its focus chain, and each column of a grid.
-int tabStops(QWidget* window) {
-    int stops = 0;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
-        if (auto* grid = qobject_cast<kz::KzDataGrid*>(w)) stops += std::max(grid->Cols(), 1);
-        else ++stops;
-    }
-    return stops;
 }
 
 // The keyboard walk of one window of each shape, its keys sent without waiting: Tab around its

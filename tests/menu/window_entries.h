@@ -7,17 +7,21 @@
 #include "declarations/typed_search_targets.h"
 #include "menu/main_menu_window.h"
 #include "menu/menu_targets.h"
+#include "platform/ini/ini_file.h"
 #include "registers/register_targets.h"
 #include "runtime/app/kz_crypt.h"
 #include "runtime/app/kz_disp_mod.h"
+#include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/db/kz_db.h"
 #include "runtime/frames/kz_listwindow.h"
 #include "runtime/frames/kz_recordwindow.h"
+#include "runtime/ui/kz_grid.h"
 #include "runtime/ui/kz_menubar.h"
 #include "runtime/ui/kz_window.h"
 #include "runtime/ui/kz_workpanel.h"
 #include "searches/search_targets.h"
 #include "tests/harness/kztest.h"
+#include "tests/harness/late_server.h"
 #include "tests/harness/panels.h"
 #include "tests/harness/wm.h"
 #include "tests/menu/menu_fixture.h"
@@ -34,6 +38,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
+
+#include <algorithm>
 #include <QTimer>
 #include <QWindow>
 
@@ -75,6 +81,17 @@ inline void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt:
 }
 
 inline void tab(QWidget* window) { press(window, Qt::Key_Tab); }
+
+// The stops of Tab around a window: each control in its focus chain, and each column of a grid.
+inline int tabStops(QWidget* window) {
+    int stops = 0;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (auto* grid = qobject_cast<kz::KzDataGrid*>(w)) stops += std::max(grid->Cols(), 1);
+        else ++stops;
+    }
+    return stops;
+}
 
 // The window's "Fechar", when it shows one that takes a click.
 inline QPushButton* closeButton(QWidget* window) {
@@ -465,6 +482,32 @@ protected:
     Callers c;
     QTemporaryDir work;
     QString savedFolder;
+};
+
+// The same with a relay in front of the test cluster that holds each answer of the server a set
+// time (none until told): the program's next connect goes through it, or straight to the server
+// again; at the end the program is straight to the server again.
+class DemoWindowsBehindARelay : public DemoWindows {
+protected:
+    void SetUp() override {
+        DemoWindows::SetUp();
+        if (HasFatalFailure()) return;
+        m_server = std::make_unique<kztest::LateServer>();
+        ASSERT_TRUE(m_server->ok()) << "run under the test command's cluster";
+    }
+    void TearDown() override {
+        kzdatadc_mod::EndDatabaseLibrary();
+        kztest::nameDatabaseIn(kz_stdfu_mod::ProgramIniFile());
+        DemoWindows::TearDown();
+    }
+    void connectThroughTheRelay(bool through) {
+        kzdatadc_mod::EndDatabaseLibrary();
+        if (!through) kztest::nameDatabaseIn(kz_stdfu_mod::ProgramIniFile());
+        else
+            ASSERT_TRUE(kzplat::writeIniString(kz_stdfu_mod::ProgramIniFile(), "Database", "ConnInfo",
+                                               m_server->connInfo(kztest::freshDatabase())));
+    }
+    std::unique_ptr<kztest::LateServer> m_server;
 };
 
 // The same under a real window system and window manager: skipped, saying why, where there is
