@@ -187,7 +187,11 @@ protected:
 
     // The same keys gave the same screen, went to the same controls and left the same rows.
     static void expectTheSame(const std::pair<Left, Left>& left) {
-        EXPECT_EQ(left.second.screen, left.first.screen);
+        // Whole, a line each: a screen is longer than what the comparison prints of it.
+        EXPECT_EQ(left.second.screen, left.first.screen)
+            << "through the late server:\n" << left.second.screen.join("\n").toStdString() << "\nstraight to the server:\n"
+            << left.first.screen.join("\n").toStdString() << "\nkeys, late: " << left.second.keySteps.join("; ").toStdString()
+            << "\nkeys, straight: " << left.first.keySteps.join("; ").toStdString();
         EXPECT_EQ(left.second.keySteps, left.first.keySteps);
         EXPECT_EQ(left.second.rows, left.first.rows);
         EXPECT_FALSE(left.first.screen.isEmpty());

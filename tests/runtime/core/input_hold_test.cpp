@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
@@ -143,6 +144,29 @@ TEST(TypeAhead, HeldInputComesFirstAndEachPieceOnce) {
     ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
     EXPECT_EQ(log, QStringList{"clicked with ab"});
     EXPECT_EQ(w.box->text(), QStringLiteral("abc"));
+}
+
+// Work the program's events raised during a wait and not yet run when the wait ended came first
+// too: a key the clerk gives before the program is back at its events goes after it, as it would
+// have come after it had the server answered at once. A key the program presses itself meanwhile
+// goes at once.
+TEST(TypeAhead, WorkLetGoByAWaitRunsBeforeTheClerksNextKey) {
+    BoxWindow w("WINDOW");
+    w.showActive();
+    QStringList log;
+    QObject::connect(w.box, &QLineEdit::textEdited, w.box, [&log](const QString& text) { log << "typed " + text; });
+    kztest::whileAStatementWaits([&] {
+        QTimer::singleShot(5, w.box, [&] { kz::runAfterTheWait(w.box, [&log] { log << "work"; }); });
+    }, 30);
+    ASSERT_TRUE(log.isEmpty());
+    // Given straight to the box before the program is back at its events; then one the program
+    // sends itself (not the window system's).
+    QTest::keyClick(w.box, Qt::Key_A);
+    QKeyEvent own(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    QCoreApplication::sendEvent(w.box, &own);
+    EXPECT_EQ(log, QStringList{"typed b"});
+    ASSERT_TRUE(kztest::settleUntilQuiet());
+    EXPECT_EQ(log, QStringList({"typed b", "work", "typed ba"}));
 }
 
 // Each held piece is read after what the piece before it set going for the next round of the

@@ -476,22 +476,28 @@ TEST_F(ServerWaits, AStatementRefusedDuringARepeatLeavesTheWaitingStatementsRepe
     }
 }
 
+// The program's wait for a row another station holds, for as long as a test asks, on a connection
+// made for it (the settings' own wait again at the end).
+struct LockWait {
+    explicit LockWait(int ms) {
+        kzdatadc_mod::EndDatabaseLibrary();
+        kzcsgral_MOD::SetLockTimeoutMs(ms);
+        kzcsgral_MOD::EnsureConnected();
+    }
+    ~LockWait() {
+        kzdatadc_mod::EndDatabaseLibrary();
+        kzcsgral_MOD::SetLockTimeoutMs(std::nullopt);
+    }
+    LockWait(const LockWait&) = delete;
+    LockWait& operator=(const LockWait&) = delete;
+};
+
 // The pause before the one repeat of a statement that met a row in use is part of the statement's
 // wait. A window's work with nothing to answer that comes due then (as a focus or an activation the
 // window system gives brings it) waits for the statement: it never runs on the connection between
 // the statement's two tries, where nothing would refuse it.
 TEST_F(ServerWaits, WorkThatComesDueInThePauseBeforeARepeatRunsAfterTheStatement) {
-    struct ShortLockWait {
-        ShortLockWait() {
-            kzdatadc_mod::EndDatabaseLibrary();
-            kzcsgral_MOD::SetLockTimeoutMs(200);
-            kzcsgral_MOD::EnsureConnected();
-        }
-        ~ShortLockWait() {
-            kzdatadc_mod::EndDatabaseLibrary();
-            kzcsgral_MOD::SetLockTimeoutMs(std::nullopt);
-        }
-    } lockWait;
+    const LockWait lockWait(200);
     kztest::OtherStation holder;
     ASSERT_EQ(holder.run("BEGIN"), "");
     ASSERT_EQ(holder.run("SELECT nom FROM kzt_wait WHERE cod = 1 FOR UPDATE"), "");
@@ -561,30 +567,41 @@ TEST_F(ServerWaits, TheBusyPointerOfAWaitAndTheProgramsOwnPointerAreOnePointer) 
         SCOPED_TRACE(c.what);
         SavedMousePointer = c.saved;
         SetMousePointer(c.before);
+        // The statement waits for a row another station holds, until that station lets it go: a
+        // wait as long as the test needs, however slow the machine.
+        const LockWait lockWait(60000);
+        kztest::OtherStation holder;
+        ASSERT_EQ(holder.run("BEGIN"), "");
+        ASSERT_EQ(holder.run("SELECT nom FROM kzt_wait WHERE cod = 1 FOR UPDATE"), "");
         QWidget window;
         window.show();
         kztest::settle();
-        QElapsedTimer clock;
+        // Since the wait's first events: past the moment its busy pointer shows, the window is
+        // activated; a few looks at the pointer later the row is let go.
+        QElapsedTimer waited;
         QTimer ticker;
         ticker.setInterval(20);
-        int mostStacked = 0;
+        int mostStacked = 0, looksAfterTheActivation = 0;
         bool activated = false, busyAfterTheActivation = true;
         QObject::connect(&ticker, &QTimer::timeout, &window, [&] {
+            if (!kzdata::KZ_DB_WaitsForServer()) return;
+            if (!waited.isValid()) waited.start();
             mostStacked = std::max(mostStacked, stackedPointers());
             if (activated) {
                 const QCursor* shown = QGuiApplication::overrideCursor();
                 busyAfterTheActivation = busyAfterTheActivation && shown && shown->shape() == Qt::WaitCursor;
-            } else if (clock.elapsed() >= 500) {
+                if (++looksAfterTheActivation == 5) holder.run("ROLLBACK");
+            } else if (waited.elapsed() >= 500) {
                 SetMousePointer(SavedMousePointer);
                 activated = true;
             }
         });
-        clock.start();
         ticker.start();
         kz::Stmt s("TEST", cursorId("S"));
-        s.declare(false, "SELECT 'slept' FROM pg_sleep(1)");
+        s.declare(true, "SELECT nom FROM kzt_wait WHERE cod = 1 FOR UPDATE OF kzt_wait");
         ASSERT_EQ(s.fetchFirst(), 0);
         ticker.stop();
+        kz::CommitWork();
         EXPECT_TRUE(activated);
         EXPECT_EQ(mostStacked, 1) << "more than one pointer was stacked during the wait";
         EXPECT_TRUE(busyAfterTheActivation) << "the pointer was not busy for the rest of the wait";
