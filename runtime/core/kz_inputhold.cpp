@@ -204,6 +204,10 @@ public:
         end(id);
     }
 
+    bool inputWaitsItsTurn() const {
+        return std::any_of(m_handOn.begin(), m_handOn.end(), [](const HeldItem& item) { return !item.work; });
+    }
+
     bool anythingWaits() const {
         if (!m_handOn.empty()) return true;
         for (const Hold& hold : m_holds)
@@ -301,16 +305,24 @@ protected:
         if (!isClerkInput(event) && event != m_handingOn) return false;
         std::deque<HeldItem>* queue = nullptr;
         if (Hold* hold = holdFor(receiver)) queue = &hold->held;
-        // Input and work let go by a hold and not handed on yet came first: what the clerk gives
-        // meanwhile goes after it (had the server answered at once, a field's focus the window
-        // system moved as the window read its rows would have been heard of before the clerk's next
-        // click), unless a message box blocks the window it is for (the modality drops it) or it is
-        // the box's own (the input that waits, waits for the box's answer). What a held event handed
-        // on sends on itself (a click the window passes to the control under it) is that event's,
-        // and a key the program presses itself (not the window system's) goes at once.
+        // Input and work let go by a hold and not handed on yet came first (had the server answered
+        // at once, a field's focus the window system moved as the window read its rows would have
+        // been heard of before the clerk's next click): what the clerk gives meanwhile goes after
+        // it, unless a message box blocks the window it is for (the modality drops it) or it is the
+        // box's own (the input that waits, waits for the box's answer). Work alone runs now, and the
+        // input after it. What a held event handed on sends on itself (a click the window passes to
+        // the control under it) is that event's, and a key the program presses itself (not the
+        // window system's) goes at once.
         else if (!m_handingOn && !m_handOn.empty() && event->spontaneous() && !blockedNow(receiver) &&
-                 !ofTheModalWindow(receiver))
+                 !ofTheModalWindow(receiver)) {
+            if (!inputWaitsItsTurn()) {
+                const QPointer<QObject> stillThere(receiver);
+                runWorkLetGo();
+                if (!stillThere) return true;
+                if (!inputWaitsItsTurn()) return false;
+            }
             queue = &m_handOn;
+        }
         if (!queue) return false;
         queue->push_back({receiver, heldCopy(event), {}, keyOfTheKeyboard(receiver, event), pressOnAWindow(receiver, event)});
         // A window closed from its frame stays open until its close runs.
@@ -424,6 +436,17 @@ private:
                 QCoreApplication::sendEvent(item.receiver, event.get());
             }
             if (!m_handOn.empty()) handOnLater();
+        }
+        watch();
+    }
+
+    // Runs the work let go by the holds that ended and waiting for its turn, in its order, up to
+    // the first input that waits too.
+    void runWorkLetGo() {
+        while (!m_handOn.empty() && m_handOn.front().work) {
+            HeldItem item = std::move(m_handOn.front());
+            m_handOn.pop_front();
+            if (item.receiver) runUnlessHeld(item.receiver, std::move(item.work));
         }
         watch();
     }

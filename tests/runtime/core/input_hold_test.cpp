@@ -148,8 +148,8 @@ TEST(TypeAhead, HeldInputComesFirstAndEachPieceOnce) {
 
 // Work the program's events raised during a wait and not yet run when the wait ended came first
 // too: a key the clerk gives before the program is back at its events goes after it, as it would
-// have come after it had the server answered at once. A key the program presses itself meanwhile
-// goes at once.
+// have come after it had the server answered at once. A key the program presses itself goes at
+// once, the work still waiting.
 TEST(TypeAhead, WorkLetGoByAWaitRunsBeforeTheClerksNextKey) {
     BoxWindow w("WINDOW");
     w.showActive();
@@ -159,12 +159,13 @@ TEST(TypeAhead, WorkLetGoByAWaitRunsBeforeTheClerksNextKey) {
         QTimer::singleShot(5, w.box, [&] { kz::runAfterTheWait(w.box, [&log] { log << "work"; }); });
     }, 30);
     ASSERT_TRUE(log.isEmpty());
-    // Given straight to the box before the program is back at its events; then one the program
-    // sends itself (not the window system's).
-    QTest::keyClick(w.box, Qt::Key_A);
+    // Before the program is back at its events: a key the program sends itself (not the window
+    // system's), then one of the clerk's, given straight to the box.
     QKeyEvent own(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
     QCoreApplication::sendEvent(w.box, &own);
     EXPECT_EQ(log, QStringList{"typed b"});
+    QTest::keyClick(w.box, Qt::Key_A);
+    EXPECT_EQ(log, QStringList({"typed b", "work", "typed ba"}));
     ASSERT_TRUE(kztest::settleUntilQuiet());
     EXPECT_EQ(log, QStringList({"typed b", "work", "typed ba"}));
 }
