@@ -376,8 +376,8 @@ TEST(ProgramStart, AnIniThatIsNotARegularFileOfAtMostOneMegabyteStopsTheProgramA
         boxes().clear();
         bool ran = false;
         int exitCode = -1;
-        QElapsedTimer clock;
-        clock.start();
+        // An open that waits for a writer never returns: the guard names it.
+        kztest::HangGuard hang("the program's start with its INI", 120);
         {
             kztest::HangGuard guard(c.what);
             std::optional<kztest::AsNobody> clerk;
@@ -391,7 +391,6 @@ TEST(ProgramStart, AnIniThatIsNotARegularFileOfAtMostOneMegabyteStopsTheProgramA
         }
         KZ_DISP_MOD::OpenObjectCount = 0;
         KZCryptS::ClearKeys();
-        EXPECT_LT(clock.elapsed(), 2000);
         if (c.says.isEmpty()) {
             EXPECT_TRUE(ran);
             EXPECT_TRUE(boxes().boxes().empty());

@@ -118,10 +118,18 @@ TEST(TypeAhead, WorkTheProgramRaisesWhileTheClerksKeysWaitRunsBeforeThem) {
     QObject::connect(w.box, &QLineEdit::textEdited, w.box, [&log](const QString& text) { log << "typed " + text; });
     TypeAhead clerk;
     clerk.type(QStringLiteral("a")).send();
-    kztest::whileAStatementWaits([&] {
-        QTimer::singleShot(25, w.box, [&] { kz::runAfterTheWait(w.box, [&log] { log << "work"; }); });
-    }, 60);
-    readInAStatementsWait(clerk);
+    // The work comes due once the key is held, whenever that is.
+    bool raised = false;
+    QTimer due;
+    due.setInterval(1);
+    QObject::connect(&due, &QTimer::timeout, w.box, [&] {
+        if (raised || !kz::clerksInputWaits()) return;
+        raised = true;
+        kz::runAfterTheWait(w.box, [&log] { log << "work"; });
+    });
+    due.start();
+    while (!raised) kztest::whileAStatementWaits([] {}, 30);
+    due.stop();
     ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
     EXPECT_EQ(log, QStringList({"work", "typed a"}));
 }
@@ -155,9 +163,7 @@ TEST(TypeAhead, WorkLetGoByAWaitRunsBeforeTheClerksNextKey) {
     w.showActive();
     QStringList log;
     QObject::connect(w.box, &QLineEdit::textEdited, w.box, [&log](const QString& text) { log << "typed " + text; });
-    kztest::whileAStatementWaits([&] {
-        QTimer::singleShot(5, w.box, [&] { kz::runAfterTheWait(w.box, [&log] { log << "work"; }); });
-    }, 30);
+    kztest::whileAStatementWaits([&] { kz::runAfterTheWait(w.box, [&log] { log << "work"; }); }, 30);
     ASSERT_TRUE(log.isEmpty());
     // Before the program is back at its events: a key the program sends itself (not the window
     // system's), then one of the clerk's, given straight to the box.

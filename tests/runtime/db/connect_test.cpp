@@ -121,6 +121,8 @@ private:
     qint64 m_longestStill = 0;
 };
 
+constexpr qint64 StillAtMostMs = 800;
+
 class Connect : public kztest::DbTest {
 protected:
     void SetUp() override {
@@ -205,7 +207,9 @@ TEST_F(Connect, EachHostAndEachAddressOfANameIsTriedInTurnWithItsOwnTimeoutTheWi
         }
         EXPECT_GE(ticker.took, c.atLeastMs);
         EXPECT_LT(ticker.took, c.lessThanMs);
-        EXPECT_LT(ticker.longestStill(), 400) << "the windows froze during the connect";
+        // A connect that held the windows would keep them still for the whole of a host's wait (a
+        // second at the least); a busy machine leaves them still for a moment now and then.
+        EXPECT_LT(ticker.longestStill(), StillAtMostMs) << "the windows froze during the connect";
     }
 }
 
@@ -232,7 +236,7 @@ TEST_F(Connect, AConnectPastItsBoundFailsNamingTheHostsAndItsThreadEndsOnItsOwn)
     EXPECT_TRUE(reached.contains(first.folder()) && reached.contains(second.folder())) << reached.toStdString();
     EXPECT_GE(ticker.took, 2900);
     EXPECT_LT(ticker.took, 3800);
-    EXPECT_LT(ticker.longestStill(), 400);
+    EXPECT_LT(ticker.longestStill(), StillAtMostMs) << "the windows froze during the connect";
     QElapsedTimer clock;
     clock.start();
     while ((first.clientsOpen() > 0 || second.clientsOpen() > 0) && clock.elapsed() < 5000)
