@@ -208,6 +208,8 @@ public:
         return std::any_of(m_handOn.begin(), m_handOn.end(), [](const HeldItem& item) { return !item.work; });
     }
 
+    bool dueNow() const { return m_holds.empty() && !m_handOn.empty() && !blocked(m_handOn.front()); }
+
     bool anythingWaits() const {
         if (!m_handOn.empty()) return true;
         for (const Hold& hold : m_holds)
@@ -530,6 +532,8 @@ void tellAfterTheWait(std::function<void()> tell) {
 }
 
 bool clerksInputWaits() { return heldInput().anythingWaits(); }
+
+bool letGoAndDueNow() { return heldInput().dueNow(); }
 
 bool eventsReadByAWait() { return heldInput().readByAWait(); }
 

@@ -87,6 +87,9 @@ void tellAfterTheWait(std::function<void()> tell);
 
 // Whether input the clerk gave is held, or let go and waiting for its turn.
 bool clerksInputWaits();
+// Whether what the holds let go waits for its turn and would have it as soon as the events run: no
+// work under way holds, and no message box stands in the way of the next piece.
+bool letGoAndDueNow();
 // Whether the events run now from one of the runtime's waits in the middle of work (not from an
 // event loop): the clerk's input read now waits for that work's end.
 bool eventsReadByAWait();

@@ -539,6 +539,14 @@ void settle(int rounds) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    // What the program's holds let go goes on a piece a round: pending as much as a posted event,
+    // it has its turn here however many rounds a slow machine takes, as long as nothing blocks it.
+    QElapsedTimer limit;
+    limit.start();
+    while (kz::letGoAndDueNow() && limit.elapsed() < 10000) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
 }
 
 bool settleHeld(int limitMs) {

@@ -471,7 +471,10 @@ TEST_F(ValueStore, AValueFileLargerThanOneMegabyteIsNoValueAndIsNotRead) {
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(get("sysX"), c.value);
-        EXPECT_LT(clock.elapsed(), 1000);
+        // A file too large is refused by its size alone; one of 1 MB is read, as long as that takes.
+        if (c.bytes > OneMegabyte) {
+            EXPECT_LT(clock.elapsed(), 1000) << "read, or begun to be read";
+        }
     }
     // The next write replaces the file whole.
     PP_VARPUT("sysX", "000124");
