@@ -492,15 +492,24 @@ struct LockWait {
     LockWait& operator=(const LockWait&) = delete;
 };
 
+// Row 1 of kzt_wait held by another station until it lets it go (or goes), and the program's wait
+// for a held row as long as asked.
+struct RowHeldElsewhere {
+    explicit RowHeldElsewhere(int lockWaitMs) : lockWait(lockWaitMs) {
+        EXPECT_EQ(holder.run("BEGIN"), "");
+        EXPECT_EQ(holder.run("SELECT nom FROM kzt_wait WHERE cod = 1 FOR UPDATE"), "");
+    }
+    LockWait lockWait;
+    kztest::OtherStation holder;
+};
+
 // The pause before the one repeat of a statement that met a row in use is part of the statement's
 // wait. A window's work with nothing to answer that comes due then (as a focus or an activation the
 // window system gives brings it) waits for the statement: it never runs on the connection between
 // the statement's two tries, where nothing would refuse it.
 TEST_F(ServerWaits, WorkThatComesDueInThePauseBeforeARepeatRunsAfterTheStatement) {
-    const LockWait lockWait(200);
-    kztest::OtherStation holder;
-    ASSERT_EQ(holder.run("BEGIN"), "");
-    ASSERT_EQ(holder.run("SELECT nom FROM kzt_wait WHERE cod = 1 FOR UPDATE"), "");
+    RowHeldElsewhere held(200);
+    ASSERT_FALSE(HasFailure());
     QWidget window;
     window.show();
     kztest::settle();
@@ -532,7 +541,7 @@ TEST_F(ServerWaits, WorkThatComesDueInThePauseBeforeARepeatRunsAfterTheStatement
     seen << QStringLiteral("statement returned %1").arg(status);
     kztest::settle();
     EXPECT_EQ(seen.join(", ").toStdString(), "due, statement returned 103, work read dois");
-    holder.run("ROLLBACK");
+    held.holder.run("ROLLBACK");
     kz::CommitWork();
 }
 
@@ -569,10 +578,8 @@ TEST_F(ServerWaits, TheBusyPointerOfAWaitAndTheProgramsOwnPointerAreOnePointer) 
         SetMousePointer(c.before);
         // The statement waits for a row another station holds, until that station lets it go: a
         // wait as long as the test needs, however slow the machine.
-        const LockWait lockWait(60000);
-        kztest::OtherStation holder;
-        ASSERT_EQ(holder.run("BEGIN"), "");
-        ASSERT_EQ(holder.run("SELECT nom FROM kzt_wait WHERE cod = 1 FOR UPDATE"), "");
+        RowHeldElsewhere held(60000);
+        ASSERT_FALSE(HasFailure());
         QWidget window;
         window.show();
         kztest::settle();
@@ -590,7 +597,7 @@ TEST_F(ServerWaits, TheBusyPointerOfAWaitAndTheProgramsOwnPointerAreOnePointer) 
             if (activated) {
                 const QCursor* shown = QGuiApplication::overrideCursor();
                 busyAfterTheActivation = busyAfterTheActivation && shown && shown->shape() == Qt::WaitCursor;
-                if (++looksAfterTheActivation == 5) holder.run("ROLLBACK");
+                if (++looksAfterTheActivation == 5) held.holder.run("ROLLBACK");
             } else if (waited.elapsed() >= 500) {
                 SetMousePointer(SavedMousePointer);
                 activated = true;
