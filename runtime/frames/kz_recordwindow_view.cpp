@@ -10,7 +10,6 @@
 #include "runtime/ui/kz_grid.h"
 #include "runtime/ui/kz_mcal_mod.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,12 +143,6 @@ QString RecordWindow::calendar(const QString& control, const QString& text) {
 
 void RecordWindow::pumpEvents() { kz::handlePendingEvents(); }
 
-void RecordWindow::takeFocusBack() {
-    // Asked of the window system whether or not another window is active yet: a window the
-    // procedure has just shown (a report's preview) becomes the active one a moment later, and this
-    // window must be the active one after it all the same, whatever the server's and the window
-    // system's speed.
-    if (isEnabled() && isVisible()) activateWindow();
-}
+void RecordWindow::takeFocusBack() { takeKeyboardBack(); }
 
 }  // namespace kz

@@ -395,10 +395,10 @@ private:
     // A click on the current cell opens its editor once the time of a double click has passed;
     // a key typed meanwhile opens it at once, with that key.
     QBasicTimer m_clickedEdit;
-    // The pointer's last place over the grid while a statement waits, told after the wait.
-    std::optional<QPoint> m_moveAfterTheWait;
     QPersistentModelIndex m_clickedCell;
     bool m_doubleClicked = false;
+    // The pointer's last place over the grid while a statement waits, told after the wait.
+    std::optional<QPoint> m_moveAfterTheWait;
     // The focus went from the grid into its own cell editor (and has not gone elsewhere since).
     bool m_focusInEditor = false;
     QVariant m_lastBookmark;

@@ -55,6 +55,14 @@ void KzWindow::bringToFront() {
     activateWindow();
 }
 
+void KzWindow::takeKeyboardBack() {
+    // Asked of the window system whether or not another window is active yet: a window the work
+    // has just shown (a report's preview) becomes the active one a moment later, and this window
+    // must be the active one after it all the same, whatever the server's and the window system's
+    // speed.
+    if (isEnabled() && isVisible()) activateWindow();
+}
+
 void KzWindow::load() {
     // A window whose unload is under way is going away: it is loaded again only after that.
     if (isLoaded() || m_unloading) return;

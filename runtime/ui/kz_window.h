@@ -68,6 +68,8 @@ public:
 
     // Shows the window in front, as the active window, out of the task bar when minimised.
     void bringToFront();
+    // Makes the window the active one again after work of its own that showed another window.
+    void takeKeyboardBack();
 
     // Whether the window given is a frame window, which a modal display never disables.
     static bool isFrameWindow(const QWidget* w);

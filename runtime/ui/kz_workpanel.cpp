@@ -282,13 +282,7 @@ void WorkPanel::CallProcedure(const std::function<void()>& call) {
     TakeFocusBack();
 }
 
-void WorkPanel::TakeFocusBack() {
-    // Asked of the window system whether or not another window is active yet: a window the work
-    // has just shown (a report's preview) becomes the active one a moment later, and the panel
-    // must be the active one after it all the same, whatever the server's and the window system's
-    // speed.
-    if (isEnabled() && isVisible()) activateWindow();
-}
+void WorkPanel::TakeFocusBack() { takeKeyboardBack(); }
 
 void WorkPanel::ShowControl(const std::function<void()>& set) {
     try {

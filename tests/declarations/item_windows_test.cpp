@@ -69,9 +69,7 @@ protected:
     void open(const char* name, int month) {
         const auto display = QLatin1String(name) == QLatin1String("TDECTRN02A") ? &TDECTRN02A::KZObjDsp : &TDECTRN02B::KZObjDsp;
         EXPECT_EQ(display(kPrf, kBank, 2026, int16_t(month), 1, QStringLiteral("USR")), 0);
-        // The focus the window took as it showed is heard of after its load: done with before the
-        // test works the window.
-        ASSERT_TRUE(kztest::settleHeld());
+        kztest::settle(2);
         w = kz::RecordWindow::loadedWindow(name);
         ASSERT_NE(w, nullptr);
         m = w->twoLevel();

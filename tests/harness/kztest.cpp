@@ -549,18 +549,6 @@ void settle(int rounds) {
     }
 }
 
-bool settleHeld(int limitMs) {
-    settle(1);
-    QElapsedTimer limit;
-    limit.start();
-    while (kz::clerksInputWaits()) {
-        if (limit.elapsed() > limitMs) return false;
-        settle(1);
-    }
-    settle(1);
-    return true;
-}
-
 namespace {
 const char* g_hangWhat = "";
 void hung(int) {

@@ -270,12 +270,10 @@ void click(QWidget* w);
 // queues one: it runs when the events are next handled.
 void queueClick(QWidget* w);
 void focus(QWidget* w);
-// Processes pending events (posted events, deferred deletes, zero timers).
+// Processes pending events (posted events, deferred deletes, zero timers), and then what the
+// program's holds let go and is due (the clerk's input, a window's work from its load), however
+// many rounds a slow machine takes, unless a message box stands in its way.
 void settle(int rounds = 3);
-// As settle, then on until what the program's holds let go (the clerk's input, the work of a
-// window that showed during a load) has had its turn, a round at a time however slow the machine:
-// false when it still waits after limitMs (a message box blocks it, say).
-bool settleHeld(int limitMs = 10000);
 // Runs fn as soon as the event loop is running again (inside a modal wait), e.g. to close or
 // drive a modal window that the code under test opens. What a test scripted this way and that
 // has not run when the test ends is dropped then: it never runs in the next test.

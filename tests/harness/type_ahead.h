@@ -2,8 +2,8 @@
 // The clerk who types ahead: keys and clicks sent without waiting for the program, one every
 // KeyIntervalMs as a quick clerk types. Each is read when the program next runs its events after
 // its time, wherever that is (the event loop, a statement's wait for the server, a pause), as the
-// keyboard and the mouse are read: a key goes to the window that has the keyboard when it is read (or to the window the
-// clerk types into, when named), through the window system's own path (its shortcuts included); a
+// keyboard and the mouse are read: a key goes to the window that has the keyboard when it is read
+// (or to the window the clerk types into, when named), through the window system's own path (its shortcuts included); a
 // click goes to a window at a point, the window made the active one first, as a window manager
 // does on a click.
 //

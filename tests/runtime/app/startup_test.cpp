@@ -376,8 +376,6 @@ TEST(ProgramStart, AnIniThatIsNotARegularFileOfAtMostOneMegabyteStopsTheProgramA
         boxes().clear();
         bool ran = false;
         int exitCode = -1;
-        // An open that waits for a writer never returns: the guard names it.
-        kztest::HangGuard hang("the program's start with its INI", 120);
         {
             kztest::HangGuard guard(c.what);
             std::optional<kztest::AsNobody> clerk;
