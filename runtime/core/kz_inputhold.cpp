@@ -157,11 +157,17 @@ void holdWork(Hold& hold, HeldItem work) {
     hold.held.insert(firstInput, std::move(work));
 }
 
-// Watches the application's events while a hold is on or held input waits for its turn: notes the
-// windows the program shows, takes the clerk's input off the queue while work is under way, and
-// hands on what a hold held once it ends.
+// Watches the application's events: notes the windows the program shows, delivers the clerk's input
+// it lets through whole, takes that input off the queue while work is under way, and hands on
+// what a hold held once it ends.
 class HeldInput : public QObject {
 public:
+    // The filter watches from the application's start, before any other: an input event's delivery
+    // is known as such also when a hold begins in its middle.
+    void watchTheApplication() {
+        if (auto* app = QCoreApplication::instance()) app->installEventFilter(this);
+    }
+
     int begin(bool ofAWait = false) {
         Hold hold;
         hold.id = ++m_lastId;
@@ -174,7 +180,6 @@ public:
         // any event loop does.
         if (!ofAWait) hold.held.swap(m_handOn);
         m_holds.push_back(std::move(hold));
-        watch();
         return m_lastId;
     }
 
@@ -186,7 +191,6 @@ public:
             break;
         }
         if (!m_handOn.empty()) handOnLater();
-        watch();
     }
 
     // A wait of the runtime's own begins: it holds what it reads itself until it ends (the work
@@ -304,7 +308,7 @@ protected:
         default:
             break;
         }
-        if (!isClerkInput(event) && event != m_handingOn) return false;
+        if (!isClerkInput(event) && event != m_delivery.event) return false;
         std::deque<HeldItem>* queue = nullptr;
         if (Hold* hold = holdFor(receiver)) queue = &hold->held;
         // Input and work let go by a hold and not handed on yet came first (had the server answered
@@ -312,20 +316,21 @@ protected:
         // been heard of before the clerk's next click): what the clerk gives meanwhile goes after
         // it, unless a message box blocks the window it is for (the modality drops it) or it is the
         // box's own (the input that waits, waits for the box's answer). Work alone runs now, and the
-        // input after it. What a held event handed on sends on itself (a click the window passes to
-        // the control under it) is that event's, and a key the program presses itself (not the
-        // window system's) goes at once.
-        else if (!m_handingOn && !m_handOn.empty() && event->spontaneous() && !blockedNow(receiver) &&
+        // input after it. What an event in delivery sends on itself (a click the window passes to
+        // the control under it, once the focus change the press made and the check it ran are done)
+        // is that event's, and a key the program presses itself (not the window system's) goes at
+        // once.
+        else if (!sentOnByTheDelivery() && !m_handOn.empty() && event->spontaneous() && !blockedNow(receiver) &&
                  !ofTheModalWindow(receiver)) {
             if (!inputWaitsItsTurn()) {
                 const QPointer<QObject> stillThere(receiver);
                 runWorkLetGo();
                 if (!stillThere) return true;
-                if (!inputWaitsItsTurn()) return false;
+                if (!inputWaitsItsTurn()) return letThrough(receiver, event);
             }
             queue = &m_handOn;
         }
-        if (!queue) return false;
+        if (!queue) return letThrough(receiver, event);
         queue->push_back({receiver, heldCopy(event), {}, keyOfTheKeyboard(receiver, event), pressOnAWindow(receiver, event)});
         // A window closed from its frame stays open until its close runs.
         if (event->type() == QEvent::Close) event->ignore();
@@ -333,6 +338,52 @@ protected:
     }
 
 private:
+    // The clerk's input event being delivered now (one let through from the window system, or held
+    // input being handed on), with where the events ran from then: what its delivery sends on to
+    // the window's controls is its own. Held input handed on is held again when a hold takes it.
+    struct DeliveryNow {
+        QEvent* event = nullptr;
+        int loopLevel = 0;
+        int waitDepth = 0;
+    };
+
+    // The scope of an event's delivery (m_delivery), nested inside the one it interrupts (an event
+    // read by an event loop that the delivery runs).
+    class Delivery {
+    public:
+        Delivery(HeldInput& input, QEvent* event) : m_input(input), m_outer(input.m_delivery) {
+            input.m_delivery = {event, loopLevel(), input.m_waitDepth};
+        }
+        ~Delivery() { m_input.m_delivery = m_outer; }
+        Delivery(const Delivery&) = delete;
+        Delivery& operator=(const Delivery&) = delete;
+
+    private:
+        HeldInput& m_input;
+        DeliveryNow m_outer;
+    };
+
+    // Whether an event is sent on by the one in delivery, in the same round of the events: an
+    // event read by a loop or a wait the delivery runs (deeper, or from a wait begun since) is the
+    // clerk's next input.
+    bool sentOnByTheDelivery() const {
+        return m_delivery.event && m_delivery.loopLevel == loopLevel() && m_delivery.waitDepth == m_waitDepth;
+    }
+
+    // The clerk's input the filter lets through. Input the window system gives a window is
+    // delivered here, whole: what the window sends on to its controls is its own, whatever the
+    // program's work does in its middle. A press that takes the focus out of a box runs the box's
+    // check before the press reaches the button under it; the release read while that check waits
+    // for the server is held, and the press, which came before it, still reaches its button
+    // afterwards (not behind the release), so the click is made as with a server that answers at
+    // once. The filter is the application's first, so it is asked last: no other filter is skipped.
+    bool letThrough(QObject* receiver, QEvent* event) {
+        if (!receiver->isWindowType() || event == m_delivery.event) return false;
+        const Delivery delivery(*this, event);
+        static_cast<QObject*>(receiver)->event(event);
+        return true;
+    }
+
     // Whether the hold holds now: the events run from a wait begun since it began, or from a
     // deeper event loop than its own.
     bool holdsNow(const Hold& hold) const { return m_waitDepth > hold.waitDepth || loopLevel() > hold.loopLevel; }
@@ -421,25 +472,17 @@ private:
             if (item.keyOfTheKeyboard) item.receiver = keyboardWindowFor(item);
             if (!item.receiver) {
                 if (!m_handOn.empty()) handOnLater();
-                watch();
                 return;
             }
             if (item.work) {
                 runUnlessHeld(item.receiver, std::move(item.work));
             } else {
                 const std::unique_ptr<QEvent> event = item.event();
-                QEvent* const previous = m_handingOn;
-                m_handingOn = event.get();
-                struct Restore {
-                    QEvent*& handing;
-                    QEvent* previous;
-                    ~Restore() { handing = previous; }
-                } restore{m_handingOn, previous};
+                const Delivery delivery(*this, event.get());
                 QCoreApplication::sendEvent(item.receiver, event.get());
             }
             if (!m_handOn.empty()) handOnLater();
         }
-        watch();
     }
 
     // Runs the work let go by the holds that ended and waiting for its turn, in its order, up to
@@ -450,24 +493,12 @@ private:
             m_handOn.pop_front();
             if (item.receiver) runUnlessHeld(item.receiver, std::move(item.work));
         }
-        watch();
-    }
-
-    // The filter stays while a hold is on or held input waits for its turn.
-    void watch() {
-        const bool needed = !m_holds.empty() || !m_handOn.empty();
-        if (needed == m_watching) return;
-        auto* app = QCoreApplication::instance();
-        if (!app) return;
-        if (needed) app->installEventFilter(this);
-        else app->removeEventFilter(this);
-        m_watching = needed;
     }
 
     std::list<Hold> m_holds;  // outermost first
     std::vector<int> m_waitLoops;  // the loop level each of the runtime's waits under way began at
     std::deque<HeldItem> m_handOn;  // let go by the holds that ended, waiting for its turn
-    QEvent* m_handingOn = nullptr;  // held input being handed on: held again when a hold takes it
+    DeliveryNow m_delivery;
     int m_waitDepth = 0;
     int m_lastId = 0;
     // The window the program showed last, and when: it is about to get the keyboard.
@@ -477,13 +508,15 @@ private:
     static constexpr int ActivationPollMs = 5;
     bool m_handOnPosted = false;  // the turn of what waits is asked for
     bool m_handOnTimed = false;   // and comes after the timers due
-    bool m_watching = false;
 };
 
 HeldInput& heldInput() {
     static HeldInput instance;
     return instance;
 }
+
+void watchFromTheStart() { heldInput().watchTheApplication(); }
+Q_COREAPP_STARTUP_FUNCTION(watchFromTheStart)
 
 }  // namespace
 

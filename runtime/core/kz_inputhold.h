@@ -34,6 +34,10 @@
 //   when its turn comes, and a click to the control under it then. An item whose window a message
 //   box blocks waits for the box to close; held work (runUnlessHeld) runs in its place as input
 //   does.
+// - Whole delivery: an input event that goes on (not held), and a held one handed on, is delivered
+//   whole: what its window sends on to its controls in the same round of the events is its own,
+//   never held nor put behind what waits. A press that takes the focus out of a box whose check
+//   reads the server reaches its button after the check, before the release read meanwhile.
 #include <QObject>
 #include <functional>
 

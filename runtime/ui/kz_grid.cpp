@@ -103,9 +103,16 @@ void KzDataGrid::closeEditorNow() {
     QWidget* ed = m_editor;
     m_editor = nullptr;
     m_editorRefused = false;
+    // The editor that has its window's focus hands it to the grid, also in a window that is not
+    // the active one now (the clerk's click on another window, read while the cell's check waited
+    // for the server, has made that one the active one already): the grid keeps its window's
+    // focus, as it does when the check answers at once.
+    QWidget* const windowsFocus = window()->focusWidget();
+    const bool editorHadTheFocus = windowsFocus && (windowsFocus == ed || ed->isAncestorOf(windowsFocus));
     m_internalClose = true;
     QTableView::closeEditor(ed, QAbstractItemDelegate::NoHint);
     m_internalClose = false;
+    if (editorHadTheFocus && window()->focusWidget() != this && isVisible() && isEnabled()) setFocus(Qt::OtherFocusReason);
 }
 
 void KzDataGrid::ReBind() {

@@ -67,6 +67,10 @@ void activateForClick(QWindow* window) {
 
 TypeAhead::TypeAhead() : m_keyboard(new QTimer(this)) {
     m_keyboard->setInterval(KeyIntervalMs);
+    // Started anew for each piece before it is read: a piece that opens a window the program waits
+    // on in a loop of its own (a click that opens a search) does not keep the pieces after it from
+    // being read in that loop, as a timer in its own call would.
+    m_keyboard->setSingleShot(true);
     connect(m_keyboard, &QTimer::timeout, this, &TypeAhead::readNext);
 }
 
@@ -105,35 +109,40 @@ TypeAhead& TypeAhead::into(QWidget* window) {
 }
 
 namespace {
-std::function<void()> clickAt(QWidget* widget, QPoint at, int clicks) {
+// A click as the mouse gives it: the button pressed, then released, each read on its own when its
+// turn comes (the release may come while the program still works on the press); a double click
+// presses twice. The place is taken now, as the pointer is put there.
+void putClick(std::deque<std::function<void()>>& put, QWidget* widget, QPoint at, int clicks) {
     if (at.x() < 0) at = widget->rect().center();
     QWidget* top = widget->window();
     QPointer<QWindow> window = top->windowHandle();
     const QPointF local = widget->mapTo(top, at);
     const QPointF global = widget->mapToGlobal(at);
-    return [window, local, global, clicks] {
-        if (!window) return;
-        activateForClick(window);
-        for (int n = 0; n < clicks && window; ++n) {
+    for (int n = 0; n < clicks; ++n) {
+        put.push_back([window, local, global, first = n == 0] {
+            if (!window) return;
+            if (first) activateForClick(window);
             qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
                                 Qt::NoModifier, g_timestamp += 10);
+        });
+        put.push_back([window, local, global, last = n + 1 == clicks] {
             if (window)
                 qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
                                     Qt::NoModifier, g_timestamp += 10);
-        }
-        // The next click is a click of its own, never the second of a double click.
-        g_timestamp += 5000;
-    };
+            // The next click is a click of its own, never the second of a double click.
+            if (last) g_timestamp += 5000;
+        });
+    }
 }
 }  // namespace
 
 TypeAhead& TypeAhead::click(QWidget* widget, QPoint at) {
-    m_put.push_back(clickAt(widget, at, 1));
+    putClick(m_put, widget, at, 1);
     return *this;
 }
 
 TypeAhead& TypeAhead::doubleClick(QWidget* widget, QPoint at) {
-    m_put.push_back(clickAt(widget, at, 2));
+    putClick(m_put, widget, at, 2);
     return *this;
 }
 
@@ -152,13 +161,11 @@ void TypeAhead::send() {
 }
 
 void TypeAhead::readNext() {
-    if (m_pieces.empty()) {
-        m_keyboard->stop();
-        return;
-    }
+    if (m_pieces.empty()) return;
     std::function<void()> piece = std::move(m_pieces.front());
     m_pieces.pop_front();
     ++m_read;
+    if (!m_pieces.empty()) m_keyboard->start();
     piece();
 }
 

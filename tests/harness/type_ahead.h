@@ -5,7 +5,8 @@
 // keyboard and the mouse are read: a key goes to the window that has the keyboard when it is read
 // (or to the window the clerk types into, when named), through the window system's own path (its shortcuts included); a
 // click goes to a window at a point, the window made the active one first, as a window manager
-// does on a click.
+// does on a click, its press and its release read one after the other, as the mouse gives them
+// (the release may come while the program still works on the press).
 //
 // What the program shows and stores after such input is read (screen()) is what a clerk who waited
 // for each answer would see: the same keys must give the same screen and rows at any server speed.

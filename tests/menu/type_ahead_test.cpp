@@ -52,10 +52,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // The control with the focus takes the key first; a key it leaves goes on to its parents.
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || watched != QApplication::focusWidget())
-            return false;
+        // The control with its window's focus takes the key first (a key typed before a click on
+        // another window goes to the window it was typed into); a key it leaves goes on to its
+        // parents.
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
+        QWidget* first = w->window()->focusWidget();
+        if (w != (first ? first : w->window())) return false;
         steps << QStringLiteral("%1:%2 %3")
                      .arg(w->window()->objectName(), w->objectName(),
                           QKeySequence(static_cast<QKeyEvent*>(event)->key()).toString());
@@ -345,6 +348,31 @@ TEST_F(TypeAheadRoads, TheKeyboardWalkOfEachShapeTypedAheadTakesTheSameSteps) {
         SCOPED_TRACE(entry);
         expectTheSame(bothWays(QString::fromLatin1(entry), QString::fromLatin1(window), When::OnceQuiet, walk));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A click given while the box the clerk just left is checked against the server: the box's check
+// reads the server as the press takes the focus out of it, and the release comes in that wait.
+// The click still reaches its button whole, and what follows goes where it went straight.
+TEST_F(TypeAheadRoads, AClickGivenWhileTheBoxLeftIsCheckedReachesItsButton) {
+    const auto left = bothWays(QStringLiteral("WFRMWKP11A (deadline note)"), QStringLiteral("WFRMWKP11A"), When::OnceQuiet,
+                               [](QWidget* window, TypeAhead& clerk) {
+                                   clerk.type(QStringLiteral("68342308000159"))
+                                       .click(child(window, "kzBtn13"))
+                                       .type(QStringLiteral("CONT"))
+                                       .key(Qt::Key_F5)
+                                       .key(Qt::Key_Return)
+                                       .key(Qt::Key_Tab)
+                                       .key(Qt::Key_Tab)
+                                       .type(QStringLiteral("3003"))
+                                       .key(Qt::Key_Tab);
+                               });
+    EXPECT_TRUE(boxesOf(left.first.screen).isEmpty()) << boxesOf(left.first.screen).join("\n").toStdString();
+    EXPECT_EQ(lineOf(left.first.screen, "edtKZVCfc_ctr2:"), QStringLiteral("edtKZVCfc_ctr2: 00003003"));
+    expectTheSame(left);
 }
 
 }  // namespace
