@@ -123,11 +123,18 @@ struct HeldItem {
     // given directly), and a button pressed on a window.
     bool keyOfTheKeyboard = false;
     bool press = false;
+    // The second press of a double click: its window passes it to no control (the control is
+    // given the double click that follows instead), only notes the control pressed.
+    bool secondPress = false;
 };
 
 // Whether the event is a key or a mouse button pressed, given to a window of the window system.
 bool keyOfTheKeyboard(const QObject* receiver, const QEvent* event) {
     return receiver->isWindowType() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease);
+}
+bool secondPressOfADoubleClick(const QEvent* event) {
+    return event->type() == QEvent::MouseButtonPress &&
+           (static_cast<const QMouseEvent*>(event)->flags() & Qt::MouseEventCreatedDoubleClick);
 }
 bool pressOnAWindow(const QObject* receiver, const QEvent* event) {
     return receiver->isWindowType() &&
@@ -309,6 +316,11 @@ protected:
             break;
         }
         if (!isClerkInput(event) && event != m_delivery.event) return false;
+        // A double click's second press made anew when its turn came has lost the mark that keeps
+        // its window from passing it on: the press it sends a control goes no further.
+        if (m_delivery.secondPress && event->type() == QEvent::MouseButtonPress && receiver->isWidgetType() &&
+            sentOnByTheDelivery())
+            return true;
         std::deque<HeldItem>* queue = nullptr;
         if (Hold* hold = holdFor(receiver)) queue = &hold->held;
         // Input and work let go by a hold and not handed on yet came first (had the server answered
@@ -331,7 +343,8 @@ protected:
             queue = &m_handOn;
         }
         if (!queue) return letThrough(receiver, event);
-        queue->push_back({receiver, heldCopy(event), {}, keyOfTheKeyboard(receiver, event), pressOnAWindow(receiver, event)});
+        queue->push_back({receiver, heldCopy(event), {}, keyOfTheKeyboard(receiver, event), pressOnAWindow(receiver, event),
+                          secondPressOfADoubleClick(event)});
         // A window closed from its frame stays open until its close runs.
         if (event->type() == QEvent::Close) event->ignore();
         return true;
@@ -345,14 +358,15 @@ private:
         QEvent* event = nullptr;
         int loopLevel = 0;
         int waitDepth = 0;
+        bool secondPress = false;  // a double click's second press handed on
     };
 
     // The scope of an event's delivery (m_delivery), nested inside the one it interrupts (an event
     // read by an event loop that the delivery runs).
     class Delivery {
     public:
-        Delivery(HeldInput& input, QEvent* event) : m_input(input), m_outer(input.m_delivery) {
-            input.m_delivery = {event, loopLevel(), input.m_waitDepth};
+        Delivery(HeldInput& input, QEvent* event, bool secondPress = false) : m_input(input), m_outer(input.m_delivery) {
+            input.m_delivery = {event, loopLevel(), input.m_waitDepth, secondPress};
         }
         ~Delivery() { m_input.m_delivery = m_outer; }
         Delivery(const Delivery&) = delete;
@@ -407,13 +421,10 @@ private:
     static bool blockedNow(QObject* object) { return QApplication::activeModalWidget() && !ofTheModalWindow(object); }
 
     // Held input waits while a message box is up: the box's answer is the clerk's to give once the
-    // box is seen, never a key typed before it came (held keys go to the window that has the
-    // keyboard when their turn comes, which is then the box).
-    static bool blocked(const HeldItem& item) {
-        if (item.work) return false;
-        if (item.keyOfTheKeyboard) return QApplication::activeModalWidget() != nullptr;
-        return blockedNow(item.receiver);
-    }
+    // box is seen, never a key typed before it came. A box blocks every window but its own, so the
+    // input typed into the windows before it waits for it to close (a key then goes to the window
+    // that has the keyboard, not to the box); what the clerk typed into the box itself is its own.
+    static bool blocked(const HeldItem& item) { return !item.work && blockedNow(item.receiver); }
 
     // The window a held key goes to: the one that has the keyboard when its turn comes, as it would
     // have had it had the server answered at once (a window the work before it showed, or the one
@@ -478,7 +489,7 @@ private:
                 runUnlessHeld(item.receiver, std::move(item.work));
             } else {
                 const std::unique_ptr<QEvent> event = item.event();
-                const Delivery delivery(*this, event.get());
+                const Delivery delivery(*this, event.get(), item.secondPress);
                 QCoreApplication::sendEvent(item.receiver, event.get());
             }
             if (!m_handOn.empty()) handOnLater();

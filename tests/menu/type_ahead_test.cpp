@@ -158,17 +158,28 @@ protected:
         connectThroughTheRelay(delayMs != 0);
     }
 
-    // The entry named walked straight to the server and through the late one, the keys typed into
-    // the first window it opens: what each left. The window must be the one named.
-    std::pair<Left, Left> bothWays(const QString& entryName, const QString& expectedWindow, When when, const Keys& keys) {
-        std::pair<Left, Left> left;
+    // What the keys left straight to the server, and through a server that holds its answers each
+    // delay.
+    struct Walks {
+        Left straight;
+        std::vector<std::pair<int, Left>> late;
+    };
+
+    // The entry named walked straight to the server and through the late one at each delay, the
+    // keys typed into the first window it opens: what each left. The window must be the one named.
+    Walks atEachSpeed(const QString& entryName, const QString& expectedWindow, When when, const Keys& keys,
+                      std::initializer_list<int> delays = {LateMs}) {
+        Walks walks;
         const auto entry = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.name == entryName; });
         if (entry == m_entries.end()) {
             ADD_FAILURE() << "no entry " << entryName.toStdString();
-            return left;
+            return walks;
         }
-        for (const int delay : {0, LateMs}) {
-            SCOPED_TRACE(delay == 0 ? "straight to the server" : "through the late server");
+        std::vector<int> speeds{0};
+        speeds.insert(speeds.end(), delays.begin(), delays.end());
+        for (const int delay : speeds) {
+            SCOPED_TRACE(delay == 0 ? std::string("straight to the server")
+                                    : "through a server " + std::to_string(delay) + " ms away");
             kztest::HangGuard hang("a road typed ahead", 240);
             startAt(delay);
             const int heldBefore = m_server->answersHeld();
@@ -181,23 +192,30 @@ protected:
             EXPECT_TRUE(typist.faults.isEmpty()) << typist.faults.join("; ").toStdString();
             if (delay > 0) {
                 EXPECT_GT(m_server->answersHeld(), heldBefore) << "the program did not work through the late server";
+                walks.late.emplace_back(delay, typist.left);
+            } else {
+                walks.straight = typist.left;
             }
             kztest::expectNoProgramFaults();
-            (delay == 0 ? left.first : left.second) = typist.left;
         }
-        return left;
+        return walks;
     }
 
-    // The same keys gave the same screen, went to the same controls and left the same rows.
-    static void expectTheSame(const std::pair<Left, Left>& left) {
-        // Whole, a line each: a screen is longer than what the comparison prints of it.
-        EXPECT_EQ(left.second.screen, left.first.screen)
-            << "through the late server:\n" << left.second.screen.join("\n").toStdString() << "\nstraight to the server:\n"
-            << left.first.screen.join("\n").toStdString() << "\nkeys, late: " << left.second.keySteps.join("; ").toStdString()
-            << "\nkeys, straight: " << left.first.keySteps.join("; ").toStdString();
-        EXPECT_EQ(left.second.keySteps, left.first.keySteps);
-        EXPECT_EQ(left.second.rows, left.first.rows);
-        EXPECT_FALSE(left.first.screen.isEmpty());
+    // The same keys gave the same screen, went to the same controls and left the same rows at each
+    // speed.
+    static void expectTheSame(const Walks& walks) {
+        const Left& straight = walks.straight;
+        EXPECT_FALSE(straight.screen.isEmpty());
+        for (const auto& [delay, late] : walks.late) {
+            SCOPED_TRACE("through a server " + std::to_string(delay) + " ms away");
+            // Whole, a line each: a screen is longer than what the comparison prints of it.
+            EXPECT_EQ(late.screen, straight.screen)
+                << "through the late server:\n" << late.screen.join("\n").toStdString() << "\nstraight to the server:\n"
+                << straight.screen.join("\n").toStdString() << "\nkeys, late: " << late.keySteps.join("; ").toStdString()
+                << "\nkeys, straight: " << straight.keySteps.join("; ").toStdString();
+            EXPECT_EQ(late.keySteps, straight.keySteps);
+            EXPECT_EQ(late.rows, straight.rows);
+        }
     }
 
     std::vector<Entry> m_entries;
@@ -228,12 +246,12 @@ QPoint cellAt(kz::KzDataGrid* grid, int row, int column) {
 // The pending invoice opened from the main menu: as soon as its window shows, while it still reads
 // its rows, the clerk types the day, Tab, and the start of the taker's code.
 TEST_F(TypeAheadRoads, TheInvoiceTypedIntoAsItLoads) {
-    const auto left = bothWays(QStringLiteral("UQUORVIAWEB > Emissão de NF Avulsa"), QStringLiteral("TDECTRN07"), When::AsItLoads,
+    const Walks left = atEachSpeed(QStringLiteral("UQUORVIAWEB > Emissão de NF Avulsa"), QStringLiteral("TDECTRN07"), When::AsItLoads,
                                [](QWidget*, TypeAhead& clerk) {
                                    clerk.type(QStringLiteral("22")).key(Qt::Key_Tab).type(QStringLiteral("ABC"));
                                });
-    EXPECT_EQ(lineOf(left.first.screen, "edtKZA451:"), QStringLiteral("edtKZA451: 22"));
-    EXPECT_EQ(lineOf(left.first.screen, "edtKZA452:"), QStringLiteral("edtKZA452: ABC"));
+    EXPECT_EQ(lineOf(left.straight.screen, "edtKZA451:"), QStringLiteral("edtKZA451: 22"));
+    EXPECT_EQ(lineOf(left.straight.screen, "edtKZA452:"), QStringLiteral("edtKZA452: ABC"));
     expectTheSame(left);
 }
 
@@ -244,7 +262,7 @@ TEST_F(TypeAheadRoads, TheInvoiceTypedIntoAsItLoads) {
 // nowhere (never into the item's cell), at any speed.
 TEST_F(TypeAheadRoads, ARegistersNewLineTypedAheadAndLeftForAnotherWindow) {
     QWidget* other = &m_clerk.window;
-    const auto left = bothWays(QStringLiteral("TCADTRN04 (register window)"), QStringLiteral("TCADTRN04"), When::OnceQuiet,
+    const Walks left = atEachSpeed(QStringLiteral("TCADTRN04 (register window)"), QStringLiteral("TCADTRN04"), When::OnceQuiet,
                                [other](QWidget* window, TypeAhead& clerk) {
                                    showARecord(window);
                                    kztest::settleUntilQuiet();
@@ -262,10 +280,10 @@ TEST_F(TypeAheadRoads, ARegistersNewLineTypedAheadAndLeftForAnotherWindow) {
                                        .key(Qt::Key_Tab)
                                        .click(other);
                                });
-    EXPECT_TRUE(boxesOf(left.first.screen).isEmpty()) << boxesOf(left.first.screen).join("\n").toStdString();
-    EXPECT_EQ(lineOf(left.first.screen, "ctrS22gs[2]:").section(QLatin1String(" | "), 0, 1),
+    EXPECT_TRUE(boxesOf(left.straight.screen).isEmpty()) << boxesOf(left.straight.screen).join("\n").toStdString();
+    EXPECT_EQ(lineOf(left.straight.screen, "ctrS22gs[2]:").section(QLatin1String(" | "), 0, 1),
               QStringLiteral("ctrS22gs[2]: 01.01 | 2.0"));
-    EXPECT_FALSE(left.first.screen.join("\n").contains(QLatin1String("3.5")));
+    EXPECT_FALSE(left.straight.screen.join("\n").contains(QLatin1String("3.5")));
     expectTheSame(left);
 }
 
@@ -314,7 +332,7 @@ TEST_F(TypeAheadRoads, WhatIsTypedAheadEndsWhereItEndsAtAnySpeed) {
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.entry);
-        expectTheSame(bothWays(QString::fromLatin1(road.entry), QString::fromLatin1(road.window), road.when, road.keys));
+        expectTheSame(atEachSpeed(QString::fromLatin1(road.entry), QString::fromLatin1(road.window), road.when, road.keys));
     }
 }
 
@@ -346,7 +364,7 @@ TEST_F(TypeAheadRoads, TheKeyboardWalkOfEachShapeTypedAheadTakesTheSameSteps) {
     };
     for (const auto& [entry, window] : shapes) {
         SCOPED_TRACE(entry);
-        expectTheSame(bothWays(QString::fromLatin1(entry), QString::fromLatin1(window), When::OnceQuiet, walk));
+        expectTheSame(atEachSpeed(QString::fromLatin1(entry), QString::fromLatin1(window), When::OnceQuiet, walk));
     }
 }
 
@@ -356,23 +374,54 @@ namespace {
 
 // A click given while the box the clerk just left is checked against the server: the box's check
 // reads the server as the press takes the focus out of it, and the release comes in that wait.
-// The click still reaches its button whole, and what follows goes where it went straight.
+// The click still reaches its button whole, and what follows goes where it went straight: into
+// the search the button opens.
+struct ClickRoad {
+    const char* entry;
+    const char* window;
+    Keys keys;
+    // What the straight run must show, so that the road is known to have done what it is for.
+    QStringList straight;
+};
+
 TEST_F(TypeAheadRoads, AClickGivenWhileTheBoxLeftIsCheckedReachesItsButton) {
-    const auto left = bothWays(QStringLiteral("WFRMWKP11A (deadline note)"), QStringLiteral("WFRMWKP11A"), When::OnceQuiet,
-                               [](QWidget* window, TypeAhead& clerk) {
-                                   clerk.type(QStringLiteral("68342308000159"))
-                                       .click(child(window, "kzBtn13"))
-                                       .type(QStringLiteral("CONT"))
-                                       .key(Qt::Key_F5)
-                                       .key(Qt::Key_Return)
-                                       .key(Qt::Key_Tab)
-                                       .key(Qt::Key_Tab)
-                                       .type(QStringLiteral("3003"))
-                                       .key(Qt::Key_Tab);
-                               });
-    EXPECT_TRUE(boxesOf(left.first.screen).isEmpty()) << boxesOf(left.first.screen).join("\n").toStdString();
-    EXPECT_EQ(lineOf(left.first.screen, "edtKZVCfc_ctr2:"), QStringLiteral("edtKZVCfc_ctr2: 00003003"));
-    expectTheSame(left);
+    const ClickRoad roads[] = {
+        // The taxpayer typed, its "..." clicked at once, the search given a name, F5 and Return;
+        // then to the second box of the range.
+        {"WFRMWKP11A (deadline note)", "WFRMWKP11A",
+         [](QWidget* window, TypeAhead& clerk) {
+             clerk.type(QStringLiteral("68342308000159"))
+                 .click(child(window, "kzBtn13"))
+                 .type(QStringLiteral("CONT"))
+                 .key(Qt::Key_F5)
+                 .key(Qt::Key_Return)
+                 .key(Qt::Key_Tab)
+                 .key(Qt::Key_Tab)
+                 .type(QStringLiteral("3003"))
+                 .key(Qt::Key_Tab);
+         },
+         {"edtKZVUsr_rsocial: CONTÁBIL SERRANA LTDA", "edtKZVCfc_ctr2: 00003003"}},
+        // The competence panel: the same with its taxpayer search.
+        {"WDECWKP02 (competence panel)", "WDECWKP02",
+         [](QWidget* window, TypeAhead& clerk) {
+             clerk.type(QStringLiteral("68342308000159"))
+                 .click(child(window, "kzBtn14"))
+                 .type(QStringLiteral("CONT"))
+                 .key(Qt::Key_F5)
+                 .key(Qt::Key_Return)
+                 .key(Qt::Key_Tab);
+         },
+         {"edtKZVUsr_rsocial: CONTÁBIL SERRANA LTDA"}},
+    };
+    for (const ClickRoad& road : roads) {
+        SCOPED_TRACE(road.entry);
+        const Walks left =
+            atEachSpeed(QString::fromLatin1(road.entry), QString::fromLatin1(road.window), When::OnceQuiet, road.keys, {60, LateMs});
+        for (const QString& line : road.straight)
+            EXPECT_TRUE(left.straight.screen.contains(QStringLiteral("  ") + line)) << line.toStdString() << " not in\n"
+                                                                                 << left.straight.screen.join("\n").toStdString();
+        expectTheSame(left);
+    }
 }
 
 }  // namespace

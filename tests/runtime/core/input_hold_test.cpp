@@ -10,7 +10,10 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -229,6 +232,210 @@ TEST(TypeAhead, AWindowTheWorkWaitsOnInALoopOfItsOwnTakesItsInputAtOnce) {
     ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
     EXPECT_EQ(there.box->text(), QStringLiteral("x"));
     EXPECT_EQ(waitedOn.box->text(), QStringLiteral("ok"));
+}
+
+// A control that notes the mouse buttons it is given.
+class Pressed : public QWidget {
+public:
+    explicit Pressed(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+    QStringList buttons;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { buttons << "press"; }
+    void mouseReleaseEvent(QMouseEvent*) override { buttons << "release"; }
+    void mouseDoubleClickEvent(QMouseEvent*) override { buttons << "double"; }
+};
+
+// A click whose press takes the focus out of a box that checks its text against the server as it
+// is left: the release, and what the clerk gives after it, are read while the check waits. The
+// press reaches the control under it once the check is done, before its release, as with a server
+// that answers at once: a click on a button is made (a double click's second press too), and the
+// key typed after it goes where the click left the focus.
+TEST(TypeAhead, APressReadBeforeAWaitAndItsReleaseReadInsideItAreOneClickOnTheirControl) {
+    for (const bool late : {false, true}) {
+        for (const int clicks : {1, 2}) {
+            SCOPED_TRACE(std::string(late ? "the check waits for the server" : "the check answers at once") +
+                         (clicks == 1 ? ", a click on a button" : ", a double click"));
+            BoxWindow w("WINDOW");
+            auto* button = new QPushButton(QStringLiteral("..."), &w.window);
+            button->setGeometry(0, 30, 40, 24);
+            auto* pressed = new Pressed(&w.window);
+            pressed->setGeometry(50, 30, 40, 24);
+            auto* next = new QLineEdit(&w.window);
+            next->setGeometry(100, 30, 90, 24);
+            QStringList log;
+            QObject::connect(button, &QPushButton::clicked, next, [&] {
+                log << "clicked";
+                next->setFocus();
+            });
+            w.showActive();
+            TypeAhead clerk;
+            // The box's check, as it is left: with a late server it waits until the clerk's input
+            // after the press has been read.
+            struct Check : QObject {
+                std::function<void()> run;
+                bool eventFilter(QObject*, QEvent* event) override {
+                    if (event->type() == QEvent::FocusOut) run();
+                    return false;
+                }
+            } check;
+            check.run = [&] {
+                log << "checked";
+                while (late && !clerk.allRead()) kztest::whileAStatementWaits([] {}, 30);
+            };
+            w.box->installEventFilter(&check);
+            if (clicks == 1) clerk.click(button);
+            else clerk.doubleClick(pressed);
+            clerk.type(QStringLiteral("x")).send();
+            ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+            w.box->removeEventFilter(&check);
+            if (clicks == 1) {
+                EXPECT_EQ(log, QStringList({"checked", "clicked"}));
+                EXPECT_EQ(next->text(), QStringLiteral("x"));
+            } else {
+                EXPECT_EQ(log, QStringList{"checked"});
+                EXPECT_EQ(pressed->buttons, QStringList({"press", "release", "double", "release"}));
+            }
+            EXPECT_EQ(w.box->text(), QString());
+        }
+    }
+}
+
+// What a wait in the middle of work reads for a window the work has just shown waits for the end
+// of the whole work, not of that wait: a window the work then waits on in a loop of its own does
+// not take it, and it goes where the keyboard is once the work is done.
+TEST(TypeAhead, WhatAWaitReadsForAWindowTheWorkShowedWaitsForTheWholeWork) {
+    BoxWindow shown("SHOWN"), waitedOn("WAITEDON");
+    TypeAhead clerk;
+    QString seenInTheLoop;
+    {
+        kz::InputHold work;
+        // The work shows its window and reads its rows while the clerk types into it.
+        shown.showActive();
+        clerk.type(QStringLiteral("x")).send();
+        readInAStatementsWait(clerk);
+        // Then it calls another window and waits for it in a loop of its own.
+        waitedOn.showActive();
+        QEventLoop loop;
+        QTimer::singleShot(200, &loop, [&] {
+            seenInTheLoop = waitedOn.box->text() + "|" + shown.box->text();
+            loop.quit();
+        });
+        {
+            kz::EventWait wait;
+            loop.exec();
+        }
+        waitedOn.window.hide();
+        shown.showActive();
+    }
+    EXPECT_EQ(seenInTheLoop, QStringLiteral("|")) << "what was typed into the window shown went on before the work's end";
+    ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+    EXPECT_EQ(shown.box->text(), QStringLiteral("x"));
+    EXPECT_EQ(waitedOn.box->text(), QString());
+}
+
+// Input and work the work let go wait for their turn until the program is back at its events:
+// when the turn comes due inside the next work's waits (the events a command lets run), they wait
+// for their end, and the input then comes after what that work set going (a box entered selects
+// its text on a timer of no delay, and the key replaces it).
+TEST(TypeAhead, WhatTheWorkLetGoWaitsForTheEndOfTheNextWorkWhoseWaitItsTurnComesIn) {
+    struct Case {
+        const char* what;
+        bool windowsWork;  // the window's own work was raised in the first work's wait too
+        // Runs the next work, before the program is back at its events.
+        std::function<void(BoxWindow&)> nextWork;
+        QString text;  // what the box holds at the end
+    };
+    const Case cases[] = {
+        {"the turn was asked for before the work's pump", true,
+         [](BoxWindow&) {
+             QCoreApplication::sendPostedEvents();  // the turn is asked for: it is due at the next round
+             QElapsedTimer clock;
+             clock.start();
+             while (clock.elapsed() < 50) {
+                 kz::handlePendingEvents();
+                 QThread::msleep(2);
+             }
+         },
+         QStringLiteral("16wx")},
+        {"the turn is asked for inside the work's wait, which enters a box after it", false,
+         [](BoxWindow& w) {
+             kz::handlePendingEvents();
+             w.box->setFocus();
+             QTimer::singleShot(0, w.box, [&w] { w.box->selectAll(); });
+         },
+         QStringLiteral("x")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxWindow w("WINDOW");
+        w.box->setText(QStringLiteral("16"));
+        w.showActive();
+        w.box->end(false);
+        TypeAhead clerk;
+        {
+            kz::InputHold work;
+            clerk.type(QStringLiteral("x")).send();
+            if (c.windowsWork)
+                kztest::whileAStatementWaits([&w] { kz::runAfterTheWait(w.box, [&w] { w.box->insert(QStringLiteral("w")); }); }, 30);
+            readInAStatementsWait(clerk);
+        }
+        c.nextWork(w);
+        EXPECT_EQ(w.box->text(), QStringLiteral("16")) << "what was let go ran in the middle of the next work";
+        ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+        EXPECT_EQ(w.box->text(), c.text);
+    }
+}
+
+// Held input waits while a message box is up: the box is answered by the clerk who has seen it,
+// never by a key typed before it came; the key typed before goes on once the box is answered.
+TEST(TypeAhead, AKeyTypedBeforeAMessageBoxNeverAnswersIt) {
+    BoxWindow w("WINDOW");
+    w.showActive();
+    TypeAhead clerk;
+    {
+        kz::InputHold work;
+        clerk.type(QStringLiteral("a")).key(Qt::Key_Return).send();
+        readInAStatementsWait(clerk);
+    }
+    // The box comes before the program is back at its events (a message the work tells after its
+    // wait).
+    QStringList answers;
+    QTimer::singleShot(0, w.box, [&] {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("T"), QStringLiteral("Continua?"),
+                        QMessageBox::Yes | QMessageBox::No, &w.window);
+        box.setDefaultButton(QMessageBox::Yes);
+        // The clerk reads the box, then answers it.
+        QTimer::singleShot(300, &box, [&] {
+            answers << QStringLiteral("seen with %1").arg(w.box->text());
+            clerk.key(Qt::Key_N).send();
+        });
+        box.exec();
+        answers << (box.clickedButton() == box.button(QMessageBox::No) ? QStringLiteral("No") : QStringLiteral("Yes"));
+        // The window under the box is the active one again, as the window manager makes it.
+        QApplication::setActiveWindow(&w.window);
+    });
+    ASSERT_TRUE(kztest::settleUntilQuiet(&clerk, 500));
+    EXPECT_EQ(answers, QStringList({"seen with ", "No"})) << "a key typed before the box answered it";
+    EXPECT_EQ(w.box->text(), QStringLiteral("a"));
+}
+
+// Work a window that was there before the work began raises in the middle of that work, from
+// events the work lets run (a focus the window system moves, a timer), waits for the work's end.
+TEST(TypeAhead, WorkAWindowThatWasThereRaisesInTheMiddleOfWorkWaitsForItsEnd) {
+    BoxWindow w("WINDOW");
+    w.showActive();
+    QStringList log;
+    {
+        kz::InputHold work;
+        QTimer::singleShot(0, w.box, [&] { kz::runUnlessHeld(w.box, [&log] { log << "window's work"; }); });
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 30) kz::handlePendingEvents();
+        log << "work done";
+    }
+    ASSERT_TRUE(kztest::settleUntilQuiet());
+    EXPECT_EQ(log, QStringList({"work done", "window's work"}));
 }
 
 }  // namespace

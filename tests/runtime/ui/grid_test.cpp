@@ -694,6 +694,29 @@ TEST(LineGrid, ACellBeingTypedIsTakenByAStepOfTheEditingOnlyNeverInTheMiddleOfAW
     }
 }
 
+// A cell left by Tab while another window is the active one (the clerk clicked it while the
+// cell's check waited for the server) hands its window's focus to the grid, as it does in the
+// active window: when the clerk comes back, the keys go on in the grid.
+TEST(LineGrid, ACellLeftWhileAnotherWindowIsActiveLeavesTheGridWithItsWindowsFocus) {
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "its window active" : "another window active");
+        LineGrid g;
+        QWidget other;
+        other.resize(100, 40);
+        other.show();
+        g.typeCell(0, 0, QStringLiteral("x"));
+        ASSERT_NE(g.grid.ActiveCell(), nullptr);
+        QApplication::setActiveWindow(active ? static_cast<QWidget*>(&g.grid) : &other);
+        kztest::settle(1);
+        ASSERT_EQ(g.grid.isActiveWindow(), active);
+        QTest::keyClick(g.grid.ActiveCell(), Qt::Key_Tab);
+        kztest::settle(1);
+        EXPECT_EQ(g.grid.Col(), 1);
+        EXPECT_EQ(g.grid.ActiveCell(), nullptr);
+        EXPECT_EQ(g.grid.window()->focusWidget(), &g.grid) << "the grid's window has lost its focus";
+    }
+}
+
 // The current cell moved by the model or the view while a statement waits for the server is told
 // to the window once the wait has ended, once, from the cell it was told of last.
 TEST(LineGrid, ACurrentCellMovedDuringAWaitIsToldAfterTheWait) {
@@ -718,7 +741,8 @@ TEST(LineGrid, ACurrentCellMovedDuringAWaitIsToldAfterTheWait) {
 
 // A click on the current cell opens its editor once the time of a double click has passed; a key
 // typed before that opens it at once, with that key (the first digit of what the clerk typed right
-// after the click is never dropped); a double click opens nothing by the click's wait.
+// after the click is never dropped); a double click opens nothing by the click's wait, and the
+// click opens its editor once.
 TEST(LineGrid, AKeyTypedRightAfterAClickOnTheCurrentCellOpensTheCellWithIt) {
     struct Case {
         const char* what;
@@ -730,6 +754,26 @@ TEST(LineGrid, AKeyTypedRightAfterAClickOnTheCurrentCellOpensTheCellWithIt) {
         {"nothing", [](LineGrid&, const QPoint&) {}, "first"},
         {"a double click", [](LineGrid& g, const QPoint& at) { QTest::mouseDClick(g.grid.viewport(), Qt::LeftButton, {}, at); },
          "-"},
+        // The window answers the double click itself (a list chooses its line): the click's wait
+        // is over all the same.
+        {"a double click the window answers",
+         [](LineGrid& g, const QPoint& at) {
+             g.grid.events.dblClick = [&g] { g.log << "double click"; };
+             QTest::mouseDClick(g.grid.viewport(), Qt::LeftButton, {}, at);
+             EXPECT_EQ(g.log, QStringList{"double click"});
+         },
+         "-"},
+        // The editor the click opened, closed again with Esc, stays closed: the click's wait
+        // opened it once.
+        {"Esc once the editor has opened",
+         [](LineGrid& g, const QPoint&) {
+             QTest::qWait(2 * QApplication::doubleClickInterval());
+             ASSERT_NE(g.grid.ActiveCell(), nullptr);
+             QTest::keyClick(g.grid.ActiveCell(), Qt::Key_Escape);
+             kztest::settle(1);
+             ASSERT_EQ(g.grid.ActiveCell(), nullptr);
+         },
+         "-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -740,7 +784,8 @@ TEST(LineGrid, AKeyTypedRightAfterAClickOnTheCurrentCellOpensTheCellWithIt) {
         QTest::mouseClick(g.grid.viewport(), Qt::LeftButton, {}, at);
         c.after(g, at);
         QTest::qWait(2 * QApplication::doubleClickInterval());
-        EXPECT_EQ(g.grid.ActiveCell() ? g.grid.ActiveCell()->text() : QStringLiteral("-"), c.editor);
+        EXPECT_EQ(g.grid.ActiveCell() ? g.grid.ActiveCell()->text() : QStringLiteral("-"), c.editor)
+            << "the cell's editor once the time of a double click has passed (\"-\": none open)";
     }
 }
 
