@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 const QString NumberPicture = QStringLiteral("00000000;-0000000");
@@ -78,7 +77,7 @@ QLineEdit* FormRangePanel::AddNumberBox(const QString& control, const QRect& rec
     m_numbers << 0;
     AddField({static_cast<int16_t>(CodeField + 1 + i), box, [this, i] { ReadNumber(i); },
               [this, i] { m_boxes[i]->setText(kz_stdfu_mod::FormatNumber(m_numbers[i], NumberPicture)); },
-              [box] { QTimer::singleShot(0, box, [box] { box->selectAll(); }); }, {}});
+              [box] { KZ_AXFUN::SelectAllOnEntry(box); }, {}});
     SetNumberBox(box);
     setTabOrder(box, ConfirmButton());
     return box;

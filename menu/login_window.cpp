@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 using menuproc::RTrim;
 
@@ -95,7 +94,7 @@ WWKP00WEB::WWKP00WEB() {
 
     AddField({1, m_edtUser, [this] { ReadUserCode(); },
               [this] { m_edtUser->setText(kz_stdfu_mod::FormatNumber(m_userCode, kUserPicture)); },
-              [this] { QTimer::singleShot(0, m_edtUser, &QLineEdit::selectAll); }, {}});
+              [this] { KZ_AXFUN::SelectAllOnEntry(m_edtUser); }, {}});
     // The calculator's number is read like a typed one (and so limited to six digits, with a beep).
     SetNumberBox(m_edtUser);
     AddField({2, m_edtPassword, [this] { ReadPassword(); }, [this] { m_edtPassword->setText(RTrim(m_password)); },

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -111,7 +110,7 @@ WCADWKP10::WCADWKP10() {
     // The postal code is a typed number under its picture: a text that is no number is refused.
     AddField({2, m_edtCep, [this] { ReadPostalCode(); },
               [this] { m_edtCep->setText(kz_stdfu_mod::FormatNumber(m_cepEntry, CepPicture)); },
-              [this] { QTimer::singleShot(0, m_edtCep, [e = m_edtCep] { if (e->hasFocus()) e->selectAll(); }); },
+              [this] { KZ_AXFUN::SelectAllOnEntry(m_edtCep); },
               [this] { PostalCodeCheck(); }, true, CepReading});
     SetCentred(true);
 }

@@ -215,6 +215,20 @@ public:
         end(id);
     }
 
+    // Work for the next round of the events, before the clerk's next input: held by the work that
+    // holds now, else let go at once (before the input let go and still waiting), so that the
+    // clerk's next key or click runs it first.
+    void letGoBeforeInput(QObject* context, std::function<void()> work) {
+        HeldItem item{context, {}, std::move(work)};
+        if (Hold* hold = holdForWork(context)) {
+            holdWork(*hold, std::move(item));
+            return;
+        }
+        const auto firstInput = std::find_if(m_handOn.begin(), m_handOn.end(), [](const HeldItem& i) { return !i.work; });
+        m_handOn.insert(firstInput, std::move(item));
+        handOnLater();
+    }
+
     bool inputWaitsItsTurn() const {
         return std::any_of(m_handOn.begin(), m_handOn.end(), [](const HeldItem& item) { return !item.work; });
     }
@@ -585,6 +599,11 @@ void runAfterTheWait(QObject* context, std::function<void()> work) {
     if (!context || !work) return;
     if (insideAWait()) runUnlessHeld(context, std::move(work));
     else work();
+}
+
+void runBeforeTheClerksNextInput(QObject* context, std::function<void()> work) {
+    if (!context || !work) return;
+    heldInput().letGoBeforeInput(context, std::move(work));
 }
 
 void runUnlessHeld(QObject* context, std::function<void()> work) {

@@ -104,6 +104,13 @@ bool eventsReadByAWait();
 // (as runUnlessHeld holds it). Nothing runs when the context object is gone by then.
 void runAfterTheWait(QObject* context, std::function<void()> work);
 
+// Work of a window for the next round of the events that must come before the clerk's next key
+// or click (a box entered selects its text once the press that entered it is done): it runs once
+// the program is back at its events, in its order among what the holds let go, or at once when
+// the clerk's next key or click comes first, before it; raised inside work that holds, once that
+// work is done. Nothing runs when the context object is gone by then.
+void runBeforeTheClerksNextInput(QObject* context, std::function<void()> work);
+
 // Work of a window that comes due from an event that is not the clerk's input (a timer, posted
 // work, a focus the window system moves, a model that changes) and has nothing to answer: it runs
 // now, unless it came due inside a wait of a hold begun after its window was shown (or it has no

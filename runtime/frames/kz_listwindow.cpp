@@ -10,6 +10,7 @@
 #include "runtime/db/kz_scratch.h"
 #include "runtime/ui/kz_fit.h"
 #include "runtime/ui/kz_grid.h"
+#include "runtime/ui/kz_axfun.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <algorithm>
 
 namespace kz {
@@ -271,7 +271,7 @@ void ListWindow::buildFilters() {
         field.typedNumber = s.kind == ListFilter::Kind::Number;
         field.numberReading = numberReading(s);
         if (s.kind == ListFilter::Kind::Number || s.kind == ListFilter::Kind::Date)
-            field.gotFocus = [box = fc.box] { QTimer::singleShot(0, box, [box] { if (box) box->selectAll(); }); };
+            field.gotFocus = [box = fc.box] { KZ_AXFUN::SelectAllOnEntry(box); };
         if (s.kind == ListFilter::Kind::Date) field.lostFocus = [this, f] { filterLostFocus(f); };
         AddField(field);
         if (fc.list) {

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace kz {
 
@@ -79,10 +78,7 @@ bool RecordWindow::isControlEnabled(const QString& control) const {
 }
 
 void RecordWindow::selectAllText(const QString& control) {
-    if (auto* e = qobject_cast<QLineEdit*>(m_widgets.value(control)))
-        QTimer::singleShot(0, e, [e] {
-            if (e->hasFocus()) e->selectAll();
-        });
+    KZ_AXFUN::SelectAllOnEntry(qobject_cast<QLineEdit*>(m_widgets.value(control)));
 }
 
 void RecordWindow::focusControl(const QString& control) {

@@ -1,4 +1,5 @@
 #include "runtime/ui/kz_askm_mod.h"
+#include "runtime/ui/kz_axfun.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -6,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 constexpr int TwipsPerPixel = 15;
@@ -36,7 +36,7 @@ bool AskDia2::eventFilter(QObject* watched, QEvent* event) {
     const int i = box ? static_cast<int>(AskTBox.indexOf(box)) : -1;
     if (i < 0) return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {
-        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        KZ_AXFUN::SelectAllOnEntry(box);
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString t = key->text();

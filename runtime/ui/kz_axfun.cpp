@@ -257,6 +257,13 @@ void FocusFirstAvailable(QWidget* window, const QStringList& names) {
     }
 }
 
+void SelectAllOnEntry(QLineEdit* box) {
+    if (!box) return;
+    kz::runBeforeTheClerksNextInput(box, [box] {
+        if (box->window()->focusWidget() == box) box->selectAll();
+    });
+}
+
 // ---- numbers -----------------------------------------------------------------------------------
 
 int16_t ClampInteger(const QString& text, int n, int) { return limitedInteger<int16_t>(text, n, 4); }

@@ -54,6 +54,10 @@ void FocusControl(QWidget* window, QWidget* control);
 // Focuses the first usable control among the names (a control, or a button group whose first
 // checked, visible and enabled button is taken); nothing qualifying leaves the focus as it was.
 void FocusFirstAvailable(QWidget* window, const QStringList& names);
+// Selects the whole text of a box as it is entered, once the focus change (and a press that made
+// it) is done and before the clerk's next key or click: the first key typed at once replaces the
+// text, whatever the order the window system reads it in. A box left meanwhile is not selected.
+void SelectAllOnEntry(QLineEdit* box);
 
 // ---- numbers -----------------------------------------------------------------------------------
 

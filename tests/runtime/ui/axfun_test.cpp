@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -279,6 +280,62 @@ TEST(Focus, FocusControlAfterARefusal) {
     EXPECT_TRUE(r1->hasFocus());
     EXPECT_TRUE(r0->isChecked());
     EXPECT_FALSE(KZ_AXFUN::HasActiveControl(nullptr));
+}
+
+// A box entered selects its whole text before the clerk's next key, whatever the order the
+// window system reads that key in: the first digit typed at once after the program (or a click)
+// put the cursor in the box replaces the text, never lost to a selection made after it. A box
+// left before its turn keeps its cursor.
+TEST(Focus, ABoxEnteredSelectsItsTextBeforeTheClerksNextKey) {
+    enum class Entered { ByTheProgram, ByAClick };
+    struct Case {
+        const char* what;
+        Entered entered;
+        const char* typed;   // through the window system, before the program is back at its events
+        const char* text;    // the box's text at the end
+        bool leftAtOnce = false;
+    };
+    const Case cases[] = {
+        {"entered by the program, keys typed at once", Entered::ByTheProgram, "15", "15"},
+        {"entered by a click, keys typed at once", Entered::ByAClick, "15", "15"},
+        {"entered by the program, nothing typed", Entered::ByTheProgram, "", "16"},
+        {"entered and left at once", Entered::ByTheProgram, "", "16", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget w;
+        auto* layout = new QVBoxLayout(&w);
+        auto* before = new QLineEdit(&w);
+        auto* box = new QLineEdit(QStringLiteral("16"), &w);
+        layout->addWidget(before);
+        layout->addWidget(box);
+        w.show();
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        kztest::focus(before);
+        // The window's work as the box is entered.
+        struct Entry : QObject {
+            QLineEdit* box;
+            explicit Entry(QLineEdit* b) : box(b) { b->installEventFilter(this); }
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::FocusIn) KZ_AXFUN::SelectAllOnEntry(box);
+                return false;
+            }
+        } entry(box);
+        if (c.entered == Entered::ByTheProgram) box->setFocus(Qt::OtherFocusReason);
+        else QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, box->mapTo(&w, QPoint(4, box->height() / 2)));
+        for (const char* k = c.typed; *k; ++k)
+            QTest::keyClick(w.windowHandle(), Qt::Key(Qt::Key_0 + (*k - '0')), Qt::NoModifier);
+        if (c.leftAtOnce) before->setFocus(Qt::OtherFocusReason);
+        kztest::settle();
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.text));
+        if (!*c.typed && !c.leftAtOnce) {
+            EXPECT_EQ(box->selectedText(), QStringLiteral("16"));
+        }
+        if (c.leftAtOnce) {
+            EXPECT_FALSE(box->hasSelectedText());
+        }
+    }
 }
 
 TEST(Axfun, ToolbarAndStatusBarResizeTheWindowBackAndForth) {
