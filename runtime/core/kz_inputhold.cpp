@@ -233,7 +233,9 @@ public:
         return std::any_of(m_handOn.begin(), m_handOn.end(), [](const HeldItem& item) { return !item.work; });
     }
 
-    bool dueNow() const { return m_holds.empty() && !m_handOn.empty() && !blocked(m_handOn.front()); }
+    bool dueNow() const {
+        return m_holds.empty() && std::any_of(m_handOn.begin(), m_handOn.end(), [](const HeldItem& item) { return !blocked(item); });
+    }
 
     bool anythingWaits() const {
         if (!m_handOn.empty()) return true;
@@ -405,8 +407,16 @@ private:
     // for the server is held, and the press, which came before it, still reaches its button
     // afterwards (not behind the release), so the click is made as with a server that answers at
     // once. The filter is the application's first, so it is asked last: no other filter is skipped.
+    //
+    // A key the window system gives a window that waits for a window it called (and so takes no
+    // keys) goes to the window called: the clerk typed for the window an action opened before the
+    // window system made it the active one, as the activation of a disabled owner goes on to the
+    // window it owns.
     bool letThrough(QObject* receiver, QEvent* event) {
         if (!receiver->isWindowType() || event == m_delivery.event) return false;
+        if (keyOfTheKeyboard(receiver, event))
+            if (QWidget* window = windowOf(receiver); window && !window->isEnabled())
+                if (QWidget* called = calledBy(window)) receiver = called->windowHandle();
         const Delivery delivery(*this, event);
         static_cast<QObject*>(receiver)->event(event);
         return true;
@@ -434,23 +444,62 @@ private:
     // Whether a message box (or another modal window) blocks the object's window now.
     static bool blockedNow(QObject* object) { return QApplication::activeModalWidget() && !ofTheModalWindow(object); }
 
-    // Held input waits while a message box is up: the box's answer is the clerk's to give once the
-    // box is seen, never a key typed before it came. A box blocks every window but its own, so the
-    // input typed into the windows before it waits for it to close (a key then goes to the window
-    // that has the keyboard, not to the box); what the clerk typed into the box itself is its own.
-    static bool blocked(const HeldItem& item) { return !item.work && blockedNow(item.receiver); }
+    // Whether a held piece waits for a message box (or another modal window) to close: a click, or
+    // input given straight to a control, of a window the box blocks, which runs once the box is
+    // answered. A key goes to the window that has the keyboard when its turn comes: a box that came
+    // meanwhile takes it, as it takes the keys typed ahead when the server answers at once.
+    static bool blocked(const HeldItem& item) { return !item.work && !item.keyOfTheKeyboard && blockedNow(item.receiver); }
+
+    // The next piece whose turn has come: the first one no box blocks; a blocked piece keeps its
+    // place, and the keys behind it go on to the box meanwhile.
+    std::deque<HeldItem>::iterator nextDue() {
+        return std::find_if(m_handOn.begin(), m_handOn.end(), [](const HeldItem& item) { return !blocked(item); });
+    }
+
+    // A window the program has just shown and the window system has not made the active one yet:
+    // it is about to get the keyboard.
+    QWidget* aboutToGetTheKeyboard() const {
+        if (!m_lastShown || !m_lastShown->isVisible() || m_lastShown->isActiveWindow() || !m_lastShownAt.isValid() ||
+            m_lastShownAt.elapsed() >= ActivationWaitMs)
+            return nullptr;
+        return m_lastShown;
+    }
 
     // The window a held key goes to: the one that has the keyboard when its turn comes, as it would
     // have had it had the server answered at once (a window the work before it showed, or the one
     // the work gave the keyboard back to). But the clerk's own later click on another window made
     // that window the active one at once (the window manager's doing, not held): a key read before
-    // that click still goes to the window it was typed into. None when no window has the keyboard.
+    // that click still goes to the window it was typed into. A window that waits for a window it
+    // called takes no keys: the key goes to the window called, which has the keyboard when the
+    // server answers at once (the clerk typed for the window an action opened before the window
+    // system made it the active one, then clicked the window he came from). None when no window
+    // has the keyboard.
     QObject* keyboardWindowFor(const HeldItem& item) const {
         QWindow* now = QGuiApplication::focusWindow();
-        if (!now || now == item.receiver) return now;
-        for (const HeldItem& later : m_handOn)
-            if (later.press && later.receiver == now) return item.receiver ? item.receiver.data() : now;
-        return now;
+        QObject* target = now;
+        if (now && now != item.receiver)
+            for (const HeldItem& later : m_handOn)
+                if (later.press && later.receiver == now && item.receiver) target = item.receiver;
+        QWidget* window = windowOf(target);
+        if (!window || window->isEnabled()) return target;
+        QWidget* called = calledBy(window);
+        return called ? static_cast<QObject*>(called->windowHandle()) : target;
+    }
+
+    // The window shown owned by a window that waits for it (and so takes no input meanwhile), or the
+    // one that window waits for in turn: the first enabled one down the chain. Null when there is
+    // none.
+    static QWidget* calledBy(QWidget* waiting) {
+        for (int depth = 0; waiting && depth < 16; ++depth) {
+            QWidget* next = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != waiting && w->isVisible() && w->windowHandle() && waiting->windowHandle() &&
+                    w->windowHandle()->transientParent() == waiting->windowHandle())
+                    next = w;
+            if (next && next->isEnabled()) return next;
+            waiting = next;
+        }
+        return nullptr;
     }
 
     // The next piece is handed on once the program is back at its events, after what is due
@@ -478,22 +527,26 @@ private:
     }
 
     // Runs the next thing the holds held. Read by a wait in the middle of work, it waits for that
-    // work's end (the wait's end sets it due again); input whose window a message box blocks waits
-    // for the box to close; what a hold that began meanwhile holds waits for that hold's end.
+    // work's end (the wait's end sets it due again); a click whose window a message box blocks
+    // waits for the box to close; what a hold that began meanwhile holds waits for that hold's end.
     void handOnNext() {
         if (readByAWait()) return;
-        while (!m_handOn.empty() && !m_handOn.front().receiver && !m_handOn.front().keyOfTheKeyboard) m_handOn.pop_front();
+        // What was for an object that is gone goes (a key goes to the keyboard's window whatever).
+        m_handOn.erase(std::remove_if(m_handOn.begin(), m_handOn.end(),
+                                      [](const HeldItem& item) { return !item.receiver && !item.keyOfTheKeyboard; }),
+                       m_handOn.end());
+        const auto next = nextDue();
+        if (next == m_handOn.end()) return;
         // A window the program has just shown gets the keyboard from the window system a moment
         // later: the next key waits for that moment, as it would have come after it had the server
         // answered at once.
-        if (!m_handOn.empty() && m_handOn.front().keyOfTheKeyboard && m_lastShown && m_lastShown->isVisible() &&
-            !m_lastShown->isActiveWindow() && m_lastShownAt.isValid() && m_lastShownAt.elapsed() < ActivationWaitMs) {
+        if (next->keyOfTheKeyboard && aboutToGetTheKeyboard()) {
             QTimer::singleShot(ActivationPollMs, this, [this] { handOnLater(); });
             return;
         }
-        if (!m_handOn.empty() && !blocked(m_handOn.front())) {
-            HeldItem item = std::move(m_handOn.front());
-            m_handOn.pop_front();
+        {
+            HeldItem item = std::move(*next);
+            m_handOn.erase(next);
             if (item.keyOfTheKeyboard) item.receiver = keyboardWindowFor(item);
             if (!item.receiver) {
                 if (!m_handOn.empty()) handOnLater();

@@ -8,10 +8,11 @@
 // The windows go on painting and their timers run meanwhile.
 //
 // The one exception is a window the work waits on in an event loop of its own (a message box, a
-// window it called and waits for): that loop reads the clerk's input to it as usual. Held input
-// whose window a message box blocks when its turn comes waits for the box to close, then runs;
-// input the clerk gives a window while a message box blocks it is dropped by the modality, as in
-// any desktop program.
+// window it called and waits for): that loop reads the clerk's input to it as usual. A held key
+// whose turn comes while a message box is up goes to the box, as the keys typed ahead reach it
+// when the server answers at once; a held click on a window the box blocks waits for the box to
+// close, then runs. Input the clerk gives a window while a message box blocks it is dropped by the
+// modality, as in any desktop program.
 //
 // How it works:
 // - A hold (InputHold) is a scope of work. Holds nest (a step, a statement of it waiting for the
@@ -31,8 +32,9 @@
 //   first, the queue becomes the front of what that hold holds, and input the clerk gives
 //   meanwhile goes behind it. Input held at the window system's window (what the window system
 //   sends) is handed on there, so that a key goes to the control that has the window's focus
-//   when its turn comes, and a click to the control under it then. An item whose window a message
-//   box blocks waits for the box to close; held work (runUnlessHeld) runs in its place as input
+//   when its turn comes (a message box that came meanwhile too), and a click to the control under
+//   it then. A click whose window a message box blocks waits for the box to close, in its place,
+//   the keys behind it going on meanwhile; held work (runUnlessHeld) runs in its place as input
 //   does.
 // - Whole delivery: an input event that goes on (not held), and a held one handed on, is delivered
 //   whole: what its window sends on to its controls in the same round of the events is its own,

@@ -3,6 +3,8 @@
 // piece at a time and in its order, after what the work set going; a window the work waits on in
 // a loop of its own takes its input at once.
 #include "runtime/core/kz_inputhold.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/ui/kz_axfun.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/panels.h"
 #include "tests/harness/type_ahead.h"
@@ -38,6 +40,23 @@ struct BoxWindow {
         QApplication::setActiveWindow(&window);
         box->setFocus();
         kztest::settle(2);
+    }
+};
+
+// A message box still up after a while is closed, noted in what happened: a box the keys typed
+// ahead never reached would keep the test waiting.
+struct BoxWatch {
+    QStringList& happened;
+    QTimer timer;
+    explicit BoxWatch(QStringList& h) : happened(h) {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                happened << "the box was still up";
+                box->close();
+            }
+        });
+        timer.start(3000);
     }
 };
 
@@ -108,6 +127,44 @@ TEST(TypeAhead, AHeldKeyGoesToTheWindowThatHasTheKeyboardWhenItsTurnComesUnlessT
         if (clickedAway) {
             EXPECT_EQ(QApplication::focusWidget(), clicked.box);
         }
+    }
+}
+
+// Keys typed right after an action that opens a window the caller then waits for, before the
+// window system has made it the active one, are for that window (with a server that answers at
+// once it would have been the active one by then): they go to it, whether they are read at once
+// or while the work still reads the window's rows and the clerk, done, goes on to another window.
+// The caller, which waits, takes no keys.
+TEST(TypeAhead, KeysTypedForAWindowTheWorkOpenedGoToItBeforeItIsTheActiveOne) {
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "read while the work reads its rows, then a click on another window" : "read at once");
+        BoxWindow caller("CALLER"), opened("OPENED"), elsewhere("ELSEWHERE");
+        elsewhere.showActive();
+        caller.showActive();
+        TypeAhead clerk;
+        {
+            kz::InputHold work;
+            // The caller waits for the window it opens, shown owned by it; the window system has
+            // not made it the active one yet.
+            caller.window.setEnabled(false);
+            opened.window.winId();
+            opened.window.windowHandle()->setTransientParent(caller.window.windowHandle());
+            opened.window.show();
+            opened.box->setFocus();
+            kztest::settle(1);
+            QApplication::setActiveWindow(&caller.window);
+            ASSERT_FALSE(opened.window.isActiveWindow());
+            clerk.into(&caller.window).type(QStringLiteral("15"));
+            if (late) {
+                clerk.into(nullptr).click(elsewhere.box).send();
+                readInAStatementsWait(clerk);
+            }
+        }
+        if (!late) clerk.send();
+        ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+        EXPECT_EQ(opened.box->text(), QStringLiteral("15")) << "the keys did not reach the window opened";
+        EXPECT_EQ(caller.box->text(), QString());
+        EXPECT_EQ(elsewhere.box->text(), QString());
     }
 }
 
@@ -387,37 +444,96 @@ TEST(TypeAhead, WhatTheWorkLetGoWaitsForTheEndOfTheNextWorkWhoseWaitItsTurnComes
     }
 }
 
-// Held input waits while a message box is up: the box is answered by the clerk who has seen it,
-// never by a key typed before it came; the key typed before goes on once the box is answered.
-TEST(TypeAhead, AKeyTypedBeforeAMessageBoxNeverAnswersIt) {
+// A message box a window's work shows after a wait for the server takes the keys typed ahead
+// meanwhile, as it takes them when the server answers at once: a box takes no typing but its
+// answer (the typed Return answers it), and nothing typed before it is replayed into the window
+// after it. A click given another window meanwhile is not lost to the box: it runs once the box is
+// answered.
+TEST(TypeAhead, AMessageBoxTheWorkShowsTakesTheKeysTypedAheadAsWithAServerThatAnswersAtOnce) {
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "the work waits for the server before its box" : "the server answers at once");
+        BoxWindow w("WINDOW"), other("OTHER");
+        auto* confirm = new QPushButton(QStringLiteral("Confirmar"), &w.window);
+        confirm->setGeometry(0, 30, 80, 24);
+        auto* otherButton = new QPushButton(QStringLiteral("Ok"), &other.window);
+        otherButton->setGeometry(0, 30, 80, 24);
+        other.showActive();
+        w.showActive();
+        QStringList happened;
+        QObject::connect(otherButton, &QPushButton::clicked, otherButton, [&] { happened << "the other window clicked"; });
+        TypeAhead clerk;
+        // The window's Confirm reads the server, then asks.
+        QObject::connect(confirm, &QPushButton::clicked, confirm, [&] {
+            if (late) readInAStatementsWait(clerk);
+            const bool no = kz::seams::messageBox(QStringLiteral("Continua?"), QString(), kz::mb::YesNo) == kz::mb::No;
+            happened << (no ? "No" : "Yes");
+        });
+        // The real box, with the window system's keys.
+        kz::seams::setMessageBox({});
+        BoxWatch watch(happened);
+        clerk.click(confirm).type(QStringLiteral("a")).key(Qt::Key_Tab).key(Qt::Key_Return).click(otherButton).send();
+        const bool quiet = kztest::settleUntilQuiet(&clerk, 300, 10000);
+        kz::seams::setMessageBox([](const kz::MessageBoxRequest& r) { return kztest::boxes().handle(r); });
+        EXPECT_TRUE(quiet);
+        EXPECT_EQ(happened, QStringList({"No", "the other window clicked"}));
+        EXPECT_EQ(w.box->text(), QString()) << "what was typed before the box went on after it";
+    }
+}
+
+// A click held for another window before the keys typed ahead waits for the box the work shows,
+// in its place; the keys behind it go on to the box meanwhile, and the click runs once the box is
+// answered.
+TEST(TypeAhead, AHeldClickABoxBlocksKeepsItsPlaceAndTheKeysBehindItReachTheBox) {
+    BoxWindow w("WINDOW"), other("OTHER");
+    auto* otherButton = new QPushButton(QStringLiteral("Ok"), &other.window);
+    otherButton->setGeometry(0, 30, 80, 24);
+    other.showActive();
+    w.showActive();
+    QStringList happened;
+    QObject::connect(otherButton, &QPushButton::clicked, otherButton, [&] { happened << "the other window clicked"; });
+    TypeAhead clerk;
+    kz::seams::setMessageBox({});
+    BoxWatch watch(happened);
+    {
+        kz::InputHold work;
+        clerk.click(otherButton).into(&w.window).key(Qt::Key_Tab).key(Qt::Key_Return).send();
+        readInAStatementsWait(clerk);
+        // The work's box, shown before the program is back at its events.
+        QTimer::singleShot(0, w.box, [&] {
+            happened << (kz::seams::messageBox(QStringLiteral("Continua?"), QString(), kz::mb::YesNo) == kz::mb::No ? "No" : "Yes");
+        });
+    }
+    QApplication::setActiveWindow(&w.window);
+    const bool quiet = kztest::settleUntilQuiet(&clerk, 300, 10000);
+    kz::seams::setMessageBox([](const kz::MessageBoxRequest& r) { return kztest::boxes().handle(r); });
+    EXPECT_TRUE(quiet);
+    EXPECT_EQ(happened, QStringList({"No", "the other window clicked"}));
+}
+
+// A box a held click enters selects its text before the held keys behind it, as a box entered
+// with a server that answers at once does: the digits typed after the click replace the box's
+// text.
+TEST(TypeAhead, ABoxAHeldClickEntersSelectsItsTextBeforeTheHeldKeysBehindIt) {
     BoxWindow w("WINDOW");
+    auto* day = new QLineEdit(QStringLiteral("16"), &w.window);
+    day->setGeometry(0, 30, 80, 24);
+    struct Entry : QObject {
+        QLineEdit* box;
+        explicit Entry(QLineEdit* b) : box(b) { b->installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::FocusIn) KZ_AXFUN::SelectAllOnEntry(box);
+            return false;
+        }
+    } entry(day);
     w.showActive();
     TypeAhead clerk;
     {
         kz::InputHold work;
-        clerk.type(QStringLiteral("a")).key(Qt::Key_Return).send();
+        clerk.click(day, QPoint(4, 12)).type(QStringLiteral("15")).send();
         readInAStatementsWait(clerk);
     }
-    // The box comes before the program is back at its events (a message the work tells after its
-    // wait).
-    QStringList answers;
-    QTimer::singleShot(0, w.box, [&] {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("T"), QStringLiteral("Continua?"),
-                        QMessageBox::Yes | QMessageBox::No, &w.window);
-        box.setDefaultButton(QMessageBox::Yes);
-        // The clerk reads the box, then answers it.
-        QTimer::singleShot(300, &box, [&] {
-            answers << QStringLiteral("seen with %1").arg(w.box->text());
-            clerk.key(Qt::Key_N).send();
-        });
-        box.exec();
-        answers << (box.clickedButton() == box.button(QMessageBox::No) ? QStringLiteral("No") : QStringLiteral("Yes"));
-        // The window under the box is the active one again, as the window manager makes it.
-        QApplication::setActiveWindow(&w.window);
-    });
-    ASSERT_TRUE(kztest::settleUntilQuiet(&clerk, 500));
-    EXPECT_EQ(answers, QStringList({"seen with ", "No"})) << "a key typed before the box answered it";
-    EXPECT_EQ(w.box->text(), QStringLiteral("a"));
+    ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+    EXPECT_EQ(day->text(), QStringLiteral("15"));
 }
 
 // Work a window that was there before the work began raises in the middle of that work, from
