@@ -444,6 +444,23 @@ TEST(TypeAhead, WhatTheWorkLetGoWaitsForTheEndOfTheNextWorkWhoseWaitItsTurnComes
     }
 }
 
+// The window the clerk works in, with its "Confirmar", and another window with a button whose
+// clicks are noted in what happened.
+struct WindowAndAnother {
+    BoxWindow w{"WINDOW"};
+    BoxWindow other{"OTHER"};
+    QPushButton* confirm = new QPushButton(QStringLiteral("Confirmar"), &w.window);
+    QPushButton* otherButton = new QPushButton(QStringLiteral("Ok"), &other.window);
+    QStringList happened;
+    WindowAndAnother() {
+        confirm->setGeometry(0, 30, 80, 24);
+        otherButton->setGeometry(0, 30, 80, 24);
+        QObject::connect(otherButton, &QPushButton::clicked, otherButton, [this] { happened << "the other window clicked"; });
+        other.showActive();
+        w.showActive();
+    }
+};
+
 // A message box a window's work shows after a wait for the server takes the keys typed ahead
 // meanwhile, as it takes them when the server answers at once: a box takes no typing but its
 // answer (the typed Return answers it), and nothing typed before it is replayed into the window
@@ -452,18 +469,12 @@ TEST(TypeAhead, WhatTheWorkLetGoWaitsForTheEndOfTheNextWorkWhoseWaitItsTurnComes
 TEST(TypeAhead, AMessageBoxTheWorkShowsTakesTheKeysTypedAheadAsWithAServerThatAnswersAtOnce) {
     for (const bool late : {false, true}) {
         SCOPED_TRACE(late ? "the work waits for the server before its box" : "the server answers at once");
-        BoxWindow w("WINDOW"), other("OTHER");
-        auto* confirm = new QPushButton(QStringLiteral("Confirmar"), &w.window);
-        confirm->setGeometry(0, 30, 80, 24);
-        auto* otherButton = new QPushButton(QStringLiteral("Ok"), &other.window);
-        otherButton->setGeometry(0, 30, 80, 24);
-        other.showActive();
-        w.showActive();
-        QStringList happened;
-        QObject::connect(otherButton, &QPushButton::clicked, otherButton, [&] { happened << "the other window clicked"; });
+        WindowAndAnother windows;
+        BoxWindow& w = windows.w;
+        QStringList& happened = windows.happened;
         TypeAhead clerk;
         // The window's Confirm reads the server, then asks.
-        QObject::connect(confirm, &QPushButton::clicked, confirm, [&] {
+        QObject::connect(windows.confirm, &QPushButton::clicked, windows.confirm, [&] {
             if (late) readInAStatementsWait(clerk);
             const bool no = kz::seams::messageBox(QStringLiteral("Continua?"), QString(), kz::mb::YesNo) == kz::mb::No;
             happened << (no ? "No" : "Yes");
@@ -471,7 +482,7 @@ TEST(TypeAhead, AMessageBoxTheWorkShowsTakesTheKeysTypedAheadAsWithAServerThatAn
         // The real box, with the window system's keys.
         kz::seams::setMessageBox({});
         BoxWatch watch(happened);
-        clerk.click(confirm).type(QStringLiteral("a")).key(Qt::Key_Tab).key(Qt::Key_Return).click(otherButton).send();
+        clerk.click(windows.confirm).type(QStringLiteral("a")).key(Qt::Key_Tab).key(Qt::Key_Return).click(windows.otherButton).send();
         const bool quiet = kztest::settleUntilQuiet(&clerk, 300, 10000);
         kz::seams::setMessageBox([](const kz::MessageBoxRequest& r) { return kztest::boxes().handle(r); });
         EXPECT_TRUE(quiet);
@@ -484,19 +495,15 @@ TEST(TypeAhead, AMessageBoxTheWorkShowsTakesTheKeysTypedAheadAsWithAServerThatAn
 // in its place; the keys behind it go on to the box meanwhile, and the click runs once the box is
 // answered.
 TEST(TypeAhead, AHeldClickABoxBlocksKeepsItsPlaceAndTheKeysBehindItReachTheBox) {
-    BoxWindow w("WINDOW"), other("OTHER");
-    auto* otherButton = new QPushButton(QStringLiteral("Ok"), &other.window);
-    otherButton->setGeometry(0, 30, 80, 24);
-    other.showActive();
-    w.showActive();
-    QStringList happened;
-    QObject::connect(otherButton, &QPushButton::clicked, otherButton, [&] { happened << "the other window clicked"; });
+    WindowAndAnother windows;
+    BoxWindow& w = windows.w;
+    QStringList& happened = windows.happened;
     TypeAhead clerk;
     kz::seams::setMessageBox({});
     BoxWatch watch(happened);
     {
         kz::InputHold work;
-        clerk.click(otherButton).into(&w.window).key(Qt::Key_Tab).key(Qt::Key_Return).send();
+        clerk.click(windows.otherButton).into(&w.window).key(Qt::Key_Tab).key(Qt::Key_Return).send();
         readInAStatementsWait(clerk);
         // The work's box, shown before the program is back at its events.
         QTimer::singleShot(0, w.box, [&] {
@@ -517,14 +524,10 @@ TEST(TypeAhead, ABoxAHeldClickEntersSelectsItsTextBeforeTheHeldKeysBehindIt) {
     BoxWindow w("WINDOW");
     auto* day = new QLineEdit(QStringLiteral("16"), &w.window);
     day->setGeometry(0, 30, 80, 24);
-    struct Entry : QObject {
-        QLineEdit* box;
-        explicit Entry(QLineEdit* b) : box(b) { b->installEventFilter(this); }
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::FocusIn) KZ_AXFUN::SelectAllOnEntry(box);
-            return false;
-        }
-    } entry(day);
+    // The window's work as the box is entered.
+    QObject::connect(qApp, &QApplication::focusChanged, day, [day](QWidget*, QWidget* now) {
+        if (now == day) KZ_AXFUN::SelectAllOnEntry(day);
+    });
     w.showActive();
     TypeAhead clerk;
     {

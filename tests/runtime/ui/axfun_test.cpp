@@ -314,14 +314,9 @@ TEST(Focus, ABoxEnteredSelectsItsTextBeforeTheClerksNextKey) {
         QApplication::setActiveWindow(&w);
         kztest::focus(before);
         // The window's work as the box is entered.
-        struct Entry : QObject {
-            QLineEdit* box;
-            explicit Entry(QLineEdit* b) : box(b) { b->installEventFilter(this); }
-            bool eventFilter(QObject*, QEvent* event) override {
-                if (event->type() == QEvent::FocusIn) KZ_AXFUN::SelectAllOnEntry(box);
-                return false;
-            }
-        } entry(box);
+        QObject::connect(qApp, &QApplication::focusChanged, box, [box](QWidget*, QWidget* now) {
+            if (now == box) KZ_AXFUN::SelectAllOnEntry(box);
+        });
         if (c.entered == Entered::ByTheProgram) box->setFocus(Qt::OtherFocusReason);
         else QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, box->mapTo(&w, QPoint(4, box->height() / 2)));
         for (const char* k = c.typed; *k; ++k)
