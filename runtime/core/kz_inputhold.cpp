@@ -348,15 +348,25 @@ protected:
         // the control under it, once the focus change the press made and the check it ran are done)
         // is that event's, and a key the program presses itself (not the window system's) goes at
         // once.
-        else if (!sentOnByTheDelivery() && !m_handOn.empty() && event->spontaneous() && !blockedNow(receiver) &&
-                 !ofTheModalWindow(receiver)) {
-            if (!inputWaitsItsTurn()) {
-                const QPointer<QObject> stillThere(receiver);
-                runWorkLetGo();
-                if (!stillThere) return true;
-                if (!inputWaitsItsTurn()) return letThrough(receiver, event);
+        //
+        // A key the window system gives the window that had the keyboard, read just after the
+        // program showed another one that it has not made the active one yet, was typed for the
+        // window shown (the clerk's Return opened it, and the digits after it are its own): it
+        // waits for that window to get the keyboard, as a held key does, so that the first digit
+        // is not lost to the window left.
+        else if (!sentOnByTheDelivery() && event->spontaneous()) {
+            if (!m_handOn.empty() && !blockedNow(receiver) && !ofTheModalWindow(receiver)) {
+                if (!inputWaitsItsTurn()) {
+                    const QPointer<QObject> stillThere(receiver);
+                    runWorkLetGo();
+                    if (!stillThere) return true;
+                }
+                if (inputWaitsItsTurn()) queue = &m_handOn;
             }
-            queue = &m_handOn;
+            if (!queue && typedBeforeItsWindowHasTheKeyboard(receiver, event)) {
+                queue = &m_handOn;
+                handOnLater();
+            }
         }
         if (!queue) return letThrough(receiver, event);
         queue->push_back({receiver, heldCopy(event), {}, keyOfTheKeyboard(receiver, event), pressOnAWindow(receiver, event),
@@ -463,6 +473,14 @@ private:
             m_lastShownAt.elapsed() >= ActivationWaitMs)
             return nullptr;
         return m_lastShown;
+    }
+
+    // Whether a key the window system gives a window is for another one the program has just shown,
+    // which is about to get the keyboard.
+    bool typedBeforeItsWindowHasTheKeyboard(QObject* receiver, const QEvent* event) const {
+        if (!keyOfTheKeyboard(receiver, event)) return false;
+        const QWidget* shown = aboutToGetTheKeyboard();
+        return shown && shown != windowOf(receiver);
     }
 
     // The window a held key goes to: the one that has the keyboard when its turn comes, as it would

@@ -168,6 +168,27 @@ TEST(TypeAhead, KeysTypedForAWindowTheWorkOpenedGoToItBeforeItIsTheActiveOne) {
     }
 }
 
+// Keys the window system gives the window left, read right after the program showed another one
+// and before the window system made that one the active one, were typed for the window shown: the
+// clerk's Return answered a box and opened it, and the digits after it are its own. Straight to the
+// server as much as late, no first digit is lost to the window left, which went on taking keys.
+TEST(TypeAhead, KeysReadBeforeAWindowShownIsTheActiveOneWaitForIt) {
+    BoxWindow left("LEFT"), opened("OPENED");
+    left.showActive();
+    opened.window.show();
+    opened.box->setFocus();
+    kztest::settle(1);
+    QApplication::setActiveWindow(&left.window);
+    ASSERT_FALSE(opened.window.isActiveWindow());
+    // The window manager makes the window shown the active one a moment later.
+    QTimer::singleShot(60, &opened.window, [&opened] { QApplication::setActiveWindow(&opened.window); });
+    TypeAhead clerk;
+    clerk.into(&left.window).type(QStringLiteral("15")).send();
+    ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+    EXPECT_EQ(opened.box->text(), QStringLiteral("15")) << "the keys did not wait for the window shown";
+    EXPECT_EQ(left.box->text(), QString());
+}
+
 // Work the program's own events raise while a statement waits (a current cell moved, a field's
 // focus) comes before the keys the clerk typed meanwhile: with an instant server it would have run
 // before the next key was read.
