@@ -9,6 +9,7 @@
 #include "tests/harness/panels.h"
 #include "tests/harness/type_ahead.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -17,9 +18,14 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QThread>
 #include <QTimer>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -171,22 +177,75 @@ TEST(TypeAhead, KeysTypedForAWindowTheWorkOpenedGoToItBeforeItIsTheActiveOne) {
 // Keys the window system gives the window left, read right after the program showed another one
 // and before the window system made that one the active one, were typed for the window shown: the
 // clerk's Return answered a box and opened it, and the digits after it are its own. Straight to the
-// server as much as late, no first digit is lost to the window left, which went on taking keys.
-TEST(TypeAhead, KeysReadBeforeAWindowShownIsTheActiveOneWaitForIt) {
-    BoxWindow left("LEFT"), opened("OPENED");
-    left.showActive();
-    opened.window.show();
-    opened.box->setFocus();
-    kztest::settle(1);
-    QApplication::setActiveWindow(&left.window);
-    ASSERT_FALSE(opened.window.isActiveWindow());
-    // The window manager makes the window shown the active one a moment later.
-    QTimer::singleShot(60, &opened.window, [&opened] { QApplication::setActiveWindow(&opened.window); });
-    TypeAhead clerk;
-    clerk.into(&left.window).type(QStringLiteral("15")).send();
-    ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
-    EXPECT_EQ(opened.box->text(), QStringLiteral("15")) << "the keys did not wait for the window shown";
-    EXPECT_EQ(left.box->text(), QString());
+// server as much as late, no first digit is lost to the window left, which went on taking keys;
+// nor when the keys wait for the rows the window shown reads and the clerk, done, clicks the window
+// left.
+TEST(TypeAhead, KeysReadBeforeAWindowShownIsTheActiveOneAreForIt) {
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "read while the window shown reads its rows, then a click on the window left" : "read at once");
+        BoxWindow left("LEFT"), opened("OPENED");
+        left.showActive();
+        TypeAhead clerk;
+        {
+            std::optional<kz::InputHold> work;
+            if (late) work.emplace();
+            // The window system here makes a window shown the active one at once; a real one does
+            // it a moment later: the activation is given back to the window left, and the window
+            // is told shown again, as it stands before the window manager gets round to it.
+            opened.window.show();
+            opened.box->setFocus();
+            kztest::settle(1);
+            QApplication::setActiveWindow(&left.window);
+            QShowEvent shown;
+            QCoreApplication::sendEvent(&opened.window, &shown);
+            ASSERT_FALSE(opened.window.isActiveWindow());
+            // The window manager makes the window shown the active one a moment later.
+            QTimer::singleShot(60, &opened.window, [&opened] { QApplication::setActiveWindow(&opened.window); });
+            clerk.into(&left.window).type(QStringLiteral("15"));
+            if (late) {
+                clerk.into(nullptr).click(left.box).send();
+                readInAStatementsWait(clerk);
+            }
+        }
+        if (!late) clerk.send();
+        ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+        EXPECT_EQ(opened.box->text(), QStringLiteral("15")) << "the keys did not wait for the window shown";
+        EXPECT_EQ(left.box->text(), QString());
+    }
+}
+
+// A key the X window system gives the window a message box has just blocked, before the window
+// manager made the box the active one, is for the box (the toolkit would drop it for the window
+// blocked before any filter hears of it); once the box has had the keyboard, a key for the window
+// it blocks is the clerk's typing on a blocked window, and stays where the toolkit drops it.
+TEST(TypeAhead, AKeyTheWindowSystemGivesTheWindowABoxJustBlockedGoesToTheBox) {
+    for (const bool boxHadTheKeyboard : {false, true}) {
+        SCOPED_TRACE(boxHadTheKeyboard ? "the box had the keyboard" : "the box just shown");
+        BoxWindow left("LEFT");
+        left.showActive();
+        QMessageBox box(QMessageBox::Information, QStringLiteral("UQUORVIAWEB"), QStringLiteral("Contribuinte não cadastrado!"),
+                        QMessageBox::Ok);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        kztest::settle(1);
+        if (!boxHadTheKeyboard) {
+            // Shown, and not yet made the active one (see the keys read before a window shown is
+            // the active one).
+            QApplication::setActiveWindow(&left.window);
+            QShowEvent shown;
+            QCoreApplication::sendEvent(&box, &shown);
+        }
+        // A key press as the X window system sends it: its window at byte 12.
+        std::array<unsigned char, 32> press{};
+        press[0] = 2;
+        const auto leftWindow = uint32_t(left.window.winId());
+        std::memcpy(press.data() + 12, &leftWindow, sizeof leftWindow);
+        qintptr result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", press.data(), &result);
+        uint32_t windowNow = 0;
+        std::memcpy(&windowNow, press.data() + 12, sizeof windowNow);
+        EXPECT_EQ(windowNow, boxHadTheKeyboard ? leftWindow : uint32_t(box.winId()));
+    }
 }
 
 // Work the program's own events raise while a statement waits (a current cell moved, a field's
