@@ -1,6 +1,5 @@
 #include "runtime/core/kz_inputhold.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -12,7 +11,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <cstdint>
 #include <deque>
 #include <list>
 #include <memory>
@@ -166,55 +164,15 @@ void holdWork(Hold& hold, HeldItem work) {
     hold.held.insert(firstInput, std::move(work));
 }
 
-// The X protocol's key press and release as the window system sends them (32 bytes), and the
-// codes of the two.
-struct XKeyEventWire {
-    uint8_t responseType;
-    uint8_t keycode;
-    uint16_t sequence;
-    uint32_t time;
-    uint32_t root;
-    uint32_t window;  // the window the key is for
-    uint32_t child;
-    int16_t rootX, rootY, windowX, windowY;
-    uint16_t state;
-    uint8_t sameScreen;
-    uint8_t pad;
-};
-static_assert(sizeof(XKeyEventWire) == 32);
-constexpr int XKeyPress = 2;
-constexpr int XKeyRelease = 3;
-
 // Watches the application's events: notes the windows the program shows, delivers the clerk's input
 // it lets through whole, takes that input off the queue while work is under way, and hands on
 // what a hold held once it ends.
-class HeldInput : public QObject, public QAbstractNativeEventFilter {
+class HeldInput : public QObject {
 public:
     // The filter watches from the application's start, before any other: an input event's delivery
     // is known as such also when a hold begins in its middle.
     void watchTheApplication() {
-        if (auto* app = QCoreApplication::instance()) {
-            app->installEventFilter(this);
-            app->installNativeEventFilter(this);
-        }
-    }
-
-    // A key the X window system gives the window a message box the program has just shown blocks,
-    // before the window manager made the box the active one, goes to the box: the toolkit drops a
-    // key for a blocked window before any filter hears of it, and the clerk typed it for the box
-    // (the keys typed right after the action that showed it). Its window in the event is changed
-    // to the box's, and the toolkit reads it on from there.
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (eventType != "xcb_generic_event_t" || !message) return false;
-        auto* key = static_cast<XKeyEventWire*>(message);
-        const int type = key->responseType & 0x7f;
-        if (type != XKeyPress && type != XKeyRelease) return false;
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box || box != aboutToGetTheKeyboard()) return false;
-        QWidget* window = QWidget::find(WId(key->window));
-        if (!window || !blockedNow(window)) return false;
-        key->window = uint32_t(box->winId());
-        return false;
+        if (auto* app = QCoreApplication::instance()) app->installEventFilter(this);
     }
 
     int begin(bool ofAWait = false) {

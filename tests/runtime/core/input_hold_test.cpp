@@ -9,7 +9,6 @@
 #include "tests/harness/panels.h"
 #include "tests/harness/type_ahead.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -21,9 +20,6 @@
 #include <QShowEvent>
 #include <QThread>
 #include <QTimer>
-#include <array>
-#include <cstdint>
-#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -211,40 +207,6 @@ TEST(TypeAhead, KeysReadBeforeAWindowShownIsTheActiveOneAreForIt) {
         ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
         EXPECT_EQ(opened.box->text(), QStringLiteral("15")) << "the keys did not wait for the window shown";
         EXPECT_EQ(left.box->text(), QString());
-    }
-}
-
-// A key the X window system gives the window a message box has just blocked, before the window
-// manager made the box the active one, is for the box (the toolkit would drop it for the window
-// blocked before any filter hears of it); once the box has had the keyboard, a key for the window
-// it blocks is the clerk's typing on a blocked window, and stays where the toolkit drops it.
-TEST(TypeAhead, AKeyTheWindowSystemGivesTheWindowABoxJustBlockedGoesToTheBox) {
-    for (const bool boxHadTheKeyboard : {false, true}) {
-        SCOPED_TRACE(boxHadTheKeyboard ? "the box had the keyboard" : "the box just shown");
-        BoxWindow left("LEFT");
-        left.showActive();
-        QMessageBox box(QMessageBox::Information, QStringLiteral("UQUORVIAWEB"), QStringLiteral("Contribuinte não cadastrado!"),
-                        QMessageBox::Ok);
-        box.setWindowModality(Qt::ApplicationModal);
-        box.show();
-        kztest::settle(1);
-        if (!boxHadTheKeyboard) {
-            // Shown, and not yet made the active one (see the keys read before a window shown is
-            // the active one).
-            QApplication::setActiveWindow(&left.window);
-            QShowEvent shown;
-            QCoreApplication::sendEvent(&box, &shown);
-        }
-        // A key press as the X window system sends it: its window at byte 12.
-        std::array<unsigned char, 32> press{};
-        press[0] = 2;
-        const auto leftWindow = uint32_t(left.window.winId());
-        std::memcpy(press.data() + 12, &leftWindow, sizeof leftWindow);
-        qintptr result = 0;
-        QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", press.data(), &result);
-        uint32_t windowNow = 0;
-        std::memcpy(&windowNow, press.data() + 12, sizeof windowNow);
-        EXPECT_EQ(windowNow, boxHadTheKeyboard ? leftWindow : uint32_t(box.winId()));
     }
 }
 
