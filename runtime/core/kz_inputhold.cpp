@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QThread>
@@ -10,6 +12,11 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+#if QT_CONFIG(xcb)
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#endif
 #include <algorithm>
 #include <deque>
 #include <list>
@@ -75,6 +82,116 @@ public:
         return t;
     }
 };
+
+// Whether the object belongs to the message box (or other modal window) shown now.
+bool ofTheModalWindow(QObject* object) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return false;
+    for (const QWidget* w = windowOf(object); w; w = w->parentWidget())
+        if (w == modal) return true;
+    return false;
+}
+
+// Whether a message box (or another modal window) blocks the object's window now.
+bool blockedNow(QObject* object) { return QApplication::activeModalWidget() && !ofTheModalWindow(object); }
+
+#if QT_CONFIG(xcb)
+// Keys the X window system gives a window a message box has just blocked: the clerk typed them as
+// the box came up, and the window manager had not given the box the keyboard yet, so they are for
+// the window he typed into, and the toolkit, which sends a key to the window it knows has the
+// keyboard, drops a key for a window a modal box blocks before the program hears of it. Straight
+// to the server (the box comes up at once) they are typed after the box got the keyboard and reach
+// it. They are taken here as the window system gives them and sent to the program again, in their
+// order, once the box has the keyboard: the toolkit then gives them to the box, as it gives it the
+// keys typed after them, which wait behind them meanwhile. Should no window manager ever give the
+// box the keyboard, they go on after a second as they came.
+class KeysForTheBox : public QAbstractNativeEventFilter {
+public:
+    static void watch() {
+        static KeysForTheBox* keys = nullptr;
+        if (keys || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11 || !x11->connection()) return;
+        keys = new KeysForTheBox(x11->connection());
+        QCoreApplication::instance()->installNativeEventFilter(keys);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        const uint8_t kind = event->response_type & 0x7f;
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+        // One of those sent again, back: the toolkit gives it to the window with the keyboard.
+        if ((event->response_type & 0x80) && m_sentAgain > 0) {
+            if (--m_sentAgain == 0 && !m_waiting.empty()) sendAgainLater();
+            return false;
+        }
+        const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+        if (m_waiting.empty() && m_sentAgain == 0 && !forABlockedWindow(key->event)) return false;
+        m_waiting.push_back(*key);
+        if (!m_giveUp.isActive()) m_giveUp.start();
+        if (m_sentAgain == 0 && !keyboardBlocked()) sendAgainLater();
+        return true;
+    }
+
+private:
+    static constexpr int GiveUpMs = 1000;
+
+    explicit KeysForTheBox(xcb_connection_t* connection) : m_connection(connection) {
+        m_giveUp.setSingleShot(true);
+        m_giveUp.setInterval(GiveUpMs);
+        QObject::connect(&m_giveUp, &QTimer::timeout, [this] { sendAgain(); });
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [this] {
+            if (!m_waiting.empty() && m_sentAgain == 0 && !keyboardBlocked()) sendAgain();
+        });
+    }
+
+    // The toolkit's window with the keyboard (the X window the key came to when it knows none).
+    static QWindow* keyboardWindow(xcb_window_t cameTo = XCB_WINDOW_NONE) {
+        if (QWindow* focus = QGuiApplication::focusWindow()) return focus;
+        for (QWindow* w : QGuiApplication::allWindows())
+            if (w->handle() && xcb_window_t(w->winId()) == cameTo) return w;
+        return nullptr;
+    }
+    static bool forABlockedWindow(xcb_window_t cameTo) {
+        QWindow* window = keyboardWindow(cameTo);
+        return window && blockedNow(window);
+    }
+    static bool keyboardBlocked() {
+        QWindow* window = keyboardWindow();
+        return window && blockedNow(window);
+    }
+
+    void sendAgainLater() {
+        QTimer::singleShot(0, qGuiApp, [this] {
+            if (!m_waiting.empty() && m_sentAgain == 0 && !keyboardBlocked()) sendAgain();
+        });
+    }
+
+    // Sends the keys taken to the program again, to the window with the keyboard now (the box's
+    // when it has none), as the window system gave them.
+    void sendAgain() {
+        m_giveUp.stop();
+        if (m_waiting.empty()) return;
+        QWindow* to = keyboardWindow();
+        if (!to)
+            if (QWidget* modal = QApplication::activeModalWidget()) to = modal->windowHandle();
+        for (xcb_key_press_event_t key : m_waiting) {
+            key.response_type &= 0x7f;
+            if (to) key.event = xcb_window_t(to->winId());
+            xcb_send_event(m_connection, false, key.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key));
+            ++m_sentAgain;
+        }
+        m_waiting.clear();
+        xcb_flush(m_connection);
+    }
+
+    xcb_connection_t* m_connection;
+    std::deque<xcb_key_press_event_t> m_waiting;  // taken, to be sent again in this order
+    int m_sentAgain = 0;                          // sent again, not back yet
+    QTimer m_giveUp;
+};
+#endif
 
 // What makes a held input event anew when its turn comes. A mouse or wheel event is made from its
 // values then: a copy of one made now would share its pointer's state with the events that come
@@ -229,13 +346,13 @@ public:
         handOnLater();
     }
 
+    bool leftByTheClerk(const QWidget* window) const { return window && m_windowLeft == window; }
+
     bool inputWaitsItsTurn() const {
         return std::any_of(m_handOn.begin(), m_handOn.end(), [](const HeldItem& item) { return !item.work; });
     }
 
-    bool dueNow() const {
-        return m_holds.empty() && std::any_of(m_handOn.begin(), m_handOn.end(), [](const HeldItem& item) { return !blocked(item); });
-    }
+    bool dueNow() const { return m_holds.empty() && !m_handOn.empty(); }
 
     bool anythingWaits() const {
         if (!m_handOn.empty()) return true;
@@ -310,8 +427,16 @@ public:
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
+        // A loop begun by the piece being handed on (a message box it shows, a window it waits
+        // for) reads the clerk's next input, as it does when the server answers at once: the
+        // turn of what waits is asked for from there.
+        if (m_handingOnAt >= 0 && loopLevel() > m_handingOnAt && !m_handOnPosted && !m_handOn.empty() && !readByAWait())
+            handOnLater();
         switch (event->type()) {
         case QEvent::Show:
+#if QT_CONFIG(xcb)
+            KeysForTheBox::watch();
+#endif
             // A window the program shows; one the window system restores (spontaneous) was there.
             if (!event->spontaneous() && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
                 auto* window = static_cast<QWidget*>(receiver);
@@ -328,10 +453,6 @@ protected:
             // The window shown has got the keyboard: a window made the active one after it (the
             // clerk's click) has it now, not the window shown.
             if (receiver == m_lastShown) m_lastShownAt.invalidate();
-            return false;
-        case QEvent::WindowUnblocked:
-            // A message box closed: the input that waited for it goes on.
-            if (!m_handOn.empty()) handOnLater();
             return false;
         default:
             break;
@@ -452,29 +573,11 @@ private:
         return false;
     }
 
-    // Whether the object belongs to the message box (or other modal window) shown now.
-    static bool ofTheModalWindow(QObject* object) {
-        const QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return false;
-        for (const QWidget* w = windowOf(object); w; w = w->parentWidget())
-            if (w == modal) return true;
-        return false;
-    }
-
-    // Whether a message box (or another modal window) blocks the object's window now.
-    static bool blockedNow(QObject* object) { return QApplication::activeModalWidget() && !ofTheModalWindow(object); }
-
-    // Whether a held piece waits for a message box (or another modal window) to close: a click, or
-    // input given straight to a control, of a window the box blocks, which runs once the box is
-    // answered. A key goes to the window that has the keyboard when its turn comes: a box that came
-    // meanwhile takes it, as it takes the keys typed ahead when the server answers at once.
+    // Whether a held piece is for a window a message box (or another modal window) blocks: a click,
+    // or input given straight to a control, of such a window, which the box's modality drops. A key
+    // goes to the window that has the keyboard when its turn comes: a box that came meanwhile takes
+    // it, as it takes the keys typed ahead when the server answers at once.
     static bool blocked(const HeldItem& item) { return !item.work && !item.keyOfTheKeyboard && blockedNow(item.receiver); }
-
-    // The next piece whose turn has come: the first one no box blocks; a blocked piece keeps its
-    // place, and the keys behind it go on to the box meanwhile.
-    std::deque<HeldItem>::iterator nextDue() {
-        return std::find_if(m_handOn.begin(), m_handOn.end(), [](const HeldItem& item) { return !blocked(item); });
-    }
 
     // A window the program has just shown and the window system has not made the active one yet:
     // it is about to get the keyboard.
@@ -555,41 +658,97 @@ private:
     }
 
     // Runs the next thing the holds held. Read by a wait in the middle of work, it waits for that
-    // work's end (the wait's end sets it due again); a click whose window a message box blocks
-    // waits for the box to close; what a hold that began meanwhile holds waits for that hold's end.
+    // work's end (the wait's end sets it due again); what a hold that began meanwhile holds waits
+    // for that hold's end. A click, or input given straight to a control, of a window a message box
+    // blocks now is dropped, as the box's modality drops it when the server answers at once: the
+    // box came from the work before it, so it was up when the clerk gave it.
     void handOnNext() {
         if (readByAWait()) return;
-        // What was for an object that is gone goes (a key goes to the keyboard's window whatever).
-        m_handOn.erase(std::remove_if(m_handOn.begin(), m_handOn.end(),
-                                      [](const HeldItem& item) { return !item.receiver && !item.keyOfTheKeyboard; }),
-                       m_handOn.end());
-        const auto next = nextDue();
-        if (next == m_handOn.end()) return;
+        // What was for an object that is gone goes (a key goes to the keyboard's window whatever),
+        // and so does what a box blocks when its turn comes.
+        while (!m_handOn.empty() && ((!m_handOn.front().receiver && !m_handOn.front().keyOfTheKeyboard) || blocked(m_handOn.front())))
+            m_handOn.pop_front();
+        if (m_handOn.empty()) return;
         // A window the program has just shown gets the keyboard from the window system a moment
         // later: the next key waits for that moment, as it would have come after it had the server
         // answered at once.
-        if (next->keyOfTheKeyboard && aboutToGetTheKeyboard()) {
+        if (m_handOn.front().keyOfTheKeyboard && aboutToGetTheKeyboard()) {
             QTimer::singleShot(ActivationPollMs, this, [this] { handOnLater(); });
             return;
         }
-        {
-            HeldItem item = std::move(*next);
-            m_handOn.erase(next);
-            if (item.keyOfTheKeyboard) item.receiver = keyboardWindowFor(item);
-            if (!item.receiver) {
-                if (!m_handOn.empty()) handOnLater();
-                return;
-            }
+        HeldItem item = std::move(m_handOn.front());
+        m_handOn.pop_front();
+        if (item.keyOfTheKeyboard) item.receiver = keyboardWindowFor(item);
+        if (item.receiver) {
+            // A loop the piece runs (a message box it shows, a window it waits for) reads the
+            // clerk's next input as it reads it when the server answers at once: the next piece's
+            // turn is asked for there (eventFilter).
+            const int outer = std::exchange(m_handingOnAt, loopLevel());
             if (item.work) {
                 runUnlessHeld(item.receiver, std::move(item.work));
             } else {
                 const std::unique_ptr<QEvent> event = item.event();
+                FocusMovedUnseen focus(*this, item.keyOfTheKeyboard ? windowOf(item.receiver) : nullptr, *event);
                 const Delivery delivery(*this, event.get(), item.secondPress);
                 QCoreApplication::sendEvent(item.receiver, event.get());
             }
-            if (!m_handOn.empty()) handOnLater();
+            m_handingOnAt = outer;
         }
+        if (!m_handOn.empty()) handOnLater();
     }
+
+    // A key handed on to a window that is not the active one (the clerk clicked another window
+    // after typing it) moves the focus in it without the focus events, which the toolkit gives the
+    // active window only; they are given here, with the key's reason, so that the control left is
+    // left and the one entered is entered (its text selected by a Tab, its window's work run) when
+    // the key goes, as they were when the server answered at once, not once the clerk comes back.
+    //
+    // While such a key goes, the window was left by the clerk: its work does not make it the
+    // active one again (had the server answered at once, it would have been the active one all
+    // along, and the clerk's click on the other window came after it).
+    class FocusMovedUnseen {
+    public:
+        FocusMovedUnseen(HeldInput& input, QWidget* window, const QEvent& event)
+            : m_input(input),
+              m_window(window && !window->isActiveWindow() ? window : nullptr),
+              m_before(m_window ? m_window->focusWidget() : nullptr),
+              m_reason(reasonOf(event)),
+              m_outerLeft(std::exchange(input.m_windowLeft, m_window ? m_window : input.m_windowLeft)) {}
+        ~FocusMovedUnseen() {
+            tellTheFocusMoved();
+            m_input.m_windowLeft = m_outerLeft;
+        }
+        FocusMovedUnseen(const FocusMovedUnseen&) = delete;
+        FocusMovedUnseen& operator=(const FocusMovedUnseen&) = delete;
+
+    private:
+        void tellTheFocusMoved() {
+            if (!m_window || m_window->isActiveWindow()) return;
+            const QPointer<QWidget> now = m_window->focusWidget();
+            if (now == m_before) return;
+            if (m_before) {
+                QFocusEvent out(QEvent::FocusOut, m_reason);
+                QCoreApplication::sendEvent(m_before, &out);
+            }
+            if (now && m_window && now == m_window->focusWidget()) {
+                QFocusEvent in(QEvent::FocusIn, m_reason);
+                QCoreApplication::sendEvent(now, &in);
+            }
+        }
+        static Qt::FocusReason reasonOf(const QEvent& event) {
+            if (event.type() != QEvent::KeyPress) return Qt::OtherFocusReason;
+            switch (static_cast<const QKeyEvent&>(event).key()) {
+            case Qt::Key_Tab: return Qt::TabFocusReason;
+            case Qt::Key_Backtab: return Qt::BacktabFocusReason;
+            default: return Qt::OtherFocusReason;
+            }
+        }
+        HeldInput& m_input;
+        QPointer<QWidget> m_window;
+        QPointer<QWidget> m_before;
+        Qt::FocusReason m_reason;
+        QPointer<QWidget> m_outerLeft;
+    };
 
     // Runs the work let go by the holds that ended and waiting for its turn, in its order, up to
     // the first input that waits too.
@@ -605,6 +764,9 @@ private:
     std::vector<int> m_waitLoops;  // the loop level each of the runtime's waits under way began at
     std::deque<HeldItem> m_handOn;  // let go by the holds that ended, waiting for its turn
     DeliveryNow m_delivery;
+    // The window a held key is being handed on to though the clerk has left it for another.
+    QPointer<QWidget> m_windowLeft;
+    int m_handingOnAt = -1;  // the loop level a piece is being handed on from, or -1
     int m_waitDepth = 0;
     int m_lastId = 0;
     // The window the program showed last, and when: it is about to get the keyboard.
@@ -675,6 +837,8 @@ bool clerksInputWaits() { return heldInput().anythingWaits(); }
 bool letGoAndDueNow() { return heldInput().dueNow(); }
 
 bool eventsReadByAWait() { return heldInput().readByAWait(); }
+
+bool keyForAWindowLeft(const QWidget* window) { return heldInput().leftByTheClerk(window); }
 
 void runAfterTheWait(QObject* context, std::function<void()> work) {
     if (!context || !work) return;

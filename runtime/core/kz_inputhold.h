@@ -10,9 +10,12 @@
 // The one exception is a window the work waits on in an event loop of its own (a message box, a
 // window it called and waits for): that loop reads the clerk's input to it as usual. A held key
 // whose turn comes while a message box is up goes to the box, as the keys typed ahead reach it
-// when the server answers at once; a held click on a window the box blocks waits for the box to
-// close, then runs. Input the clerk gives a window while a message box blocks it is dropped by the
-// modality, as in any desktop program.
+// when the server answers at once, also when the box comes from the held piece before it (a click
+// on "Confirmar" that asks); a held click on a window the box blocks is dropped, as the box's
+// modality drops it when the server answers at once (the box is up before the clerk gives it).
+// Input the clerk gives a window while a message box blocks it is dropped by the modality, as in
+// any desktop program; but keys the clerk typed as the box came up, which the window system still
+// gives the window he typed into until the box has the keyboard, reach the box.
 //
 // How it works:
 // - A hold (InputHold) is a scope of work. Holds nest (a step, a statement of it waiting for the
@@ -33,14 +36,18 @@
 //   meanwhile goes behind it. Input held at the window system's window (what the window system
 //   sends) is handed on there, so that a key goes to the control that has the window's focus
 //   when its turn comes (a message box that came meanwhile too), and a click to the control under
-//   it then. A click whose window a message box blocks waits for the box to close, in its place,
-//   the keys behind it going on meanwhile; held work (runUnlessHeld) runs in its place as input
-//   does.
+//   it then. A click whose window a message box blocks when its turn comes is dropped; held work
+//   (runUnlessHeld) runs in its place as input does. A piece whose delivery runs an event loop (a
+//   message box it shows, a window it waits for) has the next pieces handed on from that loop. A
+//   key handed on to a window that is no longer the active one (the clerk clicked another window
+//   after typing it) moves the focus in it with the focus events the toolkit gives the active
+//   window only, so that the box it enters is entered then.
 // - Whole delivery: an input event that goes on (not held), and a held one handed on, is delivered
 //   whole: what its window sends on to its controls in the same round of the events is its own,
 //   never held nor put behind what waits. A press that takes the focus out of a box whose check
 //   reads the server reaches its button after the check, before the release read meanwhile.
 #include <QObject>
+#include <QWidget>
 #include <functional>
 
 namespace kz {
@@ -99,6 +106,10 @@ bool letGoAndDueNow();
 // Whether the events run now from one of the runtime's waits in the middle of work (not from an
 // event loop): the clerk's input read now waits for that work's end.
 bool eventsReadByAWait();
+
+// Whether a key the clerk typed into the window before he clicked another one is being handed on
+// to it now: the work it sets going in the window does not make the window the active one again.
+bool keyForAWindowLeft(const QWidget* window);
 
 // Work of a window with nothing to answer that comes due from an event that is not the clerk's
 // input (a focus the window system moves, an activation, a current cell the model moves): it runs

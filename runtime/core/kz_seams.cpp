@@ -195,6 +195,8 @@ int endsAsked = 0;
 
 int messageBoxesShown() { return boxesShown; }
 
+int showMessageBox(const MessageBoxRequest& request) { return defaultMessageBox(request); }
+
 int messageBox(const MessageBoxRequest& request) {
     ++boxesShown;
     return boxFn() ? boxFn()(request) : defaultMessageBox(request);

@@ -72,6 +72,8 @@ namespace seams {
 // Shows a message box and returns the answer (mb::Ok, mb::Yes, ...).
 int messageBox(const QString& text, const QString& title = {}, int style = mb::OkOnly);
 int messageBox(const MessageBoxRequest& request);
+// The program's own message box, shown for real: what messageBox shows when no replacement is set.
+int showMessageBox(const MessageBoxRequest& request);
 // How many message boxes were shown in this run (a window tells by it whether a step spoke).
 int messageBoxesShown();
 // The title a box without a title of its own shows: the program's name.

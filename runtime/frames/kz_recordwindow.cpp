@@ -164,7 +164,6 @@ int16_t RecordWindow::display(const QVector<Value>& values, const QString& acces
         fillGridLists();
         loadPictures();
         if (m_twoLevel) m_twoLevel->setInitialising(false);
-        KZ_AXFUN::CenterForm(this);
         repaint();
         entry([this] {
             m_machine->levelStart();
@@ -182,6 +181,9 @@ int16_t RecordWindow::display(const QVector<Value>& values, const QString& acces
             }
         });
     };
+    // Placed before it shows, not once its rows are read: a window that moved while it loaded
+    // would take a click the clerk aimed at one of its controls somewhere else.
+    if (!isVisible()) KZ_AXFUN::CenterForm(this);
     if (m_desc.modal) displayModal(start);
     else displayModeless(start);
     return 0;

@@ -133,8 +133,11 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
                 m_pressRefused.refuse(this, m_confirm);
         }
         // The check run on the way in sent the focus elsewhere (back to a box that refused its
-        // text): the control is not entered at all, so it shows no selected text and no cursor.
-        if ((field > 0 || watched == m_confirm) && QApplication::focusWidget() != watched) return true;
+        // text): the control is not entered at all, so it shows no selected text and no cursor. (A
+        // window that is not the active one keeps its focus to itself: a key the clerk typed into
+        // it before clicking another window moves it there.)
+        QWidget* const focusNow = isActiveWindow() ? QApplication::focusWidget() : focusWidget();
+        if ((field > 0 || watched == m_confirm) && focusNow != watched) return true;
         break;
     }
     case QEvent::FocusOut: {

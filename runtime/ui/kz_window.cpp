@@ -59,7 +59,9 @@ void KzWindow::takeKeyboardBack() {
     // Asked of the window system whether or not another window is active yet: a window the work
     // has just shown (a report's preview) becomes the active one a moment later, and this window
     // must be the active one after it all the same, whatever the server's and the window system's
-    // speed.
+    // speed. Not when the work comes from a key typed into it before the clerk clicked another
+    // window: the window was the active one while he typed it, and he went on elsewhere.
+    if (kz::keyForAWindowLeft(this)) return;
     if (isEnabled() && isVisible()) activateWindow();
 }
 

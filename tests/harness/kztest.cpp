@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
@@ -53,11 +54,29 @@ QStringList MessageBoxes::texts() const {
 }
 void MessageBoxes::clear() {
     m_boxes.clear();
+    m_real = false;
     m_answers.clear();
     m_fn = nullptr;
 }
 int MessageBoxes::handle(const kz::MessageBoxRequest& r) {
     RecordedBox rec{r.text, r.title, r.style, 0};
+    if (m_real) {
+        const size_t at = m_boxes.size();
+        rec.shownForReal = true;
+        m_boxes.push_back(rec);
+        QTimer watch;
+        watch.setSingleShot(true);
+        QObject::connect(&watch, &QTimer::timeout, [this, at] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || at >= m_boxes.size()) return;
+            m_boxes[at].leftUp = true;
+            box->done(QDialog::Rejected);
+        });
+        watch.start(m_leftUpMs);
+        const int answer = kz::seams::showMessageBox(r);
+        if (at < m_boxes.size()) m_boxes[at].answer = answer;
+        return answer;
+    }
     if (!m_answers.empty()) {
         rec.answer = m_answers.front();
         m_answers.pop_front();

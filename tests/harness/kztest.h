@@ -28,6 +28,8 @@ struct RecordedBox {
     QString title;
     int style = 0;
     int answer = 0;
+    bool shownForReal = false;
+    bool leftUp = false;  // shown for real and never answered: closed by the watch
     int buttons() const { return kz::mb::buttons(style); }
     int icon() const { return kz::mb::icon(style); }
 };
@@ -38,6 +40,13 @@ class MessageBoxes {
 public:
     void answer(int answer) { m_answers.push_back(answer); }
     void answerWith(std::function<int(const kz::MessageBoxRequest&)> fn) { m_fn = std::move(fn); }
+    // The boxes from now on are the program's own, shown for real and answered by the clerk's
+    // keys and clicks (still recorded); one left unanswered for leftUpMs is closed and noted as
+    // left up, so that a box the clerk's input never reached does not keep the test waiting.
+    void showForReal(bool real, int leftUpMs = 4000) {
+        m_real = real;
+        m_leftUpMs = leftUpMs;
+    }
     const std::vector<RecordedBox>& boxes() const { return m_boxes; }
     QStringList texts() const;
     const RecordedBox& last() const { return m_boxes.back(); }
@@ -46,6 +55,8 @@ public:
 
 private:
     std::vector<RecordedBox> m_boxes;
+    bool m_real = false;
+    int m_leftUpMs = 4000;
     std::deque<int> m_answers;
     std::function<int(const kz::MessageBoxRequest&)> m_fn;
 };

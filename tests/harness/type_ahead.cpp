@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 // The window system's own entry points for a key and a mouse button read from the devices.
 Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods, const QString& text,
@@ -40,6 +42,21 @@ void pressAndRelease(QWindow* into, Qt::Key key, Qt::KeyboardModifiers mods, con
     if (window) qt_handleKeyEvent(window, QEvent::KeyRelease, key, mods, text, false, 1);
 }
 
+// Whether a message box that has come up has not got the keyboard yet (a key now would go to the
+// window it blocks). A key waits for it, a second at most.
+std::function<bool()> onceABoxHasTheKeyboard() {
+    auto since = std::make_shared<QElapsedTimer>();
+    return [since] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QWindow* keyboard = QGuiApplication::focusWindow();
+        const bool waits = modal && keyboard && modal->windowHandle() != keyboard &&
+                           !modal->isAncestorOf(QWidget::find(keyboard->winId()));
+        if (!waits) return true;
+        if (!since->isValid()) since->start();
+        return since->elapsed() > 1000;
+    };
+}
+
 Qt::Key keyOf(QChar c) {
     if (c.isDigit()) return Qt::Key(Qt::Key_0 + c.digitValue());
     if (c.isLetter() && c.toLatin1() != 0) return Qt::Key(Qt::Key_A + (c.toUpper().toLatin1() - 'A'));
@@ -54,18 +71,53 @@ Qt::Key keyOf(QChar c) {
 }
 
 // The window the clerk clicks made the active one, as the window manager makes it on the click.
-void activateForClick(QWindow* window) {
-    QWidget* widget = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->windowHandle() == window) widget = top;
+void activateForClick(QWidget* widget) {
     if (!widget || QApplication::activeWindow() == widget) return;
     widget->activateWindow();
     QApplication::setActiveWindow(widget);
 }
 
+// The windows as the window manager stacks them: a window shown goes on top, and so does one made
+// the active one (a click raises the window it activates).
+class Stacking : public QObject {
+public:
+    Stacking() { qApp->installEventFilter(this); }
+
+    // The topmost window shown whose frame holds the point of the screen.
+    QWidget* windowAt(QPoint global) {
+        for (auto w = m_order.rbegin(); w != m_order.rend(); ++w)
+            if (*w && (*w)->isVisible() && (*w)->frameGeometry().contains(global)) return *w;
+        // A window shown before the stacking was watched.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->frameGeometry().contains(global)) return w;
+        return nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow()) {
+            auto* window = static_cast<QWidget*>(watched);
+            m_order.removeAll(nullptr);
+            m_order.removeAll(window);
+            m_order.push_back(window);
+        }
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_order;  // bottom first
+};
+
+Stacking& stacking() {
+    static Stacking* s = new Stacking;
+    return *s;
+}
+
 }  // namespace
 
 TypeAhead::TypeAhead() : m_keyboard(new QTimer(this)) {
+    stacking();
     m_keyboard->setInterval(KeyIntervalMs);
     // Started anew for each piece before it is read: a piece that opens a window the program waits
     // on in a loop of its own (a click that opens a search) does not keep the pieces after it from
@@ -76,14 +128,38 @@ TypeAhead::TypeAhead() : m_keyboard(new QTimer(this)) {
 
 TypeAhead::~TypeAhead() = default;
 
+void TypeAhead::put(std::function<void()> act, std::function<bool()> ready) {
+    if (std::exchange(m_nextOnceQuiet, false)) {
+        auto quiet = std::make_shared<QElapsedTimer>();
+        ready = [quiet, ready = std::move(ready)] {
+            if (kzdata::KZ_DB_WaitsForServer() || kz::clerksInputWaits() || kz::eventsReadByAWait() || !quiet->isValid()) {
+                quiet->start();
+                return false;
+            }
+            return quiet->elapsed() >= 300 && (!ready || ready());
+        };
+    }
+    m_put.push_back({std::exchange(m_nextAfterMs, KeyIntervalMs), std::move(act), std::move(ready)});
+}
+
+TypeAhead& TypeAhead::onceQuiet() {
+    m_nextOnceQuiet = true;
+    return *this;
+}
+
+TypeAhead& TypeAhead::pause(int ms) {
+    m_nextAfterMs = ms;
+    return *this;
+}
+
 TypeAhead& TypeAhead::type(const QString& text) {
     for (const QChar c : text) {
         QPointer<QWindow> into = m_into;
         const bool wasInto = !m_into.isNull();
-        m_put.push_back([into, wasInto, c] {
+        put([into, wasInto, c] {
             if (wasInto && !into) return;
             pressAndRelease(into, keyOf(c), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
-        });
+        }, wasInto ? std::function<bool()>() : onceABoxHasTheKeyboard());
     }
     return *this;
 }
@@ -91,7 +167,7 @@ TypeAhead& TypeAhead::type(const QString& text) {
 TypeAhead& TypeAhead::key(Qt::Key key, Qt::KeyboardModifiers mods) {
     QPointer<QWindow> into = m_into;
     const bool wasInto = !m_into.isNull();
-    m_put.push_back([into, wasInto, key, mods] {
+    put([into, wasInto, key, mods] {
         if (wasInto && !into) return;
         QString text;
         if (key == Qt::Key_Tab) text = QStringLiteral("\t");
@@ -99,7 +175,7 @@ TypeAhead& TypeAhead::key(Qt::Key key, Qt::KeyboardModifiers mods) {
         else if (key == Qt::Key_Escape) text = QString(QChar(27));
         else if (key == Qt::Key_Backspace) text = QString(QChar(8));
         pressAndRelease(into, key, mods, text);
-    });
+    }, wasInto ? std::function<bool()>() : onceABoxHasTheKeyboard());
     return *this;
 }
 
@@ -108,46 +184,54 @@ TypeAhead& TypeAhead::into(QWidget* window) {
     return *this;
 }
 
-namespace {
 // A click as the mouse gives it: the button pressed, then released, each read on its own when its
 // turn comes (the release may come while the program still works on the press); a double click
-// presses twice. The place is taken now, as the pointer is put there.
-void putClick(std::deque<std::function<void()>>& put, QWidget* widget, QPoint at, int clicks) {
+// presses twice. The point of the screen is taken now, as the pointer is put there; the window
+// under it when the press is read takes the press, and its release too, as the window system
+// gives a window the button it pressed on it.
+void TypeAhead::putClick(QWidget* widget, QPoint at, int clicks) {
     if (at.x() < 0) at = widget->rect().center();
-    QWidget* top = widget->window();
-    QPointer<QWindow> window = top->windowHandle();
-    const QPointF local = widget->mapTo(top, at);
-    const QPointF global = widget->mapToGlobal(at);
+    const QPoint global = widget->mapToGlobal(at);
+    auto pressedOn = std::make_shared<QPointer<QWidget>>();
+    const auto send = [global](QWidget* window, QEvent::Type type, Qt::MouseButtons buttons) {
+        if (!window || !window->windowHandle()) return;
+        const QPointF local = window->mapFromGlobal(global);
+        qt_handleMouseEvent(window->windowHandle(), local, global, buttons, Qt::LeftButton, type, Qt::NoModifier,
+                            g_timestamp += 10);
+    };
     for (int n = 0; n < clicks; ++n) {
-        put.push_back([window, local, global, first = n == 0] {
+        put([global, pressedOn, send, first = n == 0] {
+            QWidget* window = stacking().windowAt(global);
+            *pressedOn = window;
             if (!window) return;
             if (first) activateForClick(window);
-            qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
-                                Qt::NoModifier, g_timestamp += 10);
+            // A press on the window's frame is the window manager's.
+            if (!window->geometry().contains(global)) {
+                *pressedOn = nullptr;
+                return;
+            }
+            send(window, QEvent::MouseButtonPress, Qt::LeftButton);
         });
-        put.push_back([window, local, global, last = n + 1 == clicks] {
-            if (window)
-                qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
-                                    Qt::NoModifier, g_timestamp += 10);
+        put([pressedOn, send, last = n + 1 == clicks] {
+            send(*pressedOn, QEvent::MouseButtonRelease, Qt::NoButton);
             // The next click is a click of its own, never the second of a double click.
             if (last) g_timestamp += 5000;
         });
     }
 }
-}  // namespace
 
 TypeAhead& TypeAhead::click(QWidget* widget, QPoint at) {
-    putClick(m_put, widget, at, 1);
+    putClick(widget, at, 1);
     return *this;
 }
 
 TypeAhead& TypeAhead::doubleClick(QWidget* widget, QPoint at) {
-    putClick(m_put, widget, at, 2);
+    putClick(widget, at, 2);
     return *this;
 }
 
 TypeAhead& TypeAhead::then(std::function<void()> act) {
-    m_put.push_back(std::move(act));
+    put(std::move(act));
     return *this;
 }
 
@@ -157,15 +241,19 @@ void TypeAhead::send() {
         m_put.pop_front();
         ++m_sent;
     }
-    if (!m_pieces.empty() && !m_keyboard->isActive()) m_keyboard->start();
+    if (!m_pieces.empty() && !m_keyboard->isActive()) m_keyboard->start(m_pieces.front().afterMs);
 }
 
 void TypeAhead::readNext() {
     if (m_pieces.empty()) return;
-    std::function<void()> piece = std::move(m_pieces.front());
+    if (m_pieces.front().ready && !m_pieces.front().ready()) {
+        m_keyboard->start(1);
+        return;
+    }
+    std::function<void()> piece = std::move(m_pieces.front().act);
     m_pieces.pop_front();
     ++m_read;
-    if (!m_pieces.empty()) m_keyboard->start();
+    if (!m_pieces.empty()) m_keyboard->start(m_pieces.front().afterMs);
     piece();
 }
 
@@ -226,7 +314,13 @@ QStringList screen() {
             }
         }
     }
-    for (const QString& text : boxes().texts()) lines << QStringLiteral("box: ") + text;
+    // A box shown for real tells how the clerk's input answered it, or that it never did.
+    for (const RecordedBox& box : boxes().boxes())
+        lines << QStringLiteral("box: ") + box.text +
+                     (!box.shownForReal ? QString()
+                      : box.leftUp      ? QStringLiteral(" (left up)")
+                                        : QStringLiteral(" (answered %1)").arg(box.answer));
+    if (QWidget* up = QApplication::activeModalWidget()) lines << QStringLiteral("box still up: ") + up->objectName();
     return lines;
 }
 

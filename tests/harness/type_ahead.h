@@ -4,9 +4,17 @@
 // its time, wherever that is (the event loop, a statement's wait for the server, a pause), as the
 // keyboard and the mouse are read: a key goes to the window that has the keyboard when it is read
 // (or to the window the clerk types into, when named), through the window system's own path (its shortcuts included); a
-// click goes to a window at a point, the window made the active one first, as a window manager
-// does on a click, its press and its release read one after the other, as the mouse gives them
-// (the release may come while the program still works on the press).
+// click is aimed at a point of the screen, where the clerk sees the control, and goes to the window
+// under that point when the press is read (the topmost, as the window manager stacks them), that
+// window made the active one first, as a window manager does on a click; its press and its release
+// are read one after the other, as the mouse gives them (the release may come while the program
+// still works on the press), the release to the window that took the press.
+//
+// A key for the window that has the keyboard, read while a message box that has just come up has
+// not got the keyboard yet, waits for it (a second at most): under a window manager the program
+// takes such a key from the window system and gives it to the box once the box has the keyboard
+// (the window system still sends it to the window the box blocks, which the toolkit would drop),
+// which the window system here, without one, cannot show.
 //
 // What the program shows and stores after such input is read (screen()) is what a clerk who waited
 // for each answer would see: the same keys must give the same screen and rows at any server speed.
@@ -37,12 +45,19 @@ public:
     // The keys that follow go to this window, not to the one that has the keyboard when they are
     // read (the window the clerk sees and types into); null goes back to the latter.
     TypeAhead& into(QWidget* window);
-    // A click at a point of a widget (its middle by default), aimed where the widget is now: the
-    // window under it and the point in it are taken now, as the pointer is put there.
+    // A click at a point of a widget (its middle by default), aimed where the widget is on the
+    // screen now: the window under that point, and the point in it, are taken when the press is
+    // read, as the window system takes them (a window that moved meanwhile is no longer there).
     TypeAhead& click(QWidget* widget, QPoint at = QPoint(-1, -1));
     TypeAhead& doubleClick(QWidget* widget, QPoint at = QPoint(-1, -1));
     // Anything else the clerk does, run when its turn to be read comes.
     TypeAhead& then(std::function<void()> act);
+    // The next piece comes that much later than the one before (the clerk moves the pointer to
+    // what he aimed at), instead of KeyIntervalMs.
+    TypeAhead& pause(int ms);
+    // The next piece comes once the program has been quiet for a moment (no statement waits for the
+    // server, nothing the clerk gave waits): the clerk waits for the window to show what it read.
+    TypeAhead& onceQuiet();
 
     // Sends what was put so far, without waiting for the program: the pieces are read in their
     // order, one each KeyIntervalMs (or, when the program keeps from its events longer, one each
@@ -54,8 +69,18 @@ public:
 private:
     void readNext();
 
-    std::deque<std::function<void()>> m_put;     // put, not sent yet
-    std::deque<std::function<void()>> m_pieces;  // sent, not read yet
+    struct Piece {
+        int afterMs;  // after the piece before it
+        std::function<void()> act;
+        std::function<bool()> ready;  // when set, the piece waits until it is ready to be read
+    };
+    void put(std::function<void()> act, std::function<bool()> ready = {});
+    void putClick(QWidget* widget, QPoint at, int clicks);
+
+    std::deque<Piece> m_put;     // put, not sent yet
+    std::deque<Piece> m_pieces;  // sent, not read yet
+    int m_nextAfterMs = KeyIntervalMs;
+    bool m_nextOnceQuiet = false;
     QPointer<QWindow> m_into;
     int m_sent = 0;
     int m_read = 0;

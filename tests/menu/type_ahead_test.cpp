@@ -19,6 +19,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QKeySequence>
 #include <QPointer>
 #include <QTimer>
@@ -182,6 +183,7 @@ protected:
                                     : "through a server " + std::to_string(delay) + " ms away");
             kztest::HangGuard hang("a road typed ahead", 240);
             startAt(delay);
+            boxes().showForReal(m_realBoxes);
             const int heldBefore = m_server->answersHeld();
             kztest::focus(m_clerk.field);
             Typist typist(*entry, when, keys);
@@ -218,8 +220,32 @@ protected:
         }
     }
 
+    // A road walked with a road's expectations of the straight run, and the same at each speed.
+    struct CheckedRoad {
+        const char* entry;
+        const char* window;
+        When when;
+        Keys keys;
+        // What the straight run must show, so that the road is known to have done what it is for.
+        QStringList straight;
+        // The message boxes are the program's own, shown for real and answered by the keys typed
+        // ahead (else each is answered with its default button as it comes).
+        bool realBoxes = false;
+    };
+    void walk(const CheckedRoad& road, std::initializer_list<int> delays = {LateMs}) {
+        SCOPED_TRACE(road.entry);
+        m_realBoxes = road.realBoxes;
+        const Walks left = atEachSpeed(QString::fromUtf8(road.entry), QString::fromUtf8(road.window), road.when, road.keys, delays);
+        m_realBoxes = false;
+        for (const QString& line : road.straight)
+            EXPECT_TRUE(left.straight.screen.contains(line)) << line.toStdString() << " not in\n"
+                                                             << left.straight.screen.join("\n").toStdString();
+        expectTheSame(left);
+    }
+
     std::vector<Entry> m_entries;
     kztest::CallerWindow m_clerk;
+    bool m_realBoxes = false;
 };
 
 QString lineOf(const QStringList& screen, const QString& start) {
@@ -376,19 +402,11 @@ namespace {
 // reads the server as the press takes the focus out of it, and the release comes in that wait.
 // The click still reaches its button whole, and what follows goes where it went straight: into
 // the search the button opens.
-struct ClickRoad {
-    const char* entry;
-    const char* window;
-    Keys keys;
-    // What the straight run must show, so that the road is known to have done what it is for.
-    QStringList straight;
-};
-
 TEST_F(TypeAheadRoads, AClickGivenWhileTheBoxLeftIsCheckedReachesItsButton) {
-    const ClickRoad roads[] = {
+    const CheckedRoad roads[] = {
         // The taxpayer typed, its "..." clicked at once, the search given a name, F5 and Return;
         // then to the second box of the range.
-        {"WFRMWKP11A (deadline note)", "WFRMWKP11A",
+        {"WFRMWKP11A (deadline note)", "WFRMWKP11A", When::OnceQuiet,
          [](QWidget* window, TypeAhead& clerk) {
              clerk.type(QStringLiteral("68342308000159"))
                  .click(child(window, "kzBtn13"))
@@ -400,9 +418,9 @@ TEST_F(TypeAheadRoads, AClickGivenWhileTheBoxLeftIsCheckedReachesItsButton) {
                  .type(QStringLiteral("3003"))
                  .key(Qt::Key_Tab);
          },
-         {"edtKZVUsr_rsocial: CONTÁBIL SERRANA LTDA", "edtKZVCfc_ctr2: 00003003"}},
+         {"  edtKZVUsr_rsocial: CONTÁBIL SERRANA LTDA", "  edtKZVCfc_ctr2: 00003003"}},
         // The competence panel: the same with its taxpayer search.
-        {"WDECWKP02 (competence panel)", "WDECWKP02",
+        {"WDECWKP02 (competence panel)", "WDECWKP02", When::OnceQuiet,
          [](QWidget* window, TypeAhead& clerk) {
              clerk.type(QStringLiteral("68342308000159"))
                  .click(child(window, "kzBtn14"))
@@ -411,17 +429,110 @@ TEST_F(TypeAheadRoads, AClickGivenWhileTheBoxLeftIsCheckedReachesItsButton) {
                  .key(Qt::Key_Return)
                  .key(Qt::Key_Tab);
          },
-         {"edtKZVUsr_rsocial: CONTÁBIL SERRANA LTDA"}},
+         {"  edtKZVUsr_rsocial: CONTÁBIL SERRANA LTDA"}},
     };
-    for (const ClickRoad& road : roads) {
-        SCOPED_TRACE(road.entry);
-        const Walks left =
-            atEachSpeed(QString::fromLatin1(road.entry), QString::fromLatin1(road.window), When::OnceQuiet, road.keys, {60, LateMs});
-        for (const QString& line : road.straight)
-            EXPECT_TRUE(left.straight.screen.contains(QStringLiteral("  ") + line)) << line.toStdString() << " not in\n"
-                                                                                 << left.straight.screen.join("\n").toStdString();
-        expectTheSame(left);
-    }
+    for (const CheckedRoad& road : roads) walk(road, {60, LateMs});
+}
+
+// The clerk's pointer, from where he sees a control to the click on it: long enough for the work
+// that shows a window to read the server at least once meanwhile.
+constexpr int PointerTravelMs = 600;
+
+// A click given to a window as it shows, while the work that opened it still reads the server: the
+// clerk aims at the control where the window shows it, and the click lands on it (the window stays
+// where it shows), then the keys for the search it opens go there, as with a server that answers
+// at once: the invoice's taker "..." and its first line's city "Pesquisar".
+TEST_F(TypeAheadRoads, AClickGivenAsAWindowLoadsReachesItsControl) {
+    const CheckedRoad roads[] = {
+        {"UQUORVIAWEB > Emissão de NF Avulsa", "TDECTRN07", When::AsItLoads,
+         [](QWidget* window, TypeAhead& clerk) {
+             clerk.pause(PointerTravelMs)
+                 .click(child(window, "kzBtn78"))
+                 .type(QStringLiteral("HOTEL"))
+                 .key(Qt::Key_F5)
+                 .key(Qt::Key_Return)
+                 .key(Qt::Key_Tab);
+         },
+         {"  edtKZA454: HOTEL SERRA VERDE LTDA"}},
+        {"UQUORVIAWEB > Emissão de NF Avulsa", "TDECTRN07", When::AsItLoads,
+         [](QWidget* window, TypeAhead& clerk) {
+             clerk.pause(PointerTravelMs)
+                 .click(child(window, "Pescidade1"))
+                 .type(QStringLiteral("SC"))
+                 .key(Qt::Key_Tab)
+                 .type(QStringLiteral("VALE"))
+                 .key(Qt::Key_F5)
+                 .key(Qt::Key_Return);
+         },
+         {"  edtKZA497: 004205"}},
+    };
+    for (const CheckedRoad& road : roads) walk(road);
+}
+
+// The range of the deadline note typed, "Confirmar" clicked and Return pressed at once: the click
+// asks its question, and the Return answers it ("Não"), as with a server that answers at once; the
+// Return never reaches the panel before the click, nor after the answer.
+TEST_F(TypeAheadRoads, AKeyTypedAfterAClickGoesAfterIt) {
+    walk({"WFRMWKP11A (deadline note)", "WFRMWKP11A", When::OnceQuiet,
+          [](QWidget* window, TypeAhead& clerk) {
+              clerk.type(QStringLiteral("68342308000159"))
+                  .key(Qt::Key_Tab)
+                  .key(Qt::Key_Tab)
+                  .type(QStringLiteral("3010"))
+                  .key(Qt::Key_Tab)
+                  .type(QStringLiteral("3012"))
+                  .click(child(window, "Btn_enter"))
+                  .key(Qt::Key_Return);
+          },
+          {QStringLiteral("box: Confirma a impressão da NF informada em diante ??? (answered %1)").arg(kz::mb::No)},
+          true});
+}
+
+// An unknown taxpayer, Tab, keys and Return: the box that says so takes the keys typed ahead and the
+// Return answers it, on either panel.
+TEST_F(TypeAheadRoads, KeysTypedAsABoxComesUpReachTheBox) {
+    const auto keys = [](QWidget*, TypeAhead& clerk) {
+        clerk.type(QStringLiteral("11222333000181")).key(Qt::Key_Tab).type(QStringLiteral("123")).key(Qt::Key_Return);
+    };
+    const QStringList answered{QStringLiteral("box: Contribuinte não cadastrado! (answered %1)").arg(kz::mb::Ok)};
+    walk({"WFRMWKP11A (deadline note)", "WFRMWKP11A", When::OnceQuiet, keys, answered, true});
+    walk({"WDECWKP02 (competence panel)", "WDECWKP02", When::OnceQuiet, keys, answered, true});
+}
+
+// A point of the window that no other window shown covers: where the clerk clicks to bring it up.
+QPoint uncovered(QWidget* window) {
+    for (int y = window->height() - 8; y > 0; y -= 10)
+        for (int x = 8; x < window->width(); x += 10) {
+            const QPoint global = window->mapToGlobal(QPoint(x, y));
+            bool covered = false;
+            for (QWidget* other : QApplication::topLevelWidgets())
+                if (other != window && other->isVisible() && other->frameGeometry().contains(global)) covered = true;
+            QWidget* under = window->childAt(x, y);
+            if (!covered && (!under || qobject_cast<QLabel*>(under) || under->focusPolicy() == Qt::NoFocus)) return {x, y};
+        }
+    return {-1, -1};
+}
+
+// The day typed into the invoice as it loads, Tab to the taker, a click on the main menu; once the
+// invoice has loaded, the clerk brings it up again and types the taker's CNPJ: the taker's box was
+// entered by the Tab, its text selected, and the CNPJ typed replaces it.
+TEST_F(TypeAheadRoads, ABoxEnteredByAKeyHeldWhileTheClerkWorkedElsewhereIsEnteredWhole) {
+    walk({"UQUORVIAWEB > Emissão de NF Avulsa", "TDECTRN07", When::AsItLoads,
+          [](QWidget* window, TypeAhead& clerk) {
+              QWidget* menu = kztest::topLevel(kMenu);
+              ASSERT_TRUE(menu);
+              clerk.type(QStringLiteral("15"))
+                  .key(Qt::Key_Tab)
+                  .click(menu, uncovered(menu))
+                  .onceQuiet()
+                  .then([window] {
+                      window->activateWindow();
+                      QApplication::setActiveWindow(window);
+                  })
+                  .type(QStringLiteral("87994506000141"))
+                  .key(Qt::Key_Tab);
+          },
+          {"  edtKZA451: 15", "  edtKZA452: 87.994.506/0001-41", "  edtKZA454: HOTEL SERRA VERDE LTDA"}});
 }
 
 }  // namespace

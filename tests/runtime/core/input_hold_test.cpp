@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -28,13 +29,15 @@ namespace {
 using kztest::TypeAhead;
 
 // A window of its own with one box, shown and made the active one (as the window system makes a
-// window the clerk works in).
+// window the clerk works in), beside the others, so that a click aimed at it reaches it.
 struct BoxWindow {
     QWidget window;
     QLineEdit* box;
     explicit BoxWindow(const char* name) : box(new QLineEdit(&window)) {
+        static int placed = 0;
         window.setObjectName(name);
-        window.resize(200, 60);
+        window.setGeometry(20 + 240 * (placed % 4), 40 + 120 * (placed / 4 % 4), 200, 60);
+        ++placed;
     }
     void showActive() {
         window.show();
@@ -503,21 +506,28 @@ struct WindowAndAnother {
     }
 };
 
-// A message box a window's work shows after a wait for the server takes the keys typed ahead
-// meanwhile, as it takes them when the server answers at once: a box takes no typing but its
-// answer (the typed Return answers it), and nothing typed before it is replayed into the window
-// after it. A click given another window meanwhile is not lost to the box: it runs once the box is
-// answered.
+// A message box a window's work shows takes the keys typed ahead meanwhile, as it takes them when
+// the server answers at once: a box takes no typing but its answer (the typed Return answers it),
+// and nothing typed before it is replayed into the window after it. A click given another window
+// after the Return reaches it once the box is answered. So it goes when the work waits for the
+// server before its box, and when the click itself waited behind earlier work and its box comes at
+// once: the keys after the click are the box's, never the window's.
 TEST(TypeAhead, AMessageBoxTheWorkShowsTakesTheKeysTypedAheadAsWithAServerThatAnswersAtOnce) {
-    for (const bool late : {false, true}) {
-        SCOPED_TRACE(late ? "the work waits for the server before its box" : "the server answers at once");
+    enum class Late { No, BeforeTheBox, BeforeTheClick };
+    const std::pair<Late, const char*> cases[] = {
+        {Late::No, "the server answers at once"},
+        {Late::BeforeTheBox, "the work waits for the server before its box"},
+        {Late::BeforeTheClick, "the click waited behind earlier work, and its box comes at once"},
+    };
+    for (const auto& [late, what] : cases) {
+        SCOPED_TRACE(what);
         WindowAndAnother windows;
         BoxWindow& w = windows.w;
         QStringList& happened = windows.happened;
         TypeAhead clerk;
-        // The window's Confirm reads the server, then asks.
-        QObject::connect(windows.confirm, &QPushButton::clicked, windows.confirm, [&] {
-            if (late) readInAStatementsWait(clerk);
+        // The window's Confirm (reads the server, then) asks.
+        QObject::connect(windows.confirm, &QPushButton::clicked, windows.confirm, [&, late = late] {
+            if (late == Late::BeforeTheBox) readInAStatementsWait(clerk);
             const bool no = kz::seams::messageBox(QStringLiteral("Continua?"), QString(), kz::mb::YesNo) == kz::mb::No;
             happened << (no ? "No" : "Yes");
         });
@@ -525,6 +535,10 @@ TEST(TypeAhead, AMessageBoxTheWorkShowsTakesTheKeysTypedAheadAsWithAServerThatAn
         kz::seams::setMessageBox({});
         BoxWatch watch(happened);
         clerk.click(windows.confirm).type(QStringLiteral("a")).key(Qt::Key_Tab).key(Qt::Key_Return).click(windows.otherButton).send();
+        if (late == Late::BeforeTheClick) {
+            kz::InputHold work;
+            readInAStatementsWait(clerk);
+        }
         const bool quiet = kztest::settleUntilQuiet(&clerk, 300, 10000);
         kz::seams::setMessageBox([](const kz::MessageBoxRequest& r) { return kztest::boxes().handle(r); });
         EXPECT_TRUE(quiet);
@@ -533,10 +547,10 @@ TEST(TypeAhead, AMessageBoxTheWorkShowsTakesTheKeysTypedAheadAsWithAServerThatAn
     }
 }
 
-// A click held for another window before the keys typed ahead waits for the box the work shows,
-// in its place; the keys behind it go on to the box meanwhile, and the click runs once the box is
-// answered.
-TEST(TypeAhead, AHeldClickABoxBlocksKeepsItsPlaceAndTheKeysBehindItReachTheBox) {
+// A click held for another window before the keys typed ahead, whose turn comes while the box the
+// work shows is up, is dropped, as the box's modality drops it when the server answers at once (the
+// box is up before the click is given); the keys behind it go on to the box and answer it.
+TEST(TypeAhead, AHeldClickOnAWindowABoxBlocksIsDroppedAndTheKeysBehindItReachTheBox) {
     WindowAndAnother windows;
     BoxWindow& w = windows.w;
     QStringList& happened = windows.happened;
@@ -556,7 +570,7 @@ TEST(TypeAhead, AHeldClickABoxBlocksKeepsItsPlaceAndTheKeysBehindItReachTheBox) 
     const bool quiet = kztest::settleUntilQuiet(&clerk, 300, 10000);
     kz::seams::setMessageBox([](const kz::MessageBoxRequest& r) { return kztest::boxes().handle(r); });
     EXPECT_TRUE(quiet);
-    EXPECT_EQ(happened, QStringList({"No", "the other window clicked"}));
+    EXPECT_EQ(happened, QStringList{"No"});
 }
 
 // A box a held click enters selects its text before the held keys behind it, as a box entered
@@ -597,6 +611,55 @@ TEST(TypeAhead, WorkAWindowThatWasThereRaisesInTheMiddleOfWorkWaitsForItsEnd) {
     }
     ASSERT_TRUE(kztest::settleUntilQuiet());
     EXPECT_EQ(log, QStringList({"work done", "window's work"}));
+}
+
+// A key typed into a window before the clerk clicked another one, held meanwhile, moves the focus
+// in its window when its turn comes as it did when the server answered at once: the box left is
+// left and the box entered is entered (a box entered by Tab has its text selected), though its
+// window is no longer the active one; back in it, the clerk's digits replace that text.
+TEST(TypeAhead, AHeldKeyForAWindowNoLongerTheActiveOneLeavesAndEntersItsBoxes) {
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "held while the work reads the server" : "the server answers at once");
+        BoxWindow w("WINDOW"), other("OTHER");
+        auto* taker = new QLineEdit(QStringLiteral("52137572000110"), &w.window);
+        taker->setGeometry(0, 30, 150, 24);
+        QStringList log;
+        struct Entries : QObject {
+            QStringList& log;
+            explicit Entries(QStringList& l) : log(l) {}
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+                    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+                    if (reason != Qt::ActiveWindowFocusReason)
+                        log << QString(event->type() == QEvent::FocusIn ? "entered " : "left ") + watched->objectName();
+                }
+                return false;
+            }
+        } entries(log);
+        w.box->setObjectName("day");
+        taker->setObjectName("taker");
+        w.box->installEventFilter(&entries);
+        taker->installEventFilter(&entries);
+        other.showActive();
+        w.showActive();
+        TypeAhead clerk;
+        clerk.type(QStringLiteral("15")).key(Qt::Key_Tab).click(other.box).send();
+        if (late) {
+            kz::InputHold work;
+            readInAStatementsWait(clerk);
+        }
+        ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+        EXPECT_EQ(QApplication::activeWindow(), &other.window);
+        EXPECT_EQ(w.window.focusWidget(), taker);
+        EXPECT_EQ(log, QStringList({"left day", "entered taker"}));
+        EXPECT_EQ(taker->selectedText(), QStringLiteral("52137572000110"));
+        // Back in the window.
+        QApplication::setActiveWindow(&w.window);
+        clerk.type(QStringLiteral("87")).send();
+        ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+        EXPECT_EQ(w.box->text(), QStringLiteral("15"));
+        EXPECT_EQ(taker->text(), QStringLiteral("87"));
+    }
 }
 
 }  // namespace

@@ -264,8 +264,10 @@ TEST_F(StepAndOtherWindow, AWindowTheStepShowedTakesNoInputWhileTheStepWaitsForT
 
 // The clerk clicks the other window's "Confirmar" while the step waits; the step fails and its
 // message box ("O registro esta sendo utilizado") blocks every other window. The click held
-// meanwhile is not lost to the box: it runs once the clerk has closed the box.
-TEST_F(StepAndOtherWindow, HeldInputWaitsForTheMessageTheFailedStepShowsAndThenRuns) {
+// meanwhile is dropped as the box's modality drops a click on a window it blocks: it does not run
+// behind the clerk's back once he has closed the box; the other window keeps its new row, still to
+// be confirmed.
+TEST_F(StepAndOtherWindow, AClickHeldForAWindowTheFailedStepsMessageBlocksIsDropped) {
     exec(QStringLiteral("INSERT INTO cadtrn06 (prf_cod, cnae_cod, cnae_nom) VALUES ('%1', 7, 'SETE')").arg(kPrf));
     static RecordDesc other = codes(QStringLiteral("TSTEPD"));
     RecordWindow* b = openOtherWithANewRow(other);
@@ -302,9 +304,8 @@ TEST_F(StepAndOtherWindow, HeldInputWaitsForTheMessageTheFailedStepShowsAndThenR
     kz::seams::setMessageBox([](const MessageBoxRequest& r) { return boxes().handle(r); });
     kztest::settle(3);
     station.run("ROLLBACK");
-    EXPECT_EQ(happened(), "step waits, step refused, box: O registro esta sendo utilizado, box closed, "
-                          "other window writes");
-    EXPECT_EQ(storedCodes(), "7 SETE,8 OITO");
+    EXPECT_EQ(happened(), "step waits, step refused, box: O registro esta sendo utilizado, box closed");
+    EXPECT_EQ(storedCodes(), "7 SETE");
     a->unload();
     b->unload();
     kztest::settle(3);
