@@ -701,7 +701,9 @@ private:
     // after typing it) moves the focus in it without the focus events, which the toolkit gives the
     // active window only; they are given here, with the key's reason, so that the control left is
     // left and the one entered is entered (its text selected by a Tab, its window's work run) when
-    // the key goes, as they were when the server answered at once, not once the clerk comes back.
+    // the key goes, as they were when the server answered at once, not once the clerk comes back;
+    // then the control entered hears that its window was left, as it did when the clerk clicked the
+    // other window.
     //
     // While such a key goes, the window was left by the clerk: its work does not make it the
     // active one again (had the server answered at once, it would have been the active one all
@@ -733,6 +735,12 @@ private:
             if (now && m_window && now == m_window->focusWidget()) {
                 QFocusEvent in(QEvent::FocusIn, m_reason);
                 QCoreApplication::sendEvent(now, &in);
+            }
+            // Then its window was left, as it was when the clerk clicked the other one: the box
+            // keeps its selected text, with no cursor blinking in it behind the window he is in.
+            if (now && m_window && now == m_window->focusWidget() && !m_window->isActiveWindow()) {
+                QFocusEvent left(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+                QCoreApplication::sendEvent(now, &left);
             }
         }
         static Qt::FocusReason reasonOf(const QEvent& event) {

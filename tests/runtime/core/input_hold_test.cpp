@@ -5,6 +5,7 @@
 #include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_seams.h"
 #include "runtime/ui/kz_axfun.h"
+#include "runtime/ui/kz_window.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/panels.h"
 #include "tests/harness/type_ahead.h"
@@ -616,32 +617,43 @@ TEST(TypeAhead, WorkAWindowThatWasThereRaisesInTheMiddleOfWorkWaitsForItsEnd) {
 // A key typed into a window before the clerk clicked another one, held meanwhile, moves the focus
 // in its window when its turn comes as it did when the server answered at once: the box left is
 // left and the box entered is entered (a box entered by Tab has its text selected), though its
-// window is no longer the active one; back in it, the clerk's digits replace that text.
+// window is no longer the active one; the window's work on the way (which takes the keyboard back
+// after a procedure) does not take the clerk away from the window he went to; back in it, his
+// digits replace the selected text.
 TEST(TypeAhead, AHeldKeyForAWindowNoLongerTheActiveOneLeavesAndEntersItsBoxes) {
     for (const bool late : {false, true}) {
         SCOPED_TRACE(late ? "held while the work reads the server" : "the server answers at once");
-        BoxWindow w("WINDOW"), other("OTHER");
-        auto* taker = new QLineEdit(QStringLiteral("52137572000110"), &w.window);
+        BoxWindow other("OTHER");
+        kz::KzWindow w;
+        w.setObjectName("WINDOW");
+        w.setGeometry(20, 400, 200, 60);
+        auto* day = new QLineEdit(&w);
+        day->setObjectName("day");
+        auto* taker = new QLineEdit(QStringLiteral("52137572000110"), &w);
+        taker->setObjectName("taker");
         taker->setGeometry(0, 30, 150, 24);
         QStringList log;
         struct Entries : QObject {
+            kz::KzWindow& window;
             QStringList& log;
-            explicit Entries(QStringList& l) : log(l) {}
+            Entries(kz::KzWindow& w, QStringList& l) : window(w), log(l) {}
             bool eventFilter(QObject* watched, QEvent* event) override {
-                if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-                    const auto reason = static_cast<QFocusEvent*>(event)->reason();
-                    if (reason != Qt::ActiveWindowFocusReason)
-                        log << QString(event->type() == QEvent::FocusIn ? "entered " : "left ") + watched->objectName();
-                }
+                if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return false;
+                if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) return false;
+                log << QString(event->type() == QEvent::FocusIn ? "entered " : "left ") + watched->objectName();
+                if (event->type() == QEvent::FocusIn) window.takeKeyboardBack();
                 return false;
             }
-        } entries(log);
-        w.box->setObjectName("day");
-        taker->setObjectName("taker");
-        w.box->installEventFilter(&entries);
+        } entries(w, log);
+        day->installEventFilter(&entries);
         taker->installEventFilter(&entries);
         other.showActive();
-        w.showActive();
+        w.show();
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        day->setFocus();
+        kztest::settle(2);
+        log.clear();
         TypeAhead clerk;
         clerk.type(QStringLiteral("15")).key(Qt::Key_Tab).click(other.box).send();
         if (late) {
@@ -649,15 +661,15 @@ TEST(TypeAhead, AHeldKeyForAWindowNoLongerTheActiveOneLeavesAndEntersItsBoxes) {
             readInAStatementsWait(clerk);
         }
         ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
-        EXPECT_EQ(QApplication::activeWindow(), &other.window);
-        EXPECT_EQ(w.window.focusWidget(), taker);
+        EXPECT_EQ(QApplication::activeWindow(), &other.window) << "the window took the clerk back";
+        EXPECT_EQ(w.focusWidget(), taker);
         EXPECT_EQ(log, QStringList({"left day", "entered taker"}));
         EXPECT_EQ(taker->selectedText(), QStringLiteral("52137572000110"));
         // Back in the window.
-        QApplication::setActiveWindow(&w.window);
+        QApplication::setActiveWindow(&w);
         clerk.type(QStringLiteral("87")).send();
         ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
-        EXPECT_EQ(w.box->text(), QStringLiteral("15"));
+        EXPECT_EQ(day->text(), QStringLiteral("15"));
         EXPECT_EQ(taker->text(), QStringLiteral("87"));
     }
 }
