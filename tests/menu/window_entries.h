@@ -558,7 +558,7 @@ public:
             QTest::qWait(1);
         }
         m_poll.stop();
-        for (QWidget* w : m_handling)
+        for (QWidget* w : m_handling.keys())
             if (QApplication::topLevelWidgets().contains(w))
                 fault(QStringLiteral("%1 was never taken up within %2 s").arg(w->objectName()).arg(FinishWithinMs / 1000));
         for (QWidget* w : newWindows(true)) {
@@ -583,6 +583,13 @@ protected:
     virtual bool leftAloneNow(QWidget*) const { return false; }
 
     void fault(const QString& what) { faults << what; }
+
+    // A window the program hid (closed) has ended the showing its turn was for, whether or not
+    // that turn has ended yet.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && !event->spontaneous()) m_handling.remove(static_cast<QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
 
     // Clicks a button of the window taken up: the window it opens is taken up too.
     void clickToOpen(QPushButton* button) {
@@ -651,16 +658,20 @@ private:
                 passingThrough(w);
                 continue;
             }
-            m_handling.insert(w);
+            const int showing = ++m_showings;
+            m_handling.insert(w, showing);
+            w->installEventFilter(this);
             QPointer<QWidget> window(w);
             const bool takeIt = !m_taking || m_takeNextShown;
             m_takeNextShown = false;
             // Outside this timer's own call: a timer does not fire again while it runs, and a
             // window the walk opens must still be found meanwhile. The clerk's turn may come after
             // this walk has ended (a statement waits meanwhile): it is then none of its business.
-            QTimer::singleShot(0, this, [this, w, window, takeIt] {
-                kztest::asTheClerk([this, self = QPointer<EntryWalk>(this), w, window, takeIt] {
+            QTimer::singleShot(0, this, [this, w, window, takeIt, showing] {
+                kztest::asTheClerk([this, self = QPointer<EntryWalk>(this), w, window, takeIt, showing] {
                     if (!self) return;
+                    // The window closed before its turn came: a showing since has a turn of its own.
+                    if (m_handling.value(w) != showing) return;
                     // A window that has called another meanwhile (from its start, such as the main
                     // menu its login) waits for it: it is taken up again once it is given back.
                     if (shown(window) && (!window->isEnabled() || atWork(window))) {
@@ -675,7 +686,7 @@ private:
                     }
                     if (shown(window)) close(window);
                     // A window kept for the run may be shown again later: it is handled again.
-                    m_handling.remove(w);
+                    if (m_handling.value(w) == showing) m_handling.remove(w);
                 });
             });
             return;
@@ -683,7 +694,15 @@ private:
     }
 
     static constexpr int FinishWithinMs = 30000;
-    QSet<QWidget*> m_before, m_handling, m_enabledBehind;
+    QSet<QWidget*> m_before, m_enabledBehind;
+    // The windows whose turn has come or is to come, each with the showing the turn is for. A
+    // list's window is one for the whole run: it may show anew while the turn for its last showing
+    // is still settling the close it made (another window's turn, come meanwhile, opened the list
+    // again and waits for it). That showing is another window to the clerk, found and taken up in
+    // a turn of its own: kept as still being handled, it would never be closed, and whoever opened
+    // it would wait for it for ever.
+    QHash<QWidget*, int> m_handling;
+    int m_showings = 0;
     QTimer m_poll;
     bool m_taking = false;
     bool m_takeNextShown = false;  // the next window shown is taken up, though one is being taken up

@@ -4,6 +4,7 @@
 // a loop of its own takes its input at once.
 #include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_seams.h"
+#include "runtime/core/kz_stdfu_mod.h"
 #include "runtime/ui/kz_axfun.h"
 #include "runtime/ui/kz_window.h"
 #include "tests/harness/kztest.h"
@@ -671,6 +672,50 @@ TEST(TypeAhead, AHeldKeyForAWindowNoLongerTheActiveOneLeavesAndEntersItsBoxes) {
         ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
         EXPECT_EQ(day->text(), QStringLiteral("15"));
         EXPECT_EQ(taker->text(), QStringLiteral("87"));
+    }
+}
+
+// A held click whose button calls a window and waits for it in a loop of its own (a record
+// window's "Selecionar" and its list): the called window takes the clerk's input in that loop, the
+// keys typed after the click first, as with a server that answers at once. Neither waits for the
+// called window to close, which would leave it deaf.
+TEST(TypeAhead, AWindowAHeldClickCallsTakesTheKeysTypedAfterTheClickAndThoseGivenItThen) {
+    for (const bool typedAfterTheClick : {false, true}) {
+        SCOPED_TRACE(typedAfterTheClick ? "a key typed after the click" : "the click alone");
+        BoxWindow caller("CALLER"), called("CALLED");
+        auto* select = new QPushButton(QStringLiteral("Selecionar"), &caller.window);
+        select->setGeometry(0, 30, 80, 24);
+        caller.showActive();
+        TypeAhead inTheCalledWindow;
+        QString readInItsLoop = "never called";
+        QObject::connect(select, &QPushButton::clicked, select, [&] {
+            caller.window.setEnabled(false);
+            called.window.winId();
+            called.window.windowHandle()->setTransientParent(caller.window.windowHandle());
+            called.showActive();
+            inTheCalledWindow.into(&called.window).type(QStringLiteral("ok")).send();
+            // The clerk looks at the window a while after typing, then closes it.
+            QTimer close;
+            close.setSingleShot(true);
+            QObject::connect(&close, &QTimer::timeout, &called.window, [&] {
+                readInItsLoop = called.box->text();
+                called.window.hide();
+            });
+            close.start(1000);
+            kz_stdfu_mod::WaitForHandle([&] { return !called.window.isVisible(); });
+            caller.window.setEnabled(true);
+        });
+        TypeAhead clerk;
+        clerk.click(select);
+        if (typedAfterTheClick) clerk.type(QStringLiteral("7"));
+        {
+            kz::InputHold work;
+            clerk.send();
+            readInAStatementsWait(clerk);
+        }
+        ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+        EXPECT_EQ(readInItsLoop, typedAfterTheClick ? QStringLiteral("7ok") : QStringLiteral("ok"));
+        EXPECT_EQ(caller.box->text(), QString());
     }
 }
 
