@@ -47,8 +47,9 @@
 //   never held nor put behind what waits. A press that takes the focus out of a box whose check
 //   reads the server reaches its button after the check, before the release read meanwhile.
 #include <QObject>
-#include <QWidget>
 #include <functional>
+
+class QWidget;
 
 namespace kz {
 
