@@ -587,7 +587,8 @@ protected:
     // A window the program hid (closed) has ended the showing its turn was for, whether or not
     // that turn has ended yet.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide && !event->spontaneous()) m_handling.remove(static_cast<QWidget*>(watched));
+        if (event->type() == QEvent::Hide && !event->spontaneous() && watched->isWidgetType())
+            m_handling.remove(static_cast<QWidget*>(watched));
         return QObject::eventFilter(watched, event);
     }
 
