@@ -29,28 +29,14 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return managed(*window) && QApplication::activeWindow() == window.get(); }))
             << "the window is not the active one";
         // The program's own box, shown for real.
-        kz::seams::setMessageBox({});
-    }
-    void TearDown() override {
-        kz::seams::setMessageBox([](const kz::MessageBoxRequest& r) { return kztest::boxes().handle(r); });
-        WindowManagerTest::TearDown();
+        kztest::boxes().showForReal(true, 5000);
     }
 
     // The question asked, and how it was answered: "Sim", "Não", or "left up" when the clerk's keys
     // never reached it (it is closed after a while so that the test goes on).
     QString ask() {
-        QString leftUp;
-        QTimer watch;
-        watch.setSingleShot(true);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (auto* up = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                leftUp = QStringLiteral("left up");
-                up->done(QDialog::Rejected);
-            }
-        });
-        watch.start(5000);
         const int answer = kz::seams::messageBox(QStringLiteral("Confirma?"), QString(), kz::mb::YesNo);
-        if (!leftUp.isEmpty()) return leftUp;
+        if (kztest::boxes().last().leftUp) return QStringLiteral("left up");
         return answer == kz::mb::Yes ? QStringLiteral("Sim") : QStringLiteral("Não");
     }
 
