@@ -352,7 +352,14 @@ public:
         return std::any_of(m_handOn.begin(), m_handOn.end(), [](const HeldItem& item) { return !item.work; });
     }
 
-    bool dueNow() const { return m_holds.empty() && !m_handOn.empty(); }
+    // Whether what was let go would have its turn as soon as the events run: no hold holds, the
+    // next key does not wait for a window to get the keyboard, and no piece is being handed on
+    // whose delivery the events run from now (the next comes once it is done, or from a loop it
+    // runs).
+    bool dueNow() const {
+        return m_holds.empty() && !m_handOn.empty() && !m_keyboardAwaited &&
+               !(m_handingOnAt >= 0 && loopLevel() <= m_handingOnAt);
+    }
 
     bool anythingWaits() const {
         if (!m_handOn.empty()) return true;
@@ -437,22 +444,31 @@ protected:
 #if QT_CONFIG(xcb)
             KeysForTheBox::watch();
 #endif
+            watchTheKeyboard();
             // A window the program shows; one the window system restores (spontaneous) was there.
             if (!event->spontaneous() && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
                 auto* window = static_cast<QWidget*>(receiver);
                 for (Hold& hold : m_holds)
                     if (!shownSince(hold, window)) hold.shownSince.push_back(window);
                 const Qt::WindowType kind = window->windowType();
-                if ((kind == Qt::Window || kind == Qt::Dialog) && !window->testAttribute(Qt::WA_ShowWithoutActivating)) {
+                if ((kind == Qt::Window || kind == Qt::Dialog) && !window->testAttribute(Qt::WA_ShowWithoutActivating) &&
+                    !blockedNow(window)) {
                     m_lastShown = window;
+                    m_activeAtShow = QApplication::activeWindow();
                     m_lastShownAt.start();
+                    m_keyboardNeverCame = false;
                 }
             }
             return false;
         case QEvent::WindowActivate:
-            // The window shown has got the keyboard: a window made the active one after it (the
-            // clerk's click) has it now, not the window shown.
-            if (receiver == m_lastShown) m_lastShownAt.invalidate();
+            // The window shown has got the keyboard; or the window system made another the active
+            // one after it (the clerk clicked a third window): that one has it now, not the window
+            // shown. The window that was the active one as it was shown may be made so again before
+            // the window shown gets the keyboard.
+            if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
+                if (receiver == m_lastShown || receiver != m_activeAtShow) m_lastShownAt.invalidate();
+                if (m_keyboardAwaited) handOnLater();
+            }
             return false;
         default:
             break;
@@ -468,9 +484,9 @@ protected:
         // Input and work let go by a hold and not handed on yet came first (had the server answered
         // at once, a field's focus the window system moved as the window read its rows would have
         // been heard of before the clerk's next click): what the clerk gives meanwhile goes after
-        // it, unless a message box blocks the window it is for (the modality drops it) or it is the
-        // box's own (the input that waits, waits for the box's answer). Work alone runs now, and the
-        // input after it. What an event in delivery sends on itself (a click the window passes to
+        // it, whatever loop reads it (a message box's too: the keys that wait go to the box first),
+        // unless a message box blocks the window it is for (the modality drops it, as it drops it
+        // when the server answers at once). Work alone runs now, and the input after it. What an event in delivery sends on itself (a click the window passes to
         // the control under it, once the focus change the press made and the check it ran are done)
         // is that event's, and a key the program presses itself (not the window system's) goes at
         // once.
@@ -481,13 +497,16 @@ protected:
         // waits for that window to get the keyboard, as a held key does, so that the first digit
         // is not lost to the window left.
         else if (!sentOnByTheDelivery() && event->spontaneous()) {
-            if (!m_handOn.empty() && !blockedNow(receiver) && !ofTheModalWindow(receiver)) {
+            if (!m_handOn.empty() && !blockedNow(receiver)) {
                 if (!inputWaitsItsTurn()) {
                     const QPointer<QObject> stillThere(receiver);
                     runWorkLetGo();
                     if (!stillThere) return true;
                 }
-                if (inputWaitsItsTurn()) queue = &m_handOn;
+                if (inputWaitsItsTurn()) {
+                    queue = &m_handOn;
+                    handOnLater();
+                }
             }
             if (!queue && typedBeforeItsWindowHasTheKeyboard(receiver, event)) {
                 queue = &m_handOn;
@@ -583,9 +602,53 @@ private:
     // it is about to get the keyboard.
     QWidget* aboutToGetTheKeyboard() const {
         if (!m_lastShown || !m_lastShown->isVisible() || m_lastShown->isActiveWindow() || !m_lastShownAt.isValid() ||
-            m_lastShownAt.elapsed() >= ActivationWaitMs)
+            m_lastShownAt.elapsed() >= KeyboardGuardMs)
             return nullptr;
         return m_lastShown;
+    }
+
+    // Whether the window system is about to give a window of the program the keyboard, which none
+    // has now: a window the program has just shown, or, once the window that had it closed (a
+    // message box answered, a window the work called), the window behind it. Not once a wait for
+    // it passed its guard with none given it, until the window system moves the keyboard again.
+    bool keyboardComesLater() const {
+        if (m_keyboardNeverCame) return false;
+        if (aboutToGetTheKeyboard()) return true;
+        if (QGuiApplication::focusWindow()) return false;
+        for (const QWidget* w : QApplication::topLevelWidgets()) {
+            const Qt::WindowType kind = w->windowType();
+            if (w->isVisible() && w->isEnabled() && (kind == Qt::Window || kind == Qt::Dialog)) return true;
+        }
+        return false;
+    }
+
+    // The next key waits for the window system to give a window the keyboard: its turn is asked
+    // for again as a window gets it (or is made the active one), or once the guard has passed.
+    void awaitTheKeyboard() {
+        if (m_keyboardAwaited) return;
+        m_keyboardAwaited = true;
+        QTimer::singleShot(KeyboardGuardMs, this, [this, wait = ++m_keyboardWaits] {
+            if (!m_keyboardAwaited || wait != m_keyboardWaits) return;
+            m_keyboardNeverCame = true;
+            m_keyboardAwaited = false;
+            handOnLater();
+        });
+    }
+
+    // Hears the window system give a window the keyboard.
+    void watchTheKeyboard() {
+        if (m_keyboardWatched || !qGuiApp) return;
+        m_keyboardWatched = true;
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+            if (now) {
+                m_keyboardWindows.erase(std::remove(m_keyboardWindows.begin(), m_keyboardWindows.end(), now),
+                                        m_keyboardWindows.end());
+                m_keyboardWindows.emplace_back(now);
+                if (m_keyboardWindows.size() > 16) m_keyboardWindows.erase(m_keyboardWindows.begin());
+                m_keyboardNeverCame = false;
+            }
+            if (m_keyboardAwaited) handOnLater();
+        });
     }
 
     // Whether a key the window system gives a window is for another one the program has just shown,
@@ -607,6 +670,10 @@ private:
     // has the keyboard.
     QObject* keyboardWindowFor(const HeldItem& item) const {
         QWindow* now = QGuiApplication::focusWindow();
+        // None has it, and none was given it within the wait for it: the window still shown that
+        // had it last.
+        for (auto w = m_keyboardWindows.rbegin(); !now && w != m_keyboardWindows.rend(); ++w)
+            if (*w && (*w)->isVisible()) now = *w;
         QObject* target = now;
         if (now && now != item.receiver)
             for (const HeldItem& later : m_handOn)
@@ -668,14 +735,18 @@ private:
         // and so does what a box blocks when its turn comes.
         while (!m_handOn.empty() && ((!m_handOn.front().receiver && !m_handOn.front().keyOfTheKeyboard) || blocked(m_handOn.front())))
             m_handOn.pop_front();
-        if (m_handOn.empty()) return;
-        // A window the program has just shown gets the keyboard from the window system a moment
-        // later: the next key waits for that moment, as it would have come after it had the server
-        // answered at once.
-        if (m_handOn.front().keyOfTheKeyboard && aboutToGetTheKeyboard()) {
-            QTimer::singleShot(ActivationPollMs, this, [this] { handOnLater(); });
+        if (m_handOn.empty()) {
+            m_keyboardAwaited = false;
             return;
         }
+        // The window system gives a window the keyboard a moment after the program showed it, or
+        // after the window that had it closed (a message box answered): the next key waits for
+        // that moment, as it would have come after it had the server answered at once.
+        if (m_handOn.front().keyOfTheKeyboard && keyboardComesLater()) {
+            awaitTheKeyboard();
+            return;
+        }
+        m_keyboardAwaited = false;
         HeldItem item = std::move(m_handOn.front());
         m_handOn.pop_front();
         if (item.keyOfTheKeyboard) item.receiver = keyboardWindowFor(item);
@@ -779,9 +850,20 @@ private:
     int m_lastId = 0;
     // The window the program showed last, and when: it is about to get the keyboard.
     QPointer<QWidget> m_lastShown;
+    QPointer<QWidget> m_activeAtShow;  // the active window when it was shown
     QElapsedTimer m_lastShownAt;
-    static constexpr int ActivationWaitMs = 250;
-    static constexpr int ActivationPollMs = 5;
+    // The windows that had the keyboard, the last one last.
+    std::vector<QPointer<QWindow>> m_keyboardWindows;
+    // The next key held waits for the window system to give a window the keyboard (m_keyboardWaits
+    // counts such waits), or the last such wait passed its guard with none given it.
+    bool m_keyboardAwaited = false;
+    bool m_keyboardNeverCame = false;
+    int m_keyboardWaits = 0;
+    bool m_keyboardWatched = false;
+    // How long a key waits at most for the window system to give a window the keyboard: a guard
+    // for a window system that never does (no window manager), far beyond the moment it takes a
+    // window manager on a busy machine.
+    static constexpr int KeyboardGuardMs = 3000;
     bool m_handOnPosted = false;  // the turn of what waits is asked for
     bool m_handOnTimed = false;   // and comes after the timers due
 };

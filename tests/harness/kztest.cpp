@@ -560,9 +560,14 @@ void settle(int rounds) {
     }
     // What the program's holds let go goes on a piece a round: pending as much as a posted event,
     // it has its turn here however many rounds a slow machine takes, as long as nothing blocks it.
+    // The guard is far beyond what any machine takes; past it the test fails, saying so.
     QElapsedTimer limit;
     limit.start();
-    while (kz::letGoAndDueNow() && limit.elapsed() < 10000) {
+    while (kz::letGoAndDueNow()) {
+        if (limit.elapsed() > 60000) {
+            ADD_FAILURE() << "what the program's holds let go never had its turn";
+            return;
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }

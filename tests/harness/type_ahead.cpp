@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -33,17 +34,27 @@ namespace {
 
 int g_timestamp = 1000;
 
+QWindow* topmostWindow();
+
 // A key as the keyboard sends it: the window under the keyboard, its press, then its release.
+// While no window has the keyboard (the one that had it closed, and the window manager has not
+// given it to another yet) the window system gives the key to the window under the pointer: the
+// topmost, where the clerk worked.
 void pressAndRelease(QWindow* into, Qt::Key key, Qt::KeyboardModifiers mods, const QString& text) {
-    QPointer<QWindow> window = into ? into : QGuiApplication::focusWindow();
+    const auto keyboard = [] { return QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : topmostWindow(); };
+    QPointer<QWindow> window = into ? into : keyboard();
     if (!window) return;
     qt_handleKeyEvent(window, QEvent::KeyPress, key, mods, text, false, 1);
-    if (!window) window = QGuiApplication::focusWindow();
+    if (!window) window = keyboard();
     if (window) qt_handleKeyEvent(window, QEvent::KeyRelease, key, mods, text, false, 1);
 }
 
+// How long a key waits at most for a message box that has come up to get the keyboard: far
+// beyond the moment it takes on any machine; past it the test fails, saying so.
+constexpr int BoxKeyboardGuardMs = 20000;
+
 // Whether a message box that has come up has not got the keyboard yet (a key now would go to the
-// window it blocks). A key waits for it, a second at most.
+// window it blocks). A key waits for it.
 std::function<bool()> onceABoxHasTheKeyboard() {
     auto since = std::make_shared<QElapsedTimer>();
     return [since] {
@@ -53,7 +64,10 @@ std::function<bool()> onceABoxHasTheKeyboard() {
                            !modal->isAncestorOf(QWidget::find(keyboard->winId()));
         if (!waits) return true;
         if (!since->isValid()) since->start();
-        return since->elapsed() > 1000;
+        if (since->elapsed() < BoxKeyboardGuardMs) return false;
+        ADD_FAILURE() << "the message box \"" << modal->objectName().toStdString()
+                      << "\" never got the keyboard: the key typed for it goes to the window it blocks";
+        return true;
     };
 }
 
@@ -78,10 +92,32 @@ void activateForClick(QWidget* widget) {
 }
 
 // The windows as the window manager stacks them: a window shown goes on top, and so does one made
-// the active one (a click raises the window it activates).
+// the active one (a click raises the window it activates). While a clerk types, the window manager
+// gives the keyboard to the topmost window a moment after the window that had it closed (a message
+// box answered), as a window manager does.
 class Stacking : public QObject {
 public:
+    // The window manager's moment.
+    static constexpr int FocusBackMs = 30;
+
     Stacking() { qApp->installEventFilter(this); }
+    // A clerk types now (the window manager gives the keyboard back only then: the other tests'
+    // windows are left as the window system here leaves them).
+    void typing(bool begins) { m_typists += begins ? 1 : -1; }
+    void givesTheKeyboardBack(bool gives) { m_givesBack = gives; }
+
+    // The topmost window shown, none when none is.
+    QWindow* topmost() {
+        for (auto w = m_order.rbegin(); w != m_order.rend(); ++w)
+            if (*w && (*w)->isVisible() && (*w)->windowHandle() && (*w)->windowType() != Qt::Popup &&
+                (*w)->windowType() != Qt::ToolTip)
+                return (*w)->windowHandle();
+        // A window shown before the stacking was watched.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowHandle() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+                return w->windowHandle();
+        return nullptr;
+    }
 
     // The topmost window shown whose frame holds the point of the screen.
     QWidget* windowAt(QPoint global) {
@@ -95,6 +131,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A window closed: should it leave no window with the keyboard, the window manager gives it
+        // to the topmost a moment later.
+        if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
+            m_typists > 0 && m_givesBack)
+            QTimer::singleShot(FocusBackMs, this, [this] {
+                if (QGuiApplication::focusWindow() || m_typists == 0 || !m_givesBack) return;
+                if (QWindow* top = topmost()) activateForClick(QWidget::find(top->winId()));
+            });
         if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->isWindow()) {
             auto* window = static_cast<QWidget*>(watched);
@@ -107,6 +151,8 @@ protected:
 
 private:
     QList<QPointer<QWidget>> m_order;  // bottom first
+    int m_typists = 0;
+    bool m_givesBack = true;
 };
 
 Stacking& stacking() {
@@ -114,10 +160,12 @@ Stacking& stacking() {
     return *s;
 }
 
+QWindow* topmostWindow() { return stacking().topmost(); }
+
 }  // namespace
 
 TypeAhead::TypeAhead() : m_keyboard(new QTimer(this)) {
-    stacking();
+    stacking().typing(true);
     m_keyboard->setInterval(KeyIntervalMs);
     // Started anew for each piece before it is read: a piece that opens a window the program waits
     // on in a loop of its own (a click that opens a search) does not keep the pieces after it from
@@ -126,7 +174,7 @@ TypeAhead::TypeAhead() : m_keyboard(new QTimer(this)) {
     connect(m_keyboard, &QTimer::timeout, this, &TypeAhead::readNext);
 }
 
-TypeAhead::~TypeAhead() = default;
+TypeAhead::~TypeAhead() { stacking().typing(false); }
 
 void TypeAhead::put(std::function<void()> act, std::function<bool()> ready) {
     if (std::exchange(m_nextOnceQuiet, false)) {
@@ -257,6 +305,12 @@ void TypeAhead::readNext() {
     piece();
 }
 
+void windowManagerGivesTheKeyboardBack(bool gives) { stacking().givesTheKeyboardBack(gives); }
+
+void keyFromTheKeyboard(QWindow* into, Qt::Key key, const QString& text) {
+    pressAndRelease(into, key, Qt::NoModifier, text);
+}
+
 bool settleUntilQuiet(const TypeAhead* typed, int quietMs, int limitMs) {
     QElapsedTimer limit, quiet;
     limit.start();
@@ -272,6 +326,11 @@ bool settleUntilQuiet(const TypeAhead* typed, int quietMs, int limitMs) {
         else if (quiet.elapsed() >= quietMs)
             return true;
     }
+    // Never quiet within the guard: what it waited for, for the failure the caller reports.
+    std::fprintf(stderr, "settleUntilQuiet: not quiet within %d ms:%s%s%s\n", limitMs,
+                 kzdata::KZ_DB_WaitsForServer() ? " a statement waits for the server;" : "",
+                 kz::clerksInputWaits() ? " the clerk's input still waits its turn;" : "",
+                 typed && !typed->allRead() ? " keys the clerk typed were never read;" : "");
     return false;
 }
 

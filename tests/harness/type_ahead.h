@@ -87,6 +87,15 @@ private:
     QTimer* m_keyboard;
 };
 
+// While a clerk types, the window manager gives the keyboard to the topmost window a moment after
+// the window that had it closed (a message box answered), as a window manager does; a test that
+// gives it back itself, at the moment it drives, turns that off (and on again after).
+void windowManagerGivesTheKeyboardBack(bool gives);
+
+// A key pressed and released now, as the window system gives it: to the window named, or to the
+// window that has the keyboard (none when no window has it).
+void keyFromTheKeyboard(QWindow* into, Qt::Key key, const QString& text = QString());
+
 // Runs the events until the program is quiet: no statement waits for the server, every piece the
 // type-ahead sent was read, and nothing more happened for `quietMs` (the events run all along).
 // False when it is not quiet within `limitMs`.

@@ -499,6 +499,63 @@ TEST_F(TypeAheadRoads, KeysTypedAsABoxComesUpReachTheBox) {
     walk({"WDECWKP02 (competence panel)", "WDECWKP02", When::OnceQuiet, keys, answered, true});
 }
 
+// The keys typed after the one that answers a box go on to the window behind it, as the window
+// system gives that window the keyboard back: an unknown taxpayer, Tab, keys, the box's answer
+// (Return or Esc) and digits for the panel; the print question answered by a Return and asked again
+// by the next one, which an Esc then answers.
+TEST_F(TypeAheadRoads, AKeyTypedAfterTheOneThatAnswersABoxReachesTheWindowBehindIt) {
+    const auto unknownTaxpayer = [](Qt::Key answer) {
+        return [answer](QWidget*, TypeAhead& clerk) {
+            clerk.type(QStringLiteral("11222333000181"))
+                .key(Qt::Key_Tab)
+                .type(QStringLiteral("123"))
+                .key(answer)
+                .type(QStringLiteral("45"));
+        };
+    };
+    const QStringList answered{QStringLiteral("box: Contribuinte não cadastrado! (answered %1)").arg(kz::mb::Ok)};
+    const QString printQuestion = QStringLiteral("box: Confirma a impressão da NF informada em diante ??? (answered %1)").arg(kz::mb::No);
+    const CheckedRoad roads[] = {
+        {"WFRMWKP11A (deadline note)", "WFRMWKP11A", When::OnceQuiet, unknownTaxpayer(Qt::Key_Return), answered, true},
+        {"WFRMWKP11A (deadline note)", "WFRMWKP11A", When::OnceQuiet, unknownTaxpayer(Qt::Key_Escape), answered, true},
+        {"WFRMWKP11A (deadline note)", "WFRMWKP11A", When::OnceQuiet,
+         [](QWidget* window, TypeAhead& clerk) {
+             clerk.type(QStringLiteral("68342308000159"))
+                 .key(Qt::Key_Tab)
+                 .key(Qt::Key_Tab)
+                 .type(QStringLiteral("3010"))
+                 .key(Qt::Key_Tab)
+                 .type(QStringLiteral("3012"))
+                 .click(child(window, "Btn_enter"))
+                 .key(Qt::Key_Return)
+                 .key(Qt::Key_Return)
+                 .key(Qt::Key_Escape);
+         },
+         {printQuestion, printQuestion},
+         true},
+    };
+    for (const CheckedRoad& road : roads) walk(road, {60, LateMs});
+}
+
+// A day the invoice refuses, typed with what follows it at once: the box that says so is answered
+// by the Return, and the day typed again and the taker's keys go where they go straight to the
+// server.
+TEST_F(TypeAheadRoads, ARefusedDayAndTheKeysAfterItsBoxGoWhereTheyGoStraight) {
+    walk({"UQUORVIAWEB > Emissão de NF Avulsa", "TDECTRN07", When::OnceQuiet,
+          [](QWidget*, TypeAhead& clerk) {
+              clerk.type(QStringLiteral("45"))
+                  .key(Qt::Key_Tab)
+                  .key(Qt::Key_Return)
+                  .type(QStringLiteral("20"))
+                  .key(Qt::Key_Tab)
+                  .type(QStringLiteral("ABC"));
+          },
+          {QStringLiteral("box: Dia inválido neste mês de competência! (answered %1)").arg(kz::mb::Ok), "  edtKZA451: 20",
+           "  edtKZA452: ABC"},
+          true},
+         {60, LateMs});
+}
+
 // A point of the window that no other window shown covers: where the clerk clicks to bring it up.
 QPoint uncovered(QWidget* window) {
     for (int y = window->height() - 8; y > 0; y -= 10)

@@ -10,6 +10,7 @@
 #include "tests/harness/kztest.h"
 #include "tests/harness/panels.h"
 #include "tests/harness/type_ahead.h"
+#include "tests/runtime/core/input_hold_fixtures.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -29,55 +30,7 @@
 namespace {
 
 using kztest::TypeAhead;
-
-// A window of its own with one box, shown and made the active one (as the window system makes a
-// window the clerk works in), beside the others, so that a click aimed at it reaches it.
-struct BoxWindow {
-    QWidget window;
-    QLineEdit* box;
-    explicit BoxWindow(const char* name) : box(new QLineEdit(&window)) {
-        static int placed = 0;
-        window.setObjectName(name);
-        window.setGeometry(20 + 240 * (placed % 4), 40 + 120 * (placed / 4 % 4), 200, 60);
-        ++placed;
-    }
-    void showActive() {
-        window.show();
-        window.activateWindow();
-        QApplication::setActiveWindow(&window);
-        box->setFocus();
-        kztest::settle(2);
-    }
-};
-
-// A message box still up after a while is closed, noted in what happened: a box the keys typed
-// ahead never reached would keep the test waiting.
-struct BoxWatch {
-    QStringList& happened;
-    QTimer timer;
-    explicit BoxWatch(QStringList& h) : happened(h) {
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (QWidget* box = QApplication::activeModalWidget()) {
-                happened << "the box was still up";
-                box->close();
-            }
-        });
-        timer.start(3000);
-    }
-};
-
-// The events run from the middle of work until every piece the clerk sent has been read: by the
-// events a command lets run (a pump of its own), or by a statement's wait for the server.
-void readInAPump(const TypeAhead& clerk) {
-    while (!clerk.allRead()) {
-        kz::handlePendingEvents();
-        QThread::msleep(2);
-    }
-}
-void readInAStatementsWait(const TypeAhead& clerk) {
-    while (!clerk.allRead()) kztest::whileAStatementWaits([] {}, 30);
-}
+using namespace inputhold;
 
 TEST(TypeAhead, WhatIsTypedWhileTheWorkRunsItsEventsWaitsForTheWorksEndInAWindowTheWorkShowedToo) {
     struct Case {

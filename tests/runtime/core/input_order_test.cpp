@@ -1,0 +1,161 @@
+// The clerk's input keeps its order and reaches a window whatever the timing: what he gives while
+// earlier input still waits its turn goes after it, whatever loop reads it (a message box's, a
+// window the work called); and a key typed after the one that closes a box goes on to the window
+// behind it once the window system gives that window the keyboard back, as it goes when the server
+// answers at once. The timing is driven here: the key given between two turns of the hand-on, the
+// keyboard given back only after the held keys' turn has come.
+#include "runtime/core/kz_inputhold.h"
+#include "runtime/core/kz_seams.h"
+#include "runtime/core/kz_stdfu_mod.h"
+#include "tests/harness/kztest.h"
+#include "tests/harness/type_ahead.h"
+#include "tests/runtime/core/input_hold_fixtures.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+
+namespace {
+
+using kztest::TypeAhead;
+using namespace inputhold;
+
+// Where the work waits for the clerk in a loop of its own.
+enum class Loop { ModalWindow, CalledWindow };
+
+// The window the work waits on, its box taking what is typed: shown modal (a message box's kind
+// of loop) or owned by the window that calls it, which waits for it disabled.
+void waitOn(Loop loop, QWidget& caller, BoxWindow& waitedOn, const std::function<bool()>& done) {
+    if (loop == Loop::ModalWindow) {
+        QDialog dialog(&caller);
+        dialog.setObjectName("MODAL");
+        auto* box = new QLineEdit(&dialog);
+        QObject::connect(box, &QLineEdit::textChanged, waitedOn.box, &QLineEdit::setText);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+            if (done()) dialog.accept();
+        });
+        poll.start(5);
+        dialog.exec();
+        return;
+    }
+    caller.setEnabled(false);
+    waitedOn.window.winId();
+    waitedOn.window.windowHandle()->setTransientParent(caller.windowHandle());
+    waitedOn.showActive();
+    kz_stdfu_mod::WaitForHandle([&] { return done(); });
+    waitedOn.window.hide();
+    caller.setEnabled(true);
+}
+
+// Keys typed ahead while the work reads the server, then the work waits on a window of its own:
+// the keys go to it one at a time. A key the clerk gives between the turns of two of them, read
+// by that window's loop, goes after them.
+TEST(InputOrder, WhatTheClerkGivesWhileEarlierInputWaitsItsTurnGoesAfterItWhateverLoopReadsIt) {
+    const std::pair<Loop, const char*> loops[] = {
+        {Loop::ModalWindow, "a modal window's loop, as a message box's"},
+        {Loop::CalledWindow, "the loop of a window the work called"},
+    };
+    for (const auto& [loop, what] : loops) {
+        SCOPED_TRACE(what);
+        BoxWindow there("THERE"), waitedOn("WAITEDON");
+        there.showActive();
+        // As the first key typed ahead reaches the window waited on, the clerk types one more, which
+        // that window's loop reads before the next held key has had its turn.
+        bool typedMore = false;
+        QObject::connect(waitedOn.box, &QLineEdit::textChanged, waitedOn.box, [&typedMore](const QString& text) {
+            if (typedMore || text != QLatin1String("a")) return;
+            typedMore = true;
+            QTimer::singleShot(0, qApp, [] { kztest::keyFromTheKeyboard(nullptr, Qt::Key_C, QStringLiteral("c")); });
+        });
+        TypeAhead clerk;
+        QStringList happened;
+        BoxWatch watch(happened);
+        QTimer::singleShot(0, there.box, [&, loop = loop] {
+            readInAStatementsWait(clerk);
+            waitOn(loop, there.window, waitedOn, [&] { return waitedOn.box->text().size() >= 3; });
+            there.showActive();
+        });
+        clerk.type(QStringLiteral("ab")).send();
+        ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+        EXPECT_TRUE(typedMore);
+        EXPECT_EQ(waitedOn.box->text().toStdString(), "abc");
+        EXPECT_EQ(there.box->text().toStdString(), "");
+        EXPECT_TRUE(happened.isEmpty()) << happened.join("; ").toStdString();
+    }
+}
+
+// The keys a control of a window is given, by their names.
+struct KeysGiven : QObject {
+    QStringList keys;
+    explicit KeysGiven(QWidget* control) { control->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) keys << QKeySequence(static_cast<QKeyEvent*>(event)->key()).toString();
+        return false;
+    }
+};
+
+// Keys typed ahead while a box's check reads the server: the message box the check then shows is
+// answered by the first (Return or Esc), and the keys after it go on to the window behind the box.
+// The window system gives that window the keyboard back a moment after the box closes: the keys
+// whose turn comes meanwhile, with no window of the program having the keyboard, wait for it, as
+// keys typed then wait for it when the server answers at once. None is lost.
+TEST(InputOrder, AKeyTypedAfterTheOneThatClosesABoxReachesTheWindowBehindItOnceItHasTheKeyboardBack) {
+    struct Case {
+        const char* what;
+        Qt::Key answer;
+        std::function<void(TypeAhead&)> after;
+        QStringList reached;
+    };
+    const Case cases[] = {
+        {"Return, then digits", Qt::Key_Return, [](TypeAhead& clerk) { clerk.type(QStringLiteral("45")); }, {"4", "5"}},
+        {"Esc, then digits", Qt::Key_Escape, [](TypeAhead& clerk) { clerk.type(QStringLiteral("45")); }, {"4", "5"}},
+        {"Return, then Return", Qt::Key_Return, [](TypeAhead& clerk) { clerk.key(Qt::Key_Return); }, {"Return"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxWindow panel("PANEL");
+        panel.showActive();
+        KeysGiven given(panel.box);
+        // The program's own message box, and the keyboard given back by hand.
+        struct ByHand {
+            ByHand() {
+                kz::seams::setMessageBox({});
+                kztest::windowManagerGivesTheKeyboardBack(false);
+            }
+            ~ByHand() {
+                kz::seams::setMessageBox([](const kz::MessageBoxRequest& r) { return kztest::boxes().handle(r); });
+                kztest::windowManagerGivesTheKeyboardBack(true);
+            }
+        } byHand;
+        QStringList happened;
+        BoxWatch watch(happened);
+        TypeAhead clerk;
+        bool answered = false;
+        QTimer::singleShot(0, panel.box, [&] {
+            readInAStatementsWait(clerk);
+            kz::seams::messageBox(QStringLiteral("Contribuinte não cadastrado!"), QString(), kz::mb::OkOnly);
+            answered = true;
+        });
+        clerk.key(c.answer);
+        c.after(clerk);
+        clerk.send();
+        while (!answered) kztest::settle(1);
+        // The held keys have their turn while no window has the keyboard.
+        kztest::settle(3);
+        ASSERT_EQ(QGuiApplication::focusWindow(), nullptr) << "the window system gave a window the keyboard";
+        EXPECT_EQ(given.keys.join(" ").toStdString(), "") << "a key went on before a window had the keyboard";
+        // The window manager gives the keyboard back to the window behind the box.
+        QApplication::setActiveWindow(&panel.window);
+        ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+        EXPECT_EQ(given.keys.join(" ").toStdString(), c.reached.join(" ").toStdString());
+        EXPECT_TRUE(happened.isEmpty()) << happened.join("; ").toStdString();
+    }
+}
+
+}  // namespace
