@@ -7,15 +7,36 @@
 // Confirm, which commits the connection's open work, its close) runs in the middle of the work.
 // The windows go on painting and their timers run meanwhile.
 //
-// The one exception is a window the work waits on in an event loop of its own (a message box, a
-// window it called and waits for): that loop reads the clerk's input to it as usual. A held key
-// whose turn comes while a message box is up goes to the box, as the keys typed ahead reach it
-// when the server answers at once, also when the box comes from the held piece before it (a click
-// on "Confirmar" that asks); a held click on a window the box blocks is dropped, as the box's
-// modality drops it when the server answers at once (the box is up before the clerk gives it).
-// Input the clerk gives a window while a message box blocks it is dropped by the modality, as in
-// any desktop program; but keys the clerk typed as the box came up, which the window system still
-// gives the window he typed into until the box has the keyboard, reach the box.
+// The rule: order never depends on timing. What the clerk gives while earlier input still waits
+// its turn goes after it, whatever loop reads it (the program's own, a message box's, a window's
+// the work waits on), and each piece goes where it goes when the server answers at once. The
+// exceptions, each because the same input goes the same way when the server answers at once:
+// - A window the work waits on in an event loop of its own (a message box, a window it called and
+//   waits for) takes the input given to it at once, while the input the work's holds still hold
+//   waits for the work's end. That input was given to the windows that were there before, which
+//   take input again only once the work is done; the window waited on is new, and what the clerk
+//   gives it once it shows is its own. Input a wait read before the box (a statement's, ended
+//   before the box came) is not held by the work any more: it has its turn before what the box
+//   reads, and its keys go to the box.
+// - Input the clerk gives a window a message box blocks is dropped, as the modality drops it in
+//   any desktop program; a held click whose turn comes while a box blocks its window is dropped
+//   too, as the box, come from the work before it, was up when the clerk gave it. A held key goes
+//   to the window that has the keyboard when its turn comes: the box, as the keys typed ahead
+//   reach it when the server answers at once (also when the box comes from the held piece before
+//   it, a click on "Confirmar" that asks).
+// - Keys the clerk typed as a message box came up, which the X window system still gives the
+//   window he typed into until the window manager gives the box the keyboard (the toolkit would
+//   drop them), are taken as the window system gives them and reach the box once it has the
+//   keyboard, in their order, the keys after them waiting behind them.
+// - Work the program's own events raised (a field's focus, a box that selects its text as it is
+//   entered, a current cell it moved) comes before the clerk's input that waits and before his
+//   next key or click, as it ran before them when the server answered at once. What an input
+//   event in delivery sends on itself (the press a window passes to the control under it) is that
+//   event's, and a key the program presses itself goes at once.
+// - A key waits for the window system to give a window the keyboard (a window the program has just
+//   shown, the window behind a box just answered, a box just come up), whatever time that takes
+//   on a busy machine; only past a guard far beyond it (a window system that never does so) does
+//   a clock decide: the key then goes to the window that had the keyboard last.
 //
 // How it works:
 // - A hold (InputHold) is a scope of work. Holds nest (a step, a statement of it waiting for the
@@ -32,20 +53,24 @@
 // - Replay: a hold that ends hands what it held on to the queue of input let go. That queue runs
 //   once the program is back at its events, one piece each round of the events, after what the
 //   round before set going (a posted event, then a timer of no delay); if another hold begins
-//   first, the queue becomes the front of what that hold holds, and input the clerk gives
-//   meanwhile goes behind it. Input held at the window system's window (what the window system
-//   sends) is handed on there, so that a key goes to the control that has the window's focus
-//   when its turn comes (a message box that came meanwhile too), and a click to the control under
-//   it then. A click whose window a message box blocks when its turn comes is dropped; held work
-//   (runUnlessHeld) runs in its place as input does. A piece whose delivery runs an event loop (a
-//   message box it shows, a window it waits for) has the next pieces handed on from that loop. A
-//   key handed on to a window that is no longer the active one (the clerk clicked another window
-//   after typing it) moves the focus in it with the focus events the toolkit gives the active
-//   window only, so that the box it enters is entered then.
+//   first, the queue becomes the front of what that hold holds. Input the clerk gives while the
+//   queue holds input goes behind it, whatever loop reads it. Input held at the window system's
+//   window (what the window system sends) is handed on there, so that a key goes to the control
+//   that has the focus of the window with the keyboard when its turn comes (a message box that
+//   came meanwhile too), and a click to the control under it then. A key whose turn comes while
+//   the window system has not given the keyboard to the window about to get it waits for that.
+//   Held work (runUnlessHeld) runs in its place as input does. A piece whose delivery runs an
+//   event loop (a message box it shows, a window it waits for) has the next pieces handed on from
+//   that loop. A key handed on to a window that is no longer the active one (the clerk clicked
+//   another window after typing it) moves the focus in it with the focus events the toolkit gives
+//   the active window only, so that the box it enters is entered then.
 // - Whole delivery: an input event that goes on (not held), and a held one handed on, is delivered
 //   whole: what its window sends on to its controls in the same round of the events is its own,
 //   never held nor put behind what waits. A press that takes the focus out of a box whose check
 //   reads the server reaches its button after the check, before the release read meanwhile.
+//
+// The rule and the holds are in kz_inputhold.cpp; which window has the keyboard, and the window
+// system's key path, in kz_inputhold_keyboard.cpp.
 #include <QObject>
 #include <functional>
 
