@@ -135,36 +135,40 @@ TEST(TypeAhead, KeysTypedForAWindowTheWorkOpenedGoToItBeforeItIsTheActiveOne) {
 // nor when the keys wait for the rows the window shown reads and the clerk, done, clicks the window
 // left.
 TEST(TypeAhead, KeysReadBeforeAWindowShownIsTheActiveOneAreForIt) {
-    for (const bool late : {false, true}) {
-        SCOPED_TRACE(late ? "read while the window shown reads its rows, then a click on the window left" : "read at once");
-        BoxWindow left("LEFT"), opened("OPENED");
-        left.showActive();
-        TypeAhead clerk;
-        {
-            std::optional<kz::InputHold> work;
-            if (late) work.emplace();
-            // The window system here makes a window shown the active one at once; a real one does
-            // it a moment later: the activation is given back to the window left, and the window
-            // is told shown again, as it stands before the window manager gets round to it.
-            opened.window.show();
-            opened.box->setFocus();
-            kztest::settle(1);
-            QApplication::setActiveWindow(&left.window);
-            QShowEvent shown;
-            QCoreApplication::sendEvent(&opened.window, &shown);
-            ASSERT_FALSE(opened.window.isActiveWindow());
-            // The window manager makes the window shown the active one a moment later.
-            QTimer::singleShot(60, &opened.window, [&opened] { QApplication::setActiveWindow(&opened.window); });
-            clerk.into(&left.window).type(QStringLiteral("15"));
-            if (late) {
-                clerk.into(nullptr).click(left.box).send();
-                readInAStatementsWait(clerk);
+    // The window manager's moment, and a busy machine's: the keys wait for it however long it is.
+    for (const int activatedAfterMs : {60, 700}) {
+        for (const bool late : {false, true}) {
+            SCOPED_TRACE(late ? "read while the window shown reads its rows, then a click on the window left" : "read at once");
+            SCOPED_TRACE("the window shown made the active one after " + std::to_string(activatedAfterMs) + " ms");
+            BoxWindow left("LEFT"), opened("OPENED");
+            left.showActive();
+            TypeAhead clerk;
+            {
+                std::optional<kz::InputHold> work;
+                if (late) work.emplace();
+                // The window system here makes a window shown the active one at once; a real one does
+                // it a moment later: the activation is given back to the window left, and the window
+                // is told shown again, as it stands before the window manager gets round to it.
+                opened.window.show();
+                opened.box->setFocus();
+                kztest::settle(1);
+                QApplication::setActiveWindow(&left.window);
+                QShowEvent shown;
+                QCoreApplication::sendEvent(&opened.window, &shown);
+                ASSERT_FALSE(opened.window.isActiveWindow());
+                // The window manager makes the window shown the active one a moment later.
+                QTimer::singleShot(activatedAfterMs, &opened.window, [&opened] { QApplication::setActiveWindow(&opened.window); });
+                clerk.into(&left.window).type(QStringLiteral("15"));
+                if (late) {
+                    clerk.into(nullptr).click(left.box).send();
+                    readInAStatementsWait(clerk);
+                }
             }
+            if (!late) clerk.send();
+            ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+            EXPECT_EQ(opened.box->text(), QStringLiteral("15")) << "the keys did not wait for the window shown";
+            EXPECT_EQ(left.box->text(), QString());
         }
-        if (!late) clerk.send();
-        ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
-        EXPECT_EQ(opened.box->text(), QStringLiteral("15")) << "the keys did not wait for the window shown";
-        EXPECT_EQ(left.box->text(), QString());
     }
 }
 
