@@ -175,13 +175,16 @@ int16_t notConnected();
 // wait hooks run between slices and the connection counts as busy until the exchange ends. A
 // fast exchange costs no more than the clock.
 //
-// The limit is the server's, never the program's own time: the exchange is timed out once the
-// limit is past and a whole slice has gone by in which nothing came from the server and nothing
-// of its answer waited to be read. While the wait itself is on the socket it judges so; while the
-// program is in its events (which may open a loop of their own and stay there for long), the
-// exchange's watch judges so from a thread of its own and asks the server to cancel. Past the limit
-// every wait on the socket gives the server a whole slice: an answer that comes in pieces after a
-// long stretch in the events is read whole as long as the server goes on answering.
+// The limit counts the server's time, never the program's own: the time the wait spends on the
+// socket with nothing to read, and a stretch in the program's events only when nothing of the
+// answer waits at its end (what came meanwhile would still be there, as the program reads nothing
+// while away; and a server that has filled the connection was waiting for the program, not the
+// other way round). The exchange is timed out once that time reaches the limit with nothing of
+// the answer waiting. While the program is in its events (which may open a loop of their own and
+// stay there for long), the exchange's watch judges so from a thread of its own, with what is left
+// of the limit when the program went away, and asks the server to cancel. So an answer that comes
+// in pieces after a long stretch in the events is read whole as long as the server's own time,
+// its pauses between the pieces with it, stays within the limit: no piece gets a grace of its own.
 class AnswerWait {
 public:
     explicit AnswerWait(int64_t limitMs) : m_limitMs(limitMs) { m_clock.start(); }
@@ -208,6 +211,7 @@ private:
     void runHooks(PGconn* c, int64_t waited);
 
     int64_t m_limitMs;
+    int64_t m_counted = 0;  // the server's time so far, against m_limitMs
     int64_t m_nextHooks = SliceMs;
     QElapsedTimer m_clock;
     bool m_hooked = false;
@@ -221,15 +225,17 @@ public:
 // ---- the watch over an exchange's limit (kzdata_watch.cpp) ------------------------------------
 
 // One thread of the program watches the exchange under way while the program is in its events,
-// and asks the server to cancel it once the limit is past and the server has been silent for a
-// slice. Only an exchange that waits past its first slice is watched. Every call is from the
-// window thread.
+// and asks the server to cancel it once what was left of the limit has gone by in the events with
+// nothing of the answer waiting. Only an exchange that waits past its first slice is watched.
+// Every call is from the window thread.
 namespace watch {
-// Watches the exchange on the connection, whose limit is `limitInMs` from now; 0 when it cannot
-// be watched (no cancel request can be made for the connection).
-uint64_t begin(PGconn* c, int64_t limitInMs, int64_t sliceMs);
-// The program goes to its events (away) or is back on the socket.
-void away(uint64_t watch, bool away);
+// Watches the exchange on the connection; 0 when it cannot be watched (no cancel request can be
+// made for the connection).
+uint64_t begin(PGconn* c);
+// The program goes to its events, `leftMs` of the server's time left of the limit.
+void away(uint64_t watch, int64_t leftMs);
+// The program is back on the socket.
+void back(uint64_t watch);
 // Asks the server to cancel the exchange now, unless that was asked already.
 void cancelNow(uint64_t watch);
 bool cancelSent(uint64_t watch);

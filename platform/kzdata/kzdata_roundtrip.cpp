@@ -30,9 +30,9 @@ bool refuseWhileBusy() {
 // may still be run by a server that goes on: the commit says so itself.
 //
 // The socket is waited on in slices, and the program's wait hooks run between them once a slice
-// has passed without the answer, so that the windows stay alive through a long wait. What the
-// hooks run may keep the window thread away for long (a loop of its own); meanwhile the
-// exchange's watch keeps the limit (see AnswerWait).
+// has passed without the answer, so that the windows stay alive through a long wait. The limit
+// counts the server's time only (see AnswerWait). What the hooks run may keep the window thread
+// away for long (a loop of its own); meanwhile the exchange's watch keeps the limit.
 AnswerWait::~AnswerWait() noexcept(false) {
     if (!m_hooked) return;
     auto& s = st();
@@ -57,9 +57,11 @@ AnswerWait::~AnswerWait() noexcept(false) {
     // cancel. The server that has just answered takes it in at once, unless the network dropped
     // meanwhile; the request's connect then waits for the system to give up on it. So the wait
     // for it is a wait as any other, the windows alive, and gives up when a connect would: a
-    // request that has not arrived by then may still arrive, and the connection is given up.
+    // request that has not arrived by then may still arrive, and the connection is given up. Its
+    // time is counted afresh against that bound.
     s.broken = true;
-    m_limitMs = m_clock.elapsed() + s.connectBoundMs;
+    m_limitMs = s.connectBoundMs;
+    m_counted = 0;
     if (cancel->taken >= 0 && descriptor(cancel->taken, POLLIN) == Ready) s.broken = false;
 }
 
@@ -69,13 +71,13 @@ void AnswerWait::runHooks(PGconn* c, int64_t waited) {
         m_exceptions = std::uncaught_exceptions();
         st().exchanging = true;
         // Only an exchange on a connection made is watched: a connect has nothing to cancel yet.
-        if (c && PQstatus(c) == CONNECTION_OK) m_watch = watch::begin(c, m_limitMs - waited, SliceMs);
+        if (c && PQstatus(c) == CONNECTION_OK) m_watch = watch::begin(c);
     }
     struct Away {
         uint64_t watch;
-        explicit Away(uint64_t w) : watch(w) { watch::away(watch, true); }
-        ~Away() { watch::away(watch, false); }
-    } away(m_watch);
+        Away(uint64_t w, int64_t leftMs) : watch(w) { watch::away(watch, leftMs); }
+        ~Away() { watch::back(watch); }
+    } away(m_watch, m_limitMs - m_counted);
     g_waitHooks.waiting(waited);
     m_nextHooks = m_clock.elapsed() + SliceMs;
 }
@@ -90,16 +92,21 @@ AnswerWait::Outcome AnswerWait::descriptor(int fd, short events, PGconn* watched
     pollfd p{fd, events, 0};
     for (;;) {
         const int64_t waited = m_clock.elapsed();
+        const int64_t left = m_limitMs - m_counted;
         const bool hooks = g_waitHooks.waiting != nullptr;
-        if (hooks && waited >= m_nextHooks) {
+        if (left > 0 && hooks && waited >= m_nextHooks) {
             runHooks(watched, waited);
+            // The stretch in the events was the server's time only if nothing of its answer waits
+            // at its end: what came meanwhile waits for the program, which read nothing, and a
+            // server that filled the connection waited for the program too.
+            pollfd end = p;
+            if (::poll(&end, 1, 0) == 0) m_counted += m_clock.elapsed() - waited;
             continue;
         }
-        const int64_t left = m_limitMs - waited;
-        // Past the limit the server still gets a whole slice: the time up to here may have been
-        // the program's own, in its events, while the server's answer came in pieces.
-        const int64_t slice = left <= 0 ? SliceMs : hooks ? std::min(left, m_nextHooks - waited) : left;
+        // Once the server's time is used up, only an answer already waiting goes on.
+        const int64_t slice = left <= 0 ? 0 : hooks ? std::min(left, m_nextHooks - waited) : left;
         const int n = ::poll(&p, 1, int(std::min<int64_t>(slice, 1 << 30)));
+        m_counted += m_clock.elapsed() - waited;
         if (n > 0) return Ready;
         if (n < 0 && errno != EINTR) return Failed;
         if (n == 0 && left <= 0) return TimedOut;

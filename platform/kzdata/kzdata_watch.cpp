@@ -1,7 +1,7 @@
 // The watch over an exchange's limit while the program is in its events. The events run between
 // the slices of a wait may stay away for long (a loop of their own, a modal window): the wait
 // cannot look at the socket meanwhile, so a thread of its own does, and asks the server to cancel
-// the statement at its limit whatever the window thread is doing.
+// the statement once the server's time reaches the limit, whatever the window thread is doing.
 #include "platform/kzdata/kzdata_internal.h"
 
 #include <chrono>
@@ -28,13 +28,12 @@ struct Watch {
     bool threadStarted = false;
     uint64_t lastId = 0;
     uint64_t id = 0;  // the exchange watched; 0 when none is
-    Clock::time_point deadline;
-    Clock::duration slice{};
     int socket = -1;
     PGcancel* cancel = nullptr;  // made on the window thread before the watch began; the watch's
     bool away = false;           // the window thread is in the program's events
     uint64_t aways = 0;          // counts its goings away, to tell one stretch from the next
-    Clock::time_point awaySince;
+    Clock::time_point deadline;  // when the stretch has used up the server's time left
+    bool answered = false;       // something of the answer waits: the stretch is not the server's
     bool cancelSent = false;
     std::shared_ptr<CancelRequest> request;  // the cancel sent for the exchange
 };
@@ -66,21 +65,20 @@ void send(Watch& w) {
 }
 
 // The watch's thread. While the window thread waits on the socket it judges the server itself;
-// while it is away in the events, the server is silent once the limit is past and a whole slice
-// of the stretch has gone by with nothing of its answer waiting on the socket (the window thread
-// reads nothing while away, so whatever came in the stretch would still be there).
+// while it is away in the events, the server has used up its time once the stretch has lasted
+// what was left of the limit with nothing of its answer waiting on the socket. The window thread
+// reads nothing while away, so whatever came in the stretch is still there: once something is,
+// the stretch is not the server's time, to its end.
 void run() {
     Watch& w = shared();
     std::unique_lock<std::mutex> lock(w.mutex);
     for (;;) {
-        if (w.id == 0 || w.cancelSent || !w.away) {
+        if (w.id == 0 || w.cancelSent || !w.away || w.answered) {
             w.changed.wait(lock);
             continue;
         }
-        const Clock::time_point now = Clock::now();
-        const Clock::time_point silentFrom = std::max(w.deadline, w.awaySince + w.slice);
-        if (now < silentFrom) {
-            w.changed.wait_until(lock, silentFrom);
+        if (Clock::now() < w.deadline) {
+            w.changed.wait_until(lock, w.deadline);
             continue;
         }
         const uint64_t id = w.id, aways = w.aways;
@@ -91,7 +89,7 @@ void run() {
         lock.lock();
         if (w.id != id || w.cancelSent || !w.away || w.aways != aways) continue;
         if (answerWaits) {
-            w.changed.wait_for(lock, w.slice);
+            w.answered = true;
             continue;
         }
         send(w);
@@ -100,7 +98,7 @@ void run() {
 
 }  // namespace
 
-uint64_t begin(PGconn* c, int64_t limitInMs, int64_t sliceMs) {
+uint64_t begin(PGconn* c) {
     PGcancel* cancel = PQgetCancel(c);
     if (!cancel) return 0;
     Watch& w = shared();
@@ -111,8 +109,6 @@ uint64_t begin(PGconn* c, int64_t limitInMs, int64_t sliceMs) {
     }
     if (w.cancel) PQfreeCancel(w.cancel);  // never: an exchange's watch ends before the next begins
     w.id = ++w.lastId;
-    w.deadline = Clock::now() + std::chrono::milliseconds(limitInMs);
-    w.slice = std::chrono::milliseconds(sliceMs);
     w.socket = PQsocket(c);
     w.cancel = cancel;
     w.away = false;
@@ -122,15 +118,22 @@ uint64_t begin(PGconn* c, int64_t limitInMs, int64_t sliceMs) {
     return w.id;
 }
 
-void away(uint64_t watch, bool away) {
+void away(uint64_t watch, int64_t leftMs) {
     Watch& w = shared();
     std::lock_guard<std::mutex> lock(w.mutex);
     if (watch == 0 || w.id != watch) return;
-    w.away = away;
-    if (away) {
-        ++w.aways;
-        w.awaySince = Clock::now();
-    }
+    w.away = true;
+    ++w.aways;
+    w.deadline = Clock::now() + std::chrono::milliseconds(leftMs);
+    w.answered = false;
+    w.changed.notify_all();
+}
+
+void back(uint64_t watch) {
+    Watch& w = shared();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (watch == 0 || w.id != watch) return;
+    w.away = false;
     w.changed.notify_all();
 }
 

@@ -42,9 +42,13 @@ protected:
         kztest::exec("DROP TRIGGER IF EXISTS kzt_slow ON kzt_slow_commit");
         kztest::exec("CREATE CONSTRAINT TRIGGER kzt_slow AFTER INSERT ON kzt_slow_commit DEFERRABLE INITIALLY DEFERRED "
                      "FOR EACH ROW EXECUTE FUNCTION kzt_sleep_a_second()");
-        // A row of 20 kB that takes the server 10 ms: a result of many rows comes in many pieces.
-        kztest::exec("CREATE OR REPLACE FUNCTION kzt_slow_row(g integer) RETURNS text AS "
-                     "$$ BEGIN PERFORM pg_sleep(0.01); RETURN repeat('x', 20000); END $$ LANGUAGE plpgsql VOLATILE");
+        // A row of 40 kB: a result of many rows comes in many pieces. The first waits for the
+        // gate (an advisory lock another station holds, waited for however long), every 20th
+        // for a pause of the server's.
+        kztest::exec("CREATE OR REPLACE FUNCTION kzt_piece(g integer, pause float8) RETURNS text AS $$ BEGIN "
+                     "IF g = 1 THEN PERFORM pg_advisory_xact_lock_shared(4711); END IF; "
+                     "IF g % 20 = 0 THEN PERFORM pg_sleep(pause); END IF; "
+                     "RETURN repeat('x', 40000); END $$ LANGUAGE plpgsql VOLATILE SET lock_timeout = 0");
         writeSettings();
     }
     // The program's INI: the test database and a lock wait of one second.
@@ -341,35 +345,84 @@ TEST_F(ServerWaits, AStatementPastItsLimitIsCancelledAtTheLimitWhileTheEventsRun
     EXPECT_EQ(kzdatadc_mod::Connected, 0);
 }
 
-// Time the program spends in its own events is not the server's: an answer that comes in many
-// pieces, the first of them while a loop of the events outlasts the limit, is read whole once
-// the loop ends, as long as the server goes on answering.
+// Time the program spends in its own events is not the server's, nor is the time a server that has
+// filled the connection waits for the program to read. The answer's first pieces come while a loop
+// of the events outlasts the limit; the rest, held back by the program until the loop ends, come
+// after it with pauses of the server's longer than a slice of the program's wait. Pauses that keep
+// the server's own time within the limit are the server answering: the answer is read whole. A
+// pause longer than what is left of the limit is a server gone silent: the statement is cancelled.
 TEST_F(ServerWaits, AnAnswerInManyPiecesIsReadWholeAfterTheEventsOutlastTheLimit) {
-    constexpr int LimitMs = 1500;
-    StatementLimit limit(LimitMs);
-    QWidget window;
-    window.show();
-    kztest::settle();
-    openALoopOfItsOwn(&window, 100, LimitMs + 1000);
-    int rows = 0, last = 0, width = 0;
-    QElapsedTimer clock;
-    clock.start();
-    int16_t trapped = -1;
-    EXPECT_PROGRAM_GOES_ON(trapped = kz::trap([&] {
-        kz::Stmt s("TEST", cursorId("M"));
-        s.declare(false, "SELECT g, kzt_slow_row(g) FROM generate_series(1, 60) g");
-        for (int16_t status = s.fetchFirst(); status == 0; status = s.fetchNext()) {
-            ++rows;
-            last = s.longValue(1);
-            width = int(s.text(2).size());
+    constexpr int LimitMs = 1500, LoopMs = LimitMs + 1000;
+    struct Case {
+        const char* what;
+        const char* pause;  // in seconds, before rows 20, 40 and 60
+        bool readWhole;
+    };
+    const Case cases[] = {
+        {"pauses of a tenth of a second, four slices each", "0.1", true},
+        {"a pause longer than the limit", "5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StatementLimit limit(LimitMs);
+        kz::Stmt who("TEST", cursorId("P"));
+        who.declare(false, "SELECT pg_backend_pid()");
+        ASSERT_EQ(who.fetchFirst(), 0);
+        const int pid = who.longValue(1);
+        // The gate keeps the answer back until the loop has begun.
+        kztest::OtherStation gate;
+        ASSERT_EQ(gate.run("SELECT pg_advisory_lock(4711)"), "");
+        QWidget window;
+        window.show();
+        kztest::settle();
+        QString serverAtTheLoopsEnd;
+        openALoopOfItsOwn(&window, 100, LoopMs, [&] {
+            // What the server does as the loop ends, looked at inside the loop however long the
+            // gate takes to open.
+            QTimer::singleShot(LoopMs - 200, Qt::PreciseTimer, &window, [&] {
+                serverAtTheLoopsEnd = kztest::queryValue(
+                    QStringLiteral("SELECT wait_event FROM pg_stat_activity WHERE pid = %1").arg(pid));
+            });
+            gate.run("SELECT pg_advisory_unlock(4711)");
+        });
+        int rows = 0, last = 0, width = 0;
+        bool ended = false;
+        int16_t trapped = -1;
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            trapped = kz::trap([&] {
+                kz::Stmt s("TEST", cursorId("M"));
+                s.declare(false, "SELECT g, kzt_piece(g, ?) FROM generate_series(1, 60) g");
+                s.setText(1, c.pause);
+                for (int16_t status = s.fetchFirst(); status == 0; status = s.fetchNext()) {
+                    ++rows;
+                    last = s.longValue(1);
+                    width = int(s.text(2).size());
+                }
+            });
+        } catch (const kz::ProgramEnded&) {
+            ended = true;
         }
-    }));
-    EXPECT_EQ(trapped, 0);
-    EXPECT_GE(clock.elapsed(), LimitMs + 1000) << "the loop of the events did not run to its end";
-    EXPECT_EQ(rows, 60);
-    EXPECT_EQ(last, 60);
-    EXPECT_EQ(width, 20000);
-    EXPECT_TRUE(boxes().boxes().empty()) << boxes().last().text.toStdString();
+        EXPECT_GE(clock.elapsed(), LoopMs) << "the loop of the events did not run to its end";
+        EXPECT_EQ(serverAtTheLoopsEnd, "ClientWrite")
+            << "the server was not waiting for the program to read when the loop ended: the later pieces did not come after it";
+        EXPECT_EQ(ended, !c.readWhole);
+        if (c.readWhole) {
+            EXPECT_EQ(trapped, 0);
+            EXPECT_EQ(rows, 60);
+            EXPECT_EQ(last, 60);
+            EXPECT_EQ(width, 40000);
+            EXPECT_TRUE(boxes().boxes().empty()) << boxes().last().text.toStdString();
+        } else {
+            EXPECT_EQ(rows, 0);
+            ASSERT_EQ(boxes().boxes().size(), 1u);
+            EXPECT_TRUE(boxes().last().text.contains("não respondeu em 1.5 segundos; o comando foi cancelado"))
+                << boxes().last().text.toStdString();
+            EXPECT_EQ(kzdatadc_mod::Connected, 0);
+        }
+        boxes().clear();
+    }
 }
 
 // The statement's limit passes while the events run a loop of their own, so the server is asked
