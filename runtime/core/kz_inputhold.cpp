@@ -312,7 +312,11 @@ bool HeldInput::eventFilter(QObject* receiver, QEvent* event) {
     // program showed another one that it has not made the active one yet, was typed for the
     // window shown (the clerk's Return opened it, and the digits after it are its own): it
     // waits for that window to get the keyboard, as a held key does, so that the first digit
-    // is not lost to the window left.
+    // is not lost to the window left. So does a key the window system gives a window while none
+    // has the keyboard, the window manager about to give it back (to the window behind a box
+    // just answered): what that window does as it gets the keyboard (a box it enters again
+    // selects its text) comes before the key, as it does when the window manager is quicker
+    // than the clerk.
     else if (!sentOnByTheDelivery() && event->spontaneous()) {
         if (!m_handOn.empty() && !blockedNow(receiver)) {
             if (!inputWaitsItsTurn()) {
@@ -335,7 +339,7 @@ bool HeldInput::eventFilter(QObject* receiver, QEvent* event) {
     // that window, whatever window the clerk clicks afterwards.
     QObject* typedInto = receiver;
     if (event->spontaneous() && typedBeforeItsWindowHasTheKeyboard(receiver, event))
-        if (QWindow* shown = aboutToGetTheKeyboard()->windowHandle()) typedInto = shown;
+        if (const QWidget* shown = aboutToGetTheKeyboard(); shown && shown->windowHandle()) typedInto = shown->windowHandle();
     queue->push_back({typedInto, heldCopy(event), {}, keyOfTheKeyboard(receiver, event), pressOnAWindow(receiver, event),
                       secondPressOfADoubleClick(event)});
     // A window closed from its frame stays open until its close runs.

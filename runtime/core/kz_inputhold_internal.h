@@ -225,8 +225,10 @@ private:
     // again before the window shown gets the keyboard.
     void windowActivated(QWidget* window);
 
-    // Whether a key the window system gives a window is for another one the program has just shown,
-    // which is about to get the keyboard.
+    // Whether a key the window system gives a window was typed before the window it is for has the
+    // keyboard: another one the program has just shown, which is about to get it; or, while no
+    // window has it, the one the window system is about to give it back to (the window behind a
+    // message box just answered).
     bool typedBeforeItsWindowHasTheKeyboard(QObject* receiver, const QEvent* event) const;
 
     // The window a held key goes to: the one that has the keyboard when its turn comes, as it would

@@ -201,8 +201,8 @@ void HeldInput::watchTheKeyboard() {
 
 bool HeldInput::typedBeforeItsWindowHasTheKeyboard(QObject* receiver, const QEvent* event) const {
     if (!keyOfTheKeyboard(receiver, event)) return false;
-    const QWidget* shown = aboutToGetTheKeyboard();
-    return shown && shown != windowOf(receiver);
+    if (const QWidget* shown = aboutToGetTheKeyboard()) return shown != windowOf(receiver);
+    return !QGuiApplication::focusWindow() && keyboardComesLater();
 }
 
 QObject* HeldInput::keyboardWindowFor(const HeldItem& item) const {

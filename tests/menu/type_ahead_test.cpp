@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QKeySequence>
 #include <QPointer>
 #include <QTimer>
@@ -89,12 +90,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::WindowActivate && window.isEmpty() && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->isWindow() && !m_entry.passedThrough.contains(watched->objectName()) &&
-            watched->objectName() != QLatin1String("CALLER")) {
+        // A message box on the way (the main menu's note of a pending invoice, shown for real) is
+        // the walk's to answer, not the window the clerk types into.
+        if (event->type() == QEvent::WindowActivate && !m_chosen && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow() && !qobject_cast<QMessageBox*>(watched) &&
+            !m_entry.passedThrough.contains(watched->objectName()) && watched->objectName() != QLatin1String("CALLER")) {
             auto* w = static_cast<QWidget*>(watched);
             window = w->objectName();
             m_typing = w;
+            m_chosen = true;
             if (m_when == When::AsItLoads)
                 QTimer::singleShot(ReactionMs, this, [this] {
                     if (!m_typing) return fault(window + QStringLiteral(" went before the clerk typed"));
@@ -134,6 +138,7 @@ private:
     TypeAhead m_clerk;
     KeySteps m_steps;
     QPointer<QWidget> m_typing;
+    bool m_chosen = false;  // the window typed into is known
     bool m_typed = false;
     bool m_read = false;
 };
@@ -239,7 +244,8 @@ protected:
         m_realBoxes = false;
         for (const QString& line : road.straight)
             EXPECT_TRUE(left.straight.screen.contains(line)) << line.toStdString() << " not in\n"
-                                                             << left.straight.screen.join("\n").toStdString();
+                                                             << left.straight.screen.join("\n").toStdString()
+                                                             << "\nkeys: " << left.straight.keySteps.join("; ").toStdString();
         expectTheSame(left);
     }
 

@@ -7,6 +7,7 @@
 #include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_seams.h"
 #include "runtime/core/kz_stdfu_mod.h"
+#include "runtime/ui/kz_axfun.h"
 #include "tests/harness/kztest.h"
 #include "tests/harness/type_ahead.h"
 #include "tests/runtime/core/input_hold_fixtures.h"
@@ -100,6 +101,21 @@ struct KeysGiven : QObject {
     }
 };
 
+// The program's own message boxes, and the window manager's giving the keyboard back to the window
+// behind one answered done by hand, at the moment the test drives.
+struct KeyboardGivenBackByHand {
+    KeyboardGivenBackByHand() {
+        kz::seams::setMessageBox({});
+        kztest::windowManagerGivesTheKeyboardBack(false);
+    }
+    ~KeyboardGivenBackByHand() {
+        kz::seams::setMessageBox([](const kz::MessageBoxRequest& r) { return kztest::boxes().handle(r); });
+        kztest::windowManagerGivesTheKeyboardBack(true);
+    }
+    KeyboardGivenBackByHand(const KeyboardGivenBackByHand&) = delete;
+    KeyboardGivenBackByHand& operator=(const KeyboardGivenBackByHand&) = delete;
+};
+
 // Keys typed ahead while a box's check reads the server: the message box the check then shows is
 // answered by the first (Return or Esc), and the keys after it go on to the window behind the box.
 // The window system gives that window the keyboard back a moment after the box closes: the keys
@@ -122,17 +138,7 @@ TEST(InputOrder, AKeyTypedAfterTheOneThatClosesABoxReachesTheWindowBehindItOnceI
         BoxWindow panel("PANEL");
         panel.showActive();
         KeysGiven given(panel.box);
-        // The program's own message box, and the keyboard given back by hand.
-        struct ByHand {
-            ByHand() {
-                kz::seams::setMessageBox({});
-                kztest::windowManagerGivesTheKeyboardBack(false);
-            }
-            ~ByHand() {
-                kz::seams::setMessageBox([](const kz::MessageBoxRequest& r) { return kztest::boxes().handle(r); });
-                kztest::windowManagerGivesTheKeyboardBack(true);
-            }
-        } byHand;
+        KeyboardGivenBackByHand byHand;
         QStringList happened;
         BoxWatch watch(happened);
         TypeAhead clerk;
@@ -156,6 +162,41 @@ TEST(InputOrder, AKeyTypedAfterTheOneThatClosesABoxReachesTheWindowBehindItOnceI
         EXPECT_EQ(given.keys.join(" ").toStdString(), c.reached.join(" ").toStdString());
         EXPECT_TRUE(happened.isEmpty()) << happened.join("; ").toStdString();
     }
+}
+
+// Keys typed straight to the server after the one that answers a box, before the window manager
+// has given the keyboard back to the window behind it: the window system gives them to that window
+// all the same, but they wait until it has the keyboard, so that what the window does as it gets
+// it (the box it enters again selects its text) comes first, as it does when the window manager
+// is quicker than the clerk: the digits replace the refused day.
+TEST(InputOrder, KeysTypedWhileNoWindowHasTheKeyboardWaitForTheWindowItGoesBackTo) {
+    BoxWindow panel("PANEL");
+    panel.box->setText(QStringLiteral("45"));
+    QObject::connect(qApp, &QApplication::focusChanged, panel.box, [&panel](QWidget*, QWidget* now) {
+        if (now == panel.box) KZ_AXFUN::SelectAllOnEntry(panel.box);
+    });
+    panel.showActive();
+    panel.box->deselect();
+    KeyboardGivenBackByHand byHand;
+    QStringList happened;
+    BoxWatch watch(happened);
+    // The panel's check refuses the day at once and says so.
+    bool answered = false;
+    QTimer::singleShot(0, panel.box, [&answered] {
+        kz::seams::messageBox(QStringLiteral("Dia inválido neste mês de competência!"), QString(), kz::mb::OkOnly);
+        answered = true;
+    });
+    TypeAhead clerk;
+    clerk.key(Qt::Key_Return).type(QStringLiteral("20")).send();
+    while (!clerk.allRead()) kztest::settle(1);
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(QGuiApplication::focusWindow(), nullptr) << "the window system gave a window the keyboard";
+    EXPECT_EQ(panel.box->text().toStdString(), "45") << "the digits went on before the window had the keyboard";
+    // The window manager gives the keyboard back to the panel.
+    QApplication::setActiveWindow(&panel.window);
+    ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+    EXPECT_EQ(panel.box->text().toStdString(), "20");
+    EXPECT_TRUE(happened.isEmpty()) << happened.join("; ").toStdString();
 }
 
 }  // namespace
