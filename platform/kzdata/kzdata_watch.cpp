@@ -29,7 +29,7 @@ struct Watch {
     uint64_t lastId = 0;
     uint64_t id = 0;  // the exchange watched; 0 when none is
     int socket = -1;
-    PGcancel* cancel = nullptr;  // made on the window thread before the watch began; the watch's
+    PGcancel* cancel = nullptr;  // made on the window thread before the watch began; the watch sends it
     bool away = false;           // the window thread is in the program's events
     uint64_t aways = 0;          // counts its goings away, to tell one stretch from the next
     Clock::time_point deadline;  // when the stretch has used up the server's time left

@@ -287,6 +287,11 @@ bool HeldInput::eventFilter(QObject* receiver, QEvent* event) {
         if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow())
             windowActivated(static_cast<QWidget*>(receiver));
         return false;
+    case QEvent::Hide:
+        // A message box answered: the work of the windows it blocked has its turn.
+        if (!m_workAfterTheBox.empty() && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow())
+            handOnLater();
+        return false;
     default:
         break;
     }
@@ -371,9 +376,11 @@ void HeldInput::customEvent(QEvent* event) {
 
 void HeldInput::handOnNext() {
     if (readByAWait()) return;
+    workAfterTheBoxDue();
     // What was for an object that is gone goes (a key goes to the keyboard's window whatever),
-    // and so does what a box blocks when its turn comes.
-    while (!m_handOn.empty() && ((!m_handOn.front().receiver && !m_handOn.front().keyOfTheKeyboard) || blocked(m_handOn.front())))
+    // and so does what a box blocks when its turn comes; a window's work a box blocks waits for it.
+    while (!m_handOn.empty() && ((!m_handOn.front().receiver && !m_handOn.front().keyOfTheKeyboard) ||
+                                 blocked(m_handOn.front()) || setAsideForTheBox(m_handOn.front())))
         m_handOn.pop_front();
     if (m_handOn.empty()) {
         m_keyboardAwaited = false;
@@ -409,11 +416,25 @@ void HeldInput::handOnNext() {
 }
 
 void HeldInput::runWorkLetGo() {
+    workAfterTheBoxDue();
     while (!m_handOn.empty() && m_handOn.front().work) {
         HeldItem item = std::move(m_handOn.front());
         m_handOn.pop_front();
-        if (item.receiver) runUnlessHeld(item.receiver, std::move(item.work));
+        if (item.receiver && !setAsideForTheBox(item)) runUnlessHeld(item.receiver, std::move(item.work));
     }
+}
+
+bool HeldInput::setAsideForTheBox(HeldItem& item) {
+    if (!item.work || !item.receiver || !blockedNow(item.receiver)) return false;
+    m_workAfterTheBox.push_back(std::move(item));
+    return true;
+}
+
+void HeldInput::workAfterTheBoxDue() {
+    if (m_workAfterTheBox.empty() || QApplication::activeModalWidget()) return;
+    m_handOn.insert(m_handOn.begin(), std::make_move_iterator(m_workAfterTheBox.begin()),
+                    std::make_move_iterator(m_workAfterTheBox.end()));
+    m_workAfterTheBox.clear();
 }
 
 HeldInput& heldInput() {

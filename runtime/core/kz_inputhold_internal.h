@@ -295,9 +295,19 @@ private:
     // the first input that waits too.
     void runWorkLetGo();
 
+    // A window's work whose turn comes while a message box blocks the window (the window system
+    // gave it the keyboard between two boxes of one command, and a box it enters would select its
+    // text behind the next box) waits for the box to be answered, as it comes after the box when
+    // the server answers at once; the input and work behind it go on meanwhile. True when the
+    // item was set aside so.
+    bool setAsideForTheBox(HeldItem& item);
+    // Once no box is up, what was set aside for it comes first.
+    void workAfterTheBoxDue();
+
     std::list<Hold> m_holds;  // outermost first
     std::vector<int> m_waitLoops;  // the loop level each of the runtime's waits under way began at
     std::deque<HeldItem> m_handOn;  // let go by the holds that ended, waiting for its turn
+    std::deque<HeldItem> m_workAfterTheBox;  // windows' work waiting for the box that blocks them
     DeliveryNow m_delivery;
     // The window a held key is being handed on to though the clerk has left it for another.
     QPointer<QWidget> m_windowLeft;

@@ -52,7 +52,10 @@ public:
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
         // One of those sent again, back: the toolkit gives it to the window with the keyboard.
         if ((event->response_type & 0x80) && m_sentAgain > 0) {
-            if (--m_sentAgain == 0 && !m_waiting.empty()) sendAgainLater();
+            if (--m_sentAgain == 0) {
+                m_backGuard.stop();
+                if (!m_waiting.empty()) sendAgainLater();
+            }
             return false;
         }
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
@@ -68,6 +71,12 @@ private:
         m_giveUp.setSingleShot(true);
         m_giveUp.setInterval(KeyboardGuardMs);
         QObject::connect(&m_giveUp, &QTimer::timeout, [this] { sendAgain(); });
+        m_backGuard.setSingleShot(true);
+        m_backGuard.setInterval(KeyboardGuardMs);
+        QObject::connect(&m_backGuard, &QTimer::timeout, [this] {
+            m_sentAgain = 0;
+            if (!m_waiting.empty()) sendAgain();
+        });
         QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [this] {
             if (!m_waiting.empty() && m_sentAgain == 0 && !keyboardBlocked()) sendAgain();
         });
@@ -76,9 +85,7 @@ private:
     // The toolkit's window with the keyboard (the X window the key came to when it knows none).
     static QWindow* keyboardWindow(xcb_window_t cameTo = XCB_WINDOW_NONE) {
         if (QWindow* focus = QGuiApplication::focusWindow()) return focus;
-        for (QWindow* w : QGuiApplication::allWindows())
-            if (w->handle() && xcb_window_t(w->winId()) == cameTo) return w;
-        return nullptr;
+        return ourWindow(cameTo);
     }
     static bool forABlockedWindow(xcb_window_t cameTo) {
         QWindow* window = keyboardWindow(cameTo);
@@ -95,28 +102,55 @@ private:
         });
     }
 
-    // Sends the keys taken to the program again, to the window with the keyboard now (the box's
-    // when it has none), as the window system gave them.
+    // Sends the keys taken to the program again, as the window system gave them. The toolkit gives
+    // each to the window with the keyboard when it reads it (the box, once it has it); only when
+    // none has it (a key before it answered the box, and the window manager has not given the
+    // keyboard back yet) does the window the key names take it: so each names the window behind
+    // the box, which takes it once it has the keyboard back, never the box's own window, gone by
+    // then. Sent keys count until they are back: should any never come back (its window went in
+    // the meantime), the count is let go once the guard has passed, not kept for ever.
     void sendAgain() {
         m_giveUp.stop();
         if (m_waiting.empty()) return;
-        QWindow* to = keyboardWindow();
-        if (!to)
-            if (QWidget* modal = QApplication::activeModalWidget()) to = modal->windowHandle();
+        QWidget* modal = QApplication::activeModalWidget();
+        QWindow* const box = modal ? modal->windowHandle() : nullptr;
         for (xcb_key_press_event_t key : m_waiting) {
+            QWindow* to = windowBehind(ourWindow(key.event), box);
+            if (!to) continue;
             key.response_type &= 0x7f;
-            if (to) key.event = xcb_window_t(to->winId());
+            key.event = xcb_window_t(to->winId());
             xcb_send_event(m_connection, false, key.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key));
             ++m_sentAgain;
         }
         m_waiting.clear();
         xcb_flush(m_connection);
+        if (m_sentAgain > 0) m_backGuard.start();
+    }
+
+    // The program's own window of that X window, if it still has it.
+    static QWindow* ourWindow(xcb_window_t window) {
+        for (QWindow* w : QGuiApplication::allWindows())
+            if (w->handle() && xcb_window_t(w->winId()) == window) return w;
+        return nullptr;
+    }
+
+    // The window a key taken for the box goes to when no window has the keyboard: the one it came
+    // to, unless that is the box's or is gone; else the window the box blocks; else the window
+    // with the keyboard, or any shown.
+    static QWindow* windowBehind(QWindow* cameTo, QWindow* box) {
+        if (cameTo && cameTo != box && cameTo->isVisible()) return cameTo;
+        if (box && box->transientParent() && box->transientParent()->isVisible()) return box->transientParent();
+        if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus != box) return focus;
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w != box && w->isVisible() && (w->type() == Qt::Window || w->type() == Qt::Dialog)) return w;
+        return box;
     }
 
     xcb_connection_t* m_connection;
     std::deque<xcb_key_press_event_t> m_waiting;  // taken, to be sent again in this order
     int m_sentAgain = 0;                          // sent again, not back yet
     QTimer m_giveUp;
+    QTimer m_backGuard;
 };
 }  // namespace
 #endif

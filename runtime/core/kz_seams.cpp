@@ -51,7 +51,9 @@ protected:
         const bool showOrLayout = event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest;
         if (showOrLayout) keepTitleRoom();
         const bool handled = QMessageBox::event(event);
-        if (showOrLayout && width() < titleWidth()) setFixedSize(titleWidth(), height());
+        // Only the width: the height is the box's own, which it may not have worked out yet (a
+        // height taken now, before its layout, would keep it a sliver with no text or buttons).
+        if (showOrLayout && width() < titleWidth()) setFixedWidth(titleWidth());
         return handled;
     }
 

@@ -72,4 +72,16 @@ TEST_F(BoxKeys, KeysTypedAsABoxComesUpReachTheBoxInTheirOrder) {
     }
 }
 
+// The keys typed as the box comes up run on past the one that answers it: those after it are for
+// the window behind the box, as they are when the box was up before they were typed, and reach it
+// once the window manager has given it the keyboard back, none lost with the box.
+TEST_F(BoxKeys, KeysTypedAfterTheOneThatAnswersABoxComingUpReachTheWindowBehindIt) {
+    box->clear();
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("1"), QStringLiteral("Tab"),
+             QStringLiteral("Return"), QStringLiteral("4"), QStringLiteral("5")});
+    EXPECT_EQ(ask().toStdString(), "Não");
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window.get() && box->text().size() >= 2; }, 10000));
+    EXPECT_EQ(box->text().toStdString(), "45");
+}
+
 }  // namespace

@@ -199,4 +199,29 @@ TEST(InputOrder, KeysTypedWhileNoWindowHasTheKeyboardWaitForTheWindowItGoesBackT
     EXPECT_TRUE(happened.isEmpty()) << happened.join("; ").toStdString();
 }
 
+// A window's work raised while the command's statement waits (the window system gave the window
+// the keyboard back, and the box it enters selects its text) has its turn once the wait is done;
+// should the command then ask a question first, the work waits for the question's answer, as it
+// comes after it when the server answers at once: no text is selected behind the box.
+TEST(InputOrder, AWindowsWorkWhoseTurnComesWhileABoxBlocksItRunsOnceTheBoxIsAnswered) {
+    BoxWindow w("WINDOW");
+    w.showActive();
+    kz::seams::setMessageBox({});
+    QStringList log, happened;
+    BoxWatch watch(happened);
+    TypeAhead clerk;
+    QTimer::singleShot(0, w.box, [&] {
+        kztest::whileAStatementWaits([&] { kz::runAfterTheWait(w.box, [&log] { log << "the box entered"; }); }, 30);
+        QTimer::singleShot(0, w.box, [&clerk] { clerk.key(Qt::Key_Return).send(); });
+        kz::seams::messageBox(QStringLiteral("A Impressora está pronta para emissão da NF ?"), QString(), kz::mb::YesNo);
+        log << "the question answered";
+    });
+    while (log.size() < 2 && happened.isEmpty()) kztest::settle(1);
+    const bool quiet = kztest::settleUntilQuiet(&clerk);
+    kz::seams::setMessageBox([](const kz::MessageBoxRequest& r) { return kztest::boxes().handle(r); });
+    ASSERT_TRUE(quiet);
+    EXPECT_EQ(log.join("; ").toStdString(), "the question answered; the box entered");
+    EXPECT_TRUE(happened.isEmpty()) << happened.join("; ").toStdString();
+}
+
 }  // namespace

@@ -155,4 +155,37 @@ TEST_F(MessageBoxTitle, ABoxWithAShortTextShowsItsLongTitleWhole) {
                                    << " px; the window manager's frame takes " << roomTaken << " px there";
 }
 
+// A question asked again as soon as the clerk's Return answered it (the print question of the
+// deadline note, a Return after the one that answered it): each box shows whole, as large as its
+// text and buttons need, never framed at a size taken before its layout was done.
+TEST_F(MessageBoxTitle, ABoxAskedAgainAsTheLastOneIsAnsweredShowsWhole) {
+    std::unique_ptr<QWidget> caller = activeCaller();
+    kz::seams::setMessageBox({});
+    constexpr int Asked = 30;
+    QStringList small;
+    int answered = 0;
+    for (int n = 0; n < Asked; ++n) {
+        kztest::whenIdle([&, n] {
+            QPointer<QMessageBox> box;
+            waitUntil([&] {
+                box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                return box && managed(*box) && QApplication::activeWindow() == box;
+            });
+            if (!box) return;
+            const QSize needed = box->sizeHint();
+            if (box->height() < needed.height() || box->width() < needed.width())
+                small << QStringLiteral("box %1: %2 x %3, needs %4 x %5")
+                             .arg(n).arg(box->width()).arg(box->height()).arg(needed.width()).arg(needed.height());
+            // The clerk's Return, from the keyboard.
+            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        });
+        if (kz::seams::messageBox(QStringLiteral("Confirma a impressão da NF informada em diante ???"), QString(),
+                                  kz::mb::YesNo | kz::mb::Question | kz::mb::DefaultButton2) == kz::mb::No)
+            ++answered;
+    }
+    kztest::resetSeams();
+    EXPECT_EQ(answered, Asked);
+    EXPECT_TRUE(small.isEmpty()) << small.join("\n").toStdString();
+}
+
 }  // namespace
