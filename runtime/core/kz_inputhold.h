@@ -30,9 +30,12 @@
 //   keyboard, in their order, the keys after them waiting behind them.
 // - Work the program's own events raised (a field's focus, a box that selects its text as it is
 //   entered, a current cell it moved) comes before the clerk's input that waits and before his
-//   next key or click, as it ran before them when the server answered at once. What an input
-//   event in delivery sends on itself (the press a window passes to the control under it) is that
-//   event's, and a key the program presses itself goes at once.
+//   next key or click, as it ran before them when the server answered at once; but work for a
+//   window a message box blocks when its turn comes waits for the box's answer, as the window
+//   system gives that window the keyboard only once the box is gone when the server answers at
+//   once (the input behind it goes on to the box meanwhile). What an input event in delivery
+//   sends on itself (the press a window passes to the control under it) is that event's, and a
+//   key the program presses itself goes at once.
 // - A key waits for the window system to give a window the keyboard (a window the program has just
 //   shown, the window behind a box just answered, a box just come up), whatever time that takes
 //   on a busy machine; only past a guard far beyond it (a window system that never does so) does
