@@ -475,22 +475,27 @@ TEST_F(TypeAheadRoads, AClickGivenAsAWindowLoadsReachesItsControl) {
     for (const CheckedRoad& road : roads) walk(road);
 }
 
+// The deadline note's taxpayer and range typed and its "Confirmar" clicked, at once: the click asks
+// whether to print.
+TypeAhead& printAsked(QWidget* window, TypeAhead& clerk) {
+    return clerk.type(QStringLiteral("68342308000159"))
+        .key(Qt::Key_Tab)
+        .key(Qt::Key_Tab)
+        .type(QStringLiteral("3010"))
+        .key(Qt::Key_Tab)
+        .type(QStringLiteral("3012"))
+        .click(child(window, "Btn_enter"));
+}
+QString printQuestionAnsweredNo() {
+    return QStringLiteral("box: Confirma a impressão da NF informada em diante ??? (answered %1)").arg(kz::mb::No);
+}
+
 // The range of the deadline note typed, "Confirmar" clicked and Return pressed at once: the click
 // asks its question, and the Return answers it ("Não"), as with a server that answers at once; the
 // Return never reaches the panel before the click, nor after the answer.
 TEST_F(TypeAheadRoads, AKeyTypedAfterAClickGoesAfterIt) {
     walk({"WFRMWKP11A (deadline note)", "WFRMWKP11A", When::OnceQuiet,
-          [](QWidget* window, TypeAhead& clerk) {
-              clerk.type(QStringLiteral("68342308000159"))
-                  .key(Qt::Key_Tab)
-                  .key(Qt::Key_Tab)
-                  .type(QStringLiteral("3010"))
-                  .key(Qt::Key_Tab)
-                  .type(QStringLiteral("3012"))
-                  .click(child(window, "Btn_enter"))
-                  .key(Qt::Key_Return);
-          },
-          {QStringLiteral("box: Confirma a impressão da NF informada em diante ??? (answered %1)").arg(kz::mb::No)},
+          [](QWidget* window, TypeAhead& clerk) { printAsked(window, clerk).key(Qt::Key_Return); }, {printQuestionAnsweredNo()},
           true});
 }
 
@@ -520,24 +525,14 @@ TEST_F(TypeAheadRoads, AKeyTypedAfterTheOneThatAnswersABoxReachesTheWindowBehind
         };
     };
     const QStringList answered{QStringLiteral("box: Contribuinte não cadastrado! (answered %1)").arg(kz::mb::Ok)};
-    const QString printQuestion = QStringLiteral("box: Confirma a impressão da NF informada em diante ??? (answered %1)").arg(kz::mb::No);
     const CheckedRoad roads[] = {
         {"WFRMWKP11A (deadline note)", "WFRMWKP11A", When::OnceQuiet, unknownTaxpayer(Qt::Key_Return), answered, true},
         {"WFRMWKP11A (deadline note)", "WFRMWKP11A", When::OnceQuiet, unknownTaxpayer(Qt::Key_Escape), answered, true},
         {"WFRMWKP11A (deadline note)", "WFRMWKP11A", When::OnceQuiet,
          [](QWidget* window, TypeAhead& clerk) {
-             clerk.type(QStringLiteral("68342308000159"))
-                 .key(Qt::Key_Tab)
-                 .key(Qt::Key_Tab)
-                 .type(QStringLiteral("3010"))
-                 .key(Qt::Key_Tab)
-                 .type(QStringLiteral("3012"))
-                 .click(child(window, "Btn_enter"))
-                 .key(Qt::Key_Return)
-                 .key(Qt::Key_Return)
-                 .key(Qt::Key_Escape);
+             printAsked(window, clerk).key(Qt::Key_Return).key(Qt::Key_Return).key(Qt::Key_Escape);
          },
-         {printQuestion, printQuestion},
+         {printQuestionAnsweredNo(), printQuestionAnsweredNo()},
          true},
     };
     for (const CheckedRoad& road : roads) walk(road, {60, LateMs});
