@@ -288,9 +288,11 @@ bool HeldInput::eventFilter(QObject* receiver, QEvent* event) {
             windowActivated(static_cast<QWidget*>(receiver));
         return false;
     case QEvent::Hide:
-        // A message box answered: the work of the windows it blocked has its turn.
-        if (!m_workAfterTheBox.empty() && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow())
-            handOnLater();
+        if (!event->spontaneous() && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
+            windowHidden(static_cast<QWidget*>(receiver));
+            // A message box answered: the work of the windows it blocked has its turn.
+            if (!m_workAfterTheBox.empty()) handOnLater();
+        }
         return false;
     default:
         break;

@@ -225,6 +225,10 @@ private:
     // again before the window shown gets the keyboard.
     void windowActivated(QWidget* window);
 
+    // A window of the program closed: one the work waited on (a message box answered, a window it
+    // called) that had the keyboard gives it back to the window it came up over.
+    void windowHidden(QWidget* window);
+
     // Whether a key the window system gives a window was typed before the window it is for has the
     // keyboard: another one the program has just shown, which is about to get it; or, while no
     // window has it, the one the window system is about to give it back to (the window behind a

@@ -179,6 +179,26 @@ void HeldInput::windowActivated(QWidget* window) {
     if (m_keyboardAwaited) handOnLater();
 }
 
+void HeldInput::windowHidden(QWidget* window) {
+    // The window manager gives the keyboard back to the window behind a modal one that closes, but
+    // not always: on a loaded machine, a box answered by a key typed ahead the moment it got the
+    // keyboard can leave no window with it, and the clerk's next keys would reach none until he
+    // clicked a window. The program asks for it as the window closes; the window manager, which
+    // does the same, is told nothing new when it was quicker. Offscreen there is no window
+    // manager: the window system gives the keyboard back as it will.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window->isModal()) return;
+    QWindow* closed = window->windowHandle();
+    QWindow* keyboard = QGuiApplication::focusWindow();
+    if (!closed || (keyboard && keyboard != closed)) return;
+    // A modal window still up (the one that called the window closed) gets it; else the window
+    // the closed one came up over.
+    QWidget* behind = QApplication::activeModalWidget();
+    if (!behind && closed->transientParent())
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == closed->transientParent()) behind = w;
+    if (behind && behind != window && behind->isVisible() && behind->isEnabled()) behind->activateWindow();
+}
+
 bool HeldInput::letThrough(QObject* receiver, QEvent* event) {
     if (!receiver->isWindowType() || event == m_delivery.event) return false;
     if (keyOfTheKeyboard(receiver, event))
