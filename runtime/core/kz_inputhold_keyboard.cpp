@@ -59,7 +59,8 @@ public:
             return false;
         }
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-        if (m_waiting.empty() && m_sentAgain == 0 && !forABlockedWindow(key->event)) return false;
+        if (m_waiting.empty() && m_sentAgain == 0 && !forABlockedWindow(key->event) && !forAWindowGone(key->event))
+            return false;
         m_waiting.push_back(*key);
         if (!m_giveUp.isActive()) m_giveUp.start();
         if (m_sentAgain == 0 && !keyboardBlocked()) sendAgainLater();
@@ -90,6 +91,14 @@ private:
     static bool forABlockedWindow(xcb_window_t cameTo) {
         QWindow* window = keyboardWindow(cameTo);
         return window && blockedNow(window);
+    }
+    // A key the window system gave a window of the program that has closed since: typed right after
+    // the key that answered a message box, it came to the box's window before the window system
+    // heard the box was gone. The toolkit drops a key for a window it no longer shows; it is for the
+    // window behind the box.
+    static bool forAWindowGone(xcb_window_t cameTo) {
+        QWindow* window = ourWindow(cameTo);
+        return !window || !window->isVisible();
     }
     static bool keyboardBlocked() {
         QWindow* window = keyboardWindow();
@@ -139,6 +148,9 @@ private:
     // with the keyboard, or any shown.
     static QWindow* windowBehind(QWindow* cameTo, QWindow* box) {
         if (cameTo && cameTo != box && cameTo->isVisible()) return cameTo;
+        // The box's own window, closed since: the window it came up over.
+        if (cameTo && !cameTo->isVisible() && cameTo->transientParent() && cameTo->transientParent()->isVisible())
+            return cameTo->transientParent();
         if (box && box->transientParent() && box->transientParent()->isVisible()) return box->transientParent();
         if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus != box) return focus;
         for (QWindow* w : QGuiApplication::topLevelWindows())
@@ -183,9 +195,8 @@ void HeldInput::windowHidden(QWidget* window) {
     // The window manager gives the keyboard back to the window behind a modal one that closes, but
     // not always: on a loaded machine, a box answered by a key typed ahead the moment it got the
     // keyboard can leave no window with it, and the clerk's next keys would reach none until he
-    // clicked a window. The program asks for it as the window closes; the window manager, which
-    // does the same, is told nothing new when it was quicker. Offscreen there is no window
-    // manager: the window system gives the keyboard back as it will.
+    // clicked a window. The program gives it back as the window closes, as the window manager
+    // would. Offscreen there is no window manager: the window system gives it back as it will.
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !window->isModal()) return;
     QWindow* closed = window->windowHandle();
     QWindow* keyboard = QGuiApplication::focusWindow();
@@ -196,7 +207,17 @@ void HeldInput::windowHidden(QWidget* window) {
     if (!behind && closed->transientParent())
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->windowHandle() == closed->transientParent()) behind = w;
-    if (behind && behind != window && behind->isVisible() && behind->isEnabled()) behind->activateWindow();
+    if (!behind || behind == window || !behind->isVisible() || !behind->isEnabled() || behind->isMinimized()) return;
+    behind->activateWindow();
+#if QT_CONFIG(xcb)
+    // A loaded window manager can let the request pass unheeded too: the window is given the
+    // keyboard directly as well, as a program may do among its own windows while it has it.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->connection()) {
+        xcb_set_input_focus(x11->connection(), XCB_INPUT_FOCUS_PARENT, xcb_window_t(behind->winId()), XCB_CURRENT_TIME);
+        xcb_flush(x11->connection());
+    }
+#endif
 }
 
 bool HeldInput::letThrough(QObject* receiver, QEvent* event) {

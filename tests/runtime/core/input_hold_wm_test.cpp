@@ -84,4 +84,31 @@ TEST_F(BoxKeys, KeysTypedAfterTheOneThatAnswersABoxComingUpReachTheWindowBehindI
     EXPECT_EQ(box->text().toStdString(), "45");
 }
 
+// The key typed right after the one that answers a box comes to the box's window when the window
+// system has not heard yet that the box is gone (it closes on the answer, as the next key arrives):
+// it is for the window behind the box and reaches it, never dropped with the box.
+TEST_F(BoxKeys, AKeyThatComesToABoxJustClosedReachesTheWindowBehindIt) {
+    box->clear();
+    struct KeyAsItCloses : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Hide && qobject_cast<QMessageBox*>(watched)) {
+                const QString boxWindow = QString::number(static_cast<QWidget*>(watched)->winId());
+                xdotool({QStringLiteral("key"), QStringLiteral("--window"), boxWindow, QStringLiteral("4")});
+            }
+            return false;
+        }
+    } keyAsItCloses;
+    QTimer::singleShot(0, [&] {
+        waitUntil([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) &&
+                              QApplication::activeWindow() == QApplication::activeModalWidget(); },
+                  5000);
+        qApp->installEventFilter(&keyAsItCloses);
+        xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Return")});
+    });
+    EXPECT_EQ(ask().toStdString(), "Não");
+    qApp->removeEventFilter(&keyAsItCloses);
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window.get() && !box->text().isEmpty(); }, 10000));
+    EXPECT_EQ(box->text().toStdString(), "4");
+}
+
 }  // namespace
