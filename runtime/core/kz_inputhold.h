@@ -63,8 +63,8 @@
 //   came meanwhile too), and a click to the control under it then. A key whose turn comes while
 //   the window system has not given the keyboard to the window about to get it waits for that.
 //   Under X, a window the work waited on (a message box, a window it called) that closes with the
-//   keyboard asks for it to be given to the window behind it, as the window manager does too (a
-//   loaded one can leave no window with it).
+//   keyboard gives it to the window behind it, as the window manager does too (a loaded one can
+//   leave no window with it); a key the window system gives the closed window's own goes there.
 //   Held work (runUnlessHeld) runs in its place as input does. A piece whose delivery runs an
 //   event loop (a message box it shows, a window it waits for) has the next pieces handed on from
 //   that loop. A key handed on to a window that is no longer the active one (the clerk clicked
