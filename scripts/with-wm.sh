@@ -14,9 +14,13 @@ done
 tmp=$(mktemp -d /tmp/kzwm.XXXXXX)
 xvfb=
 wm=
-cleanup() {
+stop_display() {
   [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  wm= xvfb=
+}
+cleanup() {
+  stop_display
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -56,9 +60,7 @@ start_display() {
 started=0
 for _ in 1 2 3; do
   if start_display; then started=1; break; fi
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-  wm= xvfb=
+  stop_display
 done
 [ "$started" = 1 ] || exit 1
 

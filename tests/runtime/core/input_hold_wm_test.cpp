@@ -40,6 +40,13 @@ protected:
         return answer == kz::mb::Yes ? QStringLiteral("Sim") : QStringLiteral("Não");
     }
 
+    // Waits for the box asked to be up with the keyboard.
+    static void boxHasTheKeyboard() {
+        waitUntil([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) &&
+                              QApplication::activeWindow() == QApplication::activeModalWidget(); },
+                  5000);
+    }
+
     std::unique_ptr<QWidget> window;
     QLineEdit* box = nullptr;
 };
@@ -60,9 +67,7 @@ TEST_F(BoxKeys, KeysTypedAsABoxComesUpReachTheBoxInTheirOrder) {
             xdotool(keys);
         } else {
             QTimer::singleShot(0, [&] {
-                waitUntil([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) &&
-                                      QApplication::activeWindow() == QApplication::activeModalWidget(); },
-                          5000);
+                boxHasTheKeyboard();
                 xdotool(keys);
             });
         }
@@ -99,9 +104,7 @@ TEST_F(BoxKeys, AKeyThatComesToABoxJustClosedReachesTheWindowBehindIt) {
         }
     } keyAsItCloses;
     QTimer::singleShot(0, [&] {
-        waitUntil([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) &&
-                              QApplication::activeWindow() == QApplication::activeModalWidget(); },
-                  5000);
+        boxHasTheKeyboard();
         qApp->installEventFilter(&keyAsItCloses);
         xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Return")});
     });

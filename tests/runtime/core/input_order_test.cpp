@@ -101,17 +101,23 @@ struct KeysGiven : QObject {
     }
 };
 
+// The program's own message boxes, shown for real while the object lives (the harness's answer
+// them otherwise).
+struct RealMessageBoxes {
+    RealMessageBoxes() { kz::seams::setMessageBox({}); }
+    ~RealMessageBoxes() {
+        kz::seams::setMessageBox([](const kz::MessageBoxRequest& r) { return kztest::boxes().handle(r); });
+    }
+    RealMessageBoxes(const RealMessageBoxes&) = delete;
+    RealMessageBoxes& operator=(const RealMessageBoxes&) = delete;
+};
+
 // The program's own message boxes, and the window manager's giving the keyboard back to the window
 // behind one answered done by hand, at the moment the test drives.
 struct KeyboardGivenBackByHand {
-    KeyboardGivenBackByHand() {
-        kz::seams::setMessageBox({});
-        kztest::windowManagerGivesTheKeyboardBack(false);
-    }
-    ~KeyboardGivenBackByHand() {
-        kz::seams::setMessageBox([](const kz::MessageBoxRequest& r) { return kztest::boxes().handle(r); });
-        kztest::windowManagerGivesTheKeyboardBack(true);
-    }
+    RealMessageBoxes realBoxes;
+    KeyboardGivenBackByHand() { kztest::windowManagerGivesTheKeyboardBack(false); }
+    ~KeyboardGivenBackByHand() { kztest::windowManagerGivesTheKeyboardBack(true); }
     KeyboardGivenBackByHand(const KeyboardGivenBackByHand&) = delete;
     KeyboardGivenBackByHand& operator=(const KeyboardGivenBackByHand&) = delete;
 };
@@ -206,7 +212,7 @@ TEST(InputOrder, KeysTypedWhileNoWindowHasTheKeyboardWaitForTheWindowItGoesBackT
 TEST(InputOrder, AWindowsWorkWhoseTurnComesWhileABoxBlocksItRunsOnceTheBoxIsAnswered) {
     BoxWindow w("WINDOW");
     w.showActive();
-    kz::seams::setMessageBox({});
+    RealMessageBoxes realBoxes;
     QStringList log, happened;
     BoxWatch watch(happened);
     TypeAhead clerk;
@@ -217,9 +223,7 @@ TEST(InputOrder, AWindowsWorkWhoseTurnComesWhileABoxBlocksItRunsOnceTheBoxIsAnsw
         log << "the question answered";
     });
     while (log.size() < 2 && happened.isEmpty()) kztest::settle(1);
-    const bool quiet = kztest::settleUntilQuiet(&clerk);
-    kz::seams::setMessageBox([](const kz::MessageBoxRequest& r) { return kztest::boxes().handle(r); });
-    ASSERT_TRUE(quiet);
+    ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
     EXPECT_EQ(log.join("; ").toStdString(), "the question answered; the box entered");
     EXPECT_TRUE(happened.isEmpty()) << happened.join("; ").toStdString();
 }
