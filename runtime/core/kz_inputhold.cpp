@@ -1,7 +1,7 @@
 // The input hold's rule: the holds and what they hold, the watch over the application's events that
 // takes the clerk's input off the queue while work is under way, and the hand-on of what a hold
-// held once it ends, one piece at a time. Which window has the keyboard, and the window system's
-// key path, are in kz_inputhold_keyboard.cpp.
+// held once it ends, one piece at a time. It asks kz_inputhold_keyboard.cpp which window has the
+// keyboard, which one a box blocks and which is behind it.
 #include "runtime/core/kz_inputhold.h"
 #include "runtime/core/kz_inputhold_internal.h"
 
@@ -14,7 +14,9 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -63,29 +65,6 @@ public:
 };
 
 }  // namespace
-
-QWidget* windowOf(QObject* object) {
-    for (QObject* o = object; o; o = o->parent()) {
-        if (o->isWidgetType()) return static_cast<QWidget*>(o)->window();
-        if (o->isWindowType()) {
-            const QWindow* window = static_cast<QWindow*>(o);
-            while (window->parent()) window = window->parent();
-            QWidget* widget = window->handle() ? QWidget::find(window->winId()) : nullptr;
-            return widget ? widget->window() : nullptr;
-        }
-    }
-    return nullptr;
-}
-
-bool ofTheModalWindow(QObject* object) {
-    const QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return false;
-    for (const QWidget* w = windowOf(object); w; w = w->parentWidget())
-        if (w == modal) return true;
-    return false;
-}
-
-bool blockedNow(QObject* object) { return QApplication::activeModalWidget() && !ofTheModalWindow(object); }
 
 namespace {
 
@@ -151,6 +130,10 @@ bool keyOfTheKeyboard(const QObject* receiver, const QEvent* event) {
 
 // ---- the watch over the application's events ---------------------------------------------------
 
+HeldInput::HeldInput() {
+    keyboard().whenItMoves([this] { handOnLater(); });
+}
+
 void HeldInput::watchTheApplication() {
     if (auto* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
@@ -209,7 +192,7 @@ bool HeldInput::inputWaitsItsTurn() const {
 }
 
 bool HeldInput::dueNow() const {
-    return m_holds.empty() && !m_handOn.empty() && !m_keyboardAwaited &&
+    return m_holds.empty() && !m_handOn.empty() && !keyboard().awaited() &&
            !(m_handingOnAt >= 0 && loopLevel() <= m_handingOnAt);
 }
 
@@ -223,6 +206,7 @@ bool HeldInput::anythingWaits() const {
 Hold* HeldInput::holdFor(QObject* receiver) {
     if (m_holds.empty()) return nullptr;
     const bool byAWait = readByAWait();
+    if (m_readBeforeABox && byAWait) return holdBeforeTheBox();
     const int level = loopLevel();
     QWidget* window = nullptr;
     bool windowFound = false;
@@ -274,22 +258,24 @@ bool HeldInput::eventFilter(QObject* receiver, QEvent* event) {
     switch (event->type()) {
     case QEvent::Show:
         watchTheKeysForABox();
-        watchTheKeyboard();
+        keyboard().watch();
         // A window the program shows; one the window system restores (spontaneous) was there.
         if (!event->spontaneous() && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
             auto* window = static_cast<QWidget*>(receiver);
+            // A box comes up: what the window system read before it is read first, for the box.
+            if (window->isModal()) readBeforeTheBox();
             for (Hold& hold : m_holds)
                 if (!shownSince(hold, window)) hold.shownSince.push_back(window);
-            windowShown(window);
+            keyboard().windowShown(window);
         }
         return false;
     case QEvent::WindowActivate:
         if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow())
-            windowActivated(static_cast<QWidget*>(receiver));
+            keyboard().windowActivated(static_cast<QWidget*>(receiver));
         return false;
     case QEvent::Hide:
         if (!event->spontaneous() && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
-            windowHidden(static_cast<QWidget*>(receiver));
+            keyboard().windowHidden(static_cast<QWidget*>(receiver));
             // A message box answered: the work of the windows it blocked has its turn.
             if (!m_workAfterTheBox.empty()) handOnLater();
         }
@@ -336,7 +322,7 @@ bool HeldInput::eventFilter(QObject* receiver, QEvent* event) {
                 handOnLater();
             }
         }
-        if (!queue && typedBeforeItsWindowHasTheKeyboard(receiver, event)) {
+        if (!queue && keyboard().typedBeforeItsWindowHasIt(receiver, event)) {
             queue = &m_handOn;
             handOnLater();
         }
@@ -345,8 +331,8 @@ bool HeldInput::eventFilter(QObject* receiver, QEvent* event) {
     // A key read before the window the program has just shown got the keyboard was typed into
     // that window, whatever window the clerk clicks afterwards.
     QObject* typedInto = receiver;
-    if (event->spontaneous() && typedBeforeItsWindowHasTheKeyboard(receiver, event))
-        if (const QWidget* shown = aboutToGetTheKeyboard(); shown && shown->windowHandle()) typedInto = shown->windowHandle();
+    if (event->spontaneous() && keyboard().typedBeforeItsWindowHasIt(receiver, event))
+        if (const QWidget* shown = keyboard().aboutToGetIt(); shown && shown->windowHandle()) typedInto = shown->windowHandle();
     queue->push_back({typedInto, heldCopy(event), {}, keyOfTheKeyboard(receiver, event), pressOnAWindow(receiver, event),
                       secondPressOfADoubleClick(event)});
     // A window closed from its frame stays open until its close runs.
@@ -385,20 +371,24 @@ void HeldInput::handOnNext() {
                                  blocked(m_handOn.front()) || setAsideForTheBox(m_handOn.front())))
         m_handOn.pop_front();
     if (m_handOn.empty()) {
-        m_keyboardAwaited = false;
+        keyboard().awaitedNoLonger();
         return;
     }
     // The window system gives a window the keyboard a moment after the program showed it, or
     // after the window that had it closed (a message box answered): the next key waits for
     // that moment, as it would have come after it had the server answered at once.
-    if (m_handOn.front().keyOfTheKeyboard && keyboardComesLater()) {
-        awaitTheKeyboard();
+    if (m_handOn.front().keyOfTheKeyboard && keyboard().comesLater()) {
+        keyboard().await();
         return;
     }
-    m_keyboardAwaited = false;
+    keyboard().awaitedNoLonger();
     HeldItem item = std::move(m_handOn.front());
     m_handOn.pop_front();
-    if (item.keyOfTheKeyboard) item.receiver = keyboardWindowFor(item);
+    if (item.keyOfTheKeyboard) {
+        item.receiver = windowForTheKey(item);
+        // Said, never dropped unseen: no window of the program is there to take it.
+        if (!item.receiver) std::fprintf(stderr, "Tecla digitada descartada: nenhuma janela do programa para recebe-la.\n");
+    }
     if (item.receiver) {
         // A loop the piece runs (a message box it shows, a window it waits for) reads the
         // clerk's next input as it reads it when the server answers at once: the next piece's
@@ -415,6 +405,44 @@ void HeldInput::handOnNext() {
         m_handingOnAt = outer;
     }
     if (!m_handOn.empty()) handOnLater();
+}
+
+void HeldInput::readBeforeTheBox() {
+    if (m_readBeforeABox || QWindowSystemInterface::windowSystemEventsQueued() == 0) return;
+    m_readBeforeABox = waitBegins();
+    QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
+    waitEnds(std::exchange(m_readBeforeABox, 0));
+}
+
+Hold* HeldInput::holdBeforeTheBox() {
+    // Input the work under way holds came first: what is read now goes behind it.
+    for (Hold& hold : m_holds)
+        if (!hold.ofAWait && holdsNow(hold) &&
+            std::any_of(hold.held.begin(), hold.held.end(), [](const HeldItem& item) { return !item.work; }))
+            return &hold;
+    for (Hold& hold : m_holds)
+        if (hold.id == m_readBeforeABox) return &hold;
+    return nullptr;
+}
+
+QObject* HeldInput::windowForTheKey(const HeldItem& item) const {
+    QWindow* now = keyboard().windowWithIt();
+    QObject* target = now;
+    // The clerk clicked the window with the keyboard after typing the key: it is the other's.
+    if (now && now != item.receiver && item.receiver)
+        for (const HeldItem& later : m_handOn)
+            if (later.press && later.receiver == now) target = item.receiver;
+    return Keyboard::takerOfAKeyFor(target);
+}
+
+bool HeldInput::letThrough(QObject* receiver, QEvent* event) {
+    if (!receiver->isWindowType() || event == m_delivery.event) return false;
+    if (keyOfTheKeyboard(receiver, event))
+        if (QWidget* window = windowOf(receiver); window && !window->isEnabled())
+            if (QWidget* called = Keyboard::calledBy(window)) receiver = called->windowHandle();
+    const Delivery delivery(*this, event);
+    static_cast<QObject*>(receiver)->event(event);
+    return true;
 }
 
 void HeldInput::runWorkLetGo() {
@@ -437,6 +465,49 @@ void HeldInput::workAfterTheBoxDue() {
     m_handOn.insert(m_handOn.begin(), std::make_move_iterator(m_workAfterTheBox.begin()),
                     std::make_move_iterator(m_workAfterTheBox.end()));
     m_workAfterTheBox.clear();
+}
+
+// ---- a key for a window the clerk has left -------------------------------------------------------
+
+HeldInput::FocusMovedUnseen::FocusMovedUnseen(HeldInput& input, QWidget* window, const QEvent& event)
+    : m_input(input),
+      m_window(window && !window->isActiveWindow() ? window : nullptr),
+      m_before(m_window ? m_window->focusWidget() : nullptr),
+      m_reason(reasonOf(event)),
+      m_outerLeft(std::exchange(input.m_windowLeft, m_window ? m_window : input.m_windowLeft)) {}
+
+HeldInput::FocusMovedUnseen::~FocusMovedUnseen() {
+    tellTheFocusMoved();
+    m_input.m_windowLeft = m_outerLeft;
+}
+
+void HeldInput::FocusMovedUnseen::tellTheFocusMoved() {
+    if (!m_window || m_window->isActiveWindow()) return;
+    const QPointer<QWidget> now = m_window->focusWidget();
+    if (now == m_before) return;
+    if (m_before) {
+        QFocusEvent out(QEvent::FocusOut, m_reason);
+        QCoreApplication::sendEvent(m_before, &out);
+    }
+    if (now && m_window && now == m_window->focusWidget()) {
+        QFocusEvent in(QEvent::FocusIn, m_reason);
+        QCoreApplication::sendEvent(now, &in);
+    }
+    // Then its window was left, as it was when the clerk clicked the other one: the box keeps its
+    // selected text, with no cursor blinking in it behind the window he is in.
+    if (now && m_window && now == m_window->focusWidget() && !m_window->isActiveWindow()) {
+        QFocusEvent left(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(now, &left);
+    }
+}
+
+Qt::FocusReason HeldInput::FocusMovedUnseen::reasonOf(const QEvent& event) {
+    if (event.type() != QEvent::KeyPress) return Qt::OtherFocusReason;
+    switch (static_cast<const QKeyEvent&>(event).key()) {
+    case Qt::Key_Tab: return Qt::TabFocusReason;
+    case Qt::Key_Backtab: return Qt::BacktabFocusReason;
+    default: return Qt::OtherFocusReason;
+    }
 }
 
 HeldInput& heldInput() {

@@ -73,11 +73,94 @@ struct Hold {
     std::deque<HeldItem> held;
 };
 
+// Which window of the program has the keyboard, or is about to get it: a window the program has
+// just shown, the window behind a box just answered. The hold asks it where a key goes and whether
+// the key must wait; it answers, and tells the hold (`moved`) when the window system moves the
+// keyboard or a wait for it passes its guard, so that the hold asks again. It knows nothing of the
+// holds (kz_inputhold_keyboard.cpp).
+class Keyboard : public QObject {
+public:
+    // What the hold is told when the keyboard moves while a key waits for it.
+    void whenItMoves(std::function<void()> moved) { m_moved = std::move(moved); }
+
+    // Hears the window system give a window the keyboard (once there is an application).
+    void watch();
+
+    // A window the program shows: one that the window system makes the active one (not a popup,
+    // nor one shown behind a message box) is about to get the keyboard.
+    void windowShown(QWidget* window);
+    // The window system made a window the active one: the window shown has got the keyboard; or it
+    // made another the active one after it (the clerk clicked a third window), which has it now,
+    // not the window shown. The window that was the active one as it was shown may be made so
+    // again before the window shown gets the keyboard.
+    void windowActivated(QWidget* window);
+    // A window of the program closed: one the work waited on (a message box answered, a window it
+    // called) that had the keyboard gives it back to the window behind it.
+    void windowHidden(QWidget* window);
+
+    // A window the program has just shown and the window system has not made the active one yet.
+    QWidget* aboutToGetIt() const;
+    // Whether the window system is about to give a window of the program the keyboard, which none
+    // has now: a window the program has just shown, or, once the window that had it closed, the
+    // window behind it. Not once a wait for it passed its guard with none given it, until the
+    // window system moves the keyboard again.
+    bool comesLater() const;
+    // Whether a key the window system gives a window was typed before the window it is for has the
+    // keyboard: another one the program has just shown, which is about to get it; or, while no
+    // window has it, the one the window system is about to give it back to.
+    bool typedBeforeItsWindowHasIt(const QObject* receiver, const QEvent* event) const;
+
+    // The next key waits for the window system to give a window the keyboard: `moved` is told as a
+    // window gets it (or is made the active one), or once the guard has passed.
+    void await();
+    bool awaited() const { return m_awaited; }
+    void awaitedNoLonger() { m_awaited = false; }
+
+    // The window that has the keyboard now; past a wait's guard with none given it, the window
+    // still shown that had it last. Null when there is none.
+    QWindow* windowWithIt() const;
+
+    // The window that takes a key for `window`: the window itself; a window called by it, when it
+    // waits for that one (and so takes no keys); the message box that blocks it, when one does, as
+    // the keys typed ahead reach a box that came meanwhile. Null for none.
+    static QObject* takerOfAKeyFor(QObject* window);
+
+    // The window shown owned by a window that waits for it (and so takes no input meanwhile), or the
+    // one that window waits for in turn: the first enabled one down the chain. Null when there is
+    // none.
+    static QWidget* calledBy(QWidget* waiting);
+
+    // The window behind a box (or another window the work waits on), which the keyboard goes back
+    // to once it is answered: a modal window still up under it (the one that called it), else the
+    // window it came up over, else the window with the keyboard, else the one still shown that had
+    // it last. The box may have closed already. Never the box itself; null when there is no other.
+    QWindow* windowBehind(QWindow* box) const;
+
+private:
+    void tellItMoved() const;
+
+    std::function<void()> m_moved;
+    // The window the program showed last, and when: it is about to get the keyboard.
+    QPointer<QWidget> m_lastShown;
+    QPointer<QWidget> m_activeAtShow;  // the active window when it was shown
+    QElapsedTimer m_lastShownAt;
+    // The windows that had the keyboard, the last one last.
+    std::vector<QPointer<QWindow>> m_windowsWithIt;
+    // The next key waits for the window system to give a window the keyboard (m_waits counts such
+    // waits), or the last such wait passed its guard with none given it.
+    bool m_awaited = false;
+    bool m_neverCame = false;
+    int m_waits = 0;
+    bool m_watched = false;
+};
+
 // Watches the application's events: notes the windows the program shows, delivers the clerk's input
 // it lets through whole, takes that input off the queue while work is under way, and hands on
 // what a hold held once it ends.
 class HeldInput : public QObject {
 public:
+    HeldInput();
+
     // The filter watches from the application's start, before any other: an input event's delivery
     // is known as such also when a hold begins in its middle.
     void watchTheApplication();
@@ -182,6 +265,25 @@ private:
     // window it owns.
     bool letThrough(QObject* receiver, QEvent* event);
 
+    // A message box (or another modal window) comes up: the clerk's input the window system read
+    // before it, in one batch with the input whose work brings the box (the program kept from its
+    // events while he typed), is read now, before the box blocks the windows it is for (the toolkit
+    // would drop a key for such a window unseen), and held: it goes where it goes when read one by
+    // one once the box is up, the keys to the box in their order (holdBeforeTheBox).
+    void readBeforeTheBox();
+    // The hold of what is read before a box: the reading's own, whose input is let go as the box
+    // comes up; or, when the work under way holds input given earlier, that work's hold, behind it.
+    Hold* holdBeforeTheBox();
+
+    // The window a held key goes to when its turn comes: the one that has the keyboard then, as
+    // it would have had it had the server answered at once (a window the work before it showed, the
+    // one the work gave the keyboard back to, a box that came meanwhile). But the clerk's own later
+    // click on another window made that window the active one at once (the window manager's doing,
+    // not held): a key read before that click still goes to the window it was typed into. A
+    // window that waits for a window it called takes no keys: the key goes to the window called.
+    // Null when no window takes it.
+    QObject* windowForTheKey(const HeldItem& item) const;
+
     // Whether the hold holds now: the events run from a wait begun since it began, or from a
     // deeper event loop than its own.
     bool holdsNow(const Hold& hold) const { return m_waitDepth > hold.waitDepth || loopLevel() > hold.loopLevel; }
@@ -197,59 +299,6 @@ private:
     // goes to the window that has the keyboard when its turn comes: a box that came meanwhile takes
     // it, as it takes the keys typed ahead when the server answers at once.
     static bool blocked(const HeldItem& item) { return !item.work && !item.keyOfTheKeyboard && blockedNow(item.receiver); }
-
-    // A window the program has just shown and the window system has not made the active one yet:
-    // it is about to get the keyboard.
-    QWidget* aboutToGetTheKeyboard() const;
-
-    // Whether the window system is about to give a window of the program the keyboard, which none
-    // has now: a window the program has just shown, or, once the window that had it closed (a
-    // message box answered, a window the work called), the window behind it. Not once a wait for
-    // it passed its guard with none given it, until the window system moves the keyboard again.
-    bool keyboardComesLater() const;
-
-    // The next key waits for the window system to give a window the keyboard: its turn is asked
-    // for again as a window gets it (or is made the active one), or once the guard has passed.
-    void awaitTheKeyboard();
-
-    // Hears the window system give a window the keyboard.
-    void watchTheKeyboard();
-
-    // A window the program shows: one that the window system makes the active one (not a popup,
-    // nor one shown behind a message box) is about to get the keyboard.
-    void windowShown(QWidget* window);
-
-    // The window system made a window the active one: the window shown has got the keyboard; or it
-    // made another the active one after it (the clerk clicked a third window), which has it now,
-    // not the window shown. The window that was the active one as it was shown may be made so
-    // again before the window shown gets the keyboard.
-    void windowActivated(QWidget* window);
-
-    // A window of the program closed: one the work waited on (a message box answered, a window it
-    // called) that had the keyboard gives it back to the window it came up over.
-    void windowHidden(QWidget* window);
-
-    // Whether a key the window system gives a window was typed before the window it is for has the
-    // keyboard: another one the program has just shown, which is about to get it; or, while no
-    // window has it, the one the window system is about to give it back to (the window behind a
-    // message box just answered).
-    bool typedBeforeItsWindowHasTheKeyboard(QObject* receiver, const QEvent* event) const;
-
-    // The window a held key goes to: the one that has the keyboard when its turn comes, as it would
-    // have had it had the server answered at once (a window the work before it showed, or the one
-    // the work gave the keyboard back to). But the clerk's own later click on another window made
-    // that window the active one at once (the window manager's doing, not held): a key read before
-    // that click still goes to the window it was typed into. A window that waits for a window it
-    // called takes no keys: the key goes to the window called, which has the keyboard when the
-    // server answers at once (the clerk typed for the window an action opened before the window
-    // system made it the active one, then clicked the window he came from). None when no window
-    // has the keyboard.
-    QObject* keyboardWindowFor(const HeldItem& item) const;
-
-    // The window shown owned by a window that waits for it (and so takes no input meanwhile), or the
-    // one that window waits for in turn: the first enabled one down the chain. Null when there is
-    // none.
-    static QWidget* calledBy(QWidget* waiting);
 
     // The next piece is handed on once the program is back at its events, after what is due
     // there: each piece of input is read as the clerk gave it, one at a time, and what the work
@@ -318,24 +367,18 @@ private:
     int m_handingOnAt = -1;  // the loop level a piece is being handed on from, or -1
     int m_waitDepth = 0;
     int m_lastId = 0;
-    // The window the program showed last, and when: it is about to get the keyboard.
-    QPointer<QWidget> m_lastShown;
-    QPointer<QWidget> m_activeAtShow;  // the active window when it was shown
-    QElapsedTimer m_lastShownAt;
-    // The windows that had the keyboard, the last one last.
-    std::vector<QPointer<QWindow>> m_keyboardWindows;
-    // The next key held waits for the window system to give a window the keyboard (m_keyboardWaits
-    // counts such waits), or the last such wait passed its guard with none given it.
-    bool m_keyboardAwaited = false;
-    bool m_keyboardNeverCame = false;
-    int m_keyboardWaits = 0;
-    bool m_keyboardWatched = false;
+    // The hold of the reading of what the window system read before a box came up (its id), while
+    // it reads.
+    int m_readBeforeABox = 0;
     bool m_handOnPosted = false;  // the turn of what waits is asked for
     bool m_handOnTimed = false;   // and comes after the timers due
 };
 
 // The one watch over the application's events.
 HeldInput& heldInput();
+
+// The one view of which window has the keyboard (kz_inputhold_keyboard.cpp).
+Keyboard& keyboard();
 
 // Takes the keys the X window system gives a window a message box has just blocked, for the box
 // (kz_inputhold_keyboard.cpp); nothing on another window system.

@@ -1,8 +1,9 @@
-// The window system's key path: which window of the program has the keyboard, or is about to get
-// it (a window just shown, the window behind a box just answered), for the keys the clerk typed and
-// the held keys whose turn comes; a key typed into a window the clerk has left, which moves its
-// focus unseen; and, under X, the keys the window system gives a window a message box has just
-// blocked, which go to the box.
+// The window side of the input hold, which answers what the hold asks: which window of the program
+// has the keyboard, or is about to get it (a window just shown, the window behind a box just
+// answered), for the keys the clerk typed and the held keys whose turn comes; which window a box
+// blocks, and which is behind it; and, under X, the keys the window system gives a window a message
+// box has just blocked, which go to the box. It knows nothing of the holds: it tells the hold only
+// that the keyboard moved.
 #include "runtime/core/kz_inputhold_internal.h"
 
 #include <QApplication>
@@ -17,10 +18,36 @@
 #include <xcb/xcb.h>
 #endif
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <utility>
 
 namespace kz::hold {
+
+// ---- windows and the box that blocks them ------------------------------------------------------
+
+QWidget* windowOf(QObject* object) {
+    for (QObject* o = object; o; o = o->parent()) {
+        if (o->isWidgetType()) return static_cast<QWidget*>(o)->window();
+        if (o->isWindowType()) {
+            const QWindow* window = static_cast<QWindow*>(o);
+            while (window->parent()) window = window->parent();
+            QWidget* widget = window->handle() ? QWidget::find(window->winId()) : nullptr;
+            return widget ? widget->window() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool ofTheModalWindow(QObject* object) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return false;
+    for (const QWidget* w = windowOf(object); w; w = w->parentWidget())
+        if (w == modal) return true;
+    return false;
+}
+
+bool blockedNow(QObject* object) { return QApplication::activeModalWidget() && !ofTheModalWindow(object); }
 
 #if QT_CONFIG(xcb)
 namespace {
@@ -124,8 +151,18 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         QWindow* const box = modal ? modal->windowHandle() : nullptr;
         for (xcb_key_press_event_t key : m_waiting) {
-            QWindow* to = windowBehind(ourWindow(key.event), box);
-            if (!to) continue;
+            QWindow* cameTo = ourWindow(key.event);
+            // The window it came to, unless that is the box's or is gone (the box's own, closed
+            // since): then the window behind that box.
+            QWindow* to = cameTo && cameTo != box && cameTo->isVisible()
+                              ? cameTo
+                              : keyboard().windowBehind(cameTo && !cameTo->isVisible() ? cameTo : box);
+            // With no other window, the box itself: the window with the keyboard takes it.
+            if (!to) to = box;
+            if (!to) {
+                std::fprintf(stderr, "Tecla do teclado descartada: nenhuma janela do programa para recebe-la.\n");
+                continue;
+            }
             key.response_type &= 0x7f;
             key.event = xcb_window_t(to->winId());
             xcb_send_event(m_connection, false, key.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key));
@@ -141,21 +178,6 @@ private:
         for (QWindow* w : QGuiApplication::allWindows())
             if (w->handle() && xcb_window_t(w->winId()) == window) return w;
         return nullptr;
-    }
-
-    // The window a key taken for the box goes to when no window has the keyboard: the one it came
-    // to, unless that is the box's or is gone; else the window the box blocks; else the window
-    // with the keyboard, or any shown.
-    static QWindow* windowBehind(QWindow* cameTo, QWindow* box) {
-        if (cameTo && cameTo != box && cameTo->isVisible()) return cameTo;
-        // The box's own window, closed since: the window it came up over.
-        if (cameTo && !cameTo->isVisible() && cameTo->transientParent() && cameTo->transientParent()->isVisible())
-            return cameTo->transientParent();
-        if (box && box->transientParent() && box->transientParent()->isVisible()) return box->transientParent();
-        if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus != box) return focus;
-        for (QWindow* w : QGuiApplication::topLevelWindows())
-            if (w != box && w->isVisible() && (w->type() == Qt::Window || w->type() == Qt::Dialog)) return w;
-        return box;
     }
 
     xcb_connection_t* m_connection;
@@ -175,23 +197,46 @@ void watchTheKeysForABox() {
 
 // ---- which window has the keyboard -------------------------------------------------------------
 
-void HeldInput::windowShown(QWidget* window) {
+Keyboard& keyboard() {
+    static Keyboard instance;
+    return instance;
+}
+
+void Keyboard::watch() {
+    if (m_watched || !qGuiApp) return;
+    m_watched = true;
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+        if (now) {
+            m_windowsWithIt.erase(std::remove(m_windowsWithIt.begin(), m_windowsWithIt.end(), now), m_windowsWithIt.end());
+            m_windowsWithIt.emplace_back(now);
+            if (m_windowsWithIt.size() > 16) m_windowsWithIt.erase(m_windowsWithIt.begin());
+            m_neverCame = false;
+        }
+        if (m_awaited) tellItMoved();
+    });
+}
+
+void Keyboard::tellItMoved() const {
+    if (m_moved) m_moved();
+}
+
+void Keyboard::windowShown(QWidget* window) {
     const Qt::WindowType kind = window->windowType();
     if ((kind == Qt::Window || kind == Qt::Dialog) && !window->testAttribute(Qt::WA_ShowWithoutActivating) &&
         !blockedNow(window)) {
         m_lastShown = window;
         m_activeAtShow = QApplication::activeWindow();
         m_lastShownAt.start();
-        m_keyboardNeverCame = false;
+        m_neverCame = false;
     }
 }
 
-void HeldInput::windowActivated(QWidget* window) {
+void Keyboard::windowActivated(QWidget* window) {
     if (window == m_lastShown || window != m_activeAtShow) m_lastShownAt.invalidate();
-    if (m_keyboardAwaited) handOnLater();
+    if (m_awaited) tellItMoved();
 }
 
-void HeldInput::windowHidden(QWidget* window) {
+void Keyboard::windowHidden(QWidget* window) {
     // The window manager gives the keyboard back to the window behind a modal one that closes, but
     // not always: on a loaded machine, a box answered by a key typed ahead the moment it got the
     // keyboard can leave no window with it, and the clerk's next keys would reach none until he
@@ -199,14 +244,9 @@ void HeldInput::windowHidden(QWidget* window) {
     // would. Offscreen there is no window manager: the window system gives it back as it will.
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !window->isModal()) return;
     QWindow* closed = window->windowHandle();
-    QWindow* keyboard = QGuiApplication::focusWindow();
-    if (!closed || (keyboard && keyboard != closed)) return;
-    // A modal window still up (the one that called the window closed) gets it; else the window
-    // the closed one came up over.
-    QWidget* behind = QApplication::activeModalWidget();
-    if (!behind && closed->transientParent())
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->windowHandle() == closed->transientParent()) behind = w;
+    QWindow* now = QGuiApplication::focusWindow();
+    if (!closed || (now && now != closed)) return;
+    QWidget* behind = windowOf(windowBehind(closed));
     if (!behind || behind == window || !behind->isVisible() || !behind->isEnabled() || behind->isMinimized()) return;
     behind->activateWindow();
 #if QT_CONFIG(xcb)
@@ -220,26 +260,16 @@ void HeldInput::windowHidden(QWidget* window) {
 #endif
 }
 
-bool HeldInput::letThrough(QObject* receiver, QEvent* event) {
-    if (!receiver->isWindowType() || event == m_delivery.event) return false;
-    if (keyOfTheKeyboard(receiver, event))
-        if (QWidget* window = windowOf(receiver); window && !window->isEnabled())
-            if (QWidget* called = calledBy(window)) receiver = called->windowHandle();
-    const Delivery delivery(*this, event);
-    static_cast<QObject*>(receiver)->event(event);
-    return true;
-}
-
-QWidget* HeldInput::aboutToGetTheKeyboard() const {
+QWidget* Keyboard::aboutToGetIt() const {
     if (!m_lastShown || !m_lastShown->isVisible() || m_lastShown->isActiveWindow() || !m_lastShownAt.isValid() ||
         m_lastShownAt.elapsed() >= KeyboardGuardMs)
         return nullptr;
     return m_lastShown;
 }
 
-bool HeldInput::keyboardComesLater() const {
-    if (m_keyboardNeverCame) return false;
-    if (aboutToGetTheKeyboard()) return true;
+bool Keyboard::comesLater() const {
+    if (m_neverCame) return false;
+    if (aboutToGetIt()) return true;
     if (QGuiApplication::focusWindow()) return false;
     for (const QWidget* w : QApplication::topLevelWidgets()) {
         const Qt::WindowType kind = w->windowType();
@@ -248,55 +278,59 @@ bool HeldInput::keyboardComesLater() const {
     return false;
 }
 
-void HeldInput::awaitTheKeyboard() {
-    if (m_keyboardAwaited) return;
-    m_keyboardAwaited = true;
-    QTimer::singleShot(KeyboardGuardMs, this, [this, wait = ++m_keyboardWaits] {
-        if (!m_keyboardAwaited || wait != m_keyboardWaits) return;
-        m_keyboardNeverCame = true;
-        m_keyboardAwaited = false;
-        handOnLater();
-    });
-}
-
-void HeldInput::watchTheKeyboard() {
-    if (m_keyboardWatched || !qGuiApp) return;
-    m_keyboardWatched = true;
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
-        if (now) {
-            m_keyboardWindows.erase(std::remove(m_keyboardWindows.begin(), m_keyboardWindows.end(), now),
-                                    m_keyboardWindows.end());
-            m_keyboardWindows.emplace_back(now);
-            if (m_keyboardWindows.size() > 16) m_keyboardWindows.erase(m_keyboardWindows.begin());
-            m_keyboardNeverCame = false;
-        }
-        if (m_keyboardAwaited) handOnLater();
-    });
-}
-
-bool HeldInput::typedBeforeItsWindowHasTheKeyboard(QObject* receiver, const QEvent* event) const {
+bool Keyboard::typedBeforeItsWindowHasIt(const QObject* receiver, const QEvent* event) const {
     if (!keyOfTheKeyboard(receiver, event)) return false;
-    if (const QWidget* shown = aboutToGetTheKeyboard()) return shown != windowOf(receiver);
-    return !QGuiApplication::focusWindow() && keyboardComesLater();
+    if (const QWidget* shown = aboutToGetIt()) return shown != windowOf(const_cast<QObject*>(receiver));
+    return !QGuiApplication::focusWindow() && comesLater();
 }
 
-QObject* HeldInput::keyboardWindowFor(const HeldItem& item) const {
-    QWindow* now = QGuiApplication::focusWindow();
-    // None has it, and none was given it within the wait for it: the window still shown that
-    // had it last.
-    for (auto w = m_keyboardWindows.rbegin(); !now && w != m_keyboardWindows.rend(); ++w)
-        if (*w && (*w)->isVisible()) now = *w;
-    QObject* target = now;
-    if (now && now != item.receiver)
-        for (const HeldItem& later : m_handOn)
-            if (later.press && later.receiver == now && item.receiver) target = item.receiver;
-    QWidget* window = windowOf(target);
-    if (!window || window->isEnabled()) return target;
-    QWidget* called = calledBy(window);
-    return called ? static_cast<QObject*>(called->windowHandle()) : target;
+void Keyboard::await() {
+    if (m_awaited) return;
+    m_awaited = true;
+    QTimer::singleShot(KeyboardGuardMs, this, [this, wait = ++m_waits] {
+        if (!m_awaited || wait != m_waits) return;
+        m_neverCame = true;
+        m_awaited = false;
+        tellItMoved();
+    });
 }
 
-QWidget* HeldInput::calledBy(QWidget* waiting) {
+QWindow* Keyboard::windowWithIt() const {
+    if (QWindow* now = QGuiApplication::focusWindow()) return now;
+    // None has it, and none was given it within the wait for it: the window still shown that had
+    // it last.
+    for (auto w = m_windowsWithIt.rbegin(); w != m_windowsWithIt.rend(); ++w)
+        if (*w && (*w)->isVisible()) return *w;
+    return nullptr;
+}
+
+QWindow* Keyboard::windowBehind(QWindow* box) const {
+    const auto usable = [box](const QWindow* w) { return w && w != box && w->isVisible(); };
+    // A modal window still up under it: the one that called it.
+    if (const QWidget* modal = QApplication::activeModalWidget(); modal && usable(modal->windowHandle()))
+        return modal->windowHandle();
+    // The window it came up over.
+    if (box && usable(box->transientParent())) return box->transientParent();
+    if (QWindow* now = QGuiApplication::focusWindow(); usable(now)) return now;
+    for (auto w = m_windowsWithIt.rbegin(); w != m_windowsWithIt.rend(); ++w)
+        if (usable(*w)) return *w;
+    return nullptr;
+}
+
+QObject* Keyboard::takerOfAKeyFor(QObject* window) {
+    QWidget* widget = windowOf(window);
+    if (!widget) return window;
+    // A box blocks it: the box takes the key, as it takes the keys typed ahead that reach it.
+    if (blockedNow(widget)) {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal->windowHandle() ? static_cast<QObject*>(modal->windowHandle()) : nullptr;
+    }
+    if (widget->isEnabled()) return window;
+    QWidget* called = calledBy(widget);
+    return called ? static_cast<QObject*>(called->windowHandle()) : window;
+}
+
+QWidget* Keyboard::calledBy(QWidget* waiting) {
     for (int depth = 0; waiting && depth < 16; ++depth) {
         QWidget* next = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -307,49 +341,6 @@ QWidget* HeldInput::calledBy(QWidget* waiting) {
         waiting = next;
     }
     return nullptr;
-}
-
-// ---- a key for a window the clerk has left -------------------------------------------------------
-
-HeldInput::FocusMovedUnseen::FocusMovedUnseen(HeldInput& input, QWidget* window, const QEvent& event)
-    : m_input(input),
-      m_window(window && !window->isActiveWindow() ? window : nullptr),
-      m_before(m_window ? m_window->focusWidget() : nullptr),
-      m_reason(reasonOf(event)),
-      m_outerLeft(std::exchange(input.m_windowLeft, m_window ? m_window : input.m_windowLeft)) {}
-
-HeldInput::FocusMovedUnseen::~FocusMovedUnseen() {
-    tellTheFocusMoved();
-    m_input.m_windowLeft = m_outerLeft;
-}
-
-void HeldInput::FocusMovedUnseen::tellTheFocusMoved() {
-    if (!m_window || m_window->isActiveWindow()) return;
-    const QPointer<QWidget> now = m_window->focusWidget();
-    if (now == m_before) return;
-    if (m_before) {
-        QFocusEvent out(QEvent::FocusOut, m_reason);
-        QCoreApplication::sendEvent(m_before, &out);
-    }
-    if (now && m_window && now == m_window->focusWidget()) {
-        QFocusEvent in(QEvent::FocusIn, m_reason);
-        QCoreApplication::sendEvent(now, &in);
-    }
-    // Then its window was left, as it was when the clerk clicked the other one: the box keeps its
-    // selected text, with no cursor blinking in it behind the window he is in.
-    if (now && m_window && now == m_window->focusWidget() && !m_window->isActiveWindow()) {
-        QFocusEvent left(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-        QCoreApplication::sendEvent(now, &left);
-    }
-}
-
-Qt::FocusReason HeldInput::FocusMovedUnseen::reasonOf(const QEvent& event) {
-    if (event.type() != QEvent::KeyPress) return Qt::OtherFocusReason;
-    switch (static_cast<const QKeyEvent&>(event).key()) {
-    case Qt::Key_Tab: return Qt::TabFocusReason;
-    case Qt::Key_Backtab: return Qt::BacktabFocusReason;
-    default: return Qt::OtherFocusReason;
-    }
 }
 
 }  // namespace kz::hold

@@ -16,10 +16,12 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
+#include <qpa/qwindowsysteminterface.h>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // The window system's own entry points for a key and a mouse button read from the devices.
 Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods, const QString& text,
@@ -34,6 +36,10 @@ namespace {
 
 int g_timestamp = 1000;
 
+// The pieces of a batch being read: each is put on the window system's queue, for the window it
+// is for now, and the program reads them all together once it runs its events again.
+bool g_readInOneBatch = false;
+
 QWindow* topmostWindow();
 
 // A key as the keyboard sends it: the window under the keyboard, its press, then its release.
@@ -44,6 +50,12 @@ void pressAndRelease(QWindow* into, Qt::Key key, Qt::KeyboardModifiers mods, con
     const auto keyboard = [] { return QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : topmostWindow(); };
     QPointer<QWindow> window = into ? into : keyboard();
     if (!window) return;
+    if (g_readInOneBatch) {
+        using Queued = QWindowSystemInterface::AsynchronousDelivery;
+        QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyPress, key, mods, text);
+        QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyRelease, key, mods, text);
+        return;
+    }
     qt_handleKeyEvent(window, QEvent::KeyPress, key, mods, text, false, 1);
     if (!window) window = keyboard();
     if (window) qt_handleKeyEvent(window, QEvent::KeyRelease, key, mods, text, false, 1);
@@ -84,9 +96,14 @@ Qt::Key keyOf(QChar c) {
     }
 }
 
-// The window the clerk clicks made the active one, as the window manager makes it on the click.
+// The window the clerk clicks made the active one, as the window manager makes it on the click (in a
+// batch, in its place among the pieces queued).
 void activateForClick(QWidget* widget) {
     if (!widget || QApplication::activeWindow() == widget) return;
+    if (g_readInOneBatch) {
+        if (widget->windowHandle()) QWindowSystemInterface::handleWindowActivated(widget->windowHandle(), Qt::ActiveWindowFocusReason);
+        return;
+    }
     widget->activateWindow();
     QApplication::setActiveWindow(widget);
 }
@@ -244,8 +261,12 @@ void TypeAhead::putClick(QWidget* widget, QPoint at, int clicks) {
     const auto send = [global](QWidget* window, QEvent::Type type, Qt::MouseButtons buttons) {
         if (!window || !window->windowHandle()) return;
         const QPointF local = window->mapFromGlobal(global);
-        qt_handleMouseEvent(window->windowHandle(), local, global, buttons, Qt::LeftButton, type, Qt::NoModifier,
-                            g_timestamp += 10);
+        if (g_readInOneBatch)
+            QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                window->windowHandle(), ulong(g_timestamp += 10), local, QPointF(global), buttons, Qt::LeftButton, type);
+        else
+            qt_handleMouseEvent(window->windowHandle(), local, global, buttons, Qt::LeftButton, type, Qt::NoModifier,
+                                g_timestamp += 10);
     };
     for (int n = 0; n < clicks; ++n) {
         put([global, pressedOn, send, first = n == 0] {
@@ -275,6 +296,26 @@ TypeAhead& TypeAhead::click(QWidget* widget, QPoint at) {
 
 TypeAhead& TypeAhead::doubleClick(QWidget* widget, QPoint at) {
     putClick(widget, at, 2);
+    return *this;
+}
+
+TypeAhead& TypeAhead::inOneBatch(const std::function<void(TypeAhead&)>& pieces) {
+    const std::size_t first = m_put.size();
+    const int afterMs = m_nextAfterMs;
+    pieces(*this);
+    std::vector<std::function<void()>> acts;
+    std::function<bool()> ready;
+    for (std::size_t n = first; n < m_put.size(); ++n) {
+        if (n == first) ready = std::move(m_put[n].ready);
+        acts.push_back(std::move(m_put[n].act));
+    }
+    m_put.erase(m_put.begin() + std::ptrdiff_t(first), m_put.end());
+    m_nextAfterMs = afterMs;
+    put([acts = std::move(acts)] {
+        g_readInOneBatch = true;
+        for (const auto& act : acts) act();
+        g_readInOneBatch = false;
+    }, std::move(ready));
     return *this;
 }
 

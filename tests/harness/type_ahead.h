@@ -50,6 +50,14 @@ public:
     // read, as the window system takes them (a window that moved meanwhile is no longer there).
     TypeAhead& click(QWidget* widget, QPoint at = QPoint(-1, -1));
     TypeAhead& doubleClick(QWidget* widget, QPoint at = QPoint(-1, -1));
+    // The keys and clicks `pieces` puts are read by the program in one batch, as the window system
+    // reads what the clerk typed while the program could not run (a busy machine kept it from its
+    // events): when the batch's turn comes, each is put on the window system's queue for the window
+    // it is for then (a key the one with the keyboard, a click the one under the pointer, made the
+    // active one in its place among them), and the program takes them all up together as it next
+    // runs its events. What the program does with the first (a box it shows) comes after the rest
+    // were read.
+    TypeAhead& inOneBatch(const std::function<void(TypeAhead&)>& pieces);
     // Anything else the clerk does, run when its turn to be read comes.
     TypeAhead& then(std::function<void()> act);
     // The next piece comes that much later than the one before (the clerk moves the pointer to

@@ -594,3 +594,81 @@ TEST_F(TypeAheadRoads, ABoxEnteredByAKeyHeldWhileTheClerkWorkedElsewhereIsEntere
 }
 
 }  // namespace
+
+namespace {
+
+// Keys and clicks the program reads in one batch with the one whose work brings up a message box
+// (the machine too busy to run the program while the clerk typed them): they go where they go read
+// one by one, straight to the server and through a late one alike: to the box, in their order, and
+// on to the panel behind it once the box is answered. The box comes from a check that reads the
+// server (an unknown taxpayer), from one that does not (a day the invoice refuses), and from a
+// click's question (the deadline note's print question, asked again by the next Return).
+TEST_F(TypeAheadRoads, KeysReadInOneBatchWithTheOneThatBringsUpABoxGoWhereTheyGoReadOneByOne) {
+    struct BatchRoad {
+        const char* what;
+        const char* entry;
+        const char* window;
+        Keys before;  // typed one by one first
+        Keys batch;   // then these, read in one batch
+    };
+    const auto unknownTaxpayer = [](QWidget*, TypeAhead& clerk) { clerk.type(QStringLiteral("11222333000181")); };
+    const auto range = [](QWidget*, TypeAhead& clerk) {
+        clerk.type(QStringLiteral("68342308000159"))
+            .key(Qt::Key_Tab)
+            .key(Qt::Key_Tab)
+            .type(QStringLiteral("3010"))
+            .key(Qt::Key_Tab)
+            .type(QStringLiteral("3012"));
+    };
+    const BatchRoad roads[] = {
+        {"the taxpayer's check, Return", "WFRMWKP11A (deadline note)", "WFRMWKP11A", unknownTaxpayer,
+         [](QWidget*, TypeAhead& clerk) {
+             clerk.key(Qt::Key_Tab).type(QStringLiteral("123")).key(Qt::Key_Return).type(QStringLiteral("45"));
+         }},
+        {"the taxpayer's check, Esc", "WFRMWKP11A (deadline note)", "WFRMWKP11A", unknownTaxpayer,
+         [](QWidget*, TypeAhead& clerk) {
+             clerk.key(Qt::Key_Tab).type(QStringLiteral("123")).key(Qt::Key_Escape).type(QStringLiteral("45"));
+         }},
+        {"the competence panel's taxpayer check", "WDECWKP02 (competence panel)", "WDECWKP02", unknownTaxpayer,
+         [](QWidget*, TypeAhead& clerk) {
+             clerk.key(Qt::Key_Tab).type(QStringLiteral("123")).key(Qt::Key_Return).type(QStringLiteral("45"));
+         }},
+        {"a day refused", "UQUORVIAWEB > Emissão de NF Avulsa", "TDECTRN07",
+         [](QWidget*, TypeAhead& clerk) { clerk.type(QStringLiteral("45")); },
+         [](QWidget*, TypeAhead& clerk) { clerk.key(Qt::Key_Tab).key(Qt::Key_Return).type(QStringLiteral("20")); }},
+        {"the print question", "WFRMWKP11A (deadline note)", "WFRMWKP11A", range,
+         [](QWidget* window, TypeAhead& clerk) { clerk.click(child(window, "Btn_enter")).key(Qt::Key_Return); }},
+        {"the print question asked again", "WFRMWKP11A (deadline note)", "WFRMWKP11A", range,
+         [](QWidget* window, TypeAhead& clerk) {
+             clerk.click(child(window, "Btn_enter")).key(Qt::Key_Return).key(Qt::Key_Return).key(Qt::Key_Escape);
+         }},
+    };
+    for (const BatchRoad& road : roads) {
+        SCOPED_TRACE(road.what);
+        m_realBoxes = true;
+        const Walks oneByOne = atEachSpeed(QString::fromUtf8(road.entry), QString::fromUtf8(road.window), When::OnceQuiet,
+                                           [&road](QWidget* window, TypeAhead& clerk) {
+                                               road.before(window, clerk);
+                                               road.batch(window, clerk);
+                                           },
+                                           {});
+        const Walks inOneBatch = atEachSpeed(QString::fromUtf8(road.entry), QString::fromUtf8(road.window), When::OnceQuiet,
+                                             [&road](QWidget* window, TypeAhead& clerk) {
+                                                 road.before(window, clerk);
+                                                 clerk.inOneBatch([&](TypeAhead& c) { road.batch(window, c); });
+                                             },
+                                             {60, LateMs});
+        m_realBoxes = false;
+        EXPECT_FALSE(boxesOf(oneByOne.straight.screen).isEmpty()) << "no box came";
+        EXPECT_TRUE(oneByOne.straight.screen.filter(QStringLiteral("(left up)")).isEmpty())
+            << oneByOne.straight.screen.join("\n").toStdString();
+        EXPECT_EQ(inOneBatch.straight.screen, oneByOne.straight.screen)
+            << "read in one batch:\n" << inOneBatch.straight.screen.join("\n").toStdString() << "\nread one by one:\n"
+            << oneByOne.straight.screen.join("\n").toStdString();
+        EXPECT_EQ(inOneBatch.straight.keySteps, oneByOne.straight.keySteps);
+        EXPECT_EQ(inOneBatch.straight.rows, oneByOne.straight.rows);
+        expectTheSame(inOneBatch);
+    }
+}
+
+}  // namespace

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -226,6 +228,118 @@ TEST(InputOrder, AWindowsWorkWhoseTurnComesWhileABoxBlocksItRunsOnceTheBoxIsAnsw
     ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
     EXPECT_EQ(log.join("; ").toStdString(), "the question answered; the box entered");
     EXPECT_TRUE(happened.isEmpty()) << happened.join("; ").toStdString();
+}
+
+// A panel as the clerk works in it: its first box is checked as he leaves it by Tab, the check
+// (at once, or after reading the server) refusing what he typed in a message box while the focus
+// goes on to the second box; its "Confirmar", the panel's default button, asks whether to print.
+struct CheckedPanel {
+    QDialog window;
+    QLineEdit* first = new QLineEdit(&window);
+    QLineEdit* second = new QLineEdit(&window);
+    QPushButton* confirm = new QPushButton(QStringLiteral("Confirmar"), &window);
+
+    explicit CheckedPanel(bool checkReadsTheServer) {
+        window.setObjectName("PANEL");
+        window.setGeometry(40, 60, 240, 120);
+        first->setObjectName("first");
+        second->setObjectName("second");
+        confirm->setObjectName("confirm");
+        first->setGeometry(10, 10, 200, 24);
+        second->setGeometry(10, 40, 200, 24);
+        confirm->setGeometry(10, 80, 100, 28);
+        confirm->setDefault(true);
+        check.reads = checkReadsTheServer;
+        first->installEventFilter(&check);
+        QObject::connect(confirm, &QPushButton::clicked, confirm, [] {
+            kz::seams::messageBox(QStringLiteral("Confirma a impressão da NF informada em diante ???"), QString(),
+                                  kz::mb::YesNo | kz::mb::Question | kz::mb::DefaultButton2);
+        });
+    }
+    void showActive() {
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        first->setFocus();
+        kztest::settle(2);
+    }
+
+    struct Check : QObject {
+        bool reads = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason) {
+                if (reads) kztest::whileAStatementWaits([] {}, 30);
+                kz::seams::messageBox(QStringLiteral("Contribuinte não cadastrado!"), QString(), kz::mb::OkOnly);
+            }
+            return false;
+        }
+    } check;
+};
+
+// The keys and clicks the program reads in one batch with the one whose work brings up a message
+// box (the machine too busy to run it while the clerk typed them) go where they go read one by one:
+// to the box, in their order, and on to the window behind it once the box is answered; none lost,
+// none reordered, and the window behind has the keyboard and its focus afterwards. The box comes
+// from a check at once, from one that reads the server first, and from a click's question.
+TEST(InputOrder, KeysReadInOneBatchWithTheOneThatBringsUpABoxGoWhereTheyGoReadOneByOne) {
+    const QString unknown = QStringLiteral("box: Contribuinte não cadastrado! (answered %1)").arg(kz::mb::Ok);
+    const QString print = QStringLiteral("box: Confirma a impressão da NF informada em diante ??? (answered %1)").arg(kz::mb::No);
+    struct Road {
+        const char* what;
+        bool checkReadsTheServer;
+        std::function<void(CheckedPanel&, TypeAhead&)> keys;
+        QStringList boxes;
+        QString second;
+        const char* focus;
+    };
+    const Road roads[] = {
+        {"a check at once, Return", false,
+         [](CheckedPanel&, TypeAhead& clerk) { clerk.key(Qt::Key_Tab).type(QStringLiteral("123")).key(Qt::Key_Return).type(QStringLiteral("45")); },
+         {unknown}, QStringLiteral("45"), "second"},
+        {"a check at once, Esc", false,
+         [](CheckedPanel&, TypeAhead& clerk) { clerk.key(Qt::Key_Tab).type(QStringLiteral("123")).key(Qt::Key_Escape).type(QStringLiteral("45")); },
+         {unknown}, QStringLiteral("45"), "second"},
+        {"a check that reads the server", true,
+         [](CheckedPanel&, TypeAhead& clerk) { clerk.key(Qt::Key_Tab).type(QStringLiteral("123")).key(Qt::Key_Return).type(QStringLiteral("45")); },
+         {unknown}, QStringLiteral("45"), "second"},
+        {"a click's question, Return", false,
+         [](CheckedPanel& panel, TypeAhead& clerk) { clerk.click(panel.confirm).key(Qt::Key_Return); },
+         {print}, QString(), "confirm"},
+        {"a click's question, Return, asked again by Return, Esc", false,
+         [](CheckedPanel& panel, TypeAhead& clerk) {
+             clerk.click(panel.confirm).key(Qt::Key_Return).key(Qt::Key_Return).key(Qt::Key_Escape);
+         },
+         {print, print}, QString(), "confirm"},
+    };
+    for (const Road& road : roads) {
+        for (const bool inOneBatch : {false, true}) {
+            SCOPED_TRACE(std::string(road.what) + (inOneBatch ? ", read in one batch" : ", read one by one"));
+            CheckedPanel panel(road.checkReadsTheServer);
+            panel.first->setText(QStringLiteral("11222333000181"));
+            panel.showActive();
+            kztest::boxes().clear();
+            kztest::boxes().showForReal(true, 3000);
+            KeysGiven given(panel.second);
+            TypeAhead clerk;
+            if (inOneBatch)
+                clerk.inOneBatch([&](TypeAhead& c) { road.keys(panel, c); });
+            else
+                road.keys(panel, clerk);
+            clerk.send();
+            ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+            QStringList boxes;
+            for (const QString& line : kztest::screen())
+                if (line.startsWith(QLatin1String("box"))) boxes << line;
+            kztest::boxes().showForReal(false);
+            kztest::boxes().clear();
+            EXPECT_EQ(boxes.join("\n").toStdString(), road.boxes.join("\n").toStdString());
+            EXPECT_EQ(panel.first->text().toStdString(), "11222333000181");
+            EXPECT_EQ(panel.second->text().toStdString(), road.second.toStdString());
+            EXPECT_EQ(given.keys.join(" ").toStdString(), QStringList(road.second.split(QString(), Qt::SkipEmptyParts)).join(" ").toStdString());
+            EXPECT_EQ(QApplication::activeWindow(), &panel.window) << "the window behind the box has not the keyboard back";
+            EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "-", road.focus);
+        }
+    }
 }
 
 }  // namespace
