@@ -42,6 +42,11 @@ constexpr int TitleBarRoomBesideTheTitle = 108;
 // manager frames it once at its final size: a box widened after it is mapped is framed twice, and
 // for a moment shows its title cut. Where the box caps its own width below that (a title longer
 // than a box may be on a small screen), it is widened afterwards, each time.
+//
+// Only the figures the box works out from its layout count, never the size the window system last
+// told it: that may be a size from before the box's own (a configure that crossed it, the box made
+// at a small default size first), and a box fixed from it would stand cut, its text and buttons in
+// part. Once the box has sized itself, it stands at that size again whatever it was told.
 class TitledMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -51,9 +56,7 @@ protected:
         const bool showOrLayout = event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest;
         if (showOrLayout) keepTitleRoom();
         const bool handled = QMessageBox::event(event);
-        // Only the width: the height is the box's own, which it may not have worked out yet (a
-        // height taken now, before its layout, would keep it a sliver with no text or buttons).
-        if (showOrLayout && width() < titleWidth()) setFixedWidth(titleWidth());
+        if (showOrLayout && isVisible()) standAtItsOwnSize();
         return handled;
     }
 
@@ -67,6 +70,17 @@ private:
         titleFont.setBold(true);
         const int needed = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + TitleBarRoomBesideTheTitle;
         return screen() ? std::min(needed, screen()->availableGeometry().width()) : needed;
+    }
+
+    // The box, visible, has just fixed its size from its layout (its minimum and maximum sizes).
+    void standAtItsOwnSize() {
+        QSize own = minimumSize();
+        if (own.isEmpty() || own != maximumSize()) return;
+        if (own.width() < titleWidth()) {
+            own.setWidth(titleWidth());
+            setFixedWidth(own.width());
+        }
+        if (size() != own) resize(own);
     }
 
     void keepTitleRoom() {

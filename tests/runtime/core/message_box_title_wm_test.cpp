@@ -14,6 +14,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QResizeEvent>
 #include <QImage>
 #include <QMessageBox>
@@ -21,6 +22,7 @@
 #include <QScreen>
 
 #include <memory>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -186,6 +188,50 @@ TEST_F(MessageBoxTitle, ABoxAskedAgainAsTheLastOneIsAnsweredShowsWhole) {
     kztest::resetSeams();
     EXPECT_EQ(answered, Asked);
     EXPECT_TRUE(small.isEmpty()) << small.join("\n").toStdString();
+}
+
+// The window system tells a box shown a size from before its own (a configure that crossed the
+// box's own sizing: the box is made at a small default size, then fixes its size from its layout),
+// and the box lays itself out again: it stands at the size its text, buttons and title need once
+// more, never fixed at a size taken from that report.
+TEST_F(MessageBoxTitle, ABoxToldASizeFromBeforeItsOwnStandsWholeAgain) {
+    std::unique_ptr<QWidget> caller = activeCaller();
+    kz::seams::setMessageBox({});
+    QString shown;
+    kztest::whenIdle([&] {
+        QPointer<QMessageBox> box;
+        waitUntil([&] {
+            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return box && managed(*box) && QApplication::activeWindow() == box;
+        });
+        if (!box) return;
+        const QSize own = box->size();
+        // The report of a size from before, as a window manager sends one, then a new layout.
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_configure_notify_event_t stale{};
+        stale.response_type = XCB_CONFIGURE_NOTIFY;
+        stale.event = stale.window = xcb_window_t(box->winId());
+        stale.x = int16_t(box->geometry().x());
+        stale.y = int16_t(box->geometry().y());
+        stale.width = 100;
+        stale.height = 30;
+        xcb_send_event(x11->connection(), false, stale.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&stale));
+        xcb_flush(x11->connection());
+        waitUntil([&] { return box->width() != own.width(); }, 3000);
+        QCoreApplication::postEvent(box, new QEvent(QEvent::LayoutRequest));
+        waitUntil([&] { return box->size() == own; }, 3000);
+        const QLabel* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        shown = QStringLiteral("%1 x %2 (its own %3 x %4), its text %5 of %6 px")
+                    .arg(box->width()).arg(box->height()).arg(own.width()).arg(own.height())
+                    .arg(text ? text->width() : -1).arg(text ? text->sizeHint().width() : -1);
+        if (box->size() == own && text && text->width() >= text->sizeHint().width()) shown.clear();
+        box->accept();
+    });
+    kz::seams::messageBox(QStringLiteral("Confirma a impressão da NF informada em diante ???"), QString(),
+                          kz::mb::YesNo | kz::mb::Question | kz::mb::DefaultButton2);
+    kztest::resetSeams();
+    EXPECT_TRUE(shown.isEmpty()) << "the box stands " << shown.toStdString();
 }
 
 }  // namespace
