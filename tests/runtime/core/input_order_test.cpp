@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -340,6 +341,51 @@ TEST(InputOrder, KeysReadInOneBatchWithTheOneThatBringsUpABoxGoWhereTheyGoReadOn
             EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "-", road.focus);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A key typed ahead whose turn comes while a window the work waits on blocks the window that has
+// the keyboard (the window system gave it back to the window behind the box, and will not give it
+// to the box): it goes to the box, the window that takes the keys of the window it blocks, never
+// to the blocked one, which would drop it unseen.
+TEST(InputOrder, AKeyForAWindowABoxBlocksGoesToTheBox) {
+    BoxWindow panel("PANEL");
+    panel.showActive();
+    QStringList happened;
+    BoxWatch watch(happened);
+    TypeAhead clerk;
+    QString reached;
+    QTimer::singleShot(0, panel.box, [&] {
+        readInAStatementsWait(clerk);
+        QDialog box(&panel.window);
+        box.setObjectName("BOX");
+        auto* edit = new QLineEdit(&box);
+        // As the box gets the keyboard, the window system gives it back to the panel.
+        struct BackToThePanel : QObject {
+            QWindow* panel;
+            explicit BackToThePanel(QWindow* p) : panel(p) {}
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::WindowActivate) QWindowSystemInterface::handleWindowActivated(panel);
+                return false;
+            }
+        } back(panel.window.windowHandle());
+        box.installEventFilter(&back);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+            if (!kz::clerksInputWaits() && QGuiApplication::focusWindow() == panel.window.windowHandle()) box.accept();
+        });
+        poll.start(20);
+        box.exec();
+        reached = edit->text();
+    });
+    clerk.type(QStringLiteral("7")).send();
+    ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+    EXPECT_EQ(reached.toStdString(), "7");
+    EXPECT_EQ(panel.box->text().toStdString(), "");
+    EXPECT_TRUE(happened.isEmpty()) << happened.join("; ").toStdString();
 }
 
 }  // namespace
