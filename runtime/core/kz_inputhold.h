@@ -27,7 +27,12 @@
 // - Keys the clerk typed as a message box came up, which the X window system still gives the
 //   window he typed into until the window manager gives the box the keyboard (the toolkit would
 //   drop them), are taken as the window system gives them and reach the box once it has the
-//   keyboard, in their order, the keys after them waiting behind them.
+//   keyboard, in their order, the keys after them waiting behind them. So are the keys and clicks
+//   the program read in one batch with the one whose work brings the box (a busy machine kept it
+//   from its events while the clerk typed): as the box comes up, what the window system read
+//   before it is read and held before the box blocks the windows it is for, and goes where it goes
+//   read one by one, whatever brings the box (a check that reads the server, one that does not, a
+//   click's work).
 // - Work the program's own events raised (a field's focus, a box that selects its text as it is
 //   entered, a current cell it moved) comes before the clerk's input that waits and before his
 //   next key or click, as it ran before them when the server answered at once; but work for a
@@ -39,7 +44,9 @@
 // - A key waits for the window system to give a window the keyboard (a window the program has just
 //   shown, the window behind a box just answered, a box just come up), whatever time that takes
 //   on a busy machine; only past a guard far beyond it (a window system that never does so) does
-//   a clock decide: the key then goes to the window that had the keyboard last.
+//   a clock decide: the key then goes to the window that has the keyboard then, or else the one
+//   still shown that had it last; a box that blocks that window takes it. A key no window takes
+//   is said on the error output, never dropped unseen.
 //
 // How it works:
 // - A hold (InputHold) is a scope of work. Holds nest (a step, a statement of it waiting for the
@@ -75,8 +82,10 @@
 //   never held nor put behind what waits. A press that takes the focus out of a box whose check
 //   reads the server reaches its button after the check, before the release read meanwhile.
 //
-// The rule and the holds are in kz_inputhold.cpp; which window has the keyboard, and the window
-// system's key path, in kz_inputhold_keyboard.cpp.
+// The rule and the holds are in kz_inputhold.cpp. It asks kz_inputhold_keyboard.cpp, which knows
+// nothing of the holds, which window has the keyboard or is about to get it, which one a box
+// blocks and which is behind it (one rule, for the keyboard given back as a box closes and for
+// the keys taken for a box alike); that side only tells the hold that the keyboard moved.
 #include <QObject>
 #include <functional>
 
