@@ -580,6 +580,10 @@ bool eventsReadByAWait() { return heldInput().readByAWait(); }
 
 bool keyForAWindowLeft(const QWidget* window) { return heldInput().leftByTheClerk(window); }
 
+void windowAboutToClose(QWidget* window) {
+    if (window && window->isVisible()) hold::keyboard().windowClosing(window);
+}
+
 void runAfterTheWait(QObject* context, std::function<void()> work) {
     if (!context || !work) return;
     if (insideAWait()) runUnlessHeld(context, std::move(work));

@@ -152,6 +152,11 @@ bool eventsReadByAWait();
 // to it now: the work it sets going in the window does not make the window the active one again.
 bool keyForAWindowLeft(const QWidget* window);
 
+// A window the work waits on (a message box answered) is about to close: the window behind it gets
+// the keyboard before it closes, so that a key the clerk types as it closes reaches one or the
+// other, never falls between them.
+void windowAboutToClose(QWidget* window);
+
 // Work of a window with nothing to answer that comes due from an event that is not the clerk's
 // input (a focus the window system moves, an activation, a current cell the model moves): it runs
 // now, or, inside a wait for the server, after the wait, in its order among the input held then

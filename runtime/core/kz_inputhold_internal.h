@@ -94,8 +94,11 @@ public:
     // not the window shown. The window that was the active one as it was shown may be made so
     // again before the window shown gets the keyboard.
     void windowActivated(QWidget* window);
-    // A window of the program closed: one the work waited on (a message box answered, a window it
-    // called) that had the keyboard gives it back to the window behind it.
+    // A window of the program closes: one the work waited on (a message box answered, a window it
+    // called) that has the keyboard gives it to the window behind it, the window system told before
+    // it closes (windowClosing, where the program knows it beforehand), the window manager once it
+    // has closed (windowHidden).
+    void windowClosing(QWidget* window);
     void windowHidden(QWidget* window);
 
     // A window the program has just shown and the window system has not made the active one yet.
@@ -138,6 +141,8 @@ public:
 
 private:
     void tellItMoved() const;
+    // The window behind a modal window that closes with the keyboard, when it can take it.
+    QWidget* windowToGiveItBackTo(QWidget* window) const;
 
     std::function<void()> m_moved;
     // The window the program showed last, and when: it is about to get the keyboard.

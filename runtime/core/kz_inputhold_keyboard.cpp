@@ -77,24 +77,40 @@ public:
         auto* event = static_cast<xcb_generic_event_t*>(message);
         const uint8_t kind = event->response_type & 0x7f;
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
-        // One of those sent again, back: the toolkit gives it to the window with the keyboard.
-        if ((event->response_type & 0x80) && m_sentAgain > 0) {
-            if (--m_sentAgain == 0) {
-                m_backGuard.stop();
-                if (!m_waiting.empty()) sendAgainLater();
-            }
-            return false;
-        }
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+        // One of those sent again, back: the toolkit gives it to the window with the keyboard,
+        // unless a box came up meanwhile that blocks that window (the key before it answered a box
+        // and asked again, and the window manager has not given the new box the keyboard yet) or
+        // the window it names has gone: then it is taken again, for the box, before the keys
+        // taken while it was on its way, which came after it.
+        if ((event->response_type & 0x80) && m_sentAgain > 0) {
+            --m_sentAgain;
+            if (m_retaken == 0 && !forABlockedWindow(key->event) && !forAWindowGone(key->event)) {
+                if (m_sentAgain == 0) {
+                    m_backGuard.stop();
+                    if (!m_waiting.empty()) sendAgainLater();
+                }
+                return false;
+            }
+            m_waiting.insert(m_waiting.begin() + std::ptrdiff_t(m_retaken++), *key);
+            if (m_sentAgain == 0) m_backGuard.stop();
+            take();
+            return true;
+        }
         if (m_waiting.empty() && m_sentAgain == 0 && !forABlockedWindow(key->event) && !forAWindowGone(key->event))
             return false;
         m_waiting.push_back(*key);
-        if (!m_giveUp.isActive()) m_giveUp.start();
-        if (m_sentAgain == 0 && !keyboardBlocked()) sendAgainLater();
+        take();
         return true;
     }
 
 private:
+    // A key taken: the keys taken go on once the box has the keyboard and none sent is on its way.
+    void take() {
+        if (!m_giveUp.isActive()) m_giveUp.start();
+        if (m_sentAgain == 0 && !keyboardBlocked()) sendAgainLater();
+    }
+
     explicit KeysForTheBox(xcb_connection_t* connection) : m_connection(connection) {
         m_giveUp.setSingleShot(true);
         m_giveUp.setInterval(KeyboardGuardMs);
@@ -169,6 +185,7 @@ private:
             ++m_sentAgain;
         }
         m_waiting.clear();
+        m_retaken = 0;
         xcb_flush(m_connection);
         if (m_sentAgain > 0) m_backGuard.start();
     }
@@ -183,6 +200,7 @@ private:
     xcb_connection_t* m_connection;
     std::deque<xcb_key_press_event_t> m_waiting;  // taken, to be sent again in this order
     int m_sentAgain = 0;                          // sent again, not back yet
+    std::size_t m_retaken = 0;                    // sent again, back and taken again: the first waiting
     QTimer m_giveUp;
     QTimer m_backGuard;
 };
@@ -236,28 +254,51 @@ void Keyboard::windowActivated(QWidget* window) {
     if (m_awaited) tellItMoved();
 }
 
+QWidget* Keyboard::windowToGiveItBackTo(QWidget* window) const {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window->isModal()) return nullptr;
+    QWindow* closing = window->windowHandle();
+    QWindow* now = QGuiApplication::focusWindow();
+    if (!closing || (now && now != closing)) return nullptr;
+    QWidget* behind = windowOf(windowBehind(closing));
+    if (!behind || behind == window || !behind->isVisible() || !behind->isEnabled() || behind->isMinimized()) return nullptr;
+    return behind;
+}
+
+// The window is given the keyboard directly, as a program may do among its own windows while it
+// has it.
+static void giveTheKeyboardTo(QWidget* window) {
+#if QT_CONFIG(xcb)
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->connection()) {
+        xcb_set_input_focus(x11->connection(), XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->winId()), XCB_CURRENT_TIME);
+        xcb_flush(x11->connection());
+    }
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+void Keyboard::windowClosing(QWidget* window) {
+    // The window system takes the keyboard from a window as it closes and gives it to another
+    // only later: a key the clerk types in between (the one after the Return that answers a box)
+    // reaches no window of the program, lost. The window behind gets the keyboard before the
+    // window closes, so that the key goes to one or the other. Only the window system is told:
+    // the window manager, asked to activate a window a modal one still covers, would give the
+    // keyboard back to the modal one.
+    if (QWidget* behind = windowToGiveItBackTo(window)) giveTheKeyboardTo(behind);
+}
+
 void Keyboard::windowHidden(QWidget* window) {
     // The window manager gives the keyboard back to the window behind a modal one that closes, but
     // not always: on a loaded machine, a box answered by a key typed ahead the moment it got the
     // keyboard can leave no window with it, and the clerk's next keys would reach none until he
     // clicked a window. The program gives it back as the window closes, as the window manager
     // would. Offscreen there is no window manager: the window system gives it back as it will.
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window->isModal()) return;
-    QWindow* closed = window->windowHandle();
-    QWindow* now = QGuiApplication::focusWindow();
-    if (!closed || (now && now != closed)) return;
-    QWidget* behind = windowOf(windowBehind(closed));
-    if (!behind || behind == window || !behind->isVisible() || !behind->isEnabled() || behind->isMinimized()) return;
+    QWidget* behind = windowToGiveItBackTo(window);
+    if (!behind) return;
     behind->activateWindow();
-#if QT_CONFIG(xcb)
-    // A loaded window manager can let the request pass unheeded too: the window is given the
-    // keyboard directly as well, as a program may do among its own windows while it has it.
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && x11->connection()) {
-        xcb_set_input_focus(x11->connection(), XCB_INPUT_FOCUS_PARENT, xcb_window_t(behind->winId()), XCB_CURRENT_TIME);
-        xcb_flush(x11->connection());
-    }
-#endif
+    // A loaded window manager can let the request pass unheeded too.
+    giveTheKeyboardTo(behind);
 }
 
 QWidget* Keyboard::aboutToGetIt() const {

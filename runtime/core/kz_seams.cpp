@@ -1,6 +1,7 @@
 #include "runtime/core/kz_seams.h"
 
 #include "runtime/core/kz_error.h"
+#include "runtime/core/kz_inputhold.h"
 
 #include "runtime/core/kz_stdfu_mod.h"
 
@@ -50,6 +51,11 @@ constexpr int TitleBarRoomBesideTheTitle = 108;
 class TitledMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
+
+    void setVisible(bool visible) override {
+        if (!visible) windowAboutToClose(this);
+        QMessageBox::setVisible(visible);
+    }
 
 protected:
     bool event(QEvent* event) override {

@@ -8,12 +8,41 @@
 
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
+#include <cstdlib>
 #include <memory>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace {
 
 using namespace kztest::wm;
+
+constexpr xcb_keysym_t XK_4 = 0x34;
+
+// A key pressed and released on the keyboard now, from within the program (no process started in
+// between): the window system gives it to the window with the keyboard at that moment, as it gives
+// a key the clerk types.
+void pressNow(xcb_keysym_t keysym) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map =
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr);
+    if (!map) return;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    xcb_keycode_t code = 0;
+    for (int k = 0; k < count && !code; ++k)
+        for (int n = 0; n < map->keysyms_per_keycode && !code; ++n)
+            if (syms[k * map->keysyms_per_keycode + n] == keysym) code = xcb_keycode_t(setup->min_keycode + k);
+    std::free(map);
+    if (!code) return;
+    xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c);
+}
 
 class BoxKeys : public WindowManagerTest {
 protected:
@@ -103,6 +132,39 @@ TEST_F(BoxKeys, AKeyThatComesToABoxJustClosedReachesTheWindowBehindIt) {
             return false;
         }
     } keyAsItCloses;
+    QTimer::singleShot(0, [&] {
+        boxHasTheKeyboard();
+        qApp->installEventFilter(&keyAsItCloses);
+        xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Return")});
+    });
+    EXPECT_EQ(ask().toStdString(), "Não");
+    qApp->removeEventFilter(&keyAsItCloses);
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window.get() && !box->text().isEmpty(); }, 10000));
+    EXPECT_EQ(box->text().toStdString(), "4");
+}
+
+// The key typed as a box closes on the answer before it, once the window system has taken the
+// keyboard from the box and before the window manager has given it to another window (the pointer
+// over no window of the program): it goes to the window with the keyboard then, which is the one
+// behind the box, never none, and it reaches that window.
+TEST_F(BoxKeys, AKeyTypedAsABoxClosesReachesTheWindowBehindIt) {
+    box->clear();
+    struct KeyAsItCloses : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() != QEvent::Hide || !qobject_cast<QMessageBox*>(watched)) return false;
+            // The window manager is kept from acting meanwhile (it would give the keyboard to
+            // another window in its own time): the key comes at once.
+            auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+            xcb_grab_server(x11->connection());
+            pressNow(XK_4);
+            xcb_ungrab_server(x11->connection());
+            xcb_flush(x11->connection());
+            return false;
+        }
+    } keyAsItCloses;
+    // The clerk's pointer rests where no window of the program is.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    xdotool({QStringLiteral("mousemove"), QString::number(screen.right() - 2), QString::number(screen.bottom() - 2)});
     QTimer::singleShot(0, [&] {
         boxHasTheKeyboard();
         qApp->installEventFilter(&keyAsItCloses);
