@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <deque>
@@ -143,6 +144,8 @@ private:
     void tellItMoved() const;
     // The window behind a modal window that closes with the keyboard, when it can take it.
     QWidget* windowToGiveItBackTo(QWidget* window) const;
+    // Sees that the toolkit hears of the keyboard given back to a window as a box closes.
+    void watchTheKeyboardGoBack();
 
     std::function<void()> m_moved;
     // The window the program showed last, and when: it is about to get the keyboard.
@@ -157,6 +160,9 @@ private:
     bool m_neverCame = false;
     int m_waits = 0;
     bool m_watched = false;
+    // The watch over the keyboard given back as a box closed, and since when it watches.
+    QTimer* m_keyboardBackWatch = nullptr;
+    QElapsedTimer m_keyboardBackSince;
 };
 
 // Watches the application's events: notes the windows the program shows, delivers the clerk's input

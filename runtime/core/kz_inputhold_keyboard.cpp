@@ -17,8 +17,11 @@
 #include <QAbstractNativeEventFilter>
 #include <xcb/xcb.h>
 #endif
+#include <QElapsedTimer>
+#include <qpa/qwindowsysteminterface.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <utility>
 
@@ -294,11 +297,50 @@ void Keyboard::windowHidden(QWidget* window) {
     // keyboard can leave no window with it, and the clerk's next keys would reach none until he
     // clicked a window. The program gives it back as the window closes, as the window manager
     // would. Offscreen there is no window manager: the window system gives it back as it will.
-    QWidget* behind = windowToGiveItBackTo(window);
-    if (!behind) return;
-    behind->activateWindow();
-    // A loaded window manager can let the request pass unheeded too.
-    giveTheKeyboardTo(behind);
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window->isModal()) return;
+    if (QWidget* behind = windowToGiveItBackTo(window)) {
+        behind->activateWindow();
+        // A loaded window manager can let the request pass unheeded too.
+        giveTheKeyboardTo(behind);
+    }
+    watchTheKeyboardGoBack();
+}
+
+void Keyboard::watchTheKeyboardGoBack() {
+#if QT_CONFIG(xcb)
+    // The toolkit hears which window has the keyboard from the window system's focus events, and
+    // on a loaded machine now and then misses the one that gives it back to a window as a box
+    // closes: the window system has given the window the keyboard, the keys typed reach it, but
+    // the toolkit takes no window for the active one (no focus shows in it, and the keys typed
+    // ahead wait for the keyboard until the guard has passed). For the length of the guard, while
+    // the toolkit takes no window of the program for the one with the keyboard, the program asks
+    // the window system where the keyboard is and, when it is with one of its windows that no box
+    // blocks, tells the toolkit so. A keyboard with another program's window is left there.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    xcb_connection_t* connection = x11->connection();
+    m_keyboardBackSince.start();
+    if (m_keyboardBackWatch) return;
+    m_keyboardBackWatch = new QTimer(this);
+    m_keyboardBackWatch->setInterval(50);
+    connect(m_keyboardBackWatch, &QTimer::timeout, this, [this, connection] {
+        if (m_keyboardBackSince.elapsed() > KeyboardGuardMs) {
+            m_keyboardBackWatch->stop();
+            return;
+        }
+        if (QGuiApplication::focusWindow()) return;
+        xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+        const xcb_window_t withIt = focus ? focus->focus : xcb_window_t(XCB_NONE);
+        std::free(focus);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !blockedNow(w) && w->windowHandle() && w->windowHandle()->handle() &&
+                xcb_window_t(w->winId()) == withIt) {
+                QWindowSystemInterface::handleWindowActivated(w->windowHandle(), Qt::ActiveWindowFocusReason);
+                return;
+            }
+    });
+    m_keyboardBackWatch->start();
+#endif
 }
 
 QWidget* Keyboard::aboutToGetIt() const {

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -76,6 +77,29 @@ protected:
                   5000);
     }
 
+    // The question answered by the clerk's Tab and Return once it has the keyboard, a key given as
+    // the box closes (asItCloses, from the box's Hide): what reached the window behind the box.
+    QString keyAsTheBoxCloses(std::function<void(QWidget* closing)> asItCloses) {
+        box->clear();
+        struct AsItCloses : QObject {
+            std::function<void(QWidget*)> act;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (event->type() == QEvent::Hide && qobject_cast<QMessageBox*>(watched)) act(static_cast<QWidget*>(watched));
+                return false;
+            }
+        } closes;
+        closes.act = std::move(asItCloses);
+        QTimer::singleShot(0, [&] {
+            boxHasTheKeyboard();
+            qApp->installEventFilter(&closes);
+            xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Return")});
+        });
+        EXPECT_EQ(ask().toStdString(), "Não");
+        qApp->removeEventFilter(&closes);
+        EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window.get() && !box->text().isEmpty(); }, 10000));
+        return box->text();
+    }
+
     std::unique_ptr<QWidget> window;
     QLineEdit* box = nullptr;
 };
@@ -122,25 +146,10 @@ TEST_F(BoxKeys, KeysTypedAfterTheOneThatAnswersABoxComingUpReachTheWindowBehindI
 // system has not heard yet that the box is gone (it closes on the answer, as the next key arrives):
 // it is for the window behind the box and reaches it, never dropped with the box.
 TEST_F(BoxKeys, AKeyThatComesToABoxJustClosedReachesTheWindowBehindIt) {
-    box->clear();
-    struct KeyAsItCloses : QObject {
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() == QEvent::Hide && qobject_cast<QMessageBox*>(watched)) {
-                const QString boxWindow = QString::number(static_cast<QWidget*>(watched)->winId());
-                xdotool({QStringLiteral("key"), QStringLiteral("--window"), boxWindow, QStringLiteral("4")});
-            }
-            return false;
-        }
-    } keyAsItCloses;
-    QTimer::singleShot(0, [&] {
-        boxHasTheKeyboard();
-        qApp->installEventFilter(&keyAsItCloses);
-        xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Return")});
+    const QString reached = keyAsTheBoxCloses([](QWidget* closing) {
+        xdotool({QStringLiteral("key"), QStringLiteral("--window"), QString::number(closing->winId()), QStringLiteral("4")});
     });
-    EXPECT_EQ(ask().toStdString(), "Não");
-    qApp->removeEventFilter(&keyAsItCloses);
-    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window.get() && !box->text().isEmpty(); }, 10000));
-    EXPECT_EQ(box->text().toStdString(), "4");
+    EXPECT_EQ(reached.toStdString(), "4");
 }
 
 // The key typed as a box closes on the answer before it, once the window system has taken the
@@ -148,32 +157,19 @@ TEST_F(BoxKeys, AKeyThatComesToABoxJustClosedReachesTheWindowBehindIt) {
 // over no window of the program): it goes to the window with the keyboard then, which is the one
 // behind the box, never none, and it reaches that window.
 TEST_F(BoxKeys, AKeyTypedAsABoxClosesReachesTheWindowBehindIt) {
-    box->clear();
-    struct KeyAsItCloses : QObject {
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() != QEvent::Hide || !qobject_cast<QMessageBox*>(watched)) return false;
-            // The window manager is kept from acting meanwhile (it would give the keyboard to
-            // another window in its own time): the key comes at once.
-            auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-            xcb_grab_server(x11->connection());
-            pressNow(XK_4);
-            xcb_ungrab_server(x11->connection());
-            xcb_flush(x11->connection());
-            return false;
-        }
-    } keyAsItCloses;
     // The clerk's pointer rests where no window of the program is.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     xdotool({QStringLiteral("mousemove"), QString::number(screen.right() - 2), QString::number(screen.bottom() - 2)});
-    QTimer::singleShot(0, [&] {
-        boxHasTheKeyboard();
-        qApp->installEventFilter(&keyAsItCloses);
-        xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Return")});
+    const QString reached = keyAsTheBoxCloses([](QWidget*) {
+        // The window manager is kept from acting meanwhile (it would give the keyboard to another
+        // window in its own time): the key comes at once.
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_grab_server(x11->connection());
+        pressNow(XK_4);
+        xcb_ungrab_server(x11->connection());
+        xcb_flush(x11->connection());
     });
-    EXPECT_EQ(ask().toStdString(), "Não");
-    qApp->removeEventFilter(&keyAsItCloses);
-    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window.get() && !box->text().isEmpty(); }, 10000));
-    EXPECT_EQ(box->text().toStdString(), "4");
+    EXPECT_EQ(reached.toStdString(), "4");
 }
 
 }  // namespace
