@@ -319,8 +319,12 @@ void Keyboard::watchTheKeyboardGoBack() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) return;
     xcb_connection_t* connection = x11->connection();
+    // Every box that closes has its own watch: the timer of one that closed earlier has stopped.
     m_keyboardBackSince.start();
-    if (m_keyboardBackWatch) return;
+    if (m_keyboardBackWatch) {
+        if (!m_keyboardBackWatch->isActive()) m_keyboardBackWatch->start();
+        return;
+    }
     m_keyboardBackWatch = new QTimer(this);
     m_keyboardBackWatch->setInterval(50);
     connect(m_keyboardBackWatch, &QTimer::timeout, this, [this, connection] {

@@ -6,6 +6,8 @@
 #include "runtime/core/kz_seams.h"
 #include "tests/harness/wm.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -170,6 +172,54 @@ TEST_F(BoxKeys, AKeyTypedAsABoxClosesReachesTheWindowBehindIt) {
         xcb_flush(x11->connection());
     });
     EXPECT_EQ(reached.toStdString(), "4");
+}
+
+// The window system gives the window behind a box the keyboard back as the box closes, and the
+// toolkit misses the focus event that says so (seen on a loaded machine): the window shows no focus
+// and the keys typed after the answer wait for it. The program finds the keyboard back with that
+// window and the window takes it, shows its focus and takes the key, within the wait for the
+// keyboard; for every box, not only the first the program shows (the second comes after the wait
+// of the first has passed).
+TEST_F(BoxKeys, TheWindowBehindABoxTakesTheKeyboardBackWhenTheToolkitMissesItsFocusEvent) {
+    // Drops the window system's focus events for the window behind the box once the box closes.
+    struct MissesTheFocus : QObject, QAbstractNativeEventFilter {
+        xcb_window_t behind = XCB_WINDOW_NONE;
+        bool missing = false;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Hide && qobject_cast<QMessageBox*>(watched)) missing = true;
+            return false;
+        }
+        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+            if (!missing || type != "xcb_generic_event_t") return false;
+            const auto* event = static_cast<const xcb_generic_event_t*>(message);
+            return (event->response_type & 0x7f) == XCB_FOCUS_IN &&
+                   reinterpret_cast<const xcb_focus_in_event_t*>(event)->event == behind;
+        }
+    } misses;
+    misses.behind = xcb_window_t(window->winId());
+    for (const int boxNumber : {1, 2}) {
+        SCOPED_TRACE(boxNumber == 1 ? "the first box" : "a box after the wait of the one before has passed");
+        box->clear();
+        misses.missing = false;
+        qApp->installEventFilter(&misses);
+        qApp->installNativeEventFilter(&misses);
+        QTimer::singleShot(0, [&] {
+            boxHasTheKeyboard();
+            xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Return"), QStringLiteral("4")});
+        });
+        EXPECT_EQ(ask().toStdString(), "Não");
+        // Well within the wait for the keyboard, past which a key goes on without it.
+        EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window.get() && box->hasFocus(); }, 1500))
+            << "the window behind the box did not take the keyboard back";
+        EXPECT_TRUE(waitUntil([&] { return !box->text().isEmpty(); }, 1500));
+        EXPECT_EQ(box->text().toStdString(), "4");
+        qApp->removeNativeEventFilter(&misses);
+        qApp->removeEventFilter(&misses);
+        // The next box comes once the wait for the keyboard after this one has passed.
+        QElapsedTimer pause;
+        pause.start();
+        waitUntil([&] { return pause.elapsed() > 3500; }, 5000);
+    }
 }
 
 }  // namespace
