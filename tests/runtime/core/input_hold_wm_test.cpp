@@ -3,6 +3,7 @@
 // message box comes up, before the window manager has given the box the keyboard, are still
 // addressed by the window system to the window the clerk typed into, which the box blocks. They
 // reach the box all the same, in their order, as they do when the box was up before they were typed.
+#include "runtime/core/kz_inputhold_internal.h"
 #include "runtime/core/kz_seams.h"
 #include "tests/harness/wm.h"
 
@@ -199,6 +200,11 @@ TEST_F(BoxKeys, TheWindowBehindABoxTakesTheKeyboardBackWhenTheToolkitMissesItsFo
     misses.behind = xcb_window_t(window->winId());
     for (const int boxNumber : {1, 2}) {
         SCOPED_TRACE(boxNumber == 1 ? "the first box" : "a box after the wait of the one before has passed");
+        if (boxNumber == 2) {
+            QElapsedTimer pause;
+            pause.start();
+            waitUntil([&] { return pause.elapsed() > kz::hold::KeyboardGuardMs + 500; }, kz::hold::KeyboardGuardMs + 2000);
+        }
         box->clear();
         misses.missing = false;
         qApp->installEventFilter(&misses);
@@ -215,10 +221,6 @@ TEST_F(BoxKeys, TheWindowBehindABoxTakesTheKeyboardBackWhenTheToolkitMissesItsFo
         EXPECT_EQ(box->text().toStdString(), "4");
         qApp->removeNativeEventFilter(&misses);
         qApp->removeEventFilter(&misses);
-        // The next box comes once the wait for the keyboard after this one has passed.
-        QElapsedTimer pause;
-        pause.start();
-        waitUntil([&] { return pause.elapsed() > 3500; }, 5000);
     }
 }
 
