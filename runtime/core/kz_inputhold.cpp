@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -14,9 +15,9 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
+#include <private/qguiapplication_p.h>
+#include <qpa/qwindowsysteminterface_p.h>
 #include <algorithm>
-#include <cstdio>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -63,10 +64,6 @@ public:
         return t;
     }
 };
-
-}  // namespace
-
-namespace {
 
 // A held input event made anew when its turn comes. A mouse or wheel event is made from its values
 // then: a copy of one made now would share its pointer's state with the events that come
@@ -118,15 +115,12 @@ bool pressOnAWindow(const QObject* receiver, const QEvent* event) {
 // server answered at once, it would have run before the clerk's next key was read (a current cell
 // the work moved is told before the key typed after it).
 void holdWork(Hold& hold, HeldItem work) {
-    const auto firstInput = std::find_if(hold.held.begin(), hold.held.end(), [](const HeldItem& item) { return !item.work; });
+    const auto input = [](const HeldItem& item) { return !item.work; };
+    const auto firstInput = std::find_if(hold.held.begin(), hold.held.end(), input);
     hold.held.insert(firstInput, std::move(work));
 }
 
 }  // namespace
-
-bool keyOfTheKeyboard(const QObject* receiver, const QEvent* event) {
-    return receiver->isWindowType() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease);
-}
 
 // ---- the watch over the application's events ---------------------------------------------------
 
@@ -276,6 +270,7 @@ bool HeldInput::eventFilter(QObject* receiver, QEvent* event) {
     case QEvent::Hide:
         if (!event->spontaneous() && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
             keyboard().windowHidden(static_cast<QWidget*>(receiver));
+            if (static_cast<QWidget*>(receiver)->isModal()) behindWhatTheWorkHolds();
             // A message box answered: the work of the windows it blocked has its turn.
             if (!m_workAfterTheBox.empty()) handOnLater();
         }
@@ -296,10 +291,10 @@ bool HeldInput::eventFilter(QObject* receiver, QEvent* event) {
     // been heard of before the clerk's next click): what the clerk gives meanwhile goes after
     // it, whatever loop reads it (a message box's too: the keys that wait go to the box first),
     // unless a message box blocks the window it is for (the modality drops it, as it drops it
-    // when the server answers at once). Work alone runs now, and the input after it. What an event in delivery sends on itself (a click the window passes to
-    // the control under it, once the focus change the press made and the check it ran are done)
-    // is that event's, and a key the program presses itself (not the window system's) goes at
-    // once.
+    // when the server answers at once). Work alone runs now, and the input after it. What an
+    // event in delivery sends on itself (a click the window passes to the control under it, once
+    // the focus change the press made and the check it ran are done) is that event's, and a key
+    // the program presses itself (not the window system's) goes at once.
     //
     // A key the window system gives the window that had the keyboard, read just after the
     // program showed another one that it has not made the active one yet, was typed for the
@@ -332,9 +327,10 @@ bool HeldInput::eventFilter(QObject* receiver, QEvent* event) {
     // that window, whatever window the clerk clicks afterwards.
     QObject* typedInto = receiver;
     if (event->spontaneous() && keyboard().typedBeforeItsWindowHasIt(receiver, event))
-        if (const QWidget* shown = keyboard().aboutToGetIt(); shown && shown->windowHandle()) typedInto = shown->windowHandle();
-    queue->push_back({typedInto, heldCopy(event), {}, keyOfTheKeyboard(receiver, event), pressOnAWindow(receiver, event),
-                      secondPressOfADoubleClick(event)});
+        if (const QWidget* shown = keyboard().aboutToGetIt(); shown && shown->windowHandle())
+            typedInto = shown->windowHandle();
+    queue->push_back({typedInto, heldCopy(event), {}, keyOfTheKeyboard(receiver, event),
+                      pressOnAWindow(receiver, event), secondPressOfADoubleClick(event)});
     // A window closed from its frame stays open until its close runs.
     if (event->type() == QEvent::Close) event->ignore();
     return true;
@@ -384,10 +380,11 @@ void HeldInput::handOnNext() {
     keyboard().awaitedNoLonger();
     HeldItem item = std::move(m_handOn.front());
     m_handOn.pop_front();
+    std::unique_ptr<QEvent> event = item.work ? nullptr : item.event();
     if (item.keyOfTheKeyboard) {
         item.receiver = windowForTheKey(item);
         // Said, never dropped unseen: no window of the program is there to take it.
-        if (!item.receiver) std::fprintf(stderr, "Tecla digitada descartada: nenhuma janela do programa para recebe-la.\n");
+        if (!item.receiver && event->type() == QEvent::KeyPress) sayAKeyNoWindowTakes();
     }
     if (item.receiver) {
         // A loop the piece runs (a message box it shows, a window it waits for) reads the
@@ -397,7 +394,6 @@ void HeldInput::handOnNext() {
         if (item.work) {
             runUnlessHeld(item.receiver, std::move(item.work));
         } else {
-            const std::unique_ptr<QEvent> event = item.event();
             FocusMovedUnseen focus(*this, item.keyOfTheKeyboard ? windowOf(item.receiver) : nullptr, *event);
             const Delivery delivery(*this, event.get(), item.secondPress);
             QCoreApplication::sendEvent(item.receiver, event.get());
@@ -408,21 +404,45 @@ void HeldInput::handOnNext() {
 }
 
 void HeldInput::readBeforeTheBox() {
-    if (m_readBeforeABox || QWindowSystemInterface::windowSystemEventsQueued() == 0) return;
+    using WindowSystem = QWindowSystemInterfacePrivate;
+    if (m_readBeforeABox || WindowSystem::windowSystemEventQueue.count() == 0) return;
     m_readBeforeABox = waitBegins();
-    QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
+    // Only the clerk's input is read now, in its order. What else the window system said meanwhile
+    // (a window it activated, the focus work that goes with it, a size, an exposure) stays queued
+    // as it was, before what it reads later, and runs once the box is up, as it runs read one by
+    // one: no window's work runs inside the box's showing.
+    std::vector<WindowSystem::WindowSystemEvent*> others;
+    for (int queued = WindowSystem::windowSystemEventQueue.count(); queued > 0; --queued) {
+        WindowSystem::WindowSystemEvent* event = WindowSystem::windowSystemEventQueue.takeFirstOrReturnNull();
+        if (!event) break;
+        if (!(event->type & WindowSystem::UserInputEvent)) {
+            others.push_back(event);
+            continue;
+        }
+        if (WindowSystem::eventHandler) WindowSystem::eventHandler->sendEvent(event);
+        else QGuiApplicationPrivate::processWindowSystemEvent(event);
+        delete event;
+    }
+    for (auto event = others.rbegin(); event != others.rend(); ++event)
+        WindowSystem::windowSystemEventQueue.prepend(*event);
     waitEnds(std::exchange(m_readBeforeABox, 0));
 }
 
 Hold* HeldInput::holdBeforeTheBox() {
-    // Input the work under way holds came first: what is read now goes behind it.
-    for (Hold& hold : m_holds)
-        if (!hold.ofAWait && holdsNow(hold) &&
-            std::any_of(hold.held.begin(), hold.held.end(), [](const HeldItem& item) { return !item.work; }))
-            return &hold;
     for (Hold& hold : m_holds)
         if (hold.id == m_readBeforeABox) return &hold;
     return nullptr;
+}
+
+void HeldInput::behindWhatTheWorkHolds() {
+    if (m_handOn.empty()) return;
+    const auto input = [](const HeldItem& item) { return !item.work; };
+    for (Hold& hold : m_holds)
+        if (!hold.ofAWait && holdsNow(hold) && std::any_of(hold.held.begin(), hold.held.end(), input)) {
+            for (HeldItem& item : m_handOn) hold.held.push_back(std::move(item));
+            m_handOn.clear();
+            return;
+        }
 }
 
 QObject* HeldInput::windowForTheKey(const HeldItem& item) const {
@@ -579,6 +599,8 @@ bool letGoAndDueNow() { return heldInput().dueNow(); }
 bool eventsReadByAWait() { return heldInput().readByAWait(); }
 
 bool keyForAWindowLeft(const QWidget* window) { return heldInput().leftByTheClerk(window); }
+
+QWidget* windowForABox() { return hold::keyboard().windowForABox(); }
 
 void windowAboutToClose(QWidget* window) {
     if (window && window->isVisible()) hold::keyboard().windowClosing(window);

@@ -27,12 +27,15 @@
 // - Keys the clerk typed as a message box came up, which the X window system still gives the
 //   window he typed into until the window manager gives the box the keyboard (the toolkit would
 //   drop them), are taken as the window system gives them and reach the box once it has the
-//   keyboard, in their order, the keys after them waiting behind them. So are the keys and clicks
-//   the program read in one batch with the one whose work brings the box (a busy machine kept it
-//   from its events while the clerk typed): as the box comes up, what the window system read
-//   before it is read and held before the box blocks the windows it is for, and goes where it goes
-//   read one by one, whatever brings the box (a check that reads the server, one that does not, a
-//   click's work).
+//   keyboard, in their order, the keys after them waiting behind them; while no window of the
+//   program has the keyboard they wait for it, sent nowhere, and past the guard go to the box once.
+//   So are the keys and clicks the program read in one batch with the one whose work brings the
+//   box (a busy machine kept it from its events while the clerk typed): as the box comes up, the
+//   clerk's input the window system read before it is read and held before the box blocks the
+//   windows it is for, and goes where it goes read one by one, whatever brings the box (a check
+//   that reads the server, one that does not, a click's work, a step): the keys to the box, those
+//   after its answer behind the input the work under way held. What else the window system said in
+//   that batch (a window it activated) is heard once the box is up, as it is read one by one.
 // - Work the program's own events raised (a field's focus, a box that selects its text as it is
 //   entered, a current cell it moved) comes before the clerk's input that waits and before his
 //   next key or click, as it ran before them when the server answered at once; but work for a
@@ -46,7 +49,10 @@
 //   on a busy machine; only past a guard far beyond it (a window system that never does so) does
 //   a clock decide: the key then goes to the window that has the keyboard then, or else the one
 //   still shown that had it last; a box that blocks that window takes it. A key no window takes
-//   is said on the error output, never dropped unseen.
+//   is said on the error output, never dropped unseen. The window system may give the keyboard
+//   back to the window behind a box just answered before it gives it to a window the answer's
+//   work has shown: that window was the one with the keyboard as the new one was shown, and a key
+//   it takes meanwhile is the new window's all the same.
 //
 // How it works:
 // - A hold (InputHold) is a scope of work. Holds nest (a step, a statement of it waiting for the
@@ -151,6 +157,13 @@ bool eventsReadByAWait();
 // Whether a key the clerk typed into the window before he clicked another one is being handed on
 // to it now: the work it sets going in the window does not make the window the active one again.
 bool keyForAWindowLeft(const QWidget* window);
+
+// The window a message box the work shows now comes up over, which it stands centred on: the
+// active one; while none is (the box before it just answered, and the window manager has not given
+// the keyboard back yet), the window the keyboard goes to next (a window the work has just shown,
+// else the one behind the box answered). So the box stands in one place whatever the window
+// manager's pace. Null when the program has no window for it.
+QWidget* windowForABox();
 
 // A window the work waits on (a message box answered) is about to close: the window behind it gets
 // the keyboard before it closes, so that a key the clerk types as it closes reaches one or the

@@ -57,7 +57,13 @@ struct HeldItem {
 
 // Whether the event is a key given to a window of the window system (the window that had the
 // keyboard), not to a control directly.
-bool keyOfTheKeyboard(const QObject* receiver, const QEvent* event);
+inline bool keyOfTheKeyboard(const QObject* receiver, const QEvent* event) {
+    return receiver->isWindowType() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease);
+}
+
+// Says on the error output that a key the clerk typed reached no window: none of the program's
+// was there to take it. Once for each key, at its press.
+void sayAKeyNoWindowTakes();
 
 struct Hold {
     int id = 0;
@@ -123,6 +129,11 @@ public:
     // The window that has the keyboard now; past a wait's guard with none given it, the window
     // still shown that had it last. Null when there is none.
     QWindow* windowWithIt() const;
+
+    // The window a message box comes up over: the one with the keyboard; while none has it, the
+    // one about to get it (a window just shown), else the window it goes back to (the one behind a
+    // box just answered, or the one that had it last). Null when there is none.
+    QWidget* windowForABox() const;
 
     // The window that takes a key for `window`: the window itself; a window called by it, when it
     // waits for that one (and so takes no keys); the message box that blocks it, when one does, as
@@ -246,7 +257,8 @@ private:
     // read by an event loop that the delivery runs).
     class Delivery {
     public:
-        Delivery(HeldInput& input, QEvent* event, bool secondPress = false) : m_input(input), m_outer(input.m_delivery) {
+        Delivery(HeldInput& input, QEvent* event, bool secondPress = false)
+            : m_input(input), m_outer(input.m_delivery) {
             input.m_delivery = {event, loopLevel(), input.m_waitDepth, secondPress};
         }
         ~Delivery() { m_input.m_delivery = m_outer; }
@@ -283,8 +295,13 @@ private:
     // one once the box is up, the keys to the box in their order (holdBeforeTheBox).
     void readBeforeTheBox();
     // The hold of what is read before a box: the reading's own, whose input is let go as the box
-    // comes up; or, when the work under way holds input given earlier, that work's hold, behind it.
+    // comes up, for the box, as the box's loop would have read it.
     Hold* holdBeforeTheBox();
+    // A box the work showed is answered while the work still holds the clerk's input given before
+    // the box (a step that read it in its waits): what was let go for the box and is still to be
+    // handed on (the keys after its answer) was given after that input, and goes behind it, handed
+    // on once the work is done, as it would have been read one by one.
+    void behindWhatTheWorkHolds();
 
     // The window a held key goes to when its turn comes: the one that has the keyboard then, as
     // it would have had it had the server answered at once (a window the work before it showed, the
@@ -309,7 +326,9 @@ private:
     // or input given straight to a control, of such a window, which the box's modality drops. A key
     // goes to the window that has the keyboard when its turn comes: a box that came meanwhile takes
     // it, as it takes the keys typed ahead when the server answers at once.
-    static bool blocked(const HeldItem& item) { return !item.work && !item.keyOfTheKeyboard && blockedNow(item.receiver); }
+    static bool blocked(const HeldItem& item) {
+        return !item.work && !item.keyOfTheKeyboard && blockedNow(item.receiver);
+    }
 
     // The next piece is handed on once the program is back at its events, after what is due
     // there: each piece of input is read as the clerk gave it, one at a time, and what the work

@@ -7,23 +7,19 @@
 #include "runtime/core/kz_inputhold_internal.h"
 
 #include <QApplication>
-#include <QFocusEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #if QT_CONFIG(xcb)
 #include <QAbstractNativeEventFilter>
 #include <xcb/xcb.h>
 #endif
-#include <QElapsedTimer>
-#include <qpa/qwindowsysteminterface.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <utility>
 
 namespace kz::hold {
 
@@ -61,9 +57,13 @@ namespace {
 // keyboard, drops a key for a window a modal box blocks before the program hears of it. Straight
 // to the server (the box comes up at once) they are typed after the box got the keyboard and reach
 // it. They are taken here as the window system gives them and sent to the program again, in their
-// order, once the box has the keyboard: the toolkit then gives them to the box, as it gives it the
-// keys typed after them, which wait behind them meanwhile. Should no window manager ever give the
-// box the keyboard, they go on as they came once the guard of a wait for the keyboard has passed.
+// order, once the box (or another window of the program that no box blocks) has the keyboard: the
+// toolkit then gives them to it, as it gives it the keys typed after them, which wait behind them
+// meanwhile. While no window of the program has the keyboard (the clerk turned to another
+// program's window, the window manager slow to map the box) they wait for it without a timer of
+// their own: the window system says when the keyboard moves. Should no window of the program get
+// it within the guard of a wait for the keyboard, they go on once, to the window that takes a key
+// for the window they came to (the box that blocks it), and are let through as they come back.
 class KeysForTheBox : public QAbstractNativeEventFilter {
 public:
     static void watch() {
@@ -85,22 +85,24 @@ public:
         // unless a box came up meanwhile that blocks that window (the key before it answered a box
         // and asked again, and the window manager has not given the new box the keyboard yet) or
         // the window it names has gone: then it is taken again, for the box, before the keys
-        // taken while it was on its way, which came after it.
-        if ((event->response_type & 0x80) && m_sentAgain > 0) {
-            --m_sentAgain;
-            if (m_retaken == 0 && !forABlockedWindow(key->event) && !forAWindowGone(key->event)) {
-                if (m_sentAgain == 0) {
+        // taken while it was on its way, which came after it. One sent past the guard goes on.
+        if ((event->response_type & 0x80) && !m_onTheirWay.empty()) {
+            const bool pastTheGuard = m_onTheirWay.front();
+            m_onTheirWay.pop_front();
+            if (pastTheGuard ||
+                (m_retaken == 0 && !forABlockedWindow(key->event) && !forAWindowGone(key->event))) {
+                if (m_onTheirWay.empty()) {
                     m_backGuard.stop();
-                    if (!m_waiting.empty()) sendAgainLater();
+                    if (!m_waiting.empty()) take();
                 }
                 return false;
             }
             m_waiting.insert(m_waiting.begin() + std::ptrdiff_t(m_retaken++), *key);
-            if (m_sentAgain == 0) m_backGuard.stop();
+            if (m_onTheirWay.empty()) m_backGuard.stop();
             take();
             return true;
         }
-        if (m_waiting.empty() && m_sentAgain == 0 && !forABlockedWindow(key->event) && !forAWindowGone(key->event))
+        if (m_waiting.empty() && m_onTheirWay.empty() && !forABlockedWindow(key->event) && !forAWindowGone(key->event))
             return false;
         m_waiting.push_back(*key);
         take();
@@ -108,25 +110,34 @@ public:
     }
 
 private:
-    // A key taken: the keys taken go on once the box has the keyboard and none sent is on its way.
+    // A key taken: the keys taken go on once a window of the program that no box blocks has the
+    // keyboard (the box, once the window manager gives it the keyboard) and none sent is on its
+    // way; until then they wait, and past the guard (once none is on its way) they go on all the
+    // same.
     void take() {
         if (!m_giveUp.isActive()) m_giveUp.start();
-        if (m_sentAgain == 0 && !keyboardBlocked()) sendAgainLater();
+        goOnWhenAWindowHasTheKeyboard();
     }
 
     explicit KeysForTheBox(xcb_connection_t* connection) : m_connection(connection) {
         m_giveUp.setSingleShot(true);
         m_giveUp.setInterval(KeyboardGuardMs);
-        QObject::connect(&m_giveUp, &QTimer::timeout, [this] { sendAgain(); });
+        QObject::connect(&m_giveUp, &QTimer::timeout, [this] {
+            if (m_onTheirWay.empty()) sendAgain(PastTheGuard::Yes);
+        });
+        // Sent keys count until they are back. The window system returns each to the program,
+        // whose window it names: that window is one of the program's own, there when the key is
+        // sent, and the request comes before any to destroy it, so the key comes back, to be
+        // taken again when its window has gone. Only a program kept from its events past the
+        // guard can find the count still up: the keys taken meanwhile then go on behind them.
         m_backGuard.setSingleShot(true);
         m_backGuard.setInterval(KeyboardGuardMs);
         QObject::connect(&m_backGuard, &QTimer::timeout, [this] {
-            m_sentAgain = 0;
-            if (!m_waiting.empty()) sendAgain();
+            m_onTheirWay.clear();
+            if (!m_waiting.empty()) take();
         });
-        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [this] {
-            if (!m_waiting.empty() && m_sentAgain == 0 && !keyboardBlocked()) sendAgain();
-        });
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp,
+                         [this] { goOnWhenAWindowHasTheKeyboard(); });
     }
 
     // The toolkit's window with the keyboard (the X window the key came to when it knows none).
@@ -146,29 +157,37 @@ private:
         QWindow* window = ourWindow(cameTo);
         return !window || !window->isVisible();
     }
-    static bool keyboardBlocked() {
-        QWindow* window = keyboardWindow();
-        return window && blockedNow(window);
+    // Whether a window of the program that no box blocks has the keyboard.
+    static bool aWindowTakesKeysNow() {
+        QWindow* window = QGuiApplication::focusWindow();
+        return window && !blockedNow(window);
     }
 
-    void sendAgainLater() {
+    void goOnWhenAWindowHasTheKeyboard() {
+        if (m_waiting.empty() || !m_onTheirWay.empty() || !aWindowTakesKeysNow() || m_goOnPosted) return;
+        // After what the window system said with it (the focus it moved) has been heard.
+        m_goOnPosted = true;
         QTimer::singleShot(0, qGuiApp, [this] {
-            if (!m_waiting.empty() && m_sentAgain == 0 && !keyboardBlocked()) sendAgain();
+            m_goOnPosted = false;
+            if (!m_waiting.empty() && m_onTheirWay.empty() && aWindowTakesKeysNow()) sendAgain(PastTheGuard::No);
         });
     }
+
+    enum class PastTheGuard { No, Yes };
 
     // Sends the keys taken to the program again, as the window system gave them. The toolkit gives
     // each to the window with the keyboard when it reads it (the box, once it has it); only when
     // none has it (a key before it answered the box, and the window manager has not given the
     // keyboard back yet) does the window the key names take it: so each names the window behind
     // the box, which takes it once it has the keyboard back, never the box's own window, gone by
-    // then. Sent keys count until they are back: should any never come back (its window went in
-    // the meantime), the count is let go once the guard has passed, not kept for ever.
-    void sendAgain() {
+    // then. Past the guard, each names the window that takes a key for that window (the box that
+    // blocks it), which is given the keyboard first when one of the program's windows has it.
+    void sendAgain(PastTheGuard past) {
         m_giveUp.stop();
         if (m_waiting.empty()) return;
         QWidget* modal = QApplication::activeModalWidget();
         QWindow* const box = modal ? modal->windowHandle() : nullptr;
+        bool keyboardGiven = false;
         for (xcb_key_press_event_t key : m_waiting) {
             QWindow* cameTo = ourWindow(key.event);
             // The window it came to, unless that is the box's or is gone (the box's own, closed
@@ -178,19 +197,29 @@ private:
                               : keyboard().windowBehind(cameTo && !cameTo->isVisible() ? cameTo : box);
             // With no other window, the box itself: the window with the keyboard takes it.
             if (!to) to = box;
+            if (to && past == PastTheGuard::Yes) {
+                to = qobject_cast<QWindow*>(Keyboard::takerOfAKeyFor(to));
+                QWindow* now = QGuiApplication::focusWindow();
+                if (to && now && now != to && blockedNow(now) && !keyboardGiven) {
+                    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(to->winId()),
+                                        XCB_CURRENT_TIME);
+                    keyboardGiven = true;
+                }
+            }
             if (!to) {
-                std::fprintf(stderr, "Tecla do teclado descartada: nenhuma janela do programa para recebe-la.\n");
+                if ((key.response_type & 0x7f) == XCB_KEY_PRESS) sayAKeyNoWindowTakes();
                 continue;
             }
             key.response_type &= 0x7f;
             key.event = xcb_window_t(to->winId());
-            xcb_send_event(m_connection, false, key.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key));
-            ++m_sentAgain;
+            xcb_send_event(m_connection, false, key.event, XCB_EVENT_MASK_NO_EVENT,
+                           reinterpret_cast<const char*>(&key));
+            m_onTheirWay.push_back(past == PastTheGuard::Yes);
         }
         m_waiting.clear();
         m_retaken = 0;
         xcb_flush(m_connection);
-        if (m_sentAgain > 0) m_backGuard.start();
+        if (!m_onTheirWay.empty()) m_backGuard.start();
     }
 
     // The program's own window of that X window, if it still has it.
@@ -202,11 +231,14 @@ private:
 
     xcb_connection_t* m_connection;
     std::deque<xcb_key_press_event_t> m_waiting;  // taken, to be sent again in this order
-    int m_sentAgain = 0;                          // sent again, not back yet
-    std::size_t m_retaken = 0;                    // sent again, back and taken again: the first waiting
+    // Sent again and not back yet, in their order: whether each was sent past the guard.
+    std::deque<bool> m_onTheirWay;
+    std::size_t m_retaken = 0;  // sent again, back and taken again: the first waiting
+    bool m_goOnPosted = false;
     QTimer m_giveUp;
     QTimer m_backGuard;
 };
+
 }  // namespace
 #endif
 
@@ -214,6 +246,10 @@ void watchTheKeysForABox() {
 #if QT_CONFIG(xcb)
     KeysForTheBox::watch();
 #endif
+}
+
+void sayAKeyNoWindowTakes() {
+    std::fputs("Tecla digitada descartada: nenhuma janela do programa para recebê-la.\n", stderr);
 }
 
 // ---- which window has the keyboard -------------------------------------------------------------
@@ -228,7 +264,8 @@ void Keyboard::watch() {
     m_watched = true;
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
         if (now) {
-            m_windowsWithIt.erase(std::remove(m_windowsWithIt.begin(), m_windowsWithIt.end(), now), m_windowsWithIt.end());
+            m_windowsWithIt.erase(std::remove(m_windowsWithIt.begin(), m_windowsWithIt.end(), now),
+                                  m_windowsWithIt.end());
             m_windowsWithIt.emplace_back(now);
             if (m_windowsWithIt.size() > 16) m_windowsWithIt.erase(m_windowsWithIt.begin());
             m_neverCame = false;
@@ -246,7 +283,11 @@ void Keyboard::windowShown(QWidget* window) {
     if ((kind == Qt::Window || kind == Qt::Dialog) && !window->testAttribute(Qt::WA_ShowWithoutActivating) &&
         !blockedNow(window)) {
         m_lastShown = window;
-        m_activeAtShow = QApplication::activeWindow();
+        // While no window has the keyboard as it is shown (a box just answered, and the window
+        // manager has not given the keyboard back yet), the window manager may give it back to the
+        // window behind the box before it gives it to the window shown.
+        QWidget* const active = QApplication::activeWindow();
+        m_activeAtShow = active ? active : windowOf(windowBehind(window->windowHandle()));
         m_lastShownAt.start();
         m_neverCame = false;
     }
@@ -263,7 +304,8 @@ QWidget* Keyboard::windowToGiveItBackTo(QWidget* window) const {
     QWindow* now = QGuiApplication::focusWindow();
     if (!closing || (now && now != closing)) return nullptr;
     QWidget* behind = windowOf(windowBehind(closing));
-    if (!behind || behind == window || !behind->isVisible() || !behind->isEnabled() || behind->isMinimized()) return nullptr;
+    if (!behind || behind == window || !behind->isVisible() || !behind->isEnabled() || behind->isMinimized())
+        return nullptr;
     return behind;
 }
 
@@ -333,7 +375,8 @@ void Keyboard::watchTheKeyboardGoBack() {
             return;
         }
         if (QGuiApplication::focusWindow()) return;
-        xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+        xcb_get_input_focus_reply_t* focus =
+            xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
         const xcb_window_t withIt = focus ? focus->focus : xcb_window_t(XCB_NONE);
         std::free(focus);
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -402,6 +445,12 @@ QWindow* Keyboard::windowBehind(QWindow* box) const {
     for (auto w = m_windowsWithIt.rbegin(); w != m_windowsWithIt.rend(); ++w)
         if (usable(*w)) return *w;
     return nullptr;
+}
+
+QWidget* Keyboard::windowForABox() const {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    if (QWidget* shown = aboutToGetIt()) return shown;
+    return windowOf(windowBehind(nullptr));
 }
 
 QObject* Keyboard::takerOfAKeyFor(QObject* window) {

@@ -106,7 +106,7 @@ private:
 };
 
 int defaultMessageBox(const MessageBoxRequest& r) {
-    TitledMessageBox box(QApplication::activeWindow());
+    TitledMessageBox box(windowForABox());
     box.setWindowTitle(r.title.isEmpty() ? seams::programTitle() : r.title);
     box.setText(r.text);
     switch (mb::icon(r.style)) {

@@ -19,10 +19,12 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
 #include <qpa/qwindowsysteminterface.h>
+#include <qpa/qwindowsysteminterface_p.h>
 
 namespace {
 
@@ -208,6 +210,54 @@ TEST(InputOrder, KeysTypedWhileNoWindowHasTheKeyboardWaitForTheWindowItGoesBackT
     EXPECT_TRUE(happened.isEmpty()) << happened.join("; ").toStdString();
 }
 
+// Takes the window system's activation of a window just shown back out of its queue (offscreen, a
+// window is made the active one as it is shown), for the test to give it later, as a window manager
+// slower than the program does. False when none was queued.
+bool activationHeldBack(QWindow* window) {
+    using WindowSystem = QWindowSystemInterfacePrivate;
+    auto* activation = static_cast<WindowSystem::ActivatedWindowEvent*>(
+        WindowSystem::peekWindowSystemEvent(WindowSystem::ActivatedWindow));
+    if (!activation || activation->activated != window) return false;
+    WindowSystem::removeWindowSystemEvent(activation);
+    return true;
+}
+
+// A key typed right after the one that answers a box, whose work goes on to open a window (the main
+// menu's note of a pending invoice, then the invoice): the window manager gives the keyboard back to
+// the window behind the box only after the work has shown the new window, and the key comes then,
+// to the window behind, before the window manager gives the new window the keyboard. It is for the
+// window the work opened, as it is when the window manager is quicker, and reaches it.
+TEST(InputOrder, AKeyTypedAfterTheAnswerThatOpensAWindowReachesThatWindowWhenTheKeyboardGoesBackBehindFirst) {
+    BoxWindow menu("MENU"), invoice("INVOICE");
+    menu.showActive();
+    KeysGiven toTheMenu(menu.box), toTheInvoice(invoice.box);
+    KeyboardGivenBackByHand byHand;
+    QStringList happened;
+    BoxWatch watch(happened);
+    TypeAhead clerk;
+    bool heldBack = false;
+    QTimer::singleShot(0, menu.box, [&] {
+        kz::seams::messageBox(QStringLiteral("HÁ UMA NOTA AVULSA PENDENTE PARA EMISSÃO***"), QString(), kz::mb::OkOnly);
+        invoice.window.show();
+        invoice.box->setFocus();
+        heldBack = activationHeldBack(invoice.window.windowHandle());
+        // The window manager gives the menu the keyboard back, the clerk's second Return comes, and
+        // only then does the window manager give the invoice the keyboard.
+        QWindowSystemInterface::handleWindowActivated(menu.window.windowHandle(), Qt::ActiveWindowFocusReason);
+        QTimer::singleShot(100, [] { kztest::keyFromTheKeyboard(nullptr, Qt::Key_Return, QStringLiteral("\r")); });
+        QTimer::singleShot(200, [&invoice] {
+            QWindowSystemInterface::handleWindowActivated(invoice.window.windowHandle(), Qt::ActiveWindowFocusReason);
+        });
+    });
+    clerk.key(Qt::Key_Return).send();
+    ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+    ASSERT_TRUE(heldBack) << "the invoice was not shown, or its activation was not queued";
+    EXPECT_EQ(toTheMenu.keys.join(" ").toStdString(), "");
+    EXPECT_EQ(toTheInvoice.keys.join(" ").toStdString(), "Return");
+    EXPECT_EQ(QApplication::activeWindow(), &invoice.window);
+    EXPECT_TRUE(happened.isEmpty()) << happened.join("; ").toStdString();
+}
+
 // A window's work raised while the command's statement waits (the window system gave the window
 // the keyboard back, and the box it enters selects its text) has its turn once the wait is done;
 // should the command then ask a question first, the work waits for the question's answer, as it
@@ -222,7 +272,8 @@ TEST(InputOrder, AWindowsWorkWhoseTurnComesWhileABoxBlocksItRunsOnceTheBoxIsAnsw
     QTimer::singleShot(0, w.box, [&] {
         kztest::whileAStatementWaits([&] { kz::runAfterTheWait(w.box, [&log] { log << "the box entered"; }); }, 30);
         QTimer::singleShot(0, w.box, [&clerk] { clerk.key(Qt::Key_Return).send(); });
-        kz::seams::messageBox(QStringLiteral("A Impressora está pronta para emissão da NF ?"), QString(), kz::mb::YesNo);
+        kz::seams::messageBox(QStringLiteral("A Impressora está pronta para emissão da NF ?"), QString(),
+                              kz::mb::YesNo);
         log << "the question answered";
     });
     while (log.size() < 2 && happened.isEmpty()) kztest::settle(1);
@@ -284,7 +335,8 @@ struct CheckedPanel {
 // from a check at once, from one that reads the server first, and from a click's question.
 TEST(InputOrder, KeysReadInOneBatchWithTheOneThatBringsUpABoxGoWhereTheyGoReadOneByOne) {
     const QString unknown = QStringLiteral("box: Contribuinte não cadastrado! (answered %1)").arg(kz::mb::Ok);
-    const QString print = QStringLiteral("box: Confirma a impressão da NF informada em diante ??? (answered %1)").arg(kz::mb::No);
+    const QString print =
+        QStringLiteral("box: Confirma a impressão da NF informada em diante ??? (answered %1)").arg(kz::mb::No);
     struct Road {
         const char* what;
         bool checkReadsTheServer;
@@ -293,16 +345,16 @@ TEST(InputOrder, KeysReadInOneBatchWithTheOneThatBringsUpABoxGoWhereTheyGoReadOn
         QString second;
         const char* focus;
     };
+    // The unknown taxpayer left by Tab, keys for the box it brings, its answer, digits for the panel.
+    const auto unknownThen = [](Qt::Key answer) {
+        return [answer](CheckedPanel&, TypeAhead& clerk) {
+            clerk.key(Qt::Key_Tab).type(QStringLiteral("123")).key(answer).type(QStringLiteral("45"));
+        };
+    };
     const Road roads[] = {
-        {"a check at once, Return", false,
-         [](CheckedPanel&, TypeAhead& clerk) { clerk.key(Qt::Key_Tab).type(QStringLiteral("123")).key(Qt::Key_Return).type(QStringLiteral("45")); },
-         {unknown}, QStringLiteral("45"), "second"},
-        {"a check at once, Esc", false,
-         [](CheckedPanel&, TypeAhead& clerk) { clerk.key(Qt::Key_Tab).type(QStringLiteral("123")).key(Qt::Key_Escape).type(QStringLiteral("45")); },
-         {unknown}, QStringLiteral("45"), "second"},
-        {"a check that reads the server", true,
-         [](CheckedPanel&, TypeAhead& clerk) { clerk.key(Qt::Key_Tab).type(QStringLiteral("123")).key(Qt::Key_Return).type(QStringLiteral("45")); },
-         {unknown}, QStringLiteral("45"), "second"},
+        {"a check at once, Return", false, unknownThen(Qt::Key_Return), {unknown}, QStringLiteral("45"), "second"},
+        {"a check at once, Esc", false, unknownThen(Qt::Key_Escape), {unknown}, QStringLiteral("45"), "second"},
+        {"a check that reads the server", true, unknownThen(Qt::Key_Return), {unknown}, QStringLiteral("45"), "second"},
         {"a click's question, Return", false,
          [](CheckedPanel& panel, TypeAhead& clerk) { clerk.click(panel.confirm).key(Qt::Key_Return); },
          {print}, QString(), "confirm"},
@@ -336,16 +388,15 @@ TEST(InputOrder, KeysReadInOneBatchWithTheOneThatBringsUpABoxGoWhereTheyGoReadOn
             EXPECT_EQ(boxes.join("\n").toStdString(), road.boxes.join("\n").toStdString());
             EXPECT_EQ(panel.first->text().toStdString(), "11222333000181");
             EXPECT_EQ(panel.second->text().toStdString(), road.second.toStdString());
-            EXPECT_EQ(given.keys.join(" ").toStdString(), QStringList(road.second.split(QString(), Qt::SkipEmptyParts)).join(" ").toStdString());
-            EXPECT_EQ(QApplication::activeWindow(), &panel.window) << "the window behind the box has not the keyboard back";
-            EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "-", road.focus);
+            const QStringList digits = road.second.split(QString(), Qt::SkipEmptyParts);
+            EXPECT_EQ(given.keys.join(" ").toStdString(), digits.join(" ").toStdString());
+            EXPECT_EQ(QApplication::activeWindow(), &panel.window)
+                << "the window behind the box has not the keyboard back";
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_EQ(focus ? focus->objectName().toStdString() : "-", road.focus);
         }
     }
 }
-
-}  // namespace
-
-namespace {
 
 // A key typed ahead whose turn comes while a window the work waits on blocks the window that has
 // the keyboard (the window system gave it back to the window behind the box, and will not give it
@@ -385,6 +436,130 @@ TEST(InputOrder, AKeyForAWindowABoxBlocksGoesToTheBox) {
     ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
     EXPECT_EQ(reached.toStdString(), "7");
     EXPECT_EQ(panel.box->text().toStdString(), "");
+    EXPECT_TRUE(happened.isEmpty()) << happened.join("; ").toStdString();
+}
+
+// The window each message box came up over, in their order ("-" for none).
+struct BoxesOver : QObject {
+    QStringList over;
+    BoxesOver() { qApp->installEventFilter(this); }
+    ~BoxesOver() override { qApp->removeEventFilter(this); }
+    BoxesOver(const BoxesOver&) = delete;
+    BoxesOver& operator=(const BoxesOver&) = delete;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched)) {
+            const QWidget* parent = static_cast<QWidget*>(watched)->parentWidget();
+            over << (parent ? parent->objectName() : QStringLiteral("-"));
+        }
+        return false;
+    }
+};
+
+// A message box the work shows right after the clerk answered the one before (a print that could
+// not start, after "Sim"), before the window manager has given the keyboard back to the window
+// behind: it comes up over that window, as the one before did and as it does when the window
+// manager is quicker, so that it stands in one place whatever the pace.
+TEST(InputOrder, ABoxShownWhileNoWindowHasTheKeyboardComesUpOverTheWindowBehind) {
+    BoxWindow panel("PANEL");
+    panel.showActive();
+    KeyboardGivenBackByHand byHand;
+    BoxesOver boxes;
+    QStringList happened;
+    BoxWatch watch(happened);
+    TypeAhead clerk;
+    bool asked = false;
+    QTimer::singleShot(0, panel.box, [&] {
+        kz::seams::messageBox(QStringLiteral("Confirma a impressão?"), QString(), kz::mb::YesNo);
+        kz::seams::messageBox(QStringLiteral("A impressão das mensagens de prorrogação não foi concluída."), QString(),
+                              kz::mb::OkOnly);
+        asked = true;
+    });
+    clerk.key(Qt::Key_Return).key(Qt::Key_Return).send();
+    while (!asked && happened.isEmpty()) kztest::settle(1);
+    // The window manager gives the keyboard back to the panel.
+    QApplication::setActiveWindow(&panel.window);
+    ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(boxes.over.join(" ").toStdString(), "PANEL PANEL");
+    EXPECT_TRUE(happened.isEmpty()) << happened.join("; ").toStdString();
+}
+
+// What the window system read in one batch with the key whose work brings up a box, besides the
+// clerk's input (another window it activated meanwhile), is heard once the box is up, as it is read
+// one by one: that window's work (the focus its box takes) never runs inside the box's showing,
+// before the box blocks it.
+TEST(InputOrder, AWindowActivatedInTheBatchOfTheKeyThatBringsUpABoxIsHeardOnceTheBoxIsUp) {
+    CheckedPanel panel(false);
+    panel.first->setText(QStringLiteral("11222333000181"));
+    BoxWindow other("OTHER");
+    other.window.show();
+    panel.showActive();
+    kztest::boxes().clear();
+    kztest::boxes().showForReal(true, 500);
+    // Whether the other window was made the active one, or its box took the focus, while a message
+    // box was being shown and did not block it yet.
+    struct InsideTheShowing : QObject {
+        QWidget* other;
+        bool seen = false;
+        explicit InsideTheShowing(QWidget* o) : other(o) { qApp->installEventFilter(this); }
+        ~InsideTheShowing() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            const bool toTheOther = (event->type() == QEvent::WindowActivate || event->type() == QEvent::FocusIn) &&
+                                    watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == other;
+            if (toTheOther)
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (qobject_cast<QMessageBox*>(w) && w->isVisible() && QApplication::activeModalWidget() != w)
+                        seen = true;
+            return false;
+        }
+    } inside(&other.window);
+    TypeAhead clerk;
+    clerk.inOneBatch([&](TypeAhead& c) {
+        c.key(Qt::Key_Tab).then([&other] {
+            QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::AsynchronousDelivery>(
+                other.window.windowHandle(), Qt::ActiveWindowFocusReason);
+        });
+    });
+    clerk.send();
+    ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+    kztest::boxes().showForReal(false);
+    EXPECT_EQ(kztest::boxes().texts().join(" | ").toStdString(), "Contribuinte não cadastrado!");
+    kztest::boxes().clear();
+    EXPECT_FALSE(inside.seen) << "the other window was activated inside the box's showing";
+}
+
+// A step of several statements holds the clerk's input read in its waits until it is done; it then
+// shows a box, and what the window system read in one batch as the box comes up (the answer and
+// digits after it) goes where it goes read one by one: the answer to the box, the digits behind the
+// input the step held, which was given before them.
+TEST(InputOrder, KeysReadAsABoxOfAStepComesUpReachTheBoxAndTheRestFollowsWhatTheStepHeld) {
+    BoxWindow panel("PANEL");
+    panel.showActive();
+    RealMessageBoxes realBoxes;
+    QStringList happened;
+    BoxWatch watch(happened);
+    TypeAhead clerk;
+    int answer = 0;
+    QTimer::singleShot(0, panel.box, [&] {
+        kz::InputHold step;
+        readInAStatementsWait(clerk);
+        // The clerk's answer and digits, read by the window system while the program could not run.
+        QWindow* window = panel.window.windowHandle();
+        using Queued = QWindowSystemInterface::AsynchronousDelivery;
+        const std::pair<Qt::Key, QString> keys[] = {{Qt::Key_Return, QStringLiteral("\r")},
+                                                    {Qt::Key_4, QStringLiteral("4")},
+                                                    {Qt::Key_5, QStringLiteral("5")}};
+        for (const auto& [key, text] : keys) {
+            QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyPress, key, Qt::NoModifier, text);
+            QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyRelease, key, Qt::NoModifier, text);
+        }
+        answer = kz::seams::messageBox(QStringLiteral("Não há formulário disponível para emissão!"), QString(),
+                                       kz::mb::OkOnly);
+    });
+    clerk.type(QStringLiteral("7")).send();
+    ASSERT_TRUE(kztest::settleUntilQuiet(&clerk));
+    EXPECT_EQ(answer, kz::mb::Ok);
+    EXPECT_EQ(panel.box->text().toStdString(), "745");
     EXPECT_TRUE(happened.isEmpty()) << happened.join("; ").toStdString();
 }
 
