@@ -10,6 +10,7 @@
 #include "runtime/frames/kz_listwindow.h"
 #include "runtime/frames/kz_recordwindow.h"
 #include "searches/search_targets.h"
+#include "tests/harness/type_ahead.h"
 #include "tests/menu/window_entries.h"
 
 #include <QLineEdit>
@@ -123,6 +124,10 @@ TEST_F(InvalidDate, EveryDateBoxTellsADateThatIsNoDateOnceUnderItsWindowsTitle) 
             },
             [&] {
                 QPointer<QWidget> w = kztest::topLevel(name);
+                // The clerk types once the window has read its rows: the test's keys are the
+                // program's own, which no hold keeps behind the window's reading, and a row read
+                // after them would put its date back in the box before the Tab.
+                kztest::settleUntilQuiet();
                 EXPECT_EQ(dateBoxes(w), inTheTable) << "the window's date boxes";
                 // A record window shows its first row, as the clerk's "|<" brings it.
                 if (auto* first = w->findChild<QPushButton*>(QStringLiteral("Btn_first1")); first && first->isEnabled()) {
