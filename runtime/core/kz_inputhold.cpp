@@ -110,13 +110,14 @@ bool pressOnAWindow(const QObject* receiver, const QEvent* event) {
     return receiver->isWindowType() &&
            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick);
 }
+// The clerk's input, as against the work the program's own events raised.
+bool isInput(const HeldItem& item) { return !item.work; }
 
 // Work the program's own events raised while the clerk's input waits goes before that input: had the
 // server answered at once, it would have run before the clerk's next key was read (a current cell
 // the work moved is told before the key typed after it).
 void holdWork(Hold& hold, HeldItem work) {
-    const auto input = [](const HeldItem& item) { return !item.work; };
-    const auto firstInput = std::find_if(hold.held.begin(), hold.held.end(), input);
+    const auto firstInput = std::find_if(hold.held.begin(), hold.held.end(), isInput);
     hold.held.insert(firstInput, std::move(work));
 }
 
@@ -182,7 +183,7 @@ void HeldInput::letGoBeforeInput(QObject* context, std::function<void()> work) {
 }
 
 bool HeldInput::inputWaitsItsTurn() const {
-    return std::any_of(m_handOn.begin(), m_handOn.end(), [](const HeldItem& item) { return !item.work; });
+    return std::any_of(m_handOn.begin(), m_handOn.end(), isInput);
 }
 
 bool HeldInput::dueNow() const {
@@ -436,9 +437,8 @@ Hold* HeldInput::holdBeforeTheBox() {
 
 void HeldInput::behindWhatTheWorkHolds() {
     if (m_handOn.empty()) return;
-    const auto input = [](const HeldItem& item) { return !item.work; };
     for (Hold& hold : m_holds)
-        if (!hold.ofAWait && holdsNow(hold) && std::any_of(hold.held.begin(), hold.held.end(), input)) {
+        if (!hold.ofAWait && holdsNow(hold) && std::any_of(hold.held.begin(), hold.held.end(), isInput)) {
             for (HeldItem& item : m_handOn) hold.held.push_back(std::move(item));
             m_handOn.clear();
             return;

@@ -125,11 +125,11 @@ private:
         QObject::connect(&m_giveUp, &QTimer::timeout, [this] {
             if (m_onTheirWay.empty()) sendAgain(PastTheGuard::Yes);
         });
-        // Sent keys count until they are back. The window system returns each to the program,
-        // whose window it names: that window is one of the program's own, there when the key is
-        // sent, and the request comes before any to destroy it, so the key comes back, to be
-        // taken again when its window has gone. Only a program kept from its events past the
-        // guard can find the count still up: the keys taken meanwhile then go on behind them.
+        // Sent keys are on their way until they are back. The window system returns each to the
+        // program, whose window it names: that window is one of the program's own, there when the
+        // key is sent, and the request comes before any to destroy it, so the key comes back, to
+        // be taken again when its window has gone. Only a program kept from its events past the
+        // guard can find keys still on their way: the keys taken meanwhile then go on behind them.
         m_backGuard.setSingleShot(true);
         m_backGuard.setInterval(KeyboardGuardMs);
         QObject::connect(&m_backGuard, &QTimer::timeout, [this] {
